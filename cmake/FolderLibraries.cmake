@@ -1,0 +1,19 @@
+# lustre_folder_library(<target> <folder> DEPENDS ... [OPTIONS ...])
+# One library per subsystem folder, made of every .cpp in it. A folder that holds
+# only headers so far becomes an INTERFACE library, so later work adds files
+# without touching the build.
+function(lustre_folder_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;OPTIONS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(${target} PUBLIC ${ARG_OPTIONS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+    target_compile_options(${target} INTERFACE ${ARG_OPTIONS})
+  endif()
+endfunction()

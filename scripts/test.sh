@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds what changed and runs the whole test suite, then the sanitizer runs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+[ -f "$here/build/build.ninja" ] || cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$here/build"
+(cd "$here/build" && ctest --output-on-failure -j "$(nproc)")
+bash "$here/scripts/sanitize.sh"
