@@ -1,6 +1,11 @@
-# JUCE's modules are compiled exactly once, into two static libraries:
-#   lustre_juce_core  juce_core only (what the engine and parameter code need)
-#   lustre_juce       everything else the processor, editor, tests and tools use
+# JUCE's modules are compiled once per configuration, into static libraries that
+# every plug-in, test and tool links (JUCE's own module targets would compile them
+# again into every target that uses them):
+#   lustre_juce_core               juce_core only (engine and parameter code)
+#   lustre_juce                    events, data structures, graphics, GUI, audio basics and formats
+#   lustre_juce_processors         juce_audio_processors, as a plug-in needs it
+#   lustre_juce_processors_hosting juce_audio_processors able to host VST3 and VST 2.4
+#                                  plug-ins (test hosts only; never linked with the one above)
 # Consumers include the module headers directly (<juce_core/juce_core.h>).
 
 set(LUSTRE_JUCE_DEFINITIONS
@@ -12,21 +17,68 @@ set(LUSTRE_JUCE_DEFINITIONS
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_MODAL_LOOPS_PERMITTED=1
-  JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
   JUCE_STANDALONE_APPLICATION=0
+  JUCE_VST3_CAN_REPLACE_VST2=1
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
 
-function(lustre_juce_library target)
-  cmake_parse_arguments(ARG "" "" "MODULES;DEPENDS" ${ARGN})
+# Every module the product uses; all translation units agree on this set.
+set(LUSTRE_JUCE_MODULES
+  juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+  juce_gui_extra juce_audio_basics juce_audio_formats juce_audio_processors)
+
+# The VST 2.4 interface headers: Debian's fst-dev behind a small shim of our own.
+set(LUSTRE_VST2_SDK_PATH ${PROJECT_SOURCE_DIR}/formats/vst2sdk)
+
+# Compiles the given JUCE modules into one static library, keeping their usage
+# requirements except the links to other modules (those come from DEPENDS).
+function(lustre_juce_modules target)
+  cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS;DEPENDS" ${ARGN})
   add_library(${target} STATIC)
-  target_link_libraries(${target}
-    PRIVATE ${ARG_MODULES}
-    PUBLIC ${ARG_DEPENDS} juce::juce_recommended_config_flags)
-  target_compile_definitions(${target} PUBLIC ${LUSTRE_JUCE_DEFINITIONS} $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1> $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
-  # Publish the module include paths and the JUCE_MODULE_AVAILABLE_* flags to users.
-  target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-  target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  foreach(module ${ARG_MODULES})
+    get_target_property(sources juce::${module} INTERFACE_SOURCES)
+    target_sources(${target} PRIVATE ${sources})
+    get_target_property(links juce::${module} INTERFACE_LINK_LIBRARIES)
+    foreach(link ${links})
+      string(REGEX REPLACE "^juce::" "" bare "${link}")
+      if(NOT bare IN_LIST LUSTRE_JUCE_MODULES)
+        target_link_libraries(${target} PUBLIC ${link})
+      endif()
+    endforeach()
+  endforeach()
+  set(available)
+  foreach(module ${LUSTRE_JUCE_MODULES})
+    list(APPEND available JUCE_MODULE_AVAILABLE_${module}=1)
+  endforeach()
+  target_include_directories(${target} PUBLIC /usr/share/juce/modules)
+  target_compile_definitions(${target}
+    PUBLIC ${LUSTRE_JUCE_DEFINITIONS} ${available} LINUX=1
+           $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
+    PRIVATE ${ARG_DEFINITIONS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE juce::juce_recommended_config_flags)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-lustre_juce_library(lustre_juce_core MODULES juce::juce_core)
+lustre_juce_modules(lustre_juce_core MODULES juce_core)
+# curl's headers for the HTTP streams (its symbols are loaded when first used).
+target_link_libraries(lustre_juce_core PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
+
+if(NOT LUSTRE_CORE_ONLY)
+  lustre_juce_modules(lustre_juce
+    MODULES juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+            juce_audio_basics juce_audio_formats
+    DEPENDS lustre_juce_core)
+  # Debian's JUCE decodes images with the system's libpng and libjpeg.
+  target_link_libraries(lustre_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+
+  lustre_juce_modules(lustre_juce_processors
+    MODULES juce_audio_processors
+    DEFINITIONS JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_VST=0
+    DEPENDS lustre_juce)
+
+  lustre_juce_modules(lustre_juce_processors_hosting
+    MODULES juce_audio_processors
+    DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1
+    DEPENDS lustre_juce)
+  target_include_directories(lustre_juce_processors_hosting PRIVATE ${LUSTRE_VST2_SDK_PATH})
+  target_compile_definitions(lustre_juce_processors_hosting PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)
+endif()

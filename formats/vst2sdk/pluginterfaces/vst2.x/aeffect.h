@@ -1,0 +1,4 @@
+// VST 2.4 plug-in interface, taken from Debian's free reimplementation (fst-dev).
+// JUCE includes this inside a namespace, so it must not include system headers.
+#pragma once
+#include <pluginterfaces/fst/aeffect.h>
