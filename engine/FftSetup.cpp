@@ -4,9 +4,6 @@
 
 #include <mutex>
 
-namespace lustre
-{
-
 namespace
 {
     /** FFTW's planner keeps global state; every plan is made and destroyed under this. */
@@ -164,5 +161,3 @@ int nearestFftSize (int n) noexcept
 
     return limit;
 }
-
-} // namespace lustre

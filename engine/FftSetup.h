@@ -2,9 +2,6 @@
 
 #include <memory>
 
-namespace lustre
-{
-
 /** A real FFT of one size N in double precision, in the ordered real layout the
     Live correction design packs its spectra in:
 
@@ -61,5 +58,3 @@ private:
     number of base-3 digits of n and c below the number of base-5 digits of n;
     2^bitlength (n) when no such number lies below it. */
 int nearestFftSize (int n) noexcept;
-
-} // namespace lustre

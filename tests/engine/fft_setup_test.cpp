@@ -6,8 +6,6 @@
 #include <random>
 #include <vector>
 
-using lustre::FftSetup;
-
 namespace
 {
 std::vector<double> randomSignal (int n, unsigned seed)
@@ -147,14 +145,14 @@ TEST (NearestFftSize, SizesForTheHostRates)
     for (const Case c : { Case { 44100.0, 256 }, Case { 48000.0, 288 }, Case { 88200.0, 512 }, Case { 96000.0, 576 } })
     {
         const int wanted = 2 * (int) std::ceil (0.0029 * c.rate);
-        EXPECT_EQ (lustre::nearestFftSize (wanted), c.size) << c.rate;
+        EXPECT_EQ (nearestFftSize (wanted), c.size) << c.rate;
     }
 }
 
 TEST (NearestFftSize, FormAndFallback)
 {
-    EXPECT_EQ (lustre::nearestFftSize (96), 96);    // 2^5 * 3
-    EXPECT_EQ (lustre::nearestFftSize (97), 128);   // a >= 5 leaves no candidate below 2^7
-    EXPECT_EQ (lustre::nearestFftSize (280), 288);
-    EXPECT_EQ (lustre::nearestFftSize (1000), 1024); // no multiple of 32 of that form in 1000..1023
+    EXPECT_EQ (nearestFftSize (96), 96);    // 2^5 * 3
+    EXPECT_EQ (nearestFftSize (97), 128);   // a >= 5 leaves no candidate below 2^7
+    EXPECT_EQ (nearestFftSize (280), 288);
+    EXPECT_EQ (nearestFftSize (1000), 1024); // no multiple of 32 of that form in 1000..1023
 }
