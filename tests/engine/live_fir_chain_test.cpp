@@ -1,6 +1,7 @@
 #include "engine/LiveFirChain.h"
 
 #include "engine/Decibels.h"
+#include "engine/FirFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,138 @@ TEST (CorrectionDesign, TruncationKeepsSignificantTapsUpToTheNextSignChange)
         EXPECT_GT (taps[last] * taps[k], 0.0) << "no sign change inside the kept taps";
     if (count < bins)
         EXPECT_LE (taps[last] * taps[count], 0.0);
+}
+
+namespace
+{
+std::vector<double> randomValues (int n, unsigned seed)
+{
+    std::mt19937 engine (seed);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    std::vector<double> values ((size_t) n);
+    for (auto& x : values)
+        x = value (engine);
+    return values;
+}
+
+/** y[i] = sum over j of taps[j] * x[i - j], x before the start being zero. */
+double directConvolution (const std::vector<double>& taps, int count, const std::vector<double>& x, int i)
+{
+    double sum = 0.0;
+    for (int j = 0; j < count && j <= i; ++j)
+        sum += taps[(size_t) j] * x[(size_t) (i - j)];
+    return sum;
+}
+
+/** Runs the filter over x in blocks of the given sizes (cycled), from sample `from`. */
+template <typename T, typename Make, typename Read>
+std::vector<double> runInBlocks (FirFilter<T>& filter, const std::vector<double>& x, std::vector<int> sizes,
+                                 int from, int to, Make make, Read read)
+{
+    std::vector<double> y;
+    size_t next = 0;
+    for (int start = from; start < to;)
+    {
+        const int n = std::min (sizes[next++ % sizes.size()], to - start);
+        T block[64];
+        for (int i = 0; i < n; ++i)
+            block[i] = make (x[(size_t) (start + i)]);
+        filter.convolveFir (block, n);
+        for (int i = 0; i < n; ++i)
+            y.push_back (read (block[i]));
+        start += n;
+    }
+    return y;
+}
+
+const std::vector<int> mixedBlockSizes { 1, 32, 5, 33, 17, 40, 32, 3, 64, 31 };
+} // namespace
+
+TEST (FirFilter, ConvolvesAcrossShortAndLongBlocksOnBothSampleTypes)
+{
+    const int length = 20, count = 13;
+    const auto taps = randomValues (length, 11u);
+    const auto x = randomValues (700, 12u);
+
+    FirFilter<double> mono;
+    mono.setDesign (taps.data(), count, length);
+    const auto y = runInBlocks (mono, x, mixedBlockSizes, 0, (int) x.size(),
+                                [] (double v) { return v; }, [] (double v) { return v; });
+
+    FirFilter<S_Sample> stereo;
+    stereo.setDesign (taps.data(), count, length);
+    const auto left = runInBlocks (stereo, x, mixedBlockSizes, 0, (int) x.size(),
+                                   [] (double v) { return S_Sample (v, -2.0 * v); }, [] (S_Sample v) { return v.left(); });
+    FirFilter<S_Sample> stereoAgain;
+    stereoAgain.setDesign (taps.data(), count, length);
+    const auto right = runInBlocks (stereoAgain, x, mixedBlockSizes, 0, (int) x.size(),
+                                    [] (double v) { return S_Sample (v, -2.0 * v); }, [] (S_Sample v) { return v.right(); });
+
+    for (int i = 0; i < (int) x.size(); ++i)
+    {
+        const double expected = directConvolution (taps, count, x, i);
+        ASSERT_NEAR (y[(size_t) i], expected, 1e-13) << i;
+        ASSERT_EQ (left[(size_t) i], y[(size_t) i]) << "stereo lanes match the mono filter bit for bit, at " << i;
+        ASSERT_NEAR (right[(size_t) i], -2.0 * expected, 1e-13) << i;
+    }
+}
+
+TEST (FirFilter, WithoutADesignTheOutputIsSilence)
+{
+    FirFilter<double> filter;
+    double block[33];
+    std::fill (block, block + 33, 0.7);
+    filter.convolveFir (block, 33);
+    filter.convolveFir (block, 4);
+    for (double v : block)
+        EXPECT_EQ (v, 0.0);
+}
+
+TEST (FirFilter, CopyKeepsTheHistoryUnlessTheLengthChanges)
+{
+    const int length = 24;
+    const auto first = randomValues (length, 21u);
+    const auto second = randomValues (length, 22u);
+    const auto x = randomValues (300, 23u);
+    auto same = [] (double v) { return v; };
+
+    FirFilter<double> running, design, other;
+    running.reserve (64);
+    running.setDesign (first.data(), length, length);
+    design.setDesign (second.data(), length - 3, length);
+    runInBlocks (running, x, mixedBlockSizes, 0, 150, same, same);
+
+    const int capacity = running.getCapacity();
+    running.copyFrom (design);
+    EXPECT_EQ (running.getCapacity(), capacity);
+    const auto continued = runInBlocks (running, x, mixedBlockSizes, 150, 300, same, same);
+    for (int i = 150; i < 300; ++i)
+        ASSERT_NEAR (continued[(size_t) (i - 150)], directConvolution (second, length - 3, x, i), 1e-13) << i;
+
+    other.setDesign (first.data(), 10, 10);
+    running.copyFrom (other);
+    EXPECT_EQ (running.getHistoryLength(), 10);
+    const auto restarted = runInBlocks (running, x, mixedBlockSizes, 0, 50, same, same);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_NEAR (restarted[(size_t) i], directConvolution (first, 10, x, i), 1e-13) << "history starts from silence, at " << i;
+}
+
+TEST (FirFilter, CopyingTheHistoryContinuesExactlyLikeTheSource)
+{
+    const int length = 16;
+    const auto taps = randomValues (length, 31u);
+    const auto x = randomValues (200, 32u);
+    auto same = [] (double v) { return v; };
+
+    FirFilter<double> source, follower;
+    source.setDesign (taps.data(), length, length);
+    runInBlocks (source, x, { 7, 32, 3 }, 0, 101, same, same);
+
+    follower.copyFrom (source);
+    follower.copyHistoryFrom (source);
+    EXPECT_EQ (follower.getPosition(), source.getPosition());
+
+    const auto a = runInBlocks (source, x, { 32 }, 101, 200, same, same);
+    const auto b = runInBlocks (follower, x, { 32 }, 101, 200, same, same);
+    EXPECT_EQ (a, b);
 }
