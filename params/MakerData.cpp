@@ -1,0 +1,58 @@
+#include "params/MakerData.h"
+
+namespace
+{
+    const char* const makerFolderName = "Vennbrook Works";
+}
+
+juce::String getMakerDataPath (const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile (makerFolderName);
+    if (name.isEmpty())
+        return folder.getFullPathName();
+    return folder.getChildFile (name).getFullPathName();
+}
+
+bool ensureMakerDataFolder()
+{
+    const juce::File folder (getMakerDataPath ({}));
+    if (! folder.isDirectory())
+        folder.createDirectory();   // creates missing parents as well
+    return folder.isDirectory();
+}
+
+juce::XmlElement::TextFormat makerXmlFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 255;
+    format.newLineChars = "\r\n";
+    return format;
+}
+
+bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
+{
+    // JUCE writes into a temporary file beside the target and moves it in place.
+    return tree.writeTo (file, makerXmlFormat());
+}
+
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return nullptr;
+    return juce::XmlDocument (file).getDocumentElement();
+}
+
+bool tagMatches (const juce::XmlElement& element, const juce::String& tag)
+{
+    return ! element.isTextElement() && element.getTagName().equalsIgnoreCase (tag);
+}
+
+juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (tagMatches (*child, tag))
+            return child;
+    return nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The maker's data folder and the XML text format shared by every file kept there.
+
+// The user's application-data folder + "Vennbrook Works", followed by the file name
+// when one is given. An empty name gives the folder itself without a trailing
+// separator. Creates nothing.
+juce::String getMakerDataPath (const juce::String& name);
+
+// Makes sure the maker's data folder exists, creating it with its parents; true when
+// it exists afterwards.
+bool ensureMakerDataFolder();
+
+// Encoding "UTF-8", line wrap 255, "\r\n" line ends.
+juce::XmlElement::TextFormat makerXmlFormat();
+
+// Writes the whole tree in the maker's text format. The file is replaced atomically
+// (written aside, then moved in place), so a reader never sees half a file.
+bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
+
+// The root element of the file, or null when it is missing, empty or does not parse.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
+
+// Tag comparison ignoring case. (JUCE's hasTagName asserts on a case mismatch.)
+bool tagMatches (const juce::XmlElement& element, const juce::String& tag);
+
+// The first child element (not a text node) whose tag matches ignoring case.
+juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag);
