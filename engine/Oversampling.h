@@ -1,0 +1,169 @@
+#pragma once
+
+// The filters that take the equaliser chain up to twice or four times the host
+// rate and back down again.
+//
+// Full quality uses linear-phase halfband FIR stages designed by a windowed sinc:
+// only every second tap is non-zero, so a stage evaluates its non-zero "side"
+// taps as one dot product and its single centre tap as a delayed multiply.
+// Eco quality uses one short Nyquist FIR per factor that removes the images and
+// decimates in one go.
+//
+// Every filter keeps its input history newest-first in a buffer with 32 spare
+// entries below the window, so that a whole block of up to 32 samples can be
+// written at once and every output read straight from the window.
+
+#include "engine/AlignedBuffer.h"
+#include "engine/DelayLine.h"
+#include "engine/FirKernels.h"
+#include "engine/SampleTypes.h"
+
+#include <vector>
+
+// N taps of a lowpass whose cutoff is 1/divisor of the rate it runs at: a sinc
+// shaped by a seven-term cosine window, normalised to unit gain at 0 Hz. With
+// divisor 4 every second tap counted from the centre is exactly zero.
+std::vector<double> windowedSincDesign(int numTaps, double divisor);
+
+// The fixed tables of the Eco decimators, 64 and 128 entries (single-precision
+// values widened to double).
+const double* ecoFilter2xTable() noexcept;
+const double* ecoFilter4xTable() noexcept;
+constexpr int ecoFilter2xSize = 64;
+constexpr int ecoFilter4xSize = 128;
+
+// The input memory of an FIR: the last `length` samples, newest first.
+template <typename T>
+class FirHistory
+{
+public:
+    static constexpr int spare = 32;
+
+    explicit FirHistory(int historyLength)
+        : length(historyLength), position(historyLength)
+    {
+        buffer.allocate(static_cast<std::size_t>(2 * historyLength + spare));
+    }
+
+    int getLength() const noexcept { return length; }
+
+    void clear() noexcept
+    {
+        buffer.clear();
+        position = length;
+    }
+
+    // Writes `count` samples (at most `spare`, in time order) below the window
+    // and returns the window of the newest one; the window of sample i of the
+    // block is the returned pointer + (count - 1 - i).
+    const T* write(const T* source, int count) noexcept
+    {
+        if (position - count < 0)
+            rewind();
+        T* const window = base();
+        for (int i = 0; i < count; ++i)
+            window[position - 1 - i] = source[i];
+        position -= count;
+        return window + position;
+    }
+
+    // The window of the newest sample.
+    const T* newest() const noexcept { return base() + position; }
+
+private:
+    T* base() noexcept { return buffer.data() + spare; }
+    const T* base() const noexcept { return buffer.data() + spare; }
+
+    // Moves the newest `length` samples back to the top of the buffer.
+    void rewind() noexcept
+    {
+        T* const window = base();
+        for (int i = length - 1; i >= 0; --i)
+            window[length + i] = window[position + i];
+        position = length;
+    }
+
+    AlignedArray<T> buffer;
+    int length;
+    int position;
+};
+
+// Dot product of a history window with double taps; a lane of the stereo
+// result is bit-identical to the mono result on the same signal. The tap arrays
+// are padded with zeros to whole steps of 8.
+template <typename T>
+inline T sideTapSum(const T* signal, const double* taps, int count) noexcept
+{
+    return firDotProduct(signal, taps, count);
+}
+
+// One halfband stage of the Full quality oversampling, used either to
+// interpolate by two or to decimate by two.
+template <typename T>
+class HalfbandFir
+{
+public:
+    HalfbandFir(int numTaps, double gain);
+
+    // History and centre-tap delay back to silence.
+    void reset() noexcept;
+
+    // Two output samples per input sample. The filtered variant runs the FIR;
+    // the delay-only variant just zero-stuffs at the same delay, leaving the
+    // images in place (for chains that are linear, whose decimation removes
+    // them anyway). Both feed the same history, so they can alternate freely.
+    void interpolate(const T* input, int count, T* output, bool filtered) noexcept;
+
+    // One output per input pair.
+    void decimate(const T* input, int numPairs, T* output) noexcept;
+
+    int getNumSideTaps() const noexcept { return numSideTaps; }
+    double getCentreTap() const noexcept { return centreTap; }
+    int getHistoryLength() const noexcept { return history.getLength(); }
+    const std::vector<double>& getPrototype() const noexcept { return prototype; }
+    const double* getSideTaps() const noexcept { return sideTaps.data(); }
+
+private:
+    // Blocks longer than the history's spare entries go in chunks.
+    static constexpr int chunk = FirHistory<T>::spare;
+
+    void interpolateChunk(const T* input, int count, T* output, bool filtered) noexcept;
+    void decimateChunk(const T* input, int numPairs, T* output) noexcept;
+
+    std::vector<double> prototype;
+    AlignedArray<double> sideTaps;
+    int numSideTaps = 0;
+    double centreTap = 0.0;
+    FirHistory<T> history;
+    int centreOffset = 0; // L / 2: where the centre tap reads an interpolator's window
+    DelayLine<T> centreDelay;
+};
+
+// The Eco decimator: a short linear-phase Nyquist filter from a fixed table.
+template <typename T>
+class ShortOversamplingFilter
+{
+public:
+    ShortOversamplingFilter(const double* table, int numCoefficients, int step);
+
+    void reset() noexcept { history.clear(); }
+
+    // Takes `step` samples in time order and returns one output at the lower rate.
+    T decimate(const T* group) noexcept;
+
+    int getNumCoefficients() const noexcept { return numCoefficients; }
+    int getStep() const noexcept { return step; }
+    const double* getCoefficients() const noexcept { return coefficients.data(); }
+
+private:
+    AlignedArray<double> coefficients;
+    // One push of `step` samples must leave the whole table inside the window.
+    FirHistory<T> history;
+    int numCoefficients;
+    int step;
+};
+
+extern template class HalfbandFir<double>;
+extern template class HalfbandFir<S_Sample>;
+extern template class ShortOversamplingFilter<double>;
+extern template class ShortOversamplingFilter<S_Sample>;
