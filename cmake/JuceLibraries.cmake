@@ -62,23 +62,21 @@ lustre_juce_modules(lustre_juce_core MODULES juce_core)
 # curl's headers for the HTTP streams (its symbols are loaded when first used).
 target_link_libraries(lustre_juce_core PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
 
-if(NOT LUSTRE_CORE_ONLY)
-  lustre_juce_modules(lustre_juce
-    MODULES juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
-            juce_audio_basics juce_audio_formats
-    DEPENDS lustre_juce_core)
-  # Debian's JUCE decodes images with the system's libpng and libjpeg.
-  target_link_libraries(lustre_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+lustre_juce_modules(lustre_juce
+  MODULES juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+          juce_audio_basics juce_audio_formats
+  DEPENDS lustre_juce_core)
+# Debian's JUCE decodes images with the system's libpng and libjpeg.
+target_link_libraries(lustre_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
-  lustre_juce_modules(lustre_juce_processors
-    MODULES juce_audio_processors
-    DEFINITIONS JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_VST=0
-    DEPENDS lustre_juce)
+lustre_juce_modules(lustre_juce_processors
+  MODULES juce_audio_processors
+  DEFINITIONS JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_VST=0
+  DEPENDS lustre_juce)
 
-  lustre_juce_modules(lustre_juce_processors_hosting
-    MODULES juce_audio_processors
-    DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1
-    DEPENDS lustre_juce)
-  target_include_directories(lustre_juce_processors_hosting PRIVATE ${LUSTRE_VST2_SDK_PATH})
-  target_compile_definitions(lustre_juce_processors_hosting PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)
-endif()
+lustre_juce_modules(lustre_juce_processors_hosting
+  MODULES juce_audio_processors
+  DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1
+  DEPENDS lustre_juce)
+target_include_directories(lustre_juce_processors_hosting PRIVATE ${LUSTRE_VST2_SDK_PATH})
+target_compile_definitions(lustre_juce_processors_hosting PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_VST=1)
