@@ -1,0 +1,312 @@
+#include "engine/EQEngine.h"
+
+#include <algorithm>
+
+namespace
+{
+// Non-zero side taps of the long (345-tap) and short (47-tap) halfband stages.
+constexpr int longSideTaps = 172;
+constexpr int shortSideTaps = 24;
+
+// Full at factor 4: interpolation 86 + 6, decimation 5.5 + the carried half
+// sample + 85 host samples.
+constexpr int fullLatency4x = ((shortSideTaps - 1) >> 1) + longSideTaps;
+// Full at factor 2: interpolation 86 + decimation 85.
+constexpr int fullLatency2x = longSideTaps - 1;
+// Makes the short decimation path (86 + 11) as long as the long one.
+constexpr int alignmentLength2x = fullLatency2x - (shortSideTaps >> 1) - (longSideTaps >> 1) + 1;
+
+static_assert(fullLatency4x == 183 && fullLatency2x == 171 && alignmentLength2x == 74,
+              "oversampling latencies follow from the stage lengths");
+
+template <typename T>
+void copySamples(const T* source, T* destination, int count) noexcept
+{
+    std::copy(source, source + count, destination);
+}
+} // namespace
+
+template <typename T>
+EQEngine<T>::EQEngine() = default;
+
+template <typename T>
+int EQEngine<T>::factorForRate(double hostRate) noexcept
+{
+    if (hostRate < 50000.0)
+        return 4;
+    if (hostRate < 100000.0)
+        return 2;
+    return 1;
+}
+
+template <typename T>
+int EQEngine<T>::latencyFor(int qualityMode, double hostRate) noexcept
+{
+    const int f = factorForRate(hostRate);
+    if (f == 1)
+        return 0;
+    if (qualityMode == full)
+        return f == 4 ? fullLatency4x : fullLatency2x;
+    if (qualityMode == eco)
+    {
+        const int coefficients = f == 4 ? ecoFilter4xSize : ecoFilter2xSize;
+        return coefficients / 2 / f; // the table's centre in host samples
+    }
+    return 0;
+}
+
+template <typename T>
+bool EQEngine<T>::setQuality(int newQuality) noexcept
+{
+    // Live needs the Live correction chain (minimum-phase FIR at the host rate);
+    // until the engine holds one, Live is not offered rather than imitated.
+    if (newQuality != full && newQuality != eco)
+        return false;
+    quality = newQuality;
+    return true;
+}
+
+template <typename T>
+void EQEngine<T>::prepare(double hostRate)
+{
+    sampleRate = hostRate;
+    factor = factorForRate(hostRate);
+    latency = latencyFor(quality, hostRate);
+    const int alignmentLength = (quality == full && factor == 2) ? alignmentLength2x : 0;
+    bandSet.prepare(hostRate * factor, factor, 1);
+
+    alignmentDelay.resize(static_cast<std::uint32_t>(alignmentLength));
+    crossfadeDryDelay.resize(static_cast<std::uint32_t>(latency));
+    fullDryDelay.resize(static_cast<std::uint32_t>(latency));
+
+    crossfade.setLength(BypassCrossfade::lengthForRate(hostRate));
+    crossfade.snapToEnd();
+}
+
+template <typename T>
+void EQEngine<T>::clearSignalState() noexcept
+{
+    for (HalfbandFir<T>* stage : { &up2x, &longDown2x, &shortDown2x, &firstUp4x, &secondUp4x, &lastDown4x, &firstDown4x })
+        stage->reset();
+    carried = T(0.0);
+    // Without this, a quality change would click out the Eco filters' stale input.
+    eco2x.reset();
+    eco4x.reset();
+    bandSet.reset();
+    fullDryDelay.clear();
+    crossfadeDryDelay.clear();
+    alignmentDelay.clear();
+}
+
+template <typename T>
+void EQEngine<T>::reset() noexcept
+{
+    clearSignalState();
+    crossfade.snapToEnd();
+}
+
+template <typename T>
+juce::String EQEngine<T>::takeExpressionError()
+{
+    return bandSet.getExpression().takeError();
+}
+
+//==============================================================================
+template <typename T>
+void EQEngine<T>::process(SampleBlock<T>& block, bool hostBypass) noexcept
+{
+    const int count = block.usableCount();
+    if (count <= maxBlock)
+    {
+        processChunk(block, hostBypass);
+        return;
+    }
+    for (int done = 0; done < count; done += maxBlock)
+    {
+        SampleBlock<T> part(std::min(maxBlock, count - done));
+        copySamples(block.data() + done, part.data(), part.count);
+        processChunk(part, hostBypass);
+        copySamples(part.data(), block.data() + done, part.count);
+    }
+}
+
+template <typename T>
+void EQEngine<T>::processChunk(SampleBlock<T>& block, bool hostBypass) noexcept
+{
+    crossfade.beginBlock(hostBypass);
+    const int count = block.usableCount();
+    if (count == 0)
+        return;
+
+    if (crossfade.isFullyBypassed())
+    {
+        // Only the dry paths run, so that un-bypassing finds them in step.
+        fullDryDelay.push(block.data(), count);
+        crossfadeDryDelay.process(block.data(), block.data(), count);
+        return;
+    }
+
+    if (factor == 2)
+        process2x(block);
+    else if (factor == 4)
+        process4x(block);
+    else
+        processHostRate(block);
+}
+
+template <typename T>
+void EQEngine<T>::finishBlock(const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept
+{
+    if (! (outputGain == unityGain))
+        block *= outputGain;
+    crossfade.apply(dry, block);
+}
+
+template <typename T>
+bool EQEngine<T>::chainIsLinear() const noexcept
+{
+    return ! bandSet.isEqSaturationOn() && bandSet.getOutStageModel() == 0;
+}
+
+template <typename T>
+void EQEngine<T>::runChain(T* signal, int count, int subCount, bool fullChain) noexcept
+{
+    for (int done = 0; done < count; done += subCount)
+    {
+        SampleBlock<T> sub(subCount);
+        copySamples(signal + done, sub.data(), subCount);
+        if (fullChain)
+            bandSet.processFull(sub);
+        else
+            bandSet.processEco(sub);
+        copySamples(sub.data(), signal + done, subCount);
+    }
+}
+
+template <typename T>
+void EQEngine<T>::processHostRate(SampleBlock<T>& block) noexcept
+{
+    SampleBlock<T> dry = block;
+    crossfadeDryDelay.process(dry);
+
+    if (quality == full)
+    {
+        bandSet.processFull(block);
+    }
+    else
+    {
+        bandSet.processEco(block);
+        if (bandSet.isAutoGainOn())
+            block *= bandSet.getAutoGainFactor();
+    }
+    finishBlock(dry, block);
+}
+
+template <typename T>
+void EQEngine<T>::processEcoOversampled(SampleBlock<T>& block, int stuffFactor) noexcept
+{
+    const int n = block.usableCount();
+    T z[SampleBlock<T>::capacity * 4] {};
+    for (int i = 0; i < n; ++i)
+        z[stuffFactor * i] = block[i] * static_cast<double>(stuffFactor);
+
+    runChain(z, stuffFactor * n, n, false);
+
+    ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
+    for (int j = 0; j < n; ++j)
+        block[j] = decimator.decimate(z + stuffFactor * j);
+
+    if (bandSet.isAutoGainOn())
+        block *= bandSet.getAutoGainFactor();
+}
+
+template <typename T>
+void EQEngine<T>::process2x(SampleBlock<T>& block) noexcept
+{
+    const int n = block.usableCount();
+    SampleBlock<T> dry = block;
+    crossfadeDryDelay.process(dry);
+
+    if (quality == eco)
+    {
+        processEcoOversampled(block, 2);
+        finishBlock(dry, block);
+        return;
+    }
+
+    SampleBlock<T> fullDry = block;
+    fullDryDelay.process(fullDry);
+    const bool linear = chainIsLinear();
+
+    T up[maxBlock * 2];
+    up2x.interpolate(block.data(), n, up, ! linear);
+
+    T difference[maxBlock * 2];
+    copySamples(up, difference, 2 * n);
+    runChain(difference, 2 * n, n, true);
+    for (int i = 0; i < 2 * n; ++i)
+        difference[i] = difference[i] - up[i];
+
+    // Both decimation paths run on every block, so switching between a linear
+    // and a non-linear chain is seamless: each is always up to date.
+    T shortPath[maxBlock];
+    T longPath[maxBlock];
+    shortDown2x.decimate(difference, n, shortPath);
+    alignmentDelay.process(shortPath, shortPath, n);
+    longDown2x.decimate(difference, n, longPath);
+
+    const T* const chosen = linear ? shortPath : longPath;
+    for (int i = 0; i < n; ++i)
+        block[i] = chosen[i] + fullDry[i];
+
+    finishBlock(dry, block);
+}
+
+template <typename T>
+void EQEngine<T>::process4x(SampleBlock<T>& block) noexcept
+{
+    const int n = block.usableCount();
+    SampleBlock<T> dry = block;
+    crossfadeDryDelay.process(dry);
+
+    if (quality == eco)
+    {
+        processEcoOversampled(block, 4);
+        finishBlock(dry, block);
+        return;
+    }
+
+    SampleBlock<T> fullDry = block;
+    fullDryDelay.process(fullDry);
+    const bool linear = chainIsLinear();
+
+    T twice[maxBlock * 2];
+    firstUp4x.interpolate(block.data(), n, twice, ! linear);
+    T up[maxBlock * 4];
+    secondUp4x.interpolate(twice, 2 * n, up, ! linear);
+
+    T difference[maxBlock * 4];
+    copySamples(up, difference, 4 * n);
+    runChain(difference, 4 * n, n, true);
+    for (int i = 0; i < 4 * n; ++i)
+        difference[i] = difference[i] - up[i];
+
+    // 4x to 2x, then 2x to the host rate one 2x sample late: the last 2x
+    // sample of each block waits for its partner in the next block.
+    T halfway[maxBlock * 2];
+    firstDown4x.decimate(difference, 2 * n, halfway);
+    T pairs[maxBlock * 2];
+    pairs[0] = carried;
+    copySamples(halfway, pairs + 1, 2 * n - 1);
+    carried = halfway[2 * n - 1];
+
+    T decimated[maxBlock];
+    lastDown4x.decimate(pairs, n, decimated);
+    for (int i = 0; i < n; ++i)
+        block[i] = decimated[i] + fullDry[i];
+
+    finishBlock(dry, block);
+}
+
+template class EQEngine<double>;
+template class EQEngine<S_Sample>;

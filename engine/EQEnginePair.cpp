@@ -1,0 +1,271 @@
+#include "engine/EQEnginePair.h"
+
+#include <cmath>
+
+namespace
+{
+bool isBadSample(double x) noexcept
+{
+    // Also true for not-a-number and infinities.
+    return ! (std::fabs(x) < EQEnginePair::badSampleLimit);
+}
+} // namespace
+
+void EQEnginePair::buildStereoFrame(SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept
+{
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+        frame[i] = S_Sample(leftSamples[i], rightSamples[i]);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (isBadSample(leftSamples[i]) || isBadSample(rightSamples[i]))
+        {
+            for (int k = 0; k < count; ++k)
+                frame[k] = S_Sample(0.0);
+            return;
+        }
+    }
+}
+
+void EQEnginePair::guardMonoFrame(SampleBlock<double>& frame) noexcept
+{
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+    {
+        if (isBadSample(frame[i]))
+        {
+            for (int k = 0; k < count; ++k)
+                frame[k] = 0.0;
+            return;
+        }
+    }
+}
+
+void EQEnginePair::holdPeak(const double* values, int count, double& heldPeak) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double magnitude = std::fabs(values[i]);
+        if (magnitude > heldPeak) // false for not-a-number
+            heldPeak = magnitude;
+    }
+}
+
+//==============================================================================
+void EQEnginePair::processFrame(SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept
+{
+    switch (channelMode)
+    {
+        case mono:
+            processMonoRoute(frame, hostBypass);
+            break;
+        case stereo:
+            if (isStereoEngineActive())
+                stereoEngine.process(frame, hostBypass);
+            else
+                processMonoRoute(frame, hostBypass);
+            break;
+        case sum:
+        case diff:
+        case left:
+        case right:
+            processSplitRoute(frame, hostBypass);
+            break;
+        default:
+            break; // unknown mode: the frame passes unprocessed
+    }
+
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const double lanes[2] = { frame[i].left(), frame[i].right() };
+        holdPeak(lanes, 2, heldPeak);
+    }
+}
+
+void EQEnginePair::processMono(SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept
+{
+    guardMonoFrame(frame);
+    monoEngine.process(frame, hostBypass);
+    holdPeak(frame.data(), frame.usableCount(), heldPeak);
+}
+
+void EQEnginePair::processMonoRoute(SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
+{
+    const int count = frame.usableCount();
+    SampleBlock<double> signal(count);
+    for (int i = 0; i < count; ++i)
+        signal[i] = frame[i].left();
+
+    monoEngine.process(signal, hostBypass);
+
+    for (int i = 0; i < count; ++i)
+        frame[i] = S_Sample(signal[i]);
+}
+
+void EQEnginePair::processSplitRoute(SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
+{
+    const int count = frame.usableCount();
+    SampleBlock<double> processed(count);
+    SampleBlock<double> side(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const double l = frame[i].left();
+        const double r = frame[i].right();
+        switch (channelMode)
+        {
+            case sum:  processed[i] = (l + r) * 0.5; side[i] = (l - r) * 0.5; break;
+            case diff: processed[i] = (l - r) * 0.5; side[i] = (l + r) * 0.5; break;
+            case left: processed[i] = l; side[i] = r; break;
+            default:   processed[i] = r; side[i] = l; break;
+        }
+    }
+
+    monoEngine.process(processed, hostBypass);
+    sideDelay.process(side);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double p = processed[i];
+        const double s = side[i];
+        switch (channelMode)
+        {
+            case sum:  frame[i] = S_Sample(p + s, p - s); break;
+            case diff: frame[i] = S_Sample(s + p, s - p); break;
+            case left: frame[i] = S_Sample(p, s); break;
+            default:   frame[i] = S_Sample(s, p); break;
+        }
+    }
+}
+
+//==============================================================================
+void EQEnginePair::prepare(double hostRate)
+{
+    stereoEngine.prepare(hostRate);
+    monoEngine.prepare(hostRate);
+    sideDelay.resize(static_cast<std::uint32_t>(monoEngine.getLatency()));
+}
+
+void EQEnginePair::reset() noexcept
+{
+    stereoEngine.reset();
+    monoEngine.reset();
+    sideDelay.clear();
+}
+
+bool EQEnginePair::setQualityModeField(int quality) noexcept
+{
+    const bool stereoTook = stereoEngine.setQuality(quality);
+    const bool monoTook = monoEngine.setQuality(quality);
+    return stereoTook && monoTook;
+}
+
+int EQEnginePair::getQualityMode() const noexcept
+{
+    return withActive([](const auto& engine) { return engine.getQuality(); });
+}
+
+int EQEnginePair::getLatency() const noexcept
+{
+    return withActive([](const auto& engine) { return engine.getLatency(); });
+}
+
+void EQEnginePair::setChannelMode(int mode) noexcept
+{
+    const bool stereoWasActive = isStereoEngineActive();
+    channelMode = mode;
+    if (stereoWasActive != isStereoEngineActive())
+        switchActiveEngine(stereoWasActive);
+}
+
+void EQEnginePair::setMonoInput(bool isMono) noexcept
+{
+    const bool stereoWasActive = isStereoEngineActive();
+    monoInput = isMono;
+    if (stereoWasActive != isStereoEngineActive())
+        switchActiveEngine(stereoWasActive);
+}
+
+void EQEnginePair::switchActiveEngine(bool stereoWasActive) noexcept
+{
+    if (stereoWasActive)
+    {
+        monoEngine.clearSignalState();
+        monoEngine.getCrossfade().takeOver(stereoEngine.getCrossfade());
+    }
+    else
+    {
+        stereoEngine.clearSignalState();
+        stereoEngine.getCrossfade().takeOver(monoEngine.getCrossfade());
+    }
+    sideDelay.clear();
+}
+
+//==============================================================================
+void EQEnginePair::setBypass(bool bypassed) noexcept
+{
+    withActive([bypassed](auto& engine) { engine.setBypass(bypassed); });
+}
+
+void EQEnginePair::setOutputGain(double gain, bool autoGain)
+{
+    withActive([gain, autoGain](auto& engine) {
+        engine.setOutputGain(gain);
+        engine.getBandSet().setAutoGain(autoGain);
+    });
+}
+
+void EQEnginePair::setOutDrive(double drive) noexcept
+{
+    withActive([drive](auto& engine) { engine.getBandSet().setOutDrive(drive); });
+}
+
+void EQEnginePair::setOutStageModel(int model) noexcept
+{
+    withActive([model](auto& engine) { engine.getBandSet().setOutStageModel(model); });
+}
+
+void EQEnginePair::setHighPass(double frequency, bool enabled)
+{
+    withActive([frequency, enabled](auto& engine) {
+        engine.getBandSet().setHighPass(frequency / engine.getOversamplingFactor(), enabled);
+    });
+}
+
+void EQEnginePair::setEqSaturation(int flag) noexcept
+{
+    withActive([flag](auto& engine) { engine.getBandSet().setEqSaturation(flag != 0); });
+}
+
+void EQEnginePair::setModel(int model, const juce::String& expressionText)
+{
+    withActive([model, &expressionText](auto& engine) {
+        auto& bands = engine.getBandSet();
+        bands.setModel(model);
+        if (expressionText.isNotEmpty() && bands.getExpression().compile(expressionText))
+            bands.setModel(4);
+    });
+}
+
+void EQEnginePair::setBand(int band, double frequency, double gain, int shape, bool bypass)
+{
+    withActive([=](auto& engine) {
+        engine.getBandSet().setBand(band, frequency / engine.getOversamplingFactor(), gain, shape, bypass);
+    });
+}
+
+juce::String EQEnginePair::takeExpressionError()
+{
+    return withActive([](auto& engine) { return engine.takeExpressionError(); });
+}
+
+double EQEnginePair::getEqSatLevel() const noexcept
+{
+    return withActive([](const auto& engine) { return engine.getBandSet().getEqSatLevel(); });
+}
+
+double EQEnginePair::getOutStageLevel() const noexcept
+{
+    return withActive([](const auto& engine) { return engine.getBandSet().getOutStageLevel(); });
+}
