@@ -1,0 +1,583 @@
+#include "engine/EQBandSet.h"
+
+#include "engine/Decibels.h"
+#include "engine/EqModelCurves.h"
+#include "engine/FilterDesign.h"
+#include "engine/FilterStates.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double halfPi = 1.5707963267948966;
+constexpr double twoPi = 6.283185307179586;
+// The level detectors: second-order low-pass at 4/pi Hz.
+constexpr double detectorFrequency = 1.2732395447351628;
+constexpr double narrowBellFactor = 1.4142135623730951;
+constexpr double americanLowShelfSlope = 0.47;
+
+unsigned bandBit(int band) noexcept { return 1u << static_cast<unsigned>(band); }
+
+std::uint32_t fiftyMilliseconds(double rate) noexcept
+{
+    return static_cast<std::uint32_t>(std::floor(0.05 * rate + 0.5));
+}
+} // namespace
+
+template <typename T>
+EQBandSet<T>::EQBandSet() = default;
+
+// ---- lifecycle -------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::prepare(double newRate, int newOversamplingFactor, int stageMultiplier)
+{
+    rate = newRate;
+    oversamplingFactor = newOversamplingFactor;
+
+    switchLength = fiftyMilliseconds(rate);
+    switchPosition = highPassOff ? 0u : switchLength;
+
+    const double R = stageMultiplier * rate;
+    outputStage.prepare(R);
+    initInternalFilters(outputStage.hysteresis, R);
+    saturator.integrationCoefficient = T(twoPi * 2.0 / R);
+    saturator.dcFilter.setCoefficients(designHighPass1(2.0 / R));
+    outLevelDetector.setCoefficients(designLowPass2(detectorFrequency / R));
+    eqSatLevelDetector.setCoefficients(designLowPass2(detectorFrequency / R));
+
+    makeResponseGrid(weighting.getFrequencies().data(), static_cast<int>(weighting.getCount()), rate, grid);
+    responseScratch.resize(grid.size());
+    bandsOnlyScratch.resize(grid.size());
+
+    rampLength = switchLength;
+    rampPosition = switchLength;
+}
+
+template <typename T>
+void EQBandSet<T>::reset() noexcept
+{
+    switchPosition = highPassOff ? 0u : switchLength;
+    highPass.reset();
+    bandSections.reset();
+    outputStage.reset();
+    saturator.reset();
+    autoGainCurrent = autoGainFactor;
+    autoGainPrevious = autoGainFactor;
+    rampPosition = rampLength;
+    outLevelDetector.reset();
+    eqSatLevelDetector.reset();
+}
+
+template <typename T>
+void EQBandSet<T>::initInternalFilters(HysteresisStage<T>& stage, double R) noexcept
+{
+    stage.emphasis.setCoefficients(designLowPass1(5.5 / R));
+    // The de-emphasis sits at emphasis factor x 5.5 Hz, so the pair is flat
+    // outside the loop.
+    if (R > 48000.0)
+    {
+        stage.deEmphasis.setCoefficients(designHighPass1(11000.0 / R));
+        stage.emphasisFactor = 2000.0;
+    }
+    else
+    {
+        stage.deEmphasis.setCoefficients(designHighPass1(5500.0 / R));
+        stage.emphasisFactor = 1000.0;
+    }
+    if (R == 88200.0 || R == 44100.0)
+        stage.outputTrim = db2lin(0.43);
+    else if (R == 96000.0 || R == 48000.0)
+        stage.outputTrim = db2lin(0.325);
+    else
+        stage.outputTrim = db2lin(0.1);
+    stage.dcFilter.setCoefficients(designHighPass1(5.0 / R));
+}
+
+// ---- design ----------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::setBand(int band, double frequency, double gain, int shape, bool bypass)
+{
+    if (band < 0 || band >= numBands)
+        return;
+
+    const unsigned bit = bandBit(band);
+    enabledMask = bypass ? (enabledMask & ~bit) : (enabledMask | bit);
+
+    // A bypassed band keeps its last design; enabling it designs it anew.
+    if (bypass)
+    {
+        designedMask &= ~bit;
+    }
+    else
+    {
+        designedMask |= bit;
+        computeBand(band, shape, frequency, gain, bandSections, analogCopies);
+    }
+
+    boostMask = (!bypass && gain > 1.0) ? (boostMask | bit) : (boostMask & ~bit);
+    rebuildFlatMask(bypass);
+
+    if (!deferredAutoGain)
+        updateAutoGain();
+}
+
+template <typename T>
+void EQBandSet<T>::rebuildFlatMask(bool bypass) noexcept
+{
+    // A custom model may leave or write identities into any band, so every
+    // band is looked at again. (A bypass call clears all three bits, which
+    // only costs the skipped bands one pass of their identity section.)
+    flatMask = 0;
+    if (bypass)
+        return;
+    for (int k = 0; k < numBands; ++k)
+        if (bandSections.sections[static_cast<std::size_t>(k)].isIdentity())
+            flatMask |= bandBit(k);
+}
+
+template <typename T>
+void EQBandSet<T>::computeBand(int band, int shape, double frequency, double gain,
+                               BiquadCascade<T>& sections, AnalogCopies& copies)
+{
+    if (band < 0 || band >= numBands || static_cast<std::size_t>(band) >= sections.sections.size())
+        return;
+
+    // The custom model sees the last designed values of every band, whatever
+    // the model in use when they were designed.
+    expression.setCurrentBand(band, rate, shape, frequency, gain);
+    if (model == EqModel::custom)
+    {
+        expression.evaluateBand(sections, copies);
+        return;
+    }
+
+    Biquad<T>& section = sections.sections[static_cast<std::size_t>(band)];
+    AnalogSection& analog = copies[static_cast<std::size_t>(band)];
+    switch (band)
+    {
+        case lowBand:
+            designLowBand(shape, frequency, gain, section, analog);
+            break;
+        case midBand:
+        {
+            const double q = bellQForModel(model, gain);
+            designBell(gain, shape == 1 ? q * narrowBellFactor : q, frequency, rate, section, analog);
+            break;
+        }
+        default:
+            designHighBand(shape, frequency, gain, section, analog);
+            break;
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::designLowBand(int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept
+{
+    if (shape != 0)
+    {
+        designBell(G, bellQForModel(model, G), f, rate, section, analog);
+        return;
+    }
+    switch (model)
+    {
+        case EqModel::american:
+            designLowShelf(G, americanLowShelfSlope, f, rate, section, analog);
+            break;
+        case EqModel::british:
+            designFromPrototype(britishLowShelfPrototype(G), f / britishLowShelfHalfGainPoint(G), rate, section, analog);
+            break;
+        case EqModel::german:
+            designLowShelf(G, germanShelfSlope(G), f, rate, section, analog);
+            break;
+        case EqModel::soviet:
+            designLowShelf(G, sovietShelfSlope(G, 0.75, 0.5), f, rate, section, analog);
+            break;
+        default:
+            designLowShelf(G, 0.5, f, rate, section, analog);
+            break;
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::designHighBand(int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept
+{
+    if (shape != 0)
+        designBell(G, bellQForModel(model, G), f, rate, section, analog);
+    else if (model == EqModel::british)
+        designFromPrototype(britishHighShelfPrototype(G), f / britishHighShelfHalfGainPoint(G), rate, section, analog);
+    else
+        designHighShelf(G, shelfSlopeForModel(model, G), f, rate, section, analog);
+}
+
+template <typename T>
+void EQBandSet<T>::setHighPass(double frequency, bool enabled)
+{
+    highPassOff = !enabled;
+    if (live)
+        switchPosition = enabled ? switchLength : 0u;
+
+    // Switching off keeps the coefficients: the chain fades the filter out.
+    if (enabled)
+    {
+        highPass.firstOrder.setCoefficients(designHighPass1(frequency));
+        highPass.secondOrder.setCoefficients(designHighPass2(frequency, 1.0));
+    }
+
+    if (!deferredAutoGain)
+        updateAutoGain();
+}
+
+template <typename T>
+void EQBandSet<T>::setAutoGain(bool on)
+{
+    autoGain = on;
+    if (!deferredAutoGain)
+        updateAutoGain();
+}
+
+template <typename T>
+void EQBandSet<T>::setLiveFlags() noexcept
+{
+    live = true;
+    idealResponse = true;
+    deferredAutoGain = true;
+}
+
+template <typename T>
+void EQBandSet<T>::clearDesignedBit(int band) noexcept
+{
+    if (band >= 0 && band < numBands)
+        designedMask &= ~bandBit(band);
+}
+
+template <typename T>
+void EQBandSet<T>::updateAutoGain()
+{
+    // With the switch off the factor keeps its value; the chain ramps to 1.
+    if (!autoGain || grid.empty())
+        return;
+    responseScratch.resize(grid.size());
+    computeResponse(grid, responseScratch, &bandsOnlyScratch, idealResponse);
+    autoGainFactor = 1.0 / weighting.weightedLevel(bandsOnlyScratch);
+}
+
+template <typename T>
+void EQBandSet<T>::computeResponse(const ResponseGrid& responseGrid, ComplexVector& response,
+                                   ComplexVector* bandsOnly, bool ideal) const
+{
+    const std::size_t n = std::min(response.size(), responseGrid.size());
+    std::fill(response.begin(), response.end(), Complex(1.0, 0.0));
+
+    const unsigned included = (ideal ? enabledMask : designedMask) & ~flatMask;
+    for (int band = 0; band < numBands; ++band)
+    {
+        if ((included & bandBit(band)) == 0)
+            continue;
+        const auto index = static_cast<std::size_t>(band);
+        if (ideal)
+            for (std::size_t i = 0; i < n; ++i)
+                response[i] *= analogCopies[index].response(responseGrid.angularFrequencies[i]);
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                response[i] *= bandSections.sections[index].responseAt(responseGrid.points[i]);
+    }
+
+    if (bandsOnly != nullptr && bandsOnly != &response)
+        *bandsOnly = response;
+
+    if (!highPassOff)
+        for (std::size_t i = 0; i < n; ++i)
+            response[i] *= highPass.responseAt(responseGrid.points[i]);
+}
+
+// ---- copies ----------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::copyFrom(const EQBandSet& other)
+{
+    if (&other == this)
+        return;
+
+    model = other.model;
+    rate = other.rate;
+    oversamplingFactor = other.oversamplingFactor;
+    expression.copyFrom(other.expression);
+    live = other.live;
+    highPassOff = other.highPassOff;
+    highPass.firstOrder.setCoefficients(other.highPass.firstOrder);
+    highPass.secondOrder.setCoefficients(other.highPass.secondOrder);
+
+    if (bandSections.sections.size() != other.bandSections.sections.size())
+        bandSections.sections.resize(other.bandSections.sections.size()); // new sections start silent
+    bandSections.count = other.bandSections.count;
+    for (std::size_t i = 0; i < other.bandSections.sections.size(); ++i)
+        bandSections.sections[i].setCoefficients(other.bandSections.sections[i]);
+    analogCopies = other.analogCopies;
+
+    enabledMask = other.enabledMask;
+    designedMask = other.designedMask;
+    boostMask = other.boostMask;
+    flatMask = other.flatMask;
+
+    outputStage.copySettingsFrom(other.outputStage);
+    eqSaturation = other.eqSaturation;
+    saturator.integrationCoefficient = other.saturator.integrationCoefficient;
+    weighting = other.weighting;
+    grid = other.grid;
+    idealResponse = other.idealResponse;
+    deferredAutoGain = other.deferredAutoGain;
+    autoGain = other.autoGain;
+    autoGainFactor = other.autoGainFactor;
+    rampLength = other.rampLength;
+    outLevelDetector.setCoefficients(other.outLevelDetector);
+    eqSatLevelDetector.setCoefficients(other.eqSatLevelDetector);
+
+    if (switchLength != other.switchLength)
+    {
+        switchLength = other.switchLength;
+        switchPosition = highPassOff ? 0u : switchLength;
+    }
+    // A Live band set never crossfades its high-pass: its switch follows the
+    // copied state at once, as setHighPass does for it.
+    if (live)
+        switchPosition = highPassOff ? 0u : switchLength;
+}
+
+template <typename T>
+void EQBandSet<T>::copyState(const EQBandSet& source) noexcept
+{
+    if (&source == this)
+        return;
+
+    switchPosition = source.switchPosition;
+    copyFilterState(source.highPass, highPass);
+    if (bandSections.sections.size() == source.bandSections.sections.size())
+        for (std::size_t i = 0; i < bandSections.sections.size(); ++i)
+            copyFilterState(source.bandSections.sections[i], bandSections.sections[i]);
+    outputStage.copyStateFrom(source.outputStage);
+    saturator.copyStateFrom(source.saturator);
+    copyFilterState(source.outLevelDetector, outLevelDetector);
+    copyFilterState(source.eqSatLevelDetector, eqSatLevelDetector);
+    autoGainCurrent = source.autoGainCurrent;
+    autoGainPrevious = source.autoGainPrevious;
+    rampPosition = source.rampPosition;
+}
+
+// ---- chains ----------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::runBand(int band, SampleBlock<T>& block) noexcept
+{
+    bandSections.sections[static_cast<std::size_t>(band)].process(block);
+}
+
+template <typename T>
+void EQBandSet<T>::advanceFlatBand(int band, const SampleBlock<T>& block) noexcept
+{
+    // The state follows the input as if the identity had run, so a band whose
+    // gain leaves 0 dB continues without a step.
+    Biquad<T>& section = bandSections.sections[static_cast<std::size_t>(band)];
+    const int n = block.usableCount();
+    for (int i = 0; i < n; ++i)
+    {
+        section.x2 = section.x1;
+        section.x1 = block[i];
+        section.y2 = section.y1;
+        section.y1 = block[i];
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::processFull(SampleBlock<T>& block) noexcept
+{
+    SampleBlock<T> eqSatBlock(block.count);
+    bool produced = false;
+    processBands(block, eqSatBlock, produced);
+    processDrive(block);
+    if (produced)
+        processSaturator(block, eqSatBlock);
+    processOutput(block);
+}
+
+template <typename T>
+void EQBandSet<T>::processBands(SampleBlock<T>& block, SampleBlock<T>& eqSatBlock, bool& produced) noexcept
+{
+    produced = false;
+    if (designedMask == 0)
+        return;
+
+    if (eqSaturation && boostMask != 0)
+    {
+        // Boosts first, alone, so that their difference is the EQ-saturation
+        // signal; cuts after them whatever the band order.
+        const SampleBlock<T> dry = block;
+        for (int band = 0; band < numBands; ++band)
+            if ((designedMask & boostMask & bandBit(band)) != 0)
+                runBand(band, block);
+        eqSatBlock = block - dry;
+        produced = true;
+        runDesignedBands(block, boostMask); // the boosts have run already
+        return;
+    }
+    runDesignedBands(block, 0u);
+}
+
+template <typename T>
+void EQBandSet<T>::runDesignedBands(SampleBlock<T>& block, unsigned alreadyRun) noexcept
+{
+    for (int band = 0; band < numBands; ++band)
+    {
+        const unsigned bit = bandBit(band);
+        if ((designedMask & bit) == 0)
+            continue;
+        if ((flatMask & bit) != 0)
+            advanceFlatBand(band, block);
+        else if ((alreadyRun & bit) == 0)
+            runBand(band, block);
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::processEco(SampleBlock<T>& block) noexcept
+{
+    runDesignedBands(block, 0u);
+    // No crossfade in Eco: the high-pass is in or out at once, and its states
+    // stand still while it is out.
+    if (!highPassOff)
+        highPass.process(block.samples, block.samples, block.usableCount());
+}
+
+template <typename T>
+void EQBandSet<T>::feedDetector(Biquad<T>& detector, const SampleBlock<T>& block, double drive) noexcept
+{
+    // pi/2 x |x|: a sine of peak A settles the detector at A x drive.
+    const double scale = drive * halfPi;
+    const int n = block.usableCount();
+    SampleBlock<T> rectified(block.count);
+    for (int i = 0; i < n; ++i)
+        rectified[i] = sampleAbs(block[i]) * scale;
+    detector.advance(rectified.samples, n);
+}
+
+template <typename T>
+void EQBandSet<T>::processDrive(SampleBlock<T>& block) noexcept
+{
+    if (outputStage.model == OutStageModel::linear)
+        return;
+    feedDetector(outLevelDetector, block, outputStage.drive);
+    outputStage.processModel(block);
+}
+
+template <typename T>
+void EQBandSet<T>::processSaturator(SampleBlock<T>& block, const SampleBlock<T>& eqSatBlock) noexcept
+{
+    const double drive = outputStage.drive;
+    feedDetector(eqSatLevelDetector, eqSatBlock, drive);
+    // The EQ-saturation strength follows the OUT drive.
+    const double scale = 1.0 / (eqSaturationHeadroom / drive);
+    SampleBlock<T> residual = eqSatBlock;
+    polySaturate(saturator, residual, scale);
+    block += residual;
+}
+
+template <typename T>
+void EQBandSet<T>::processOutput(SampleBlock<T>& block) noexcept
+{
+    if (!highPassOff || switchPosition != 0)
+        processHighPassSwitch(block);
+
+    if (live)
+    {
+        if (autoGain && autoGainFactor != 1.0)
+            block *= autoGainFactor;
+        return;
+    }
+    processAutoGain(block);
+}
+
+template <typename T>
+void EQBandSet<T>::processHighPassSwitch(SampleBlock<T>& block) noexcept
+{
+    const int n = block.usableCount();
+    // A position beyond the length (never made here) would extrapolate the fade.
+    switchPosition = std::min(switchPosition, switchLength);
+
+    const SampleBlock<T> dry = block;
+    highPass.process(block.samples, block.samples, n);
+
+    if (switchPosition == switchLength && !highPassOff)
+        return;
+    const double length = static_cast<double>(switchLength);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double>(switchPosition) / length;
+        block[i] = block[i] * t + dry[i] * (1.0 - t);
+        if (highPassOff)
+        {
+            if (switchPosition > 0)
+                --switchPosition;
+        }
+        else if (switchPosition < switchLength)
+        {
+            ++switchPosition;
+        }
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::processAutoGain(SampleBlock<T>& block) noexcept
+{
+    // NaN counts as different in every comparison here.
+    if (!autoGain && !(autoGainFactor == 1.0))
+        autoGainFactor = 1.0; // switching off ramps back to unity
+
+    // A target that changes during a ramp waits for that ramp to end. (A
+    // position beyond the length counts as ended.)
+    if (rampPosition >= rampLength && !(autoGainFactor == autoGainCurrent))
+    {
+        autoGainPrevious = autoGainCurrent;
+        autoGainCurrent = autoGainFactor;
+        rampPosition = 0;
+    }
+
+    if (rampPosition >= rampLength)
+    {
+        if (!(autoGainCurrent == 1.0))
+            block *= autoGainCurrent;
+        return;
+    }
+
+    const int n = block.usableCount();
+    const double length = static_cast<double>(rampLength);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double>(rampPosition) / length;
+        block[i] = block[i] * ((1.0 - t) * autoGainPrevious + t * autoGainCurrent);
+        if (rampPosition != rampLength)
+            ++rampPosition;
+    }
+}
+
+// ---- meters ----------------------------------------------------------------
+
+template <typename T>
+double EQBandSet<T>::getOutStageLevel() const noexcept
+{
+    if (outputStage.model == OutStageModel::linear)
+        return 0.0;
+    return sampleMean(outLevelDetector.y1);
+}
+
+template <typename T>
+double EQBandSet<T>::getEqSatLevel() const noexcept
+{
+    if (!eqSaturation)
+        return 0.0;
+    return sampleMean(eqSatLevelDetector.y1);
+}
+
+template class EQBandSet<S_Sample>;
+template class EQBandSet<double>;
