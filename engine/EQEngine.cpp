@@ -146,12 +146,10 @@ void EQEngine<T>::processChunk(SampleBlock<T>& block, bool hostBypass) noexcept
         return;
     }
 
-    if (factor == 2)
-        process2x(block);
-    else if (factor == 4)
-        process4x(block);
-    else
+    if (factor == 1)
         processHostRate(block);
+    else
+        processOversampled(block);
 }
 
 template <typename T>
@@ -221,7 +219,7 @@ void EQEngine<T>::processEcoOversampled(SampleBlock<T>& block, int stuffFactor) 
 }
 
 template <typename T>
-void EQEngine<T>::process2x(SampleBlock<T>& block) noexcept
+void EQEngine<T>::processOversampled(SampleBlock<T>& block) noexcept
 {
     const int n = block.usableCount();
     SampleBlock<T> dry = block;
@@ -229,13 +227,28 @@ void EQEngine<T>::process2x(SampleBlock<T>& block) noexcept
 
     if (quality == eco)
     {
-        processEcoOversampled(block, 2);
-        finishBlock(dry, block);
-        return;
+        processEcoOversampled(block, factor);
     }
+    else
+    {
+        SampleBlock<T> fullDry = block;
+        fullDryDelay.process(fullDry);
 
-    SampleBlock<T> fullDry = block;
-    fullDryDelay.process(fullDry);
+        T difference[maxBlock];
+        if (factor == 2)
+            process2x(block, difference);
+        else
+            process4x(block, difference);
+        for (int i = 0; i < n; ++i)
+            block[i] = difference[i] + fullDry[i];
+    }
+    finishBlock(dry, block);
+}
+
+template <typename T>
+void EQEngine<T>::process2x(const SampleBlock<T>& block, T* decimated) noexcept
+{
+    const int n = block.usableCount();
     const bool linear = chainIsLinear();
 
     T up[maxBlock * 2];
@@ -255,29 +268,13 @@ void EQEngine<T>::process2x(SampleBlock<T>& block) noexcept
     alignmentDelay.process(shortPath, shortPath, n);
     longDown2x.decimate(difference, n, longPath);
 
-    const T* const chosen = linear ? shortPath : longPath;
-    for (int i = 0; i < n; ++i)
-        block[i] = chosen[i] + fullDry[i];
-
-    finishBlock(dry, block);
+    copySamples(linear ? shortPath : longPath, decimated, n);
 }
 
 template <typename T>
-void EQEngine<T>::process4x(SampleBlock<T>& block) noexcept
+void EQEngine<T>::process4x(const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
-    SampleBlock<T> dry = block;
-    crossfadeDryDelay.process(dry);
-
-    if (quality == eco)
-    {
-        processEcoOversampled(block, 4);
-        finishBlock(dry, block);
-        return;
-    }
-
-    SampleBlock<T> fullDry = block;
-    fullDryDelay.process(fullDry);
     const bool linear = chainIsLinear();
 
     T twice[maxBlock * 2];
@@ -300,12 +297,7 @@ void EQEngine<T>::process4x(SampleBlock<T>& block) noexcept
     copySamples(halfway, pairs + 1, 2 * n - 1);
     carried = halfway[2 * n - 1];
 
-    T decimated[maxBlock];
     lastDown4x.decimate(pairs, n, decimated);
-    for (int i = 0; i < n; ++i)
-        block[i] = decimated[i] + fullDry[i];
-
-    finishBlock(dry, block);
 }
 
 template class EQEngine<double>;

@@ -83,8 +83,12 @@ private:
 
     void processChunk(SampleBlock<T>& block, bool hostBypass) noexcept;
     void processHostRate(SampleBlock<T>& block) noexcept;
-    void process2x(SampleBlock<T>& block) noexcept;
-    void process4x(SampleBlock<T>& block) noexcept;
+    // Factor 2 or 4: the dry paths, then the Eco chain or the Full difference.
+    void processOversampled(SampleBlock<T>& block) noexcept;
+    // Full: what the chain changes, computed at 2x or 4x and brought back to
+    // the host rate (n samples into `decimated`); the caller adds the dry block.
+    void process2x(const SampleBlock<T>& block, T* decimated) noexcept;
+    void process4x(const SampleBlock<T>& block, T* decimated) noexcept;
     void finishBlock(const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept;
 
     // Eco: zero-stuffed signal through the Eco chain, decimated by the short filter.
