@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+// The `presets` element of the product settings file: the user presets and the user's
+// own versions of factory slots, as `preset` entries with `_No_`, `_Name_`,
+// `_Deleted_` and the preset's values. Deleted entries stay in the file ("1") and are
+// revived in place when their number is saved again.
+//
+// Every operation is one whole file operation under the settings-file lock: it reads
+// the file afresh, so entries saved by other instances and processes are respected,
+// and after a write the process-wide settings tree takes the written document and its
+// stamp. A file that exists but does not parse is never written.
+class UserPresetFile
+{
+public:
+    explicit UserPresetFile (const juce::String& fileName);
+
+    const juce::String& getFileName() const noexcept { return fileName; }
+    juce::File getFile() const;
+
+    // True when a save can write: the maker's folder exists (created when missing)
+    // and the file is missing or parses.
+    bool canWrite() const;
+
+    // Writes one entry: the first `preset` whose `_No_` is number is revived
+    // (`_Deleted_` "0" when it was deleted), renamed and given the attributes and the
+    // `logical` child of values, and loses the attributes named in removed; else a
+    // new entry is appended. Creates the file when missing. False when nothing was
+    // written.
+    bool writeEntry (int number, const juce::String& name, const juce::XmlElement& values,
+                     const juce::StringArray& removed) const;
+
+    // Marks the first entry of that number deleted and writes the document back
+    // (also when none matched). False when nothing was written.
+    bool markDeleted (int number) const;
+
+    // The numbers of the live entries, in document order (entries without `_No_`
+    // are left out).
+    std::vector<int> liveNumbers() const;
+
+    // A copy of the first live entry of that number; null when the file, its root
+    // `Vennbrook`, its `presets` element or such an entry is missing. fileHasPresets tells
+    // whether the file had a `Vennbrook` root with a `presets` element.
+    std::unique_ptr<juce::XmlElement> readLiveEntry (int number, bool& fileHasPresets) const;
+
+    // A copy of the `presets` element when the file parses with root `Vennbrook`.
+    std::unique_ptr<juce::XmlElement> readPresetsElement() const;
+
+    //==== Element helpers
+    static juce::XmlElement* findPresets (const juce::XmlElement& root);
+    // The first `preset` child whose integer `_No_` equals number (optionally only live ones).
+    static juce::XmlElement* findEntry (const juce::XmlElement& presets, int number, bool liveOnly);
+    // An integer attribute read like atoi, saturating instead of overflowing.
+    static int readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback);
+
+private:
+    std::unique_ptr<juce::XmlElement> readDocument() const;
+    bool writeDocument (const juce::XmlElement& root) const;
+
+    juce::String fileName;
+};
