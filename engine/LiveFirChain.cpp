@@ -128,3 +128,459 @@ int LiveCorrectionDesigner::truncatedCount() const noexcept
 
     return last + 1;
 }
+
+//==============================================================================
+namespace
+{
+constexpr double lowPassRipple = 0.05;
+
+template <typename T>
+void designLowPass (BiquadCascade<T>& lowPass, double normalisedCutoff)
+{
+    lowPass.setFourSections();
+    lowPass.designChebyshevLowPass (normalisedCutoff, lowPassRipple);
+}
+
+/** Gives `target` the running state of `source`, section by section. */
+template <typename T>
+void copyCascadeState (const BiquadCascade<T>& source, BiquadCascade<T>& target) noexcept
+{
+    const size_t count = std::min (source.sections.size(), target.sections.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        target.sections[i].x1 = source.sections[i].x1;
+        target.sections[i].x2 = source.sections[i].x2;
+        target.sections[i].y1 = source.sections[i].y1;
+        target.sections[i].y2 = source.sections[i].y2;
+    }
+}
+
+/** x[i] * factor at index factor * i, zeros between. */
+template <typename T>
+void zeroStuff (const T* source, int n, int factor, T* destination) noexcept
+{
+    std::fill (destination, destination + n * factor, T {});
+    for (int i = 0; i < n; ++i)
+        destination[i * factor] = source[i] * (double) factor;
+}
+
+template <typename T>
+SampleBlock<T> subBlock (const T* samples, int n) noexcept
+{
+    SampleBlock<T> block (n);
+    std::copy (samples, samples + n, block.samples);
+    return block;
+}
+} // namespace
+
+template <typename T>
+LiveSlot<T>::LiveSlot()
+    : signalLowPass (1), eqSatLowPass (1), decimationLowPass (1)
+{
+    bands.setLiveFlags();
+}
+
+//==============================================================================
+template <typename T>
+LiveFirChain<T>::LiveFirChain()
+{
+    designer.prepare (256);
+    prepare (44100.0);
+    refresh();
+}
+
+template <typename T>
+void LiveFirChain<T>::prepare (double rate)
+{
+    const std::lock_guard<std::mutex> design (designLock);
+
+    if (rate < 50000.0)
+    {
+        factor = 4;
+        lowPassCutoff = 20000.0;
+    }
+    else
+    {
+        factor = rate < 100000.0 ? 2 : 1;
+        lowPassCutoff = 30000.0;
+    }
+
+    designer.prepare (nearestFftSize (2 * (int) std::ceil (0.0029 * rate)));
+    bins = designer.getBins();
+
+    const double normalisedCutoff = lowPassCutoff / (factor * rate);
+    for (auto* slot : { &active, &edit, &staged, &previous, &temporary })
+    {
+        designLowPass (slot->signalLowPass, normalisedCutoff);
+        designLowPass (slot->eqSatLowPass, normalisedCutoff);
+        designLowPass (slot->decimationLowPass, normalisedCutoff);
+        slot->fir.reserve (bins);
+    }
+    for (auto* slot : { &active, &previous, &staged, &temporary })
+        slot->bands.prepare (rate, 1, factor);
+
+    crossfadeLength = (int) std::ceil (0.02 * rate);
+    crossfadePosition = crossfadeLength;
+
+    std::vector<double> frequencies ((size_t) (bins + 1));
+    for (int i = 0; i <= bins; ++i)
+        frequencies[(size_t) i] = (double) i / bins * 0.5 * rate;
+    makeResponseGrid (frequencies, rate, grid);
+    digitalResponse.assign ((size_t) (bins + 1), Complex (1.0));
+    idealResponse.assign ((size_t) (bins + 1), Complex (1.0));
+    sectionResponse.assign ((size_t) (bins + 1), Complex (1.0));
+
+    // The edit band set is redesigned at the new rate, so it keeps matching the
+    // pending settings even when the same normalised values are sent again.
+    const std::lock_guard<std::mutex> settings (settingsLock);
+    edit.bands.prepare (rate, 1, factor);
+    applyPendingToEdit();
+    dirty = true;
+}
+
+template <typename T>
+void LiveFirChain<T>::refresh (bool waitForDesign)
+{
+    if (! dirty.load())
+        return;
+
+    std::unique_lock<std::mutex> design (designLock, std::defer_lock);
+    if (waitForDesign)
+        design.lock();
+    else if (! design.try_lock())
+        return;
+
+    {
+        const std::lock_guard<std::mutex> settings (settingsLock);
+        if (! dirty.load())
+            return;
+        current = pending;
+        temporary.bands.copyFrom (edit.bands);
+        temporary.fir.copyFrom (edit.fir);
+        dirty = false;
+    }
+
+    designCorrection (temporary);
+    temporary.bands.updateAutoGain();
+
+    const std::lock_guard<std::mutex> swap (swapLock);
+    staged.bands.copyFrom (temporary.bands);
+    staged.fir.copyFrom (temporary.fir);
+    stagedReady = true;
+}
+
+template <typename T>
+void LiveFirChain<T>::designCorrection (LiveSlot<T>& slot) noexcept
+{
+    slot.bands.computeResponse (grid, digitalResponse, nullptr, false);
+    computeIdealResponse (slot.bands);
+
+    int count = designer.correctionTarget (digitalResponse.data(), idealResponse.data());
+    const double* taps = designer.getTaps();
+    if (count % 2 == 1 && taps[count - 1] == 0.0)
+        --count;
+    slot.fir.setDesign (taps, count, bins);
+}
+
+template <typename T>
+void LiveFirChain<T>::computeIdealResponse (const EQBandSet<T>& bands) noexcept
+{
+    // Every enabled band's analog curve, flat or not: a HIGH shelf too close to
+    // Nyquist for a biquad keeps an identity section, and only the FIR can
+    // realise it. A band at 0 dB has a unity analog copy, so it changes nothing.
+    std::fill (idealResponse.begin(), idealResponse.end(), Complex (1.0));
+    for (int band = 0; band < numBands; ++band)
+    {
+        if ((bands.getEnabledMask() & (1u << band)) == 0)
+            continue;
+        bands.getAnalogCopy (band).response (grid, sectionResponse);
+        for (size_t i = 0; i < idealResponse.size(); ++i)
+            idealResponse[i] *= sectionResponse[i];
+    }
+
+    if (! bands.isHighPassOff())
+    {
+        bands.getHighPass().response (grid, sectionResponse);
+        for (size_t i = 0; i < idealResponse.size(); ++i)
+            idealResponse[i] *= sectionResponse[i];
+    }
+}
+
+template <typename T>
+void LiveFirChain<T>::reset()
+{
+    refresh();
+
+    for (auto* slot : { &active, &staged })
+    {
+        slot->bands.reset();
+        slot->fir.clearHistory();
+    }
+    for (auto* slot : { &active, &previous })
+    {
+        slot->signalLowPass.reset();
+        slot->eqSatLowPass.reset();
+        slot->decimationLowPass.reset();
+    }
+    crossfadePosition = crossfadeLength;
+}
+
+//==============================================================================
+template <typename T>
+void LiveFirChain<T>::applyBandToEdit (int band)
+{
+    const BandSettings& settings = pending.bands[(size_t) band];
+    edit.bands.setBand (band, settings.frequency, settings.gain, settings.shape, settings.bypass);
+    if (! settings.bypass && settings.frequency >= firOnlyFrequency)
+        edit.bands.clearDesignedBit (band);
+}
+
+template <typename T>
+void LiveFirChain<T>::applyPendingToEdit()
+{
+    edit.bands.setModel (pending.model);
+    if (pending.expression.isNotEmpty() && edit.bands.getExpression().compile (pending.expression))
+        edit.bands.setModel (4);
+    for (int band = 0; band < numBands; ++band)
+        applyBandToEdit (band);
+    edit.bands.setHighPass (pending.highPassFrequency, pending.highPassEnabled);
+    edit.bands.setOutStageModel (pending.outStageModel);
+    edit.bands.setOutDrive (pending.outDrive);
+    edit.bands.setEqSaturation (pending.eqSaturation);
+}
+
+template <typename T>
+void LiveFirChain<T>::setBand (int band, double frequency, double gain, int shape, bool bypass)
+{
+    if (band < 0 || band >= numBands)
+        return;
+
+    BandSettings settings;
+    settings.bypass = bypass;
+    settings.shape = shape;
+    settings.frequency = frequency;
+    settings.gain = gain;
+
+    const std::lock_guard<std::mutex> lock (settingsLock);
+    if (pending.bands[(size_t) band] == settings)
+        return;
+    pending.bands[(size_t) band] = settings;
+    applyBandToEdit (band);
+    dirty = true;
+}
+
+template <typename T>
+void LiveFirChain<T>::setHighPass (double frequency, bool enabled)
+{
+    const std::lock_guard<std::mutex> lock (settingsLock);
+    if (pending.highPassEnabled == enabled && pending.highPassFrequency == frequency)
+        return;
+    pending.highPassEnabled = enabled;
+    pending.highPassFrequency = frequency;
+    edit.bands.setHighPass (frequency, enabled);
+    dirty = true;
+}
+
+template <typename T>
+template <typename Value, typename Apply>
+void LiveFirChain<T>::updatePending (Value LiveSettings::*field, Value value, Apply&& applyToEdit)
+{
+    const std::lock_guard<std::mutex> lock (settingsLock);
+    if (pending.*field == value)
+        return;
+    pending.*field = value;
+    applyToEdit();
+    dirty = true;
+}
+
+template <typename T>
+void LiveFirChain<T>::setOutStageModel (int model)
+{
+    updatePending (&LiveSettings::outStageModel, model, [&] { edit.bands.setOutStageModel (model); });
+}
+
+template <typename T>
+void LiveFirChain<T>::setOutDrive (double drive)
+{
+    updatePending (&LiveSettings::outDrive, drive, [&] { edit.bands.setOutDrive (drive); });
+}
+
+template <typename T>
+void LiveFirChain<T>::setEqSaturation (bool enabled)
+{
+    updatePending (&LiveSettings::eqSaturation, enabled, [&] { edit.bands.setEqSaturation (enabled); });
+}
+
+template <typename T>
+void LiveFirChain<T>::setAutoGain (bool enabled)
+{
+    // No comparison: the refresh re-estimates the auto gain every time.
+    const std::lock_guard<std::mutex> lock (settingsLock);
+    edit.bands.setAutoGain (enabled);
+    dirty = true;
+}
+
+template <typename T>
+void LiveFirChain<T>::setModel (int model, const juce::String& expressionText)
+{
+    const std::lock_guard<std::mutex> lock (settingsLock);
+    if (pending.model == model && pending.expression == expressionText)
+        return;
+    pending.model = model;
+    pending.expression = expressionText;
+
+    edit.bands.setModel (model);
+    if (expressionText.isNotEmpty() && edit.bands.getExpression().compile (expressionText))
+        edit.bands.setModel (4);
+
+    // The model shapes every band's curve.
+    for (int band = 0; band < numBands; ++band)
+        applyBandToEdit (band);
+    dirty = true;
+}
+
+template <typename T>
+juce::String LiveFirChain<T>::takeExpressionError()
+{
+    return edit.bands.getExpression().takeError();
+}
+
+template <typename T>
+LiveSettings LiveFirChain<T>::getCurrentSettings() const
+{
+    const std::lock_guard<std::mutex> lock (settingsLock);
+    return current;
+}
+
+//==============================================================================
+template <typename T>
+void LiveFirChain<T>::adoptStaged() noexcept
+{
+    const std::lock_guard<std::mutex> swap (swapLock);
+
+    previous.bands.copyFrom (active.bands);
+    previous.bands.copyState (active.bands);
+    previous.fir.copyFrom (active.fir);
+    previous.fir.copyHistoryFrom (active.fir);
+    copyCascadeState (active.signalLowPass, previous.signalLowPass);
+    copyCascadeState (active.eqSatLowPass, previous.eqSatLowPass);
+    copyCascadeState (active.decimationLowPass, previous.decimationLowPass);
+
+    active.bands.copyFrom (staged.bands);
+    active.fir.copyFrom (staged.fir);
+
+    crossfadePosition = 0;
+    stagedReady = false;
+}
+
+template <typename T>
+void LiveFirChain<T>::process (Block& block) noexcept
+{
+    const int n = block.usableCount();
+    if (n <= 0)
+        return;
+
+    if (crossfadePosition >= crossfadeLength && stagedReady.load())
+        adoptStaged();
+
+    if (crossfadePosition >= crossfadeLength)
+    {
+        processWith (active, block);
+        return;
+    }
+
+    Block old = block;
+    processWith (active, block);
+    processWith (previous, old);
+
+    const double length = (double) crossfadeLength;
+    for (int i = 0; i < n && crossfadePosition < crossfadeLength; ++i, ++crossfadePosition)
+    {
+        const double x = crossfadePosition / length;
+        block.samples[i] = old.samples[i] * (1.0 - x) + block.samples[i] * x;
+    }
+}
+
+template <typename T>
+void LiveFirChain<T>::processWith (LiveSlot<T>& slot, Block& block) noexcept
+{
+    Block eqSat (block.count);
+    bool eqSatProduced = false;
+    slot.bands.processBands (block, eqSat, eqSatProduced);
+    slot.fir.convolveFir (block.samples, block.usableCount());
+
+    if (slot.bands.isEqSaturationOn() || slot.bands.getOutStageModel() != 0)
+    {
+        if (factor > 1)
+        {
+            oversampleNonlinear (slot, block, eqSat, eqSatProduced);
+        }
+        else
+        {
+            slot.bands.processDrive (block);
+            if (eqSatProduced)
+                slot.bands.processSaturator (block, eqSat);
+        }
+    }
+
+    slot.bands.processOutput (block);
+}
+
+template <typename T>
+void LiveFirChain<T>::oversampleNonlinear (LiveSlot<T>& slot, Block& block, const Block& eqSat, bool eqSatProduced) noexcept
+{
+    constexpr int maxUp = 4 * Block::capacity;
+    const int n = block.usableCount();
+    const int f = factor;
+    const int upCount = n * f;
+    EQBandSet<T>& bands = slot.bands;
+
+    T difference[maxUp];
+
+    if (bands.getOutStageModel() == 0 && eqSatProduced)
+    {
+        // Only the saturator runs: upsample its input alone.
+        T eqUp[maxUp];
+        zeroStuff (eqSat.samples, n, f, eqUp);
+        slot.eqSatLowPass.process (eqUp, eqUp, upCount);
+
+        for (int s = 0; s < f; ++s)
+        {
+            Block saturated (n);
+            bands.processSaturator (saturated, subBlock (eqUp + s * n, n));
+            std::copy (saturated.samples, saturated.samples + n, difference + s * n);
+        }
+    }
+    else
+    {
+        T linear[maxUp];
+        zeroStuff (block.samples, n, f, linear);
+        slot.signalLowPass.process (linear, linear, upCount);
+
+        T eqUp[maxUp];
+        if (eqSatProduced)
+        {
+            zeroStuff (eqSat.samples, n, f, eqUp);
+            slot.eqSatLowPass.process (eqUp, eqUp, upCount);
+        }
+
+        for (int s = 0; s < f; ++s)
+        {
+            Block processed = subBlock (linear + s * n, n);
+            bands.processDrive (processed);
+            if (eqSatProduced)
+                bands.processSaturator (processed, subBlock (eqUp + s * n, n));
+            for (int i = 0; i < n; ++i)
+                difference[s * n + i] = processed.samples[i] - linear[s * n + i];
+        }
+    }
+
+    slot.decimationLowPass.process (difference, difference, upCount);
+    for (int i = 0; i < n; ++i)
+        block.samples[i] += difference[i * f];
+}
+
+template struct LiveSlot<S_Sample>;
+template struct LiveSlot<double>;
+template class LiveFirChain<S_Sample>;
+template class LiveFirChain<double>;

@@ -295,3 +295,358 @@ TEST (FirFilter, CopyingTheHistoryContinuesExactlyLikeTheSource)
     const auto b = runInBlocks (follower, x, { 32 }, 101, 200, same, same);
     EXPECT_EQ (a, b);
 }
+
+//==============================================================================
+namespace
+{
+constexpr double testRate = 44100.0;
+constexpr int bell = 1;
+constexpr int shelf = 0;
+
+/** Processes silent blocks until a staged design has been adopted and its
+    crossfade has ended. */
+template <typename T>
+void settle (LiveFirChain<T>& chain)
+{
+    for (int guard = 0; guard < 1000 && (chain.isStagedReady() || chain.isCrossfading()); ++guard)
+    {
+        SampleBlock<T> block (32);
+        chain.process (block);
+    }
+    ASSERT_FALSE (chain.isStagedReady());
+    ASSERT_FALSE (chain.isCrossfading());
+}
+
+/** Runs x through the chain in blocks of the given sizes (cycled). */
+std::vector<double> runChain (LiveFirChain<double>& chain, const std::vector<double>& x, const std::vector<int>& sizes = { 32 })
+{
+    std::vector<double> y;
+    size_t next = 0;
+    for (size_t start = 0; start < x.size();)
+    {
+        const int n = (int) std::min ((size_t) sizes[next++ % sizes.size()], x.size() - start);
+        SampleBlock<double> block (n);
+        std::copy (x.begin() + (long) start, x.begin() + (long) start + n, block.samples);
+        chain.process (block);
+        y.insert (y.end(), block.samples, block.samples + n);
+        start += (size_t) n;
+    }
+    return y;
+}
+
+std::vector<double> impulseResponse (LiveFirChain<double>& chain, int length = 4096)
+{
+    std::vector<double> impulse ((size_t) length, 0.0);
+    impulse[0] = 1.0;
+    return runChain (chain, impulse);
+}
+
+double levelAt (const std::vector<double>& h, double hertz, double rate = testRate)
+{
+    Complex sum;
+    const double w = 2.0 * M_PI * hertz / rate;
+    for (size_t n = 0; n < h.size(); ++n)
+        sum += Complex (h[n] * std::cos (w * (double) n), -h[n] * std::sin (w * (double) n));
+    return lin2db (sum.magnitude());
+}
+
+/** A chain settled on one band's settings. */
+void settleOnBand (LiveFirChain<double>& chain, int band, double hertz, double decibels, int shape)
+{
+    chain.setBand (band, hertz / testRate, db2lin (decibels), shape, false);
+    chain.refresh();
+    settle (chain);
+}
+
+double analogLevel (const EQBandSet<double>& bands, int band, double hertz)
+{
+    return lin2db (bands.getAnalogCopy (band).response (2.0 * M_PI * hertz).magnitude());
+}
+} // namespace
+
+TEST (LiveFirChain, PreparationByRate)
+{
+    struct Case { double rate; int factor; double cutoff; int fftSize; int crossfade; };
+    const Case cases[] = {
+        { 44100.0, 4, 20000.0, 256, 882 },
+        { 48000.0, 4, 20000.0, 288, 960 },
+        { 88200.0, 2, 30000.0, 512, 1764 },
+        { 96000.0, 2, 30000.0, 576, 1920 },
+        { 100000.0, 1, 30000.0, 640, 2000 },
+    };
+
+    LiveFirChain<double> chain;
+    for (const auto& c : cases)
+    {
+        chain.prepare (c.rate);
+        EXPECT_EQ (chain.getOversamplingFactor(), c.factor) << c.rate;
+        EXPECT_EQ (chain.getLowPassCutoff(), c.cutoff) << c.rate;
+        EXPECT_EQ (chain.getFftSize(), c.fftSize) << c.rate;
+        EXPECT_EQ (chain.getBins(), c.fftSize / 2) << c.rate;
+        EXPECT_EQ (chain.getCrossfadeLength(), c.crossfade) << c.rate;
+        EXPECT_TRUE (chain.isDirty());
+        EXPECT_FALSE (chain.isCrossfading());
+    }
+}
+
+TEST (LiveFirChain, HighBellNearNyquistFollowsTheAnalogCurveWithoutLatency)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 2, 16000.0, 12.0, bell);
+
+    const auto h = impulseResponse (chain);
+    EXPECT_NEAR (levelAt (h, 20000.0), 10.93, 0.3);
+    EXPECT_NEAR (levelAt (h, 12000.0), 10.35, 0.3);
+    EXPECT_NEAR (levelAt (h, 1000.0), analogLevel (chain.getActiveBandSet(), 2, 1000.0), 0.05);
+
+    // The plain biquad alone would read 6.94 and 9.99 dB there.
+    const auto& section = chain.getActiveBandSet().getBandSection (2);
+    auto biquadLevel = [&] (double hertz) {
+        const double w = 2.0 * M_PI * hertz / testRate;
+        return lin2db (section.responseAt (Complex (std::cos (w), -std::sin (w))).magnitude());
+    };
+    EXPECT_NEAR (biquadLevel (20000.0), 6.94, 0.05);
+    EXPECT_NEAR (biquadLevel (12000.0), 9.99, 0.05);
+
+    // No latency: the response starts at the first sample and is over within a few.
+    double early = 0.0, total = 0.0;
+    for (size_t n = 0; n < h.size(); ++n)
+    {
+        total += h[n] * h[n];
+        if (n < 4)
+            early += h[n] * h[n];
+    }
+    EXPECT_GT (std::abs (h[0]), 0.5);
+    EXPECT_GT (early / total, 0.95);
+}
+
+TEST (LiveFirChain, BandAboveTheBiquadLimitIsRealisedByTheFirAlone)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 2, 18000.0, 12.0, bell);
+
+    const auto& bands = chain.getActiveBandSet();
+    EXPECT_EQ (bands.getDesignedMask() & 4u, 0u);
+    EXPECT_NE (bands.getEnabledMask() & 4u, 0u);
+
+    const auto h = impulseResponse (chain);
+    for (double hertz : { 5000.0, 10000.0, 14000.0, 18000.0, 20000.0 })
+        EXPECT_NEAR (levelAt (h, hertz), analogLevel (bands, 2, hertz), 0.3) << hertz;
+
+    // Below the limit the biquad runs again.
+    settleOnBand (chain, 2, 17000.0, 12.0, bell);
+    EXPECT_NE (chain.getActiveBandSet().getDesignedMask() & 4u, 0u);
+}
+
+TEST (LiveFirChain, HighShelfAboveNyquistRaisesTheTopAsFullQualityDoes)
+{
+    const double hertz = 27489.0;
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 2, hertz, 10.0, shelf);
+    const auto h = impulseResponse (chain);
+
+    // Full quality runs the same shelf at four times the rate.
+    EQBandSet<double> full;
+    full.prepare (4.0 * testRate, 4, 1);
+    full.setBand (2, hertz / (4.0 * testRate), db2lin (10.0), shelf, false);
+
+    for (double f : { 16000.0, 18000.0, 20000.0 })
+    {
+        const double w = 2.0 * M_PI * f / (4.0 * testRate);
+        const double fullLevel = lin2db (full.getBandSection (2).responseAt (Complex (std::cos (w), -std::sin (w))).magnitude());
+        EXPECT_GT (fullLevel, 2.5) << f;
+        EXPECT_NEAR (levelAt (h, f), fullLevel, 0.5) << f;
+    }
+}
+
+TEST (LiveFirChain, FlatSettingsPassTheInputToRounding)
+{
+    LiveFirChain<double> chain;
+    for (int band = 0; band < 3; ++band)
+        chain.setBand (band, (band + 1) * 0.1, 1.0, bell, false);
+    chain.refresh();
+    settle (chain);
+
+    const auto x = randomValues (2000, 41u);
+    const auto y = runChain (chain, x, { 1, 32, 5, 33, 17 });
+    for (size_t i = 0; i < x.size(); ++i)
+        ASSERT_NEAR (y[i], x[i], 1e-12) << i;
+    EXPECT_NEAR (chain.getActiveFir().getTaps()[0], 1.0, 1e-12);
+}
+
+TEST (LiveFirChain, StereoLanesMatchTheMonoChain)
+{
+    LiveFirChain<double> mono;
+    LiveFirChain<S_Sample> stereo;
+    mono.setBand (1, 0.05, db2lin (6.0), 0, false);
+    stereo.setBand (1, 0.05, db2lin (6.0), 0, false);
+    mono.setEqSaturation (true);
+    stereo.setEqSaturation (true);
+    mono.setOutStageModel (2);
+    stereo.setOutStageModel (2);
+    mono.refresh();
+    stereo.refresh();
+
+    const auto x = randomValues (1500, 51u);
+    size_t start = 0;
+    for (int n : { 32, 7, 33, 32, 1 })
+    {
+        for (int repeat = 0; repeat < 8 && start + (size_t) n <= x.size(); ++repeat, start += (size_t) n)
+        {
+            SampleBlock<double> m (n);
+            SampleBlock<S_Sample> s (n);
+            for (int i = 0; i < n; ++i)
+            {
+                m.samples[i] = x[start + (size_t) i];
+                s.samples[i] = S_Sample (x[start + (size_t) i], 0.5 * x[start + (size_t) i]);
+            }
+            mono.process (m);
+            stereo.process (s);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (s.samples[i].left(), m.samples[i]);
+        }
+    }
+}
+
+class LiveCrossfade : public ::testing::TestWithParam<bool> {};
+
+TEST_P (LiveCrossfade, GainChangeFadesLinearlyOverTwentyMilliseconds)
+{
+    const bool eqSaturation = GetParam();
+    auto make = [&] (double decibels) {
+        auto chain = std::make_unique<LiveFirChain<double>>();
+        chain->setEqSaturation (eqSaturation);
+        settleOnBand (*chain, 1, 1000.0, decibels, bell);
+        return chain;
+    };
+
+    auto changing = make (6.0);
+    auto oldSide = make (6.0);
+    auto newSide = make (12.0);
+
+    changing->setBand (1, 1000.0 / testRate, db2lin (12.0), bell, false);
+    changing->refresh();
+
+    std::vector<double> x = randomValues (1200, 61u);
+    for (auto& v : x)
+        v *= 0.5;
+    const std::vector<int> sizes { 32, 7, 33, 1, 32, 19 };
+    const auto y = runChain (*changing, x, sizes);
+    const auto a = runChain (*oldSide, x, sizes);
+    const auto b = runChain (*newSide, x, sizes);
+
+    const int length = changing->getCrossfadeLength();
+    ASSERT_EQ (length, 882);
+    double largestSideDifference = 0.0;
+    for (int i = 0; i < (int) x.size(); ++i)
+    {
+        const double xFade = std::min (i, length) / (double) length;
+        const double expected = i < length ? a[(size_t) i] * (1.0 - xFade) + b[(size_t) i] * xFade : b[(size_t) i];
+        ASSERT_NEAR (y[(size_t) i], expected, 1e-14) << i;
+        largestSideDifference = std::max (largestSideDifference, std::abs (a[(size_t) i] - b[(size_t) i]));
+    }
+    EXPECT_GT (largestSideDifference, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P (EqSaturation, LiveCrossfade, ::testing::Bool());
+
+TEST (LiveFirChain, TwoDesignsInARowLeaveOnlyTheSecond)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 1, 1000.0, 3.0, bell);
+
+    chain.setBand (1, 1000.0 / testRate, db2lin (-9.0), bell, false);
+    chain.refresh();
+    chain.setBand (1, 1000.0 / testRate, db2lin (9.0), bell, false);
+    chain.refresh();
+    settle (chain);
+
+    EXPECT_NEAR (levelAt (impulseResponse (chain), 1000.0), 9.0, 0.05);
+}
+
+TEST (LiveFirChain, DesignWaitsForARunningCrossfade)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 1, 1000.0, 3.0, bell);
+    chain.setBand (1, 1000.0 / testRate, db2lin (6.0), bell, false);
+    chain.refresh();
+
+    SampleBlock<double> block (32);
+    chain.process (block);
+    ASSERT_TRUE (chain.isCrossfading());
+
+    chain.setBand (1, 1000.0 / testRate, db2lin (9.0), bell, false);
+    chain.refresh();
+    for (int i = 0; i < 10; ++i)
+    {
+        SampleBlock<double> more (32);
+        chain.process (more);
+    }
+    EXPECT_TRUE (chain.isStagedReady()) << "adopted only after the crossfade";
+    settle (chain);
+    EXPECT_NEAR (levelAt (impulseResponse (chain), 1000.0), 9.0, 0.05);
+}
+
+TEST (LiveFirChain, SettersMarkDirtyOnlyForChanges)
+{
+    LiveFirChain<double> chain;
+    chain.setBand (0, 0.01, 2.0, shelf, false);
+    chain.setHighPass (0.001, true);
+    chain.refresh();
+    EXPECT_FALSE (chain.isDirty());
+
+    chain.setBand (0, 0.01, 2.0, shelf, false);
+    chain.setHighPass (0.001, true);
+    chain.setOutDrive (1.0);
+    chain.setOutStageModel (0);
+    chain.setEqSaturation (false);
+    chain.setModel (0, {});
+    EXPECT_FALSE (chain.isDirty());
+
+    chain.setAutoGain (false);
+    EXPECT_TRUE (chain.isDirty()) << "auto gain always asks for a new estimate";
+    chain.refresh();
+
+    chain.setBand (0, 0.01, 2.0, shelf, true);
+    EXPECT_TRUE (chain.isDirty());
+    chain.refresh();
+    EXPECT_TRUE (chain.getCurrentSettings().bands[0].bypass);
+}
+
+TEST (LiveFirChain, ModelChangeRedesignsEveryBand)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 1, 2000.0, 9.0, bell);
+    const double american = levelAt (impulseResponse (chain), 3000.0);
+
+    chain.setModel (2, {});
+    chain.refresh();
+    settle (chain);
+    const double german = levelAt (impulseResponse (chain), 3000.0);
+    EXPECT_GT (std::abs (american - german), 0.2);
+    EXPECT_EQ (chain.getActiveBandSet().getModel(), 2);
+}
+
+TEST (LiveFirChain, AutoGainComesFromTheRefresh)
+{
+    LiveFirChain<double> chain;
+    chain.setBand (1, 1000.0 / testRate, db2lin (12.0), bell, false);
+    chain.setAutoGain (true);
+    chain.refresh();
+    settle (chain);
+    EXPECT_LT (chain.getActiveBandSet().getAutoGainFactor(), 0.7);
+    EXPECT_LT (levelAt (impulseResponse (chain), 1000.0), 12.0 - 3.0);
+}
+
+TEST (LiveFirChain, ResetClearsTheSignalState)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 0, 100.0, 12.0, bell);
+    runChain (chain, randomValues (500, 71u));
+
+    chain.reset();
+    EXPECT_FALSE (chain.isCrossfading());
+    const auto silence = runChain (chain, std::vector<double> (64, 0.0));
+    for (double v : silence)
+        EXPECT_EQ (v, 0.0);
+}
