@@ -184,7 +184,6 @@ LiveSlot<T>::LiveSlot()
 template <typename T>
 LiveFirChain<T>::LiveFirChain()
 {
-    designer.prepare (256);
     prepare (44100.0);
     refresh();
 }
@@ -230,11 +229,12 @@ void LiveFirChain<T>::prepare (double rate)
     idealResponse.assign ((size_t) (bins + 1), Complex (1.0));
     sectionResponse.assign ((size_t) (bins + 1), Complex (1.0));
 
-    // The edit band set is redesigned at the new rate, so it keeps matching the
-    // pending settings even when the same normalised values are sent again.
+    // The edit band set's bands and high-pass are redesigned at the new rate, so
+    // it keeps matching the pending settings even when the same normalised
+    // values are sent again (the setters skip values equal to the pending ones).
     const std::lock_guard<std::mutex> settings (settingsLock);
     edit.bands.prepare (rate, 1, factor);
-    applyPendingToEdit();
+    redesignEditFilters();
     dirty = true;
 }
 
@@ -311,11 +311,14 @@ void LiveFirChain<T>::reset()
 {
     refresh();
 
-    for (auto* slot : { &active, &staged })
+    const std::lock_guard<std::mutex> design (designLock);
     {
-        slot->bands.reset();
-        slot->fir.clearHistory();
+        const std::lock_guard<std::mutex> swap (swapLock);
+        staged.bands.reset();
+        staged.fir.clearHistory();
     }
+    active.bands.reset();
+    active.fir.clearHistory();
     for (auto* slot : { &active, &previous })
     {
         slot->signalLowPass.reset();
@@ -336,17 +339,11 @@ void LiveFirChain<T>::applyBandToEdit (int band)
 }
 
 template <typename T>
-void LiveFirChain<T>::applyPendingToEdit()
+void LiveFirChain<T>::redesignEditFilters()
 {
-    edit.bands.setModel (pending.model);
-    if (pending.expression.isNotEmpty() && edit.bands.getExpression().compile (pending.expression))
-        edit.bands.setModel (4);
     for (int band = 0; band < numBands; ++band)
         applyBandToEdit (band);
     edit.bands.setHighPass (pending.highPassFrequency, pending.highPassEnabled);
-    edit.bands.setOutStageModel (pending.outStageModel);
-    edit.bands.setOutDrive (pending.outDrive);
-    edit.bands.setEqSaturation (pending.eqSaturation);
 }
 
 template <typename T>
@@ -434,14 +431,15 @@ void LiveFirChain<T>::setModel (int model, const juce::String& expressionText)
         edit.bands.setModel (4);
 
     // The model shapes every band's curve.
-    for (int band = 0; band < numBands; ++band)
-        applyBandToEdit (band);
+    redesignEditFilters();
     dirty = true;
 }
 
 template <typename T>
 juce::String LiveFirChain<T>::takeExpressionError()
 {
+    // The setters compile and evaluate the expression under the settings lock.
+    const std::lock_guard<std::mutex> lock (settingsLock);
     return edit.bands.getExpression().takeError();
 }
 

@@ -154,7 +154,8 @@ private:
     template <typename Value, typename Apply>
     void updatePending (Value LiveSettings::*field, Value value, Apply&& applyToEdit);
     void applyBandToEdit (int band);
-    void applyPendingToEdit();
+    /** Designs the edit band set's bands and high-pass anew from the pending settings. */
+    void redesignEditFilters();
     void designCorrection (LiveSlot<T>& slot) noexcept;
     void computeIdealResponse (const EQBandSet<T>& bands) noexcept;
     void adoptStaged() noexcept;

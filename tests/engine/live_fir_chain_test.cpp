@@ -650,3 +650,21 @@ TEST (LiveFirChain, ResetClearsTheSignalState)
     for (double v : silence)
         EXPECT_EQ (v, 0.0);
 }
+
+TEST (LiveFirChain, CustomModelTextCompilesIntoTheEditBandSet)
+{
+    LiveFirChain<double> chain;
+    chain.setModel (1, "unity()");
+    chain.refresh();
+    settle (chain);
+    EXPECT_EQ (chain.getActiveBandSet().getModel(), 4);
+    EXPECT_TRUE (chain.takeExpressionError().isEmpty());
+
+    chain.setModel (1, "1 +");
+    chain.refresh();
+    settle (chain);
+    EXPECT_EQ (chain.getActiveBandSet().getModel(), 1);
+    EXPECT_TRUE (chain.takeExpressionError().isNotEmpty());
+    EXPECT_TRUE (chain.takeExpressionError().isEmpty()) << "taken once";
+    EXPECT_EQ (chain.getCurrentSettings().expression, juce::String ("1 +"));
+}
