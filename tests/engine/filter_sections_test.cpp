@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -212,30 +213,29 @@ TEST(BiquadCascadeSections, SetFourSectionsKeepsRunningSectionsAndAddsIdentities
 
 TEST(SectionResponses, DigitalResponseEqualsTheImpulseResponseSpectrum)
 {
-    const double frequencies[] = { 0.0, 0.001, 0.01, 0.05, 0.12, 0.25, 0.4, 0.5 };
-    for (const auto& named : sampleBiquads())
-    {
-        const auto h = dsptest::impulseResponse(named.section, 60000);
-        for (double f : frequencies)
-        {
-            const Complex expected = dsptest::dftAt(h, f);
-            const Complex actual = named.section.responseAt(dsptest::pointAt(f));
-            EXPECT_NEAR(actual.re, expected.re, 1e-7) << named.name << " f=" << f;
-            EXPECT_NEAR(actual.im, expected.im, 1e-7) << named.name << " f=" << f;
-        }
-    }
+    const double rate = 48000.0;
+    const std::vector<double> hertz = { 0.0, 20.0, 250.0, 1000.0, 5000.0, 12000.0, 19000.0, 24000.0, 30000.0 };
+    ResponseGrid grid;
+    makeResponseGrid(hertz, rate, grid);
 
-    for (const auto& first : { designLowPass1(0.02), designHighPass1(0.01) })
+    auto expectSpectrumMatches = [&](const auto& section, int length, const std::string& name)
     {
-        const auto h = dsptest::impulseResponse(first, 20000);
-        for (double f : frequencies)
+        const auto h = dsptest::impulseResponse(section, length);
+        std::vector<Complex> response;
+        section.response(grid, response);
+        ASSERT_EQ(response.size(), hertz.size());
+        for (std::size_t i = 0; i < hertz.size(); ++i)
         {
-            const Complex expected = dsptest::dftAt(h, f);
-            const Complex actual = first.responseAt(dsptest::pointAt(f));
-            EXPECT_NEAR(actual.re, expected.re, 1e-7) << f;
-            EXPECT_NEAR(actual.im, expected.im, 1e-7) << f;
+            const Complex expected = dsptest::dftAt(h, std::min(0.5, hertz[i] / rate));
+            EXPECT_NEAR(response[i].re, expected.re, 1e-7) << name << " at " << hertz[i] << " Hz";
+            EXPECT_NEAR(response[i].im, expected.im, 1e-7) << name << " at " << hertz[i] << " Hz";
         }
-    }
+    };
+
+    for (const auto& named : sampleBiquads())
+        expectSpectrumMatches(named.section, 60000, named.name);
+    expectSpectrumMatches(designLowPass1(0.02), 20000, "lowPass1");
+    expectSpectrumMatches(designHighPass1(0.01), 20000, "highPass1");
 }
 
 TEST(SectionResponses, GridFormsResizeTheOutputAndMatchThePointForm)
