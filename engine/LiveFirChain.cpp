@@ -320,12 +320,27 @@ void LiveFirChain<T>::reset()
     active.bands.reset();
     active.fir.clearHistory();
     for (auto* slot : { &active, &previous })
-    {
-        slot->signalLowPass.reset();
-        slot->eqSatLowPass.reset();
-        slot->decimationLowPass.reset();
-    }
+        resetLowPasses (*slot);
     crossfadePosition = crossfadeLength;
+}
+
+template <typename T>
+void LiveFirChain<T>::clearSignalState() noexcept
+{
+    for (auto* slot : { &active, &previous })
+    {
+        slot->bands.reset();
+        slot->fir.clearHistory();
+        resetLowPasses (*slot);
+    }
+}
+
+template <typename T>
+void LiveFirChain<T>::resetLowPasses (LiveSlot<T>& slot) noexcept
+{
+    slot.signalLowPass.reset();
+    slot.eqSatLowPass.reset();
+    slot.decimationLowPass.reset();
 }
 
 //==============================================================================

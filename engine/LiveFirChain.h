@@ -115,6 +115,11 @@ public:
     /** refresh(), then clears the signal state of the playing and staged band sets. */
     void reset();
 
+    /** Silences the playing (and fading-out) band sets, FIRs and low-passes
+        without designing anything, so a chain that was idle does not replay old
+        audio. Audio side only. */
+    void clearSignalState() noexcept;
+
     /** Processes one block in place (at most 33 samples). Audio thread only. */
     void process (SampleBlock<T>& block) noexcept;
 
@@ -159,6 +164,7 @@ private:
     void designCorrection (LiveSlot<T>& slot) noexcept;
     void computeIdealResponse (const EQBandSet<T>& bands) noexcept;
     void adoptStaged() noexcept;
+    static void resetLowPasses (LiveSlot<T>& slot) noexcept;
     void processWith (LiveSlot<T>& slot, Block& block) noexcept;
     void oversampleNonlinear (LiveSlot<T>& slot, Block& block, const Block& eqSat, bool eqSatProduced) noexcept;
 

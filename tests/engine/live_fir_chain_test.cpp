@@ -668,3 +668,16 @@ TEST (LiveFirChain, CustomModelTextCompilesIntoTheEditBandSet)
     EXPECT_TRUE (chain.takeExpressionError().isEmpty()) << "taken once";
     EXPECT_EQ (chain.getCurrentSettings().expression, juce::String ("1 +"));
 }
+
+TEST (LiveFirChain, ClearingTheSignalStateKeepsTheDesign)
+{
+    LiveFirChain<double> chain;
+    settleOnBand (chain, 0, 100.0, 12.0, bell);
+    const auto before = impulseResponse (chain, 512);
+    runChain (chain, randomValues (300, 81u));
+
+    chain.clearSignalState();
+    EXPECT_FALSE (chain.isDirty());
+    EXPECT_FALSE (chain.isStagedReady());
+    EXPECT_EQ (impulseResponse (chain, 512), before);
+}
