@@ -37,11 +37,18 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
     return tree.writeTo (file, makerXmlFormat());
 }
 
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+    return juce::parseXML (text);
+}
+
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return nullptr;
-    return juce::XmlDocument (file).getDocumentElement();
+    return parseXmlText (file.loadFileAsString());
 }
 
 bool tagMatches (const juce::XmlElement& element, const juce::String& tag)

@@ -22,7 +22,12 @@ juce::XmlElement::TextFormat makerXmlFormat();
 // (written aside, then moved in place), so a reader never sees half a file.
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 
-// The root element of the file, or null when it is missing, empty or does not parse.
+// The root element of an XML text, or null when it is empty, does not parse, or
+// declares a DOCTYPE or an ENTITY: the parser would expand entities without bound,
+// and no file or text of this system needs them.
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
+
+// parseXmlText of the file's content; null when the file is missing.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
 
 // Tag comparison ignoring case. (JUCE's hasTagName asserts on a case mismatch.)

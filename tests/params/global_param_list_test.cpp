@@ -108,7 +108,14 @@ TEST_F (GlobalParamListTest, SaveKeepsForeignElementsInPlace)
 
 TEST_F (GlobalParamListTest, DamagedOrForeignFileLeavesValuesAndFileAlone)
 {
-    for (const juce::String text : { "<Vennbrook><sliderMode>linear", "", "not xml at all", "<Other><sliderMode>linear</sliderMode></Other>" })
+    const juce::String texts[] = {
+        "<Vennbrook><sliderMode>linear",
+        "",
+        "not xml at all",
+        "<Other><sliderMode>linear</sliderMode></Other>",
+        "<!DOCTYPE v [<!ENTITY a \"linear\">]><Vennbrook><sliderMode>&a;</sliderMode></Vennbrook>",
+    };
+    for (const auto& text : texts)
     {
         writeConf (text);
         auto list = makeList();
