@@ -118,7 +118,7 @@ float Parameter::getNormalisedStep (bool visible) const
     const double hi = visible ? visibleHigh.load() : maximum.load();
     const double k = chooseRulerStep (std::pow (10.0, decimals.load()) * (hi - lo), lo, hi, 90.0);
     double step = 1.0 / k;
-    if (visible)
+    if (visible && maximum.load() != minimum.load())
         step *= (visibleHigh.load() - visibleLow.load()) / (maximum.load() - minimum.load());
     return (float) step;
 }
