@@ -21,6 +21,14 @@ std::unique_ptr<GlobalParamList> makeList (MonotonicClock clock = {})
     return list;
 }
 
+// A list of the six preferences on "global.conf", as a processor sets it up.
+std::unique_ptr<GlobalParamList> makeFileList (MonotonicClock clock = {})
+{
+    auto list = makeList (std::move (clock));
+    list->setFile ("global.conf");
+    return list;
+}
+
 juce::StringArray childTags (const juce::XmlElement& root)
 {
     juce::StringArray tags;
@@ -155,10 +163,8 @@ TEST_F (GlobalParamListTest, UnwritableFolderFailsCleanly)
 TEST_F (GlobalParamListTest, PollsAtMostOncePerSecond)
 {
     FakeClock clock;
-    auto writer = makeList();
-    writer->setFile ("global.conf");
-    auto reader = makeList (clock.function());
-    reader->setFile ("global.conf");
+    const auto writer = makeFileList();
+    const auto reader = makeFileList (clock.function());
 
     reader->reloadIfChanged();   // the first call checks at once (nothing changed)
     writer->getParam (GlobalParamList::mouseSensitivity).setValueFromText ("150");
@@ -176,10 +182,8 @@ TEST_F (GlobalParamListTest, PollsAtMostOncePerSecond)
 TEST_F (GlobalParamListTest, TwoRewritesWithinOneSecondAreBothSeen)
 {
     FakeClock clock;
-    auto writer = makeList();
-    writer->setFile ("global.conf");
-    auto reader = makeList (clock.function());
-    reader->setFile ("global.conf");
+    const auto writer = makeFileList();
+    const auto reader = makeFileList (clock.function());
     auto& seen = reader->getParam (GlobalParamList::sliderMode);
 
     for (const auto* text : { "linear", "velocity", "linear" })
