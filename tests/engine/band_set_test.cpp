@@ -195,6 +195,30 @@ TEST(BandSet, HighPassIsThirdOrderButterworth)
     EXPECT_NEAR(magnitudeDbAt(h, 8000.0 / fullRate), 0.0, 0.01);
 }
 
+TEST(BandSet, CustomModelDesignsThroughTheExpression)
+{
+    auto set = preparedSet<double>(fullRate);
+    set->setBand(0, 0.002, db2lin(3.0), 0, false); // built-in American shelf first
+    ASSERT_TRUE(set->getExpression().compile("filter(band, peak(gain, 0.7, freq))"));
+    set->setModel(EqModel::custom);
+    const double G = db2lin(-5.0), f = 0.01;
+    set->setBand(1, f, G, 0, false);
+    Biquad<double> expected;
+    AnalogSection expectedAnalog;
+    designBell(G, 0.7, f, fullRate, expected, expectedAnalog);
+    EXPECT_EQ(set->getBandSection(1).b0, expected.b0);
+    EXPECT_EQ(set->getBandSection(1).a2, expected.a2);
+    EXPECT_NEAR(set->getAnalogCopy(1).D1, expectedAnalog.D1, 1e-18);
+
+    // An expression that designs nothing leaves the band as it was.
+    const Biquad<double> before = set->getBandSection(0);
+    ASSERT_TRUE(set->getExpression().compile("gain * 2"));
+    set->setBand(0, 0.004, db2lin(9.0), 0, false);
+    EXPECT_EQ(set->getBandSection(0).b1, before.b1);
+    EXPECT_EQ(set->getBandSection(0).a1, before.a1);
+    EXPECT_EQ(set->getExpression().takeError(), juce::String());
+}
+
 // ---- masks -----------------------------------------------------------------
 
 TEST(BandSet, MasksFollowBypassGainAndDesign)
