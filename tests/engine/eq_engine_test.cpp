@@ -48,21 +48,6 @@ std::vector<double> runMono(EQEngine<double>& engine, const std::vector<double>&
     return out;
 }
 
-render::Settings typicalSettings(double rate, int quality)
-{
-    render::Settings s;
-    s.sampleRate = rate;
-    s.quality = quality;
-    s.bands[0] = { false, 0, 120.0, 4.0 };
-    s.bands[1] = { false, 0, 1500.0, -5.0 };
-    s.bands[2] = { false, 0, 9000.0, 6.0 };
-    s.highPass = true;
-    s.highPassHz = 40.0;
-    s.outStage = 1;
-    s.outDriveDb = 3.0;
-    s.eqSaturation = true;
-    return s;
-}
 } // namespace
 
 TEST(EQEngine, LatencyTableAndImpulsePeak)
@@ -120,7 +105,7 @@ TEST(EQEngine, BlockSizeInvariance)
     {
         for (const int quality : { 0, 1 })
         {
-            const auto settings = typicalSettings(rate, quality);
+            const auto settings = render::typicalSettings(rate, quality);
             auto pair = std::make_unique<EQEnginePair>();
             render::configure(*pair, settings);
             const auto reference = render::process(*pair, input, 32);

@@ -57,6 +57,26 @@ struct Signal
     int size() const noexcept { return static_cast<int>(left.size()); }
 };
 
+// A typical mix setting: three bands boosting and cutting, high-pass on, OUT
+// Stage Silky with some drive, EQ Sat on.
+inline Settings typicalSettings(double sampleRate, int quality, bool monoInput = false)
+{
+    Settings s;
+    s.sampleRate = sampleRate;
+    s.quality = quality;
+    s.channelMode = monoInput ? 0 : 1;
+    s.monoInput = monoInput;
+    s.bands[0] = { false, 0, 120.0, 4.0 };
+    s.bands[1] = { false, 0, 1500.0, -5.0 };
+    s.bands[2] = { false, 0, 9000.0, 6.0 };
+    s.highPass = true;
+    s.highPassHz = 40.0;
+    s.outStage = 1;
+    s.outDriveDb = 3.0;
+    s.eqSaturation = true;
+    return s;
+}
+
 constexpr double driveScale = 1.995;
 constexpr double pi = 3.14159265358979323846;
 
