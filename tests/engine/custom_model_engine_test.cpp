@@ -175,3 +175,14 @@ TEST(CustomModel, HostileTextsLeaveTheOutputAsItWas)
         }
     }
 }
+
+// The model sees the band set's own rate: at 44.1 kHz oversampled four times,
+// Nyquist is 88200, so this text puts a +6 dB bell exactly at 1 kHz.
+TEST(CustomModel, NyquistIsHalfTheOversampledRate)
+{
+    render::Settings s;
+    s.bands[1] = { false, 0, 3000.0, 0.0 };
+    s.model = 0;
+    s.expression = "filter(1, peak(db2lin(6), 1, Nyquist / 88200 * 1000))";
+    EXPECT_NEAR(render::measureMagnitudeDb(s, { 1000.0 })[0], 6.0, 0.03);
+}
