@@ -489,7 +489,7 @@ void ParamManager::writeSlotValues (const PresetSlot& slot, juce::XmlElement& el
         const auto found = strings.find (key);
         if (found != strings.end())
             element.setAttribute (key, found->second);
-        else
+        else if (element.hasAttribute (key))
             element.removeAttribute (key);
     }
 

@@ -72,8 +72,9 @@ bool loadSharedSettings (const juce::String& fileName, juce::File& file);
 void freeSharedSettings();
 
 // The root element of an XML text from outside (settings, presets, state, state code),
-// or null when it does not parse or declares a DOCTYPE or ENTITY, which the system
-// never writes and whose entities JUCE would expand without bound.
+// or null when it does not parse, declares a DOCTYPE or ENTITY (which the system never
+// writes and whose entities JUCE would expand without bound), or nests elements more
+// than 64 deep (JUCE's parser recurses per level; the system's documents nest four).
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
 // The same for a file; null when it is missing.
 std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file);
