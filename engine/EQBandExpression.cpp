@@ -8,8 +8,8 @@
 
 namespace
 {
-const juce::String tooLongMessage("expression too long");
-const juce::String tooDeepMessage("expression too deeply nested");
+constexpr const char* tooLongMessage = "expression too long";
+constexpr const char* tooDeepMessage = "expression too deeply nested";
 
 bool isSign(juce::juce_wchar c) noexcept { return c == '+' || c == '-'; }
 
