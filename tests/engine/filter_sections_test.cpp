@@ -37,15 +37,18 @@ TEST(BiquadRunForms, ProcessEqualsALoopOfTickOnBothSampleTypes)
     const auto input = dsptest::stereoNoise(40);
     for (const auto& named : sampleBiquads())
     {
-        Biquad<S_Sample> blockwise, samplewise;
+        Biquad<S_Sample> blockwise, samplewise, inPlace;
         blockwise.setCoefficients(named.section);
         samplewise.setCoefficients(named.section);
+        inPlace.setCoefficients(named.section);
         Biquad<double> mono;
         mono.setCoefficients(named.section);
 
         std::vector<S_Sample> out(input.size());
         blockwise.process(input.data(), out.data(), 17);
         blockwise.process(input.data() + 17, out.data() + 17, 23);
+        std::vector<S_Sample> overwritten = input;
+        inPlace.process(overwritten.data(), overwritten.data(), 40);
         for (std::size_t i = 0; i < input.size(); ++i)
         {
             const S_Sample expected = samplewise.tick(input[i]);
@@ -53,25 +56,10 @@ TEST(BiquadRunForms, ProcessEqualsALoopOfTickOnBothSampleTypes)
             EXPECT_TRUE(sameBits(out[i].left(), expected.left())) << named.name << " " << i;
             EXPECT_TRUE(sameBits(out[i].right(), expected.right())) << named.name << " " << i;
             EXPECT_TRUE(sameBits(out[i].left(), monoOut)) << named.name << " lane vs mono " << i;
+            EXPECT_EQ(overwritten[i], out[i]) << named.name << " in place " << i;
         }
         EXPECT_TRUE(sameBits(blockwise.y1.right(), samplewise.y1.right())) << named.name;
         EXPECT_TRUE(sameBits(blockwise.x2.left(), samplewise.x2.left())) << named.name;
-    }
-}
-
-TEST(BiquadRunForms, InPlaceProcessingEqualsSeparateBuffers)
-{
-    const auto input = dsptest::noise(32);
-    for (const auto& named : sampleBiquads())
-    {
-        Biquad<double> a, b;
-        a.setCoefficients(named.section);
-        b.setCoefficients(named.section);
-        std::vector<double> separate(input.size());
-        std::vector<double> inPlace = input;
-        a.process(input.data(), separate.data(), 32);
-        b.process(inPlace.data(), inPlace.data(), 32);
-        EXPECT_EQ(separate, inPlace) << named.name;
     }
 }
 
