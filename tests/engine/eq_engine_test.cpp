@@ -1,11 +1,11 @@
 #include "engine/EQEngine.h"
+#include "engine/FftSetup.h"
 #include "engine/Decibels.h"
 #include "tools/render/RenderCore.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <memory>
 #include <random>
 #include <vector>
@@ -217,19 +217,72 @@ TEST(EQEngine, NoSpuriousTonesInFull)
         render::configure(*pair, s);
         const auto out = render::process(*pair, render::makeSine(3 * size, f, rate, 0.5));
 
-        std::vector<std::complex<double>> spectrum(size / 2);
-        double peak = 0.0;
-        for (int k = 0; k < size / 2; ++k)
-        {
-            std::complex<double> sum;
-            for (int i = 0; i < size; ++i)
-                sum += out.left[static_cast<std::size_t>(2 * size + i)] * std::polar(1.0, -2.0 * render::pi * k * i / size);
-            spectrum[static_cast<std::size_t>(k)] = sum;
-            peak = std::max(peak, std::abs(sum));
-        }
-        for (int k = 0; k < size / 2; ++k)
+        std::vector<double> frame(out.left.begin() + 2 * size, out.left.begin() + 3 * size), spectrum(size);
+        FftSetup fft(size);
+        ASSERT_TRUE(fft.isValid());
+        fft.transform(frame.data(), spectrum.data(), FftSetup::forward);
+        auto binMagnitude = [&](int k) { return std::hypot(spectrum[static_cast<std::size_t>(2 * k)], spectrum[static_cast<std::size_t>(2 * k + 1)]); };
+        const double peak = binMagnitude(bin);
+        EXPECT_LE(20.0 * std::log10(std::fabs(spectrum[0]) / peak + 1e-300), -120.0) << rate << " DC";
+        for (int k = 1; k < size / 2; ++k)
             if (k != bin)
-                ASSERT_LE(20.0 * std::log10(std::abs(spectrum[static_cast<std::size_t>(k)]) / peak + 1e-300), -120.0)
+                ASSERT_LE(20.0 * std::log10(binMagnitude(k) / peak + 1e-300), -120.0)
                     << rate << " bin " << k;
+    }
+}
+
+// Switching between a linear and a non-linear chain changes neither the delay
+// nor the level: a quiet signal through Silky (whose added harmonics are far
+// below it) soon runs exactly on the output of an engine that stayed linear.
+// The only trace is a short transient of the upsampler's change of variant:
+// the chain stops seeing the zero-stuffing images, and cutting them off leaks
+// a little of them into the band's range (here about -25 dB for one latency).
+TEST(EQEngine, LinearToNonLinearSwitchIsSeamless)
+{
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        std::vector<double> input(4000);
+        for (std::size_t i = 0; i < input.size(); ++i)
+            input[i] = 0.001 * std::sin(0.05 * static_cast<double>(i)) + 0.0005 * std::sin(0.31 * static_cast<double>(i));
+
+        auto steady = makeEngine<double>(rate, 0);
+        auto switching = makeEngine<double>(rate, 0);
+        for (auto* engine : { steady.get(), switching.get() })
+            engine->getBandSet().setBand(1, 2000.0 / (rate * engine->getOversamplingFactor()), db2lin(6.0), 0, false);
+
+        const std::vector<double> head(input.begin(), input.begin() + 2000), tail(input.begin() + 2000, input.end());
+        auto reference = runMono(*steady, input, 32);
+        auto out = runMono(*switching, head, 32);
+        // Only the OUT stage: EQ Sat would add a deliberate 4 % of the boost.
+        switching->getBandSet().setOutStageModel(1);
+        const auto rest = runMono(*switching, tail, 32);
+        out.insert(out.end(), rest.begin(), rest.end());
+
+        const int latency = switching->getLatency();
+        for (std::size_t t = 0; t < out.size(); ++t)
+        {
+            const bool transient = t >= 2000 && t < static_cast<std::size_t>(2000 + 2 * latency);
+            ASSERT_NEAR(out[t], reference[t], transient ? 2e-4 : 1e-9) << rate << " t" << t;
+        }
+    }
+}
+
+// Both lanes of the stereo engine give exactly what the mono engine gives.
+TEST(EQEngine, StereoLanesMatchMonoEngine)
+{
+    const auto settings = render::typicalSettings(44100.0, 0);
+    auto stereoPair = std::make_unique<EQEnginePair>();
+    render::configure(*stereoPair, settings);
+    auto monoPair = std::make_unique<EQEnginePair>();
+    render::configure(*monoPair, render::typicalSettings(44100.0, 0, true));
+
+    render::Signal input { noise(800, 21), {} };
+    input.right = input.left;
+    const auto stereoOut = render::process(*stereoPair, input);
+    const auto monoOut = render::process(*monoPair, input);
+    for (std::size_t t = 0; t < input.left.size(); ++t)
+    {
+        ASSERT_EQ(stereoOut.left[t], monoOut.left[t]) << t;
+        ASSERT_EQ(stereoOut.right[t], monoOut.left[t]) << t;
     }
 }
