@@ -147,6 +147,9 @@ public:
     bool saveUserPreset (const juce::String& fileName);
     // False for a slot outside the bank or when nothing was written.
     bool deleteUserPreset (const juce::String& fileName, int slot);
+    // The current slot back to its stored copy, then to its entry in the file. When
+    // the file is missing or does not parse, a user preset returns to the version
+    // last read from or written to the file instead of vanishing.
     void revertCurrentPreset (const juce::String& fileName);
     void revertDefaultPreset (const juce::String& fileName);
     bool overwriteDefaultPreset (const juce::String& fileName);
@@ -175,6 +178,7 @@ private:
     // Preset-file helpers (ParamManagerPresetFiles.cpp).
     std::unique_ptr<juce::XmlElement> makeEntryValues (const PresetSlot& slot, juce::StringArray& removed) const;
     void applyFileEntry (int slot, const juce::XmlElement* entry);
+    void restoreLastFileVersion (int slot);
     bool revertsFromFile (int slot) const;
     bool revertsFromFileOnSaveAs (int origin) const;
 

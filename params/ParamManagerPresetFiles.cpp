@@ -133,11 +133,29 @@ void ParamManager::revertCurrentPreset (const juce::String& fileName)
 
     bool fileHasPresets = false;
     const auto entry = UserPresetFile (fileName).readLiveEntry (slotToNumber (slot), fileHasPresets);
-    if (! fileHasPresets)
-        return;   // no usable file: the slot stays as the stored copy left it
 
     const juce::ScopedLock lock (getParameterLock());
-    applyFileEntry (slot, entry.get());
+    if (fileHasPresets)
+        applyFileEntry (slot, entry.get());
+    else
+        restoreLastFileVersion (slot);
+}
+
+void ParamManager::restoreLastFileVersion (int slot)
+{
+    // A missing or damaged file must not cost the user the preset it held: the
+    // version last read from or written to it stands in.
+    if (! revertsFromFile (slot))
+        return;
+    auto& target = slotAt (slot);
+    const auto oldName = target.getName();
+    target = *fileVersions[(size_t) slot];
+    target.setModified (false);
+    target.setExists (true);
+    if (oldName != target.getName())
+        dirty = true;
+    if (slot == getCurrentSlot())
+        recallSlot (slot, false, true);
 }
 
 void ParamManager::revertDefaultPreset (const juce::String& fileName)
@@ -205,9 +223,11 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
         if (origin != slot)
         {
             const bool isCurrent = origin == getCurrentSlot();
-            revertSlotToStoredCopy (origin, isCurrent && ! fileHasPresets);
+            revertSlotToStoredCopy (origin, isCurrent);
             if (fileHasPresets)
                 applyFileEntry (origin, originEntry.get());
+            else if (originFromFile)
+                restoreLastFileVersion (origin);
         }
 
         selectPreset (slot, false);

@@ -267,3 +267,26 @@ TEST_F (UserPresetsTest, PresetAndSettingInOneProcessBothSurvive)
     EXPECT_TRUE (text.contains ("_No_=\"1000\" _Name_=\"Mine\""));
     EXPECT_TRUE (text.contains ("_Deleted_=\"1\""));
 }
+
+TEST_F (UserPresetsTest, RevertWithADamagedFileKeepsTheLastSavedVersion)
+{
+    auto manager = makeInstance();
+    manager->getParam (lowBandGain).setValue (2.0, false);
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Saved"));
+    manager->getParam (lowBandGain).setValue (7.0, false);
+
+    ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><pres"));
+    manager->revertCurrentPreset (settingsName);
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 2.0);
+    EXPECT_TRUE (manager->slotExists (20));
+    EXPECT_EQ (manager->getSlotName (20), "Saved");
+    EXPECT_EQ (settingsFile().loadFileAsString(), "<Vennbrook><pres");
+
+    // A deletion that reached the file is final.
+    ASSERT_TRUE (settingsFile().deleteFile());
+    ASSERT_TRUE (manager->saveUserPreset (settingsName));
+    ASSERT_TRUE (manager->deleteUserPreset (settingsName, 20));
+    manager->revertCurrentPreset (settingsName);
+    EXPECT_FALSE (manager->slotExists (20));
+    EXPECT_EQ (manager->getSlotName (20), "USER001");
+}
