@@ -28,11 +28,6 @@ namespace
         return juce::File (getMakerDataPath (fileName));
     }
 
-    bool declaresDocumentType (const juce::String& text)
-    {
-        return text.contains ("<!DOCTYPE") || text.contains ("<!ENTITY");
-    }
-
     // JUCE's parser recurses once per nesting level, so a text nested deeply enough
     // would overflow the stack. The system's documents nest four levels at most.
     constexpr int maxNestingDepth = 64;
@@ -76,9 +71,9 @@ namespace
 //==============================================================================
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
 {
-    if (declaresDocumentType (text) || nestsTooDeeply (text))
+    if (nestsTooDeeply (text))
         return nullptr;
-    return juce::XmlDocument::parse (text);
+    return parseXmlText (text);   // refuses DOCTYPE and ENTITY declarations
 }
 
 std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file)
