@@ -190,6 +190,27 @@ TEST(ProcessingChain, HighPassSwitchesAtOnceInEcoAndLive)
     EXPECT_EQ(runChain(*live, input, Chain::full), input);
 }
 
+TEST(ProcessingChain, LiveCopiesTakeTheHighPassSwitchAtOnce)
+{
+    // The Live path designs in one band set and plays copies of it: a copy
+    // must not fade its high-pass in or out.
+    auto edit = preparedSet(slowRate);
+    auto active = preparedSet(slowRate);
+    auto alwaysOn = preparedSet(slowRate);
+    for (auto* s : { edit.get(), active.get() })
+        s->setLiveFlags();
+    edit->setHighPass(0.05, true);
+    alwaysOn->setHighPass(0.05, true);
+    active->copyFrom(*edit);
+    EXPECT_EQ(active->getSwitchPosition(), slowLength);
+    const auto input = noise(40);
+    EXPECT_EQ(runChain(*active, input, Chain::full, 10), runChain(*alwaysOn, input, Chain::full, 10));
+
+    edit->setHighPass(0.05, false);
+    active->copyFrom(*edit);
+    EXPECT_EQ(runChain(*active, input, Chain::full, 10), input);
+}
+
 TEST(ProcessingChain, AutoGainRampTable)
 {
     auto set = preparedSet(slowRate);
