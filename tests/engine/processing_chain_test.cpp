@@ -201,6 +201,7 @@ TEST(ProcessingChain, LiveCopiesTakeTheHighPassSwitchAtOnce)
         s->setLiveFlags();
     edit->setHighPass(0.05, true);
     alwaysOn->setHighPass(0.05, true);
+    alwaysOn->reset(); // switch at its end: filtered from the first sample
     active->copyFrom(*edit);
     EXPECT_EQ(active->getSwitchPosition(), slowLength);
     const auto input = noise(40);
