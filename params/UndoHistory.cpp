@@ -1,5 +1,7 @@
 #include "params/UndoHistory.h"
 
+#include "params/MakerData.h"
+
 #include <algorithm>
 
 MillisecondClock systemMillisecondClock()
@@ -309,16 +311,9 @@ namespace
     {
         UndoDataStrings strings;
 
-        for (auto* child : ui.getChildIterator())
-        {
-            if (! child->getTagName().equalsIgnoreCase (stringsTag))
-                continue;
-
-            for (int i = 0; i < child->getNumAttributes(); ++i)
-                strings[child->getAttributeName (i)] = child->getAttributeValue (i);
-
-            break;
-        }
+        if (const auto* sp = findChildIgnoringCase (ui, stringsTag))
+            for (int i = 0; i < sp->getNumAttributes(); ++i)
+                strings[sp->getAttributeName (i)] = sp->getAttributeValue (i);
 
         return strings;
     }
@@ -474,16 +469,7 @@ UndoRecord UndoHistory::readEntry (const juce::XmlElement& ui, int presetSlotCou
 
 void UndoHistory::readXml (const juce::XmlElement& root, int presetSlotCount)
 {
-    const juce::XmlElement* undo = nullptr;
-
-    for (auto* child : root.getChildIterator())
-    {
-        if (child->getTagName().equalsIgnoreCase (undoTag))
-        {
-            undo = child;
-            break;
-        }
-    }
+    const auto* undo = findChildIgnoringCase (root, undoTag);
 
     if (undo == nullptr)
         return;
@@ -496,7 +482,7 @@ void UndoHistory::readXml (const juce::XmlElement& root, int presetSlotCount)
 
     for (auto* ui : undo->getChildIterator())
     {
-        if (! ui->getTagName().equalsIgnoreCase (entryTag))
+        if (! tagMatches (*ui, entryTag))
             continue;
 
         push (readEntry (*ui, presetSlotCount));
