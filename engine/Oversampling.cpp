@@ -1,7 +1,10 @@
 #include "engine/Oversampling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+#include <immintrin.h>
 
 namespace
 {
@@ -88,15 +91,151 @@ EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
     return table;
 }
 
+// 256-bit forms of the FIR kernels. Each keeps the partial sums of the portable
+// kernels (product j of every step of 8 into partial sum j, combined as
+// ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1))); a vector only holds
+// several of them side by side, so every rounding is the same.
+__attribute__((target("avx"))) S_Sample wideStereoSum(const S_Sample* signal, const S_Sample* taps, int n) noexcept
+{
+    __m256d s01 = _mm256_setzero_pd(), s23 = _mm256_setzero_pd(), s45 = _mm256_setzero_pd(), s67 = _mm256_setzero_pd();
+    for (int i = 0; i < n; i += 8)
+    {
+        const double* x = reinterpret_cast<const double*>(signal + i);
+        const double* h = reinterpret_cast<const double*>(taps + i);
+        s01 = _mm256_add_pd(s01, _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_load_pd(h)));
+        s23 = _mm256_add_pd(s23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), _mm256_load_pd(h + 4)));
+        s45 = _mm256_add_pd(s45, _mm256_mul_pd(_mm256_loadu_pd(x + 8), _mm256_load_pd(h + 8)));
+        s67 = _mm256_add_pd(s67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), _mm256_load_pd(h + 12)));
+    }
+    const S_Sample s0(_mm256_castpd256_pd128(s01)), s1(_mm256_extractf128_pd(s01, 1));
+    const S_Sample s2(_mm256_castpd256_pd128(s23)), s3(_mm256_extractf128_pd(s23, 1));
+    const S_Sample s4(_mm256_castpd256_pd128(s45)), s5(_mm256_extractf128_pd(s45, 1));
+    const S_Sample s6(_mm256_castpd256_pd128(s67)), s7(_mm256_extractf128_pd(s67, 1));
+    return ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1));
+}
+
+// Quarter-band: products 0 and 4 of every step are skipped (s0 and s4 stay 0).
+__attribute__((target("avx"))) S_Sample wideStereoQuarterband(const S_Sample* signal, const S_Sample* taps, int n) noexcept
+{
+    __m128d s1 = _mm_setzero_pd(), s5 = _mm_setzero_pd();
+    __m256d s23 = _mm256_setzero_pd(), s67 = _mm256_setzero_pd();
+    for (int i = 0; i < n; i += 8)
+    {
+        const double* x = reinterpret_cast<const double*>(signal + i);
+        const double* h = reinterpret_cast<const double*>(taps + i);
+        s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(x + 2), _mm_load_pd(h + 2)));
+        s23 = _mm256_add_pd(s23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), _mm256_load_pd(h + 4)));
+        s5 = _mm_add_pd(s5, _mm_mul_pd(_mm_loadu_pd(x + 10), _mm_load_pd(h + 10)));
+        s67 = _mm256_add_pd(s67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), _mm256_load_pd(h + 12)));
+    }
+    const S_Sample s0, s4;
+    const S_Sample s2(_mm256_castpd256_pd128(s23)), s3(_mm256_extractf128_pd(s23, 1));
+    const S_Sample s6(_mm256_castpd256_pd128(s67)), s7(_mm256_extractf128_pd(s67, 1));
+    const S_Sample sum = ((s6 + s4) + (s2 + s0)) + ((s7 + S_Sample(s5)) + (s3 + S_Sample(s1)));
+    // The centre tap is counted once, also when the loop already took it.
+    const int centre = n / 2;
+    return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
+}
+
+// Doubles: partial sums s0..s3 in one vector, s4..s7 in another; `keep`
+// clears the products of skipped taps (exactly, whatever the signal holds).
+__attribute__((target("avx"))) double wideMonoSum(const double* signal, const double* taps, int n, __m256d keep) noexcept
+{
+    __m256d s0123 = _mm256_setzero_pd(), s4567 = _mm256_setzero_pd();
+    for (int i = 0; i < n; i += 8)
+    {
+        s0123 = _mm256_add_pd(s0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(signal + i), _mm256_load_pd(taps + i))));
+        s4567 = _mm256_add_pd(s4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(signal + i + 4), _mm256_load_pd(taps + i + 4))));
+    }
+    // (s2 + s0, s3 + s1) and (s6 + s4, s7 + s5), then the two lanes.
+    const __m128d low = _mm_add_pd(_mm256_extractf128_pd(s0123, 1), _mm256_castpd256_pd128(s0123));
+    const __m128d high = _mm_add_pd(_mm256_extractf128_pd(s4567, 1), _mm256_castpd256_pd128(s4567));
+    const __m128d both = _mm_add_pd(high, low);
+    return _mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+}
+
+__attribute__((target("avx"))) __m256d keepMask(bool first) noexcept
+{
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    return first ? all : _mm256_blend_pd(all, _mm256_setzero_pd(), 1);
+}
+
+bool processorHasWideVectors() noexcept
+{
+    static const bool has = __builtin_cpu_supports("avx") != 0;
+    return has;
+}
+
+std::atomic<bool> wideKernelsEnabled { true };
+
+bool useWide() noexcept
+{
+    return processorHasWideVectors() && wideKernelsEnabled.load(std::memory_order_relaxed);
+}
+
 // The Eco kernels evaluate only the taps that are not structurally zero: the
 // odd taps and the centre (2x), every tap off the multiples of 4 and the centre (4x).
 template <typename T>
-T ecoDotProduct(const T* signal, const double* taps, int count, int step) noexcept
+T ecoDotProduct(const T* signal, const FirTapSet& taps, int step) noexcept
 {
-    return step == 2 ? firDotProductHalfband(signal, taps, count)
-                     : firDotProductQuarterband(signal, taps, count);
+    return step == 2 ? firDotProductHalfband(signal, taps.data(), taps.size()) : quarterbandSum(signal, taps);
 }
 } // namespace
+
+bool wideFirKernelsAvailable() noexcept
+{
+    return processorHasWideVectors();
+}
+
+void setWideFirKernelsEnabled(bool enabled) noexcept
+{
+    wideKernelsEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+void FirTapSet::assign(const double* values, int tapCount)
+{
+    count = tapCount;
+    const std::size_t padded = static_cast<std::size_t>((tapCount + 7) / 8 * 8);
+    taps.allocate(padded);
+    pairs.allocate(padded);
+    for (int i = 0; i < tapCount; ++i)
+    {
+        taps[static_cast<std::size_t>(i)] = values[i];
+        pairs[static_cast<std::size_t>(i)] = S_Sample(values[i]);
+    }
+}
+
+double firSum(const double* signal, const FirTapSet& taps) noexcept
+{
+    if (useWide())
+        return wideMonoSum(signal, taps.data(), taps.size(), keepMask(true));
+    return firDotProduct(signal, taps.data(), taps.size());
+}
+
+S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept
+{
+    if (useWide())
+        return wideStereoSum(signal, taps.duplicated(), taps.size());
+    return firDotProductStereo(signal, taps.data(), taps.size());
+}
+
+double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept
+{
+    if (useWide())
+    {
+        const int centre = taps.size() / 2;
+        const double sum = wideMonoSum(signal, taps.data(), taps.size(), keepMask(false));
+        return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
+    }
+    return firDotProductQuarterband(signal, taps.data(), taps.size());
+}
+
+S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept
+{
+    if (useWide())
+        return wideStereoQuarterband(signal, taps.duplicated(), taps.size());
+    return firDotProductQuarterband(signal, taps.data(), taps.size());
+}
 
 std::vector<double> windowedSincDesign(int numTaps, double divisor)
 {
@@ -141,11 +280,11 @@ HalfbandFir<T>::HalfbandFir(int numTaps, double gain)
     const int centre = numTaps >> 1;
     // The non-zero taps sit at odd distances from the centre.
     numSideTaps = (numTaps & 2) != 0 ? (numTaps >> 1) + 1 : (numTaps >> 1);
-    sideTaps.allocate(static_cast<std::size_t>((numSideTaps + 7) / 8 * 8));
-    int next = 0;
+    std::vector<double> side;
     for (int i = 0; i < numTaps; ++i)
         if (((i - centre) & 1) != 0)
-            sideTaps[static_cast<std::size_t>(next++)] = prototype[static_cast<std::size_t>(i)] * gain;
+            side.push_back(prototype[static_cast<std::size_t>(i)] * gain);
+    sideTaps.assign(side.data(), numSideTaps);
 
     centreTap = prototype[static_cast<std::size_t>(centre)] * gain;
     centreOffset = history.getLength() / 2;
@@ -179,7 +318,7 @@ void HalfbandFir<T>::interpolateChunk(const T* input, int count, T* output, bool
         if (filtered)
         {
             output[2 * i] = window[centreOffset] * centreTap;
-            output[2 * i + 1] = sideTapSum(window, sideTaps.data(), numSideTaps);
+            output[2 * i + 1] = firSum(window, sideTaps);
         }
         else
         {
@@ -215,7 +354,7 @@ void HalfbandFir<T>::decimateChunk(const T* input, int numPairs, T* output) noex
     for (int j = 0; j < numPairs; ++j)
     {
         const T* const window = newestWindow + (numPairs - 1 - j);
-        output[j] = sideTapSum(window, sideTaps.data(), numSideTaps) + firsts[j] * centreTap;
+        output[j] = firSum(window, sideTaps) + firsts[j] * centreTap;
     }
 }
 
@@ -226,8 +365,7 @@ ShortOversamplingFilter<T>::ShortOversamplingFilter(const double* table, int coe
       numCoefficients(coefficientCount),
       step(factor)
 {
-    coefficients.allocate(static_cast<std::size_t>(coefficientCount));
-    std::copy(table, table + coefficientCount, coefficients.data());
+    coefficients.assign(table, coefficientCount);
 }
 
 template <typename T>
@@ -236,7 +374,7 @@ T ShortOversamplingFilter<T>::decimate(const T* group) noexcept
     // The window of the first sample of the group: the table's newest tap
     // meets it, so the group's later samples wait for the next output.
     const T* const window = history.write(group, step) + (step - 1);
-    return ecoDotProduct(window, coefficients.data(), numCoefficients, step);
+    return ecoDotProduct(window, coefficients, step);
 }
 
 template class HalfbandFir<double>;

@@ -88,14 +88,38 @@ private:
     int position;
 };
 
-// Dot product of a history window with double taps; a lane of the stereo
-// result is bit-identical to the mono result on the same signal. The tap arrays
-// are padded with zeros to whole steps of 8.
-template <typename T>
-inline T sideTapSum(const T* signal, const double* taps, int count) noexcept
+// The taps of one FIR in the layouts its dot products read: plain doubles and,
+// for stereo signals, every tap duplicated into both lanes (one vector load per
+// tap). Both are zero-padded to whole steps of 8.
+class FirTapSet
 {
-    return firDotProduct(signal, taps, count);
-}
+public:
+    void assign(const double* values, int count);
+
+    int size() const noexcept { return count; }
+    const double* data() const noexcept { return taps.data(); }
+    const S_Sample* duplicated() const noexcept { return pairs.data(); }
+    double operator[](int index) const noexcept { return taps[static_cast<std::size_t>(index)]; }
+
+private:
+    AlignedArray<double> taps;
+    AlignedArray<S_Sample> pairs;
+    int count = 0;
+};
+
+// Dot products of a history window with a tap set, bit-identical to
+// firDotProduct / firDotProductStereo (every tap) and firDotProductQuarterband:
+// the same partial sums in the same order, on 256-bit vectors where the
+// processor has them.
+double firSum(const double* signal, const FirTapSet& taps) noexcept;
+S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
+double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept;
+S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
+
+// Whether the 256-bit kernels run (the portable ones otherwise); tests may
+// switch them off to compare both.
+bool wideFirKernelsAvailable() noexcept;
+void setWideFirKernelsEnabled(bool enabled) noexcept;
 
 // One halfband stage of the Full quality oversampling, used either to
 // interpolate by two or to decimate by two.
@@ -131,7 +155,7 @@ private:
     void decimateChunk(const T* input, int numPairs, T* output) noexcept;
 
     std::vector<double> prototype;
-    AlignedArray<double> sideTaps;
+    FirTapSet sideTaps;
     int numSideTaps = 0;
     double centreTap = 0.0;
     FirHistory<T> history;
@@ -156,7 +180,7 @@ public:
     const double* getCoefficients() const noexcept { return coefficients.data(); }
 
 private:
-    AlignedArray<double> coefficients;
+    FirTapSet coefficients;
     // One push of `step` samples must leave the whole table inside the window.
     FirHistory<T> history;
     int numCoefficients;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -219,4 +220,47 @@ TEST(ShortOversamplingFilter, ZeroStuffedPassesAtSixteenSamples)
             ASSERT_EQ(y.right(), -expected) << j;
         }
     }
+}
+
+// The wide kernels give exactly the portable kernels' sums.
+TEST(FirKernels, WideAndPortableSumsAreIdentical)
+{
+    std::vector<double> values(200);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::sin(1.3 * static_cast<double>(i)) / static_cast<double>(i + 1);
+    AlignedArray<S_Sample> stereo(300);
+    AlignedArray<double> mono(300);
+    for (std::size_t i = 0; i < 300; ++i)
+    {
+        mono[i] = std::cos(0.7 * static_cast<double>(i)) * 1e3 + 1.0 / static_cast<double>(i + 2);
+        stereo[i] = S_Sample(mono[i], -0.5 * mono[i] + 1e-9);
+    }
+
+    for (const int count : { 24, 128, 172 })
+    {
+        FirTapSet taps;
+        taps.assign(values.data(), count);
+        for (int offset = 0; offset < 40; ++offset)
+        {
+            setWideFirKernelsEnabled(false);
+            const double monoPortable = firSum(mono.data() + offset, taps);
+            const S_Sample stereoPortable = firSum(stereo.data() + offset, taps);
+            const double monoQuarterPortable = quarterbandSum(mono.data() + offset, taps);
+            const S_Sample stereoQuarterPortable = quarterbandSum(stereo.data() + offset, taps);
+            setWideFirKernelsEnabled(true);
+            ASSERT_EQ(monoPortable, firDotProduct(mono.data() + offset, taps.data(), count));
+            ASSERT_EQ(firSum(mono.data() + offset, taps), monoPortable) << count << " @" << offset;
+            ASSERT_EQ(quarterbandSum(mono.data() + offset, taps), monoQuarterPortable) << count << " @" << offset;
+            const S_Sample wide = firSum(stereo.data() + offset, taps);
+            const S_Sample wideQuarter = quarterbandSum(stereo.data() + offset, taps);
+            for (const int lane : { 0, 1 })
+            {
+                ASSERT_EQ(sampleLane(wide, lane), sampleLane(stereoPortable, lane)) << count << " @" << offset;
+                ASSERT_EQ(sampleLane(wideQuarter, lane), sampleLane(stereoQuarterPortable, lane)) << count << " @" << offset;
+            }
+            // A lane of the stereo sum is the mono sum of that lane's signal.
+            ASSERT_EQ(wide.left(), monoPortable);
+        }
+    }
+    std::cout << (wideFirKernelsAvailable() ? "wide kernels in use\n" : "no wide kernels on this processor\n");
 }
