@@ -447,12 +447,18 @@ UndoRecord UndoHistory::readEntry (const juce::XmlElement& ui, int presetSlotCou
         case undoKindParameters:
         {
             // This system writes at most one pair per parameter; a larger count can
-            // only come from a damaged state and must not drive the loop.
+            // only come from a damaged state and must not drive the loop. A pair that
+            // is not there is not read, rather than invented as parameter 0 at 0.
             const int pairs = juce::jlimit (0, parameterCount, ui.getIntAttribute ("n", 0));
 
             for (int c = 0; c < pairs; ++c)
-                entry.paramValues[ui.getIntAttribute (numbered ("p", c), 0)]
-                    = (float) ui.getDoubleAttribute (numbered ("v", c), 0.0);
+            {
+                const auto indexName = numbered ("p", c);
+                const auto valueName = numbered ("v", c);
+
+                if (ui.hasAttribute (indexName) && ui.hasAttribute (valueName))
+                    entry.paramValues[ui.getIntAttribute (indexName)] = (float) ui.getDoubleAttribute (valueName);
+            }
             break;
         }
 

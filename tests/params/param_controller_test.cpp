@@ -612,3 +612,48 @@ TEST_F (ParamControllerTest, SnapSettingOverridesTheSpec)
     controller->setSnapValues (lowBandGain, "-6,0,6", false);
     EXPECT_EQ (param (lowBandGain).getSnapValues()->size(), 5u);
 }
+
+TEST_F (ParamControllerTest, HostileUndoStateCanBeWalkedSafely)
+{
+    controller->setParameterFromEditor (outGain, 0.25);   // undoChanged: the state's history is read
+
+    auto state = juce::parseXML (
+        "<Vennbrook><undo>"
+        "<ui op='2' pi='99'/>"
+        "<ui op='8' n='2000000000' p0='3' v0='0.5' p1='700' v1='0.5'/>"
+        "<ui op='1' pi='5000' nv='0.7'/>"
+        "<ui op='3' ab='1' pn='Foreign'/>"
+        "<ui op='9'><sp CUSTOM_MODEL_Soviet_NAME='Theirs' UNKNOWN='x'/></ui>"
+        "<ui op='42'/>"
+        "<ui op='5' ab='0' pvl0='1e300' pvl3='-7'/>"
+        "</undo></Vennbrook>");
+    controller->readState (*state);
+    ASSERT_EQ (history().undoCount(), 8);
+
+    std::vector<juce::String> texts;
+    while (controller->canUndo())
+    {
+        texts.push_back (controller->getUndoText());
+        ASSERT_TRUE (controller->undo());
+    }
+
+    ASSERT_EQ (texts.size(), 8u);
+    EXPECT_EQ (texts[1], "");   // the unknown kind
+    EXPECT_EQ (texts[4], "Change \"invalid\" parameter value back to 1");
+    EXPECT_EQ (texts[5], "Change \"MID Gain\" to 0.0 dB and \"invalid\" to 1");
+    EXPECT_EQ (controller->getDataString ("CUSTOM_MODEL_Soviet_NAME"), "Theirs");
+    EXPECT_EQ (controller->getDataString ("UNKNOWN"), "");
+    EXPECT_EQ (manager().getCurrentSlot(), 0);   // the slot outside the bank read as absent
+
+    while (controller->redo())
+        EXPECT_NE (controller->getUndoText(), juce::String ("x"));
+
+    EXPECT_EQ (history().undoCount(), 8);
+    EXPECT_EQ (controller->getDataString ("CUSTOM_MODEL_Soviet_NAME"), "");
+
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        EXPECT_GE (param (i).getNormalisedValue(), 0.0f) << i;
+        EXPECT_LE (param (i).getNormalisedValue(), 1.0f) << i;
+    }
+}

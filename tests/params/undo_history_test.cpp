@@ -382,9 +382,9 @@ TEST (UndoHistoryXml, HostileInputIsBounded)
     ASSERT_EQ (entries.size(), 7u);
     EXPECT_EQ (entries[0].presetIndex, 0);
     EXPECT_EQ (entries[1].presetIndex, 0);
-    // Only parameterCount pairs are looked at; the repeated index keeps the later value,
-    // the missing pairs read as parameter 0 with value 0.
-    EXPECT_EQ (entries[2].paramValues, (std::map<int, float> { { 0, 0.0f }, { 1, 0.25f } }));
+    // Only parameterCount pairs are looked at, missing pairs are not invented, and a
+    // repeated index keeps the later value.
+    EXPECT_EQ (entries[2].paramValues, (std::map<int, float> { { 1, 0.25f } }));
     EXPECT_TRUE (entries[3].paramValues.empty());
     EXPECT_EQ (entries[4].paramIndex, 5000);
     EXPECT_EQ (entries[4].normValue, 0.0f);
