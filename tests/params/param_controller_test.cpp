@@ -378,6 +378,18 @@ TEST_F (ParamControllerTest, PreviousAndNextPresets)
     EXPECT_EQ (manager().getCurrentSlot(), 18);
     controller->selectPresetIfExists (2);
     EXPECT_EQ (manager().getCurrentSlot(), 2);
+
+    // With a user preset in slot 22 only, next from 19 skips 20 and 21.
+    controller->saveAsUserPreset (22, "Mine");
+    controller->selectPreset (19);
+    EXPECT_TRUE (controller->selectNextPreset());
+    EXPECT_EQ (manager().getCurrentSlot(), 22);
+    EXPECT_FALSE (controller->selectNextPreset());
+    EXPECT_TRUE (controller->selectPreviousPreset());
+    EXPECT_EQ (manager().getCurrentSlot(), 19);
+    controller->selectPreset (28);
+    controller->selectPresetIfExists (22);
+    EXPECT_EQ (manager().getCurrentSlot(), 22);
 }
 
 TEST_F (ParamControllerTest, PresetNames)
