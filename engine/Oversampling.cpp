@@ -137,10 +137,13 @@ __attribute__((target("avx"))) S_Sample wideStereoQuarterband(const S_Sample* si
     return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
 }
 
-// Doubles: partial sums s0..s3 in one vector, s4..s7 in another; `keep`
-// clears the products of skipped taps (exactly, whatever the signal holds).
-__attribute__((target("avx"))) double wideMonoSum(const double* signal, const double* taps, int n, __m256d keep) noexcept
+// Doubles: partial sums s0..s3 in one vector, s4..s7 in another. The
+// quarter-band form clears the products of taps 0 and 4 of every step exactly,
+// whatever the signal holds. (No vector crosses into code built without AVX.)
+__attribute__((target("avx"))) double wideMonoSum(const double* signal, const double* taps, int n, bool quarterband) noexcept
 {
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256d keep = quarterband ? _mm256_blend_pd(all, _mm256_setzero_pd(), 1) : all;
     __m256d s0123 = _mm256_setzero_pd(), s4567 = _mm256_setzero_pd();
     for (int i = 0; i < n; i += 8)
     {
@@ -152,12 +155,6 @@ __attribute__((target("avx"))) double wideMonoSum(const double* signal, const do
     const __m128d high = _mm_add_pd(_mm256_extractf128_pd(s4567, 1), _mm256_castpd256_pd128(s4567));
     const __m128d both = _mm_add_pd(high, low);
     return _mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
-}
-
-__attribute__((target("avx"))) __m256d keepMask(bool first) noexcept
-{
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    return first ? all : _mm256_blend_pd(all, _mm256_setzero_pd(), 1);
 }
 
 bool processorHasWideVectors() noexcept
@@ -208,7 +205,7 @@ void FirTapSet::assign(const double* values, int tapCount)
 double firSum(const double* signal, const FirTapSet& taps) noexcept
 {
     if (useWide())
-        return wideMonoSum(signal, taps.data(), taps.size(), keepMask(true));
+        return wideMonoSum(signal, taps.data(), taps.size(), false);
     return firDotProduct(signal, taps.data(), taps.size());
 }
 
@@ -224,7 +221,7 @@ double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept
     if (useWide())
     {
         const int centre = taps.size() / 2;
-        const double sum = wideMonoSum(signal, taps.data(), taps.size(), keepMask(false));
+        const double sum = wideMonoSum(signal, taps.data(), taps.size(), true);
         return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
     }
     return firDotProductQuarterband(signal, taps.data(), taps.size());
