@@ -368,3 +368,24 @@ TEST (ParamManagerTest, HostileStateIsRefusedOrBounded)
     EXPECT_TRUE (manager->isBActive());
     EXPECT_FALSE (stateOf (*manager).contains ("e+"));
 }
+
+TEST (ParamManagerTest, UnstoredParametersAndAlternativeIds)
+{
+    ParamManager manager (2);
+    manager.setParam (0, std::make_unique<DecibelParameter> ("gainParam|oldGain", "Gain", "dB", -18, 18, 0, "", 0));
+    manager.setParam (1, std::make_unique<DecibelParameter> ("meterParam", "Meter", "dB", -60, 0, -60, "", 0x400));
+    manager.initPresetSlots();
+    manager.getParam (1).setValue (-12.0, false);
+
+    juce::XmlElement exported ("x");
+    manager.exportPresetXml (exported, true);
+    EXPECT_EQ (oneLine (exported), "<x gainParam=\"0.0\"><logical gainParam=\"0.0\"/></x>");
+
+    manager.importPresetXml (*parse ("<x oldGain=\"bad\"><logical oldGain=\"-7.5\" meterParam=\"-3.0\"/></x>"));
+    EXPECT_EQ (valueOf (manager, 0), -7.5);
+    EXPECT_EQ (valueOf (manager, 1), -3.0);   // read, as every parameter is, but never written
+
+    manager.getParam (1).setValue (-12.0, false);
+    manager.importPresetXml (*parse ("<x gainParam=\"2.0\"/>"));
+    EXPECT_EQ (valueOf (manager, 1), -12.0);  // a full element that lacks it keeps the current value
+}
