@@ -95,6 +95,27 @@ EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
 // kernels (product j of every step of 8 into partial sum j, combined as
 // ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1))); a vector only holds
 // several of them side by side, so every rounding is the same.
+// Partial sums s0..s7 of stereo samples, two to a vector, combined in the
+// portable kernels' order.
+__attribute__((target("avx"))) inline S_Sample combineStereo(__m256d s01, __m256d s23, __m256d s45, __m256d s67) noexcept
+{
+    const S_Sample s0(_mm256_castpd256_pd128(s01)), s1(_mm256_extractf128_pd(s01, 1));
+    const S_Sample s2(_mm256_castpd256_pd128(s23)), s3(_mm256_extractf128_pd(s23, 1));
+    const S_Sample s4(_mm256_castpd256_pd128(s45)), s5(_mm256_extractf128_pd(s45, 1));
+    const S_Sample s6(_mm256_castpd256_pd128(s67)), s7(_mm256_extractf128_pd(s67, 1));
+    return ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1));
+}
+
+// Partial sums s0..s3 and s4..s7 of doubles: (s2 + s0, s3 + s1) and
+// (s6 + s4, s7 + s5), then the two lanes.
+__attribute__((target("avx"))) inline double combineMono(__m256d s0123, __m256d s4567) noexcept
+{
+    const __m128d low = _mm_add_pd(_mm256_extractf128_pd(s0123, 1), _mm256_castpd256_pd128(s0123));
+    const __m128d high = _mm_add_pd(_mm256_extractf128_pd(s4567, 1), _mm256_castpd256_pd128(s4567));
+    const __m128d both = _mm_add_pd(high, low);
+    return _mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+}
+
 __attribute__((target("avx"))) S_Sample wideStereoSum(const S_Sample* signal, const S_Sample* taps, int n) noexcept
 {
     __m256d s01 = _mm256_setzero_pd(), s23 = _mm256_setzero_pd(), s45 = _mm256_setzero_pd(), s67 = _mm256_setzero_pd();
@@ -107,11 +128,51 @@ __attribute__((target("avx"))) S_Sample wideStereoSum(const S_Sample* signal, co
         s45 = _mm256_add_pd(s45, _mm256_mul_pd(_mm256_loadu_pd(x + 8), _mm256_load_pd(h + 8)));
         s67 = _mm256_add_pd(s67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), _mm256_load_pd(h + 12)));
     }
-    const S_Sample s0(_mm256_castpd256_pd128(s01)), s1(_mm256_extractf128_pd(s01, 1));
-    const S_Sample s2(_mm256_castpd256_pd128(s23)), s3(_mm256_extractf128_pd(s23, 1));
-    const S_Sample s4(_mm256_castpd256_pd128(s45)), s5(_mm256_extractf128_pd(s45, 1));
-    const S_Sample s6(_mm256_castpd256_pd128(s67)), s7(_mm256_extractf128_pd(s67, 1));
-    return ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1));
+    return combineStereo(s01, s23, s45, s67);
+}
+
+// Two outputs at once (windows a and b), each with its own partial sums, so
+// that the additions of one hide the latency of the other's.
+__attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
+                                                      S_Sample* resultA, S_Sample* resultB) noexcept
+{
+    __m256d a01 = _mm256_setzero_pd(), a23 = _mm256_setzero_pd(), a45 = _mm256_setzero_pd(), a67 = _mm256_setzero_pd();
+    __m256d b01 = _mm256_setzero_pd(), b23 = _mm256_setzero_pd(), b45 = _mm256_setzero_pd(), b67 = _mm256_setzero_pd();
+    for (int i = 0; i < n; i += 8)
+    {
+        const double* x = reinterpret_cast<const double*>(a + i);
+        const double* y = reinterpret_cast<const double*>(b + i);
+        const double* h = reinterpret_cast<const double*>(taps + i);
+        const __m256d h01 = _mm256_load_pd(h), h23 = _mm256_load_pd(h + 4);
+        const __m256d h45 = _mm256_load_pd(h + 8), h67 = _mm256_load_pd(h + 12);
+        a01 = _mm256_add_pd(a01, _mm256_mul_pd(_mm256_loadu_pd(x), h01));
+        b01 = _mm256_add_pd(b01, _mm256_mul_pd(_mm256_loadu_pd(y), h01));
+        a23 = _mm256_add_pd(a23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), h23));
+        b23 = _mm256_add_pd(b23, _mm256_mul_pd(_mm256_loadu_pd(y + 4), h23));
+        a45 = _mm256_add_pd(a45, _mm256_mul_pd(_mm256_loadu_pd(x + 8), h45));
+        b45 = _mm256_add_pd(b45, _mm256_mul_pd(_mm256_loadu_pd(y + 8), h45));
+        a67 = _mm256_add_pd(a67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), h67));
+        b67 = _mm256_add_pd(b67, _mm256_mul_pd(_mm256_loadu_pd(y + 12), h67));
+    }
+    *resultA = combineStereo(a01, a23, a45, a67);
+    *resultB = combineStereo(b01, b23, b45, b67);
+}
+
+__attribute__((target("avx"))) void wideMonoSumPair(const double* a, const double* b, const double* taps, int n,
+                                                    double* resultA, double* resultB) noexcept
+{
+    __m256d a0123 = _mm256_setzero_pd(), a4567 = _mm256_setzero_pd();
+    __m256d b0123 = _mm256_setzero_pd(), b4567 = _mm256_setzero_pd();
+    for (int i = 0; i < n; i += 8)
+    {
+        const __m256d h0123 = _mm256_load_pd(taps + i), h4567 = _mm256_load_pd(taps + i + 4);
+        a0123 = _mm256_add_pd(a0123, _mm256_mul_pd(_mm256_loadu_pd(a + i), h0123));
+        b0123 = _mm256_add_pd(b0123, _mm256_mul_pd(_mm256_loadu_pd(b + i), h0123));
+        a4567 = _mm256_add_pd(a4567, _mm256_mul_pd(_mm256_loadu_pd(a + i + 4), h4567));
+        b4567 = _mm256_add_pd(b4567, _mm256_mul_pd(_mm256_loadu_pd(b + i + 4), h4567));
+    }
+    *resultA = combineMono(a0123, a4567);
+    *resultB = combineMono(b0123, b4567);
 }
 
 // Quarter-band: products 0 and 4 of every step are skipped (s0 and s4 stay 0).
@@ -150,11 +211,7 @@ __attribute__((target("avx"))) double wideMonoSum(const double* signal, const do
         s0123 = _mm256_add_pd(s0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(signal + i), _mm256_load_pd(taps + i))));
         s4567 = _mm256_add_pd(s4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(signal + i + 4), _mm256_load_pd(taps + i + 4))));
     }
-    // (s2 + s0, s3 + s1) and (s6 + s4, s7 + s5), then the two lanes.
-    const __m128d low = _mm_add_pd(_mm256_extractf128_pd(s0123, 1), _mm256_castpd256_pd128(s0123));
-    const __m128d high = _mm_add_pd(_mm256_extractf128_pd(s4567, 1), _mm256_castpd256_pd128(s4567));
-    const __m128d both = _mm_add_pd(high, low);
-    return _mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
+    return combineMono(s0123, s4567);
 }
 
 bool processorHasWideVectors() noexcept
@@ -214,6 +271,41 @@ S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept
     if (useWide())
         return wideStereoSum(signal, taps.duplicated(), taps.size());
     return firDotProductStereo(signal, taps.data(), taps.size());
+}
+
+namespace
+{
+// Outputs i and i + 1, whose windows are `window` and `window - 1`.
+void wideSumPair(const double* window, const FirTapSet& taps, double* sums) noexcept
+{
+    wideMonoSumPair(window, window - 1, taps.data(), taps.size(), sums, sums + 1);
+}
+
+void wideSumPair(const S_Sample* window, const FirTapSet& taps, S_Sample* sums) noexcept
+{
+    wideStereoSumPair(window, window - 1, taps.duplicated(), taps.size(), sums, sums + 1);
+}
+
+template <typename T>
+void consecutiveSums(const T* newest, int count, const FirTapSet& taps, T* sums) noexcept
+{
+    int i = 0;
+    if (useWide())
+        for (; i + 1 < count; i += 2)
+            wideSumPair(newest + (count - 1 - i), taps, sums + i);
+    for (; i < count; ++i)
+        sums[i] = firSum(newest + (count - 1 - i), taps);
+}
+} // namespace
+
+void firSums(const double* newest, int count, const FirTapSet& taps, double* sums) noexcept
+{
+    consecutiveSums(newest, count, taps, sums);
+}
+
+void firSums(const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept
+{
+    consecutiveSums(newest, count, taps, sums);
 }
 
 double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept
@@ -309,19 +401,22 @@ template <typename T>
 void HalfbandFir<T>::interpolateChunk(const T* input, int count, T* output, bool filtered) noexcept
 {
     const T* const newestWindow = history.write(input, count);
-    for (int i = 0; i < count; ++i)
+    if (! filtered)
     {
-        const T* const window = newestWindow + (count - 1 - i);
-        if (filtered)
+        for (int i = 0; i < count; ++i)
         {
-            output[2 * i] = window[centreOffset] * centreTap;
-            output[2 * i + 1] = firSum(window, sideTaps);
-        }
-        else
-        {
-            output[2 * i] = window[centreOffset] * 2.0;
+            output[2 * i] = newestWindow[(count - 1 - i) + centreOffset] * 2.0;
             output[2 * i + 1] = T(0.0);
         }
+        return;
+    }
+
+    T sides[chunk];
+    firSums(newestWindow, count, sideTaps, sides);
+    for (int i = 0; i < count; ++i)
+    {
+        output[2 * i] = newestWindow[(count - 1 - i) + centreOffset] * centreTap;
+        output[2 * i + 1] = sides[i];
     }
 }
 
@@ -348,11 +443,10 @@ void HalfbandFir<T>::decimateChunk(const T* input, int numPairs, T* output) noex
     centreDelay.process(firsts, firsts, numPairs);
 
     const T* const newestWindow = history.write(seconds, numPairs);
+    T sides[chunk];
+    firSums(newestWindow, numPairs, sideTaps, sides);
     for (int j = 0; j < numPairs; ++j)
-    {
-        const T* const window = newestWindow + (numPairs - 1 - j);
-        output[j] = firSum(window, sideTaps) + firsts[j] * centreTap;
-    }
+        output[j] = sides[j] + firsts[j] * centreTap;
 }
 
 //==============================================================================

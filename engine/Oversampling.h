@@ -113,6 +113,10 @@ private:
 // processor has them.
 double firSum(const double* signal, const FirTapSet& taps) noexcept;
 S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
+// The sums of `count` consecutive outputs whose windows start at newest +
+// (count - 1 - i) for output i (as a history returns them), into sums[0 .. count).
+void firSums(const double* newest, int count, const FirTapSet& taps, double* sums) noexcept;
+void firSums(const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept;
 double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept;
 S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
 

@@ -261,6 +261,24 @@ TEST(FirKernels, WideAndPortableSumsAreIdentical)
             // A lane of the stereo sum is the mono sum of that lane's signal.
             ASSERT_EQ(wide.left(), monoPortable);
         }
+
+        // Runs of consecutive outputs, as the stages compute them.
+        for (const bool wideOn : { false, true })
+        {
+            setWideFirKernelsEnabled(wideOn);
+            double monoSums[7];
+            S_Sample stereoSums[7];
+            firSums(mono.data() + 3, 7, taps, monoSums);
+            firSums(stereo.data() + 3, 7, taps, stereoSums);
+            for (int i = 0; i < 7; ++i)
+            {
+                const double expected = firDotProduct(mono.data() + 3 + (6 - i), taps.data(), count);
+                ASSERT_EQ(monoSums[i], expected) << count << " output " << i;
+                ASSERT_EQ(stereoSums[i].left(), expected) << count << " output " << i;
+                ASSERT_EQ(stereoSums[i].right(), firDotProductStereo(stereo.data() + 3 + (6 - i), taps.data(), count).right());
+            }
+        }
+        setWideFirKernelsEnabled(true);
     }
     std::cout << (wideFirKernelsAvailable() ? "wide kernels in use\n" : "no wide kernels on this processor\n");
 }
