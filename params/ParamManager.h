@@ -22,8 +22,10 @@
 // parameters, slots or data strings. The preset-file operations are the exception:
 // they take the parameter lock (see setParameterLock) themselves, only while they
 // read or change the bank, and the settings-file lock only around file I/O, so that
-// nothing that needs the parameter lock waits for the disk. Call them WITHOUT holding
-// the settings-file lock. getDataString may be called from any thread.
+// nothing that needs the parameter lock waits for the disk. Call them without holding
+// the parameter lock (holding it is safe, it is recursive, but then the disk work runs
+// under it) and never while holding the settings-file lock, which would invert the
+// lock order. getDataString may be called from any thread.
 class ParamManager : public ParamList
 {
 public:
