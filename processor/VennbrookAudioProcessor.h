@@ -1,0 +1,171 @@
+#pragma once
+
+#include "processor/DataInterface.h"
+
+#include "params/GlobalParamList.h"
+#include "params/ParamController.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class ReaperApiAccess;
+
+// Frees the REAPER access record through the function its creator supplies, so the
+// processor owns the record without needing its definition.
+struct ReaperApiAccessDeleter
+{
+    void (*destroy) (ReaperApiAccess*) noexcept = nullptr;
+
+    void operator() (ReaperApiAccess* access) const noexcept
+    {
+        if (destroy != nullptr)
+            destroy (access);
+    }
+};
+
+using ReaperApiAccessPtr = std::unique_ptr<ReaperApiAccess, ReaperApiAccessDeleter>;
+
+// The maker's plug-in processor: the parameter model, the shared preferences, the
+// host parameter objects, the delivery of parameter changes to the engine, latency
+// reporting, the state chunk and the instance name. The product derives from it and
+// adds the DSP (parameterChanged and processDouble).
+class VennbrookAudioProcessor : public juce::AudioProcessor,
+                                public DataInterface
+{
+public:
+    class VennbrookAudioProcessorParameter;
+    class VennbrookAudioPlayHead;
+
+    static constexpr const char* productName = "VBK KEL LustreEQ";
+    static constexpr const char* productVersion = "1.3.8";
+    static constexpr const char* settingsFileName = "VBK KEL LustreEQ.conf";
+
+    VennbrookAudioProcessor (std::unique_ptr<ParamManager> manager, const std::vector<DataSlot>& dataSlots,
+                             const BusesProperties& buses);
+    ~VennbrookAudioProcessor() override;
+
+    //==== juce::AudioProcessor
+    const juce::String getName() const override { return productName; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==== Processing hooks of the product
+    // Converts a float block into a double one and runs processDouble on it.
+    virtual void processFloat (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    virtual void processDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    // Brings parameter index to the engine; the delivery has already cleared its
+    // engine bit. Runs on the audio thread or under the callback lock.
+    virtual void parameterChanged (int index) = 0;
+
+    //==== Parameter delivery
+    void frameProcessed (int samples);
+    void applyPriorityParameters();
+    // The caller holds the callback lock.
+    void applyPendingParameters();
+    // Takes the callback lock itself.
+    void applyAllPendingParameters();
+    void applyPendingAndUpdateHostDisplay();
+    void notifyHostOfChangedParameters();
+    void setParameterFromEditor (int index, float normalisedValue);
+    void beginHostGesture (int index);
+    void endHostGesture (int index);
+
+    //==== Latency
+    bool takeLatencyChangeDeferred (bool clear);
+    int getPendingLatency() const noexcept { return pendingLatency.load(); }
+    void setAlwaysHighestQuality (bool shouldAlwaysUseHighest);
+    bool getAlwaysHighestQuality() const noexcept { return alwaysHighestQuality.load(); }
+
+    //==== Instance naming (under the InstanceRegistry lock)
+    void setInstanceName (const juce::String& name, bool makeUnique);
+    bool isInstanceNameUnique (const juce::String& name) const;
+    juce::String getInstanceName() const;
+    bool isInstanceNameAutomatic() const;
+    // For InstanceRegistry, which already holds its lock.
+    const juce::String& getInstanceNameUnlocked() const noexcept { return instanceName; }
+
+    //==== Access for the editor and tests
+    ParamController& getParamController() noexcept { return paramController; }
+    const ParamController& getParamController() const noexcept { return paramController; }
+    GlobalParamList& getGlobalParams() noexcept { return globalParams; }
+    double getHostSampleRate() const noexcept { return hostSampleRate.load(); }
+    bool getIsPrepared() const noexcept { return isPrepared.load(); }
+    int getProcessedSampleCount() const noexcept { return processedSampleCount; }
+    juce::String getVersionText() const;
+    VennbrookAudioProcessorParameter* getHostParameter (int index) const;
+
+    // ---- host hooks (hooks) -------------------------------------------------------
+    // Bodies in processor/VennbrookAudioProcessorHostHooks.cpp.
+    // REAPER's Audio_IsRunning while REAPER's API is reached, else whether the
+    // processor is prepared.
+    bool isAudioRunning() const;
+    // Names an automatically named instance after its REAPER take or track.
+    void updateInstanceNameFromHost();
+    // Reads the two AAX options of the product settings file into the process-wide
+    // flags, writing "0" for a missing key.
+    void readAaxOptions();
+    // ---- end of host hooks ----------------------------------------------------------
+
+protected:
+    // Reports a latency now, or defers it while audio runs (formats other than AAX).
+    void updateLatency (int samples);
+    // One parameter to the engine when its engine bit was set.
+    void deliverParameter (int index);
+    // Keeps the temporary double buffer of processFloat big enough for a block.
+    void prepareFloatConversion (int numSamples);
+
+    ParamController paramController;
+    GlobalParamList globalParams;
+    std::atomic<double> hostSampleRate { 44100.0 };
+    VennbrookAudioProcessorParameter* bypassHostParameter = nullptr;
+    std::vector<VennbrookAudioProcessorParameter*> hostParameters;
+    std::atomic<bool> isPrepared { false };
+    juce::String version { productVersion };
+    int processedSampleCount = 0;
+    std::vector<int> priorityParameters;
+    std::atomic<int> pendingLatency { 0 };
+    std::atomic<bool> latencyChangeDeferred { false };
+    std::atomic<bool> alwaysHighestQuality { false };
+    juce::String instanceName;
+    bool instanceNameIsAutomatic = true;
+    juce::XmlElement storedParam { "param" };
+    ReaperApiAccessPtr reaperApi;
+    std::unique_ptr<juce::AudioPlayHead> playHeadWrapper;
+
+private:
+    void createHostParameters();
+    void readRenderingSetting();
+    void setInstanceNameLocked (const juce::String& name, bool makeUnique);
+
+    // Guards the version text and the stored "param" element between a host saving
+    // and loading state on two threads.
+    juce::CriticalSection stateLock;
+    // The temporary double buffer of processFloat, sized by prepareToPlay.
+    juce::AudioBuffer<double> floatConversionBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookAudioProcessor)
+};

@@ -1,0 +1,270 @@
+// The audio road of the processor base: block conversion, the delivery of
+// parameter changes to the engine, preparation and latency reporting.
+#include "processor/VennbrookAudioProcessor.h"
+#include "processor/VennbrookAudioProcessorParameter.h"
+
+namespace
+{
+constexpr int frameLength = 32;
+constexpr int sampleCountLimit = 1000000000;
+constexpr int maxDeliveryPasses = 3;
+}
+
+void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processFloat (buffer, midi, false);
+}
+
+void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processFloat (buffer, midi, true);
+}
+
+void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processDouble (buffer, midi, false);
+}
+
+void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    processDouble (buffer, midi, true);
+}
+
+void VennbrookAudioProcessor::prepareFloatConversion (int numSamples)
+{
+    const auto channels = juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    floatConversionBuffer.setSize (channels, juce::jmax (numSamples, 1), false, false, true);
+}
+
+void VennbrookAudioProcessor::processFloat (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto channels = juce::jmax (ins, outs);
+
+    // Sized by prepareToPlay; only a host that breaks its promised block size makes
+    // this grow on the audio thread.
+    if (floatConversionBuffer.getNumChannels() < channels || floatConversionBuffer.getNumSamples() < numSamples)
+        floatConversionBuffer.setSize (channels, numSamples, false, false, true);
+
+    juce::AudioBuffer<double> temp (floatConversionBuffer.getArrayOfWritePointers(), channels, numSamples);
+
+    for (int c = 0; c < ins; ++c)
+    {
+        auto* dest = temp.getWritePointer (c);
+
+        if (c < buffer.getNumChannels())
+        {
+            const auto* src = buffer.getReadPointer (c);
+            for (int i = 0; i < numSamples; ++i)
+                dest[i] = (double) src[i];
+        }
+        else
+        {
+            juce::FloatVectorOperations::clear (dest, numSamples);
+        }
+    }
+
+    processDouble (temp, midi, bypassed);
+
+    for (int c = 0; c < outs && c < buffer.getNumChannels(); ++c)
+    {
+        const auto* src = temp.getReadPointer (c);
+        auto* dest = buffer.getWritePointer (c);
+        for (int i = 0; i < numSamples; ++i)
+            dest[i] = (float) src[i];
+    }
+}
+
+void VennbrookAudioProcessor::processDouble (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool)
+{
+}
+
+//==============================================================================
+// Delivery: a parameter whose engine bit is set goes to the engine. The bit is
+// cleared before parameterChanged reads the value, so a host write racing with the
+// delivery sets it again and is delivered later rather than lost.
+void VennbrookAudioProcessor::deliverParameter (int index)
+{
+    if (paramController.testAndClearChanged (index, Parameter::changedEngine))
+        parameterChanged (index);
+}
+
+void VennbrookAudioProcessor::frameProcessed (int samples)
+{
+    applyPriorityParameters();
+
+    processedSampleCount += samples;
+
+    if (processedSampleCount > sampleCountLimit)
+        processedSampleCount = 0;
+
+    const auto count = paramController.getParamManager().getCount();
+
+    if (count > 0)
+        deliverParameter ((processedSampleCount / frameLength) % count);
+
+    serviceRequests();
+}
+
+void VennbrookAudioProcessor::applyPriorityParameters()
+{
+    for (const auto index : priorityParameters)
+        deliverParameter (index);
+}
+
+void VennbrookAudioProcessor::applyPendingParameters()
+{
+    if (hasRemoteConnection())
+        return;
+
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
+    applyPriorityParameters();
+
+    const auto count = paramController.getParamManager().getCount();
+    auto budget = getBlockSize() / frameLength;
+
+    if (budget <= 0 || ! isAudioRunning())
+        budget = count;
+
+    int delivered = 0;
+
+    for (int pass = 0; pass < maxDeliveryPasses; ++pass)
+    {
+        int deliveredThisPass = 0;
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (! paramController.testAndClearChanged (i, Parameter::changedEngine))
+                continue;
+
+            parameterChanged (i);
+            ++deliveredThisPass;
+
+            if (++delivered >= budget)
+                return;
+        }
+
+        if (deliveredThisPass == 0)
+            return;
+    }
+}
+
+void VennbrookAudioProcessor::applyAllPendingParameters()
+{
+    if (hasRemoteConnection())
+        return;
+
+    const juce::ScopedLock lock (getCallbackLock());
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
+    applyPriorityParameters();
+
+    const auto count = paramController.getParamManager().getCount();
+
+    for (int i = 0; i < count; ++i)
+        deliverParameter (i);
+}
+
+void VennbrookAudioProcessor::applyPendingAndUpdateHostDisplay()
+{
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            applyPendingParameters();
+    }
+
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+}
+
+void VennbrookAudioProcessor::notifyHostOfChangedParameters()
+{
+    {
+        const juce::ScopedLock lock (getCallbackLock());
+        applyPriorityParameters();
+    }
+
+    const auto& manager = paramController.getParamManager();
+
+    for (int i = 0; i < manager.getCount(); ++i)
+        if (paramController.testAndClearChanged (i, Parameter::changedHost))
+            sendParamChangeMessageToListeners (i, manager.getParam (i).getNormalisedValue());
+}
+
+void VennbrookAudioProcessor::setParameterFromEditor (int index, float normalisedValue)
+{
+    paramController.setParameterFromEditor (index, normalisedValue);
+
+    if (! hasRemoteConnection())
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            applyPendingParameters();
+    }
+
+    if (juce::isPositiveAndBelow (index, (int) hostParameters.size()))
+        sendParamChangeMessageToListeners (index, normalisedValue);
+
+    paramController.getParamManager().getParam (index).testAndClearChanged (Parameter::changedHost);
+}
+
+void VennbrookAudioProcessor::beginHostGesture (int index)
+{
+    if (auto* adaptor = getHostParameter (index))
+        adaptor->beginChangeGesture();
+}
+
+void VennbrookAudioProcessor::endHostGesture (int index)
+{
+    if (auto* adaptor = getHostParameter (index))
+        adaptor->endChangeGesture();
+}
+
+//==============================================================================
+void VennbrookAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    updateInstanceNameFromHost();
+
+    isPrepared = false;
+    hostSampleRate = sampleRate;
+    paramController.setSampleRate (sampleRate);
+
+    juce::String text;
+    alwaysHighestQuality = paramController.getSetting ("rendering", "always_highest_quality", {}, text)
+                           && text == "yes";
+
+    prepareFloatConversion (maximumExpectedSamplesPerBlock);
+    processedSampleCount = 0;
+    isPrepared = true;
+}
+
+void VennbrookAudioProcessor::releaseResources()
+{
+    isPrepared = false;
+    pendingLatency = getLatencySamples();
+    latencyChangeDeferred = false;
+}
+
+void VennbrookAudioProcessor::updateLatency (int samples)
+{
+    const auto old = pendingLatency.exchange (samples);
+
+    if (samples == old)
+        return;
+
+    if (wrapperType != wrapperType_AAX && isAudioRunning())
+    {
+        latencyChangeDeferred = true;
+        return;
+    }
+
+    setLatencySamples (samples);
+    latencyChangeDeferred = false;
+}
+
+bool VennbrookAudioProcessor::takeLatencyChangeDeferred (bool clear)
+{
+    return clear ? latencyChangeDeferred.exchange (false) : latencyChangeDeferred.load();
+}

@@ -1,0 +1,125 @@
+#include "processor/VennbrookAudioProcessorParameter.h"
+
+#include <cmath>
+#include <limits>
+
+using Adaptor = VennbrookAudioProcessor::VennbrookAudioProcessorParameter;
+
+Adaptor::VennbrookAudioProcessorParameter (VennbrookAudioProcessor& ownerProcessor, int parameterIndex)
+    : owner (ownerProcessor), index (parameterIndex)
+{
+}
+
+Parameter& Adaptor::parameter() const
+{
+    return owner.getParamController().getParamManager().getParam (index);
+}
+
+float Adaptor::getValue() const
+{
+    return parameter().getNormalisedValue();
+}
+
+void Adaptor::setValue (float newValue)
+{
+    if (! std::isfinite (newValue))
+        return;
+
+    owner.getParamController().setParameterNormalised (index, juce::jlimit (0.0f, 1.0f, newValue));
+
+    if (owner.hasRemoteConnection())
+        return;
+
+    const juce::ScopedTryLock tryLock (owner.getCallbackLock());
+
+    if (tryLock.isLocked())
+        owner.applyPendingParameters();
+}
+
+float Adaptor::getDefaultValue() const
+{
+    const auto& p = parameter();
+    return p.valueToNormalised (p.getDefault());
+}
+
+juce::String Adaptor::getName (int) const
+{
+    return parameter().getName();
+}
+
+juce::String Adaptor::getLabel() const
+{
+    return parameter().getUnit();
+}
+
+int Adaptor::getNumSteps() const
+{
+    const auto steps = parameter().getNumSteps();
+    return steps != 0 ? steps : std::numeric_limits<int>::max();
+}
+
+bool Adaptor::isDiscrete() const
+{
+    return parameter().getNumSteps() != 0;
+}
+
+bool Adaptor::isBoolean() const
+{
+    return parameter().getNumSteps() == 2;
+}
+
+juce::String Adaptor::getText (float normalisedValue, int) const
+{
+    return parameter().normalisedToText (normalisedValue);
+}
+
+float Adaptor::getValueForText (const juce::String& text) const
+{
+    float normalised = 0.0f;
+    return parameter().textToNormalised (text, normalised) ? normalised : -1.0f;
+}
+
+bool Adaptor::setValueFromText (const juce::String& text)
+{
+    float normalised = 0.0f;
+
+    if (! parameter().textToNormalised (text, normalised))
+        return false;
+
+    setValueNotifyingHost (normalised);
+    return true;
+}
+
+bool Adaptor::isOrientationInverted() const
+{
+    return (parameter().getFlags() & Parameter::flagInverted) != 0;
+}
+
+bool Adaptor::isAutomatable() const
+{
+    return (parameter().getFlags() & Parameter::flagNotAutomatable) == 0;
+}
+
+bool Adaptor::isMetaParameter() const
+{
+    return (parameter().getFlags() & Parameter::flagMeta) != 0;
+}
+
+juce::String Adaptor::getCurrentValueAsText() const
+{
+    return parameter().getValueText();
+}
+
+juce::StringArray Adaptor::getAllValueStrings() const
+{
+    const auto& p = parameter();
+    juce::StringArray texts;
+
+    if (p.getNumSteps() == 0)
+        return texts;
+
+    for (int v = p.getMinInt(); v <= p.getMaxInt(); ++v)
+        texts.add (p.valueToText ((double) v));
+
+    return texts;
+}

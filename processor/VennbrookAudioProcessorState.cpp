@@ -1,0 +1,108 @@
+// The host state chunk: JUCE's packed XML form ("VC2!", 32-bit little-endian
+// length, UTF-8 XML, a zero byte) of the parameter model, the undo history, the
+// version text and the processor's "param" element with the instance name.
+#include "processor/VennbrookAudioProcessor.h"
+
+#include "params/SharedSettings.h"
+
+namespace
+{
+constexpr juce::uint32 stateMagic = 0x21324356;   // "VC2!"
+constexpr int stateHeaderSize = 8;
+
+juce::String stateRootTag()
+{
+    return juce::String (VennbrookAudioProcessor::productName).removeCharacters (" ");
+}
+
+// The XML text of a chunk, as JUCE's reader would take it, or nothing when the
+// header does not hold: more than 8 bytes, the magic, a positive length.
+std::optional<juce::String> unpackStateText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= stateHeaderSize)
+        return std::nullopt;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return std::nullopt;
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return std::nullopt;
+
+    const auto available = juce::jmin ((int) length, sizeInBytes - stateHeaderSize);
+    const auto* text = reinterpret_cast<const char*> (bytes + stateHeaderSize);
+    // The text may end early at its closing zero byte.
+    const auto textLength = (int) ::strnlen (text, (size_t) available);
+    return juce::String::fromUTF8 (text, textLength);
+}
+} // namespace
+
+void VennbrookAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    updateInstanceNameFromHost();
+
+    juce::XmlElement root (stateRootTag());
+    paramController.writeState (root);
+
+    const auto name = getInstanceName();
+    const juce::ScopedLock lock (stateLock);
+
+    root.createNewChildElement ("info")->setAttribute ("version", version);
+
+    auto* param = new juce::XmlElement (storedParam);
+    root.addChildElement (param);
+    param->setAttribute ("instance", name);
+
+    copyXmlToBinary (root, destination);
+}
+
+void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    updateInstanceNameFromHost();
+
+    std::unique_ptr<juce::XmlElement> root;
+
+    if (const auto text = unpackStateText (data, sizeInBytes))
+        root = parseOutsideXml (*text);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateRootTag()))
+    {
+        // Not ours, or damaged: the default preset, with A and B linked copies of it.
+        const juce::ScopedLock lock (paramController.getLock());
+        paramController.getParamManager().resetBankToStoredCopy();
+        return;
+    }
+
+    paramController.readState (*root);
+
+    const juce::XmlElement* restoredParam = nullptr;
+    const juce::XmlElement* info = nullptr;
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (restoredParam == nullptr && child->getTagName().equalsIgnoreCase ("param"))
+            restoredParam = child;
+        if (info == nullptr && child->getTagName().equalsIgnoreCase ("info"))
+            info = child;
+    }
+
+    juce::String restoredName;
+
+    {
+        const juce::ScopedLock lock (stateLock);
+
+        if (restoredParam != nullptr)
+        {
+            storedParam = *restoredParam;
+            restoredName = restoredParam->getStringAttribute ("instance", getInstanceName());
+        }
+
+        version = info != nullptr ? info->getStringAttribute ("version") : juce::String();
+    }
+
+    if (restoredParam != nullptr && restoredName != getInstanceName())
+        setInstanceName (restoredName, false);
+}

@@ -1,0 +1,237 @@
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+namespace
+{
+constexpr int frameLength = 32;
+// From this block length on the audio thread refreshes the Live filter itself.
+constexpr int longBlockLength = 1024;
+constexpr int refreshIntervalMs = 20;
+constexpr int refreshStopTimeoutMs = 1000;
+constexpr double constructionRate = 44100.0;
+}
+
+//==============================================================================
+VennbrookTemplateAudioProcessor::RefreshThread::RefreshThread (EQEnginePair& enginePair)
+    : juce::Thread ("eq"), pair (enginePair)
+{
+}
+
+VennbrookTemplateAudioProcessor::RefreshThread::~RefreshThread()
+{
+    stop();
+}
+
+void VennbrookTemplateAudioProcessor::RefreshThread::run()
+{
+    for (;;)
+    {
+        if (wait (refreshIntervalMs) || threadShouldExit())
+            return;
+
+        const juce::ScopedLock lock (engineLock);
+        pair.refreshLive();
+    }
+}
+
+void VennbrookTemplateAudioProcessor::RefreshThread::stop()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (refreshStopTimeoutMs);
+}
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties VennbrookTemplateAudioProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor()
+    : VennbrookAudioProcessor (createParamManager(), {}, makeBuses()),
+      refreshThread (pair),
+      modelDataKeys (ProductParameters::makeModelDataKeys())
+{
+    using namespace ProductParameters;
+
+    for (const auto& band : bands)
+        paramController.setSnapValues (band.freqIndex, band.freqSnapSpec, true);
+
+    paramController.setSnapValues (hpFreq, hpFreqSnapSpec, true);
+
+    for (const auto& band : bands)
+        paramController.setSnapValues (band.gainIndex, gainSnapSpec, true);
+
+    pair.prepare (constructionRate);
+    refreshThread.startThread();
+}
+
+VennbrookTemplateAudioProcessor::~VennbrookTemplateAudioProcessor()
+{
+    refreshThread.stop();
+}
+
+//==============================================================================
+bool VennbrookTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    return (in == mono && out == mono) || (in == stereo && out == stereo);
+}
+
+double VennbrookTemplateAudioProcessor::getTailLengthSeconds() const
+{
+    const auto rate = hostSampleRate.load();
+    return rate > 0.0 ? pair.getLatency() / rate : 0.0;
+}
+
+void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // The callback lock before the engine lock: a host delivering Quality from another
+    // thread holds the callback lock when it takes the engine lock.
+    const juce::ScopedLock callbackLock (getCallbackLock());
+    VennbrookAudioProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+
+    const juce::ScopedLock engineLock (getEngineLock());
+
+    auto quality = paramController.takeValueAsInt (ProductParameters::quality);
+
+    if (isNonRealtime() && alwaysHighestQuality.load())
+        quality = 0;
+
+    setQualityMode (quality);
+    pair.prepare (sampleRate);
+
+    const auto input = getChannelLayoutOfBus (true, 0);
+
+    if (input == juce::AudioChannelSet::stereo())
+        monoInput = false;
+    else if (input == juce::AudioChannelSet::mono())
+        monoInput = true;
+
+    if (monoInput.load() != pair.isMonoInput())
+    {
+        pair.setMonoInput (monoInput.load());
+        paramController.markAllChanged (Parameter::changedEngine);
+    }
+
+    applyAllPendingParameters();
+
+    const auto latency = pair.getLatency();
+    setLatencySamples (latency);
+    pendingLatency = latency;
+    latencyChangeDeferred = false;
+
+    pair.reset();
+}
+
+//==============================================================================
+void VennbrookTemplateAudioProcessor::processDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&,
+                                                     bool bypassed)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    // Hosts of today bypass through the bypass parameter rather than the bypassed
+    // block call; the editor shows either.
+    hostBypassed = bypassed || paramController.getValueAsBool (ProductParameters::bypass);
+
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples >= longBlockLength || isNonRealtime())
+        pair.refreshLive();
+
+    const auto input = getBusBuffer (buffer, true, 0);
+    auto output = getBusBuffer (buffer, false, 0);
+    const auto layout = getChannelLayoutOfBus (true, 0);
+
+    if (layout == juce::AudioChannelSet::mono())
+    {
+        monoInput = true;
+        processMonoInput (input, output, numSamples, bypassed);
+    }
+    else if (layout == juce::AudioChannelSet::stereo())
+    {
+        monoInput = false;
+        processStereoInput (input, output, numSamples, bypassed);
+    }
+}
+
+void VennbrookTemplateAudioProcessor::processMonoInput (const juce::AudioBuffer<double>& input,
+                                                        juce::AudioBuffer<double>& output, int numSamples,
+                                                        bool bypassed)
+{
+    if (input.getNumChannels() < 1 || output.getNumChannels() < 1)
+        return;
+
+    const auto* in = input.getReadPointer (0);
+    auto* out = output.getWritePointer (0);
+
+    for (int k = 0; k < numSamples; k += frameLength)
+    {
+        const auto n = juce::jmin (frameLength, numSamples - k);
+        SampleBlock<double> frame (n);
+        std::copy (in + k, in + k + n, frame.data());
+        pair.processMono (frame, bypassed, heldPeak);
+        std::copy (frame.data(), frame.data() + n, out + k);
+        frameProcessed (n);
+    }
+}
+
+void VennbrookTemplateAudioProcessor::processStereoInput (const juce::AudioBuffer<double>& input,
+                                                          juce::AudioBuffer<double>& output, int numSamples,
+                                                          bool bypassed)
+{
+    if (input.getNumChannels() < 1 || output.getNumChannels() < 1)
+        return;
+
+    const auto* left = input.getReadPointer (0);
+    const auto* right = input.getNumChannels() >= 2 ? input.getReadPointer (1) : left;
+    auto* outLeft = output.getWritePointer (0);
+    auto* outRight = output.getNumChannels() >= 2 ? output.getWritePointer (1) : nullptr;
+
+    for (int k = 0; k < numSamples; k += frameLength)
+    {
+        const auto n = juce::jmin (frameLength, numSamples - k);
+        SampleBlock<S_Sample> frame;
+        frame.count = n;
+        EQEnginePair::buildStereoFrame (frame, left + k, right + k);
+        pair.processFrame (frame, bypassed, heldPeak);
+
+        for (int i = 0; i < n; ++i)
+            outLeft[k + i] = frame[i].left();
+
+        if (outRight != nullptr)
+            for (int i = 0; i < n; ++i)
+                outRight[k + i] = frame[i].right();
+
+        frameProcessed (n);
+    }
+}
+
+//==============================================================================
+juce::var VennbrookTemplateAudioProcessor::getDataValue (int index)
+{
+    switch (index)
+    {
+        case 0: return monoInput.load();
+        case 1: return hostBypassed.load();
+        case 2: return heldPeak;
+        case 3: return juce::jlimit (0.0, 1.0, pair.getOutStageLevel());
+        case 4: return juce::jlimit (0.0, 1.0, pair.getEqSatLevel());
+        case 5:
+        {
+            const auto message = pair.takeExpressionError();
+            return message.isEmpty() ? juce::var() : juce::var (message);
+        }
+        default: return {};
+    }
+}
+
+void VennbrookTemplateAudioProcessor::setDataValue (int index, const juce::var&)
+{
+    if (index == 0)
+        heldPeak = 0.0;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "processor/ProductParameters.h"
+#include "processor/VennbrookAudioProcessor.h"
+
+#include "engine/EQEnginePair.h"
+
+#include <array>
+#include <atomic>
+#include <bitset>
+
+// The product processor: the equaliser's engine pair, the thread that keeps the
+// Live correction filter current, and the mapping of the 21 parameters onto the
+// engine.
+//
+// Lock order: the callback lock before the engine lock, everywhere.
+class VennbrookTemplateAudioProcessor : public VennbrookAudioProcessor
+{
+public:
+    // Refreshes the Live correction filter of the active engine every 20 ms under
+    // the engine lock, which it owns.
+    class RefreshThread : public juce::Thread
+    {
+    public:
+        explicit RefreshThread (EQEnginePair& pair);
+        ~RefreshThread() override;
+
+        void run() override;
+        // Asks the thread to exit, wakes it and waits up to 1000 ms.
+        void stop();
+
+        juce::CriticalSection& getEngineLock() noexcept { return engineLock; }
+
+    private:
+        juce::CriticalSection engineLock;
+        EQEnginePair& pair;
+    };
+
+    VennbrookTemplateAudioProcessor();
+    ~VennbrookTemplateAudioProcessor() override;
+
+    // The product's parameter model: 21 parameters, the custom-model data keys, the
+    // preset slots and the factory presets.
+    static std::unique_ptr<ParamManager> createParamManager();
+    static void readFactoryPresets (ParamManager& manager);
+
+    //==== juce::AudioProcessor
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    double getTailLengthSeconds() const override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==== Processing and parameters
+    void processDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
+    void parameterChanged (int index) override;
+    void setQualityMode (int quality);
+
+    //==== DataInterface values
+    juce::var getDataValue (int index) override;
+    void setDataValue (int index, const juce::var& value) override;
+
+    //==== Access for tests and tools
+    EQEnginePair& getEnginePair() noexcept { return pair; }
+    juce::CriticalSection& getEngineLock() noexcept { return refreshThread.getEngineLock(); }
+    bool isRefreshThreadRunning() const { return refreshThread.isThreadRunning(); }
+    double getHeldPeak() const noexcept { return heldPeak; }
+
+private:
+    static BusesProperties makeBuses();
+
+    void processMonoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output,
+                           int numSamples, bool bypassed);
+    void processStereoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output,
+                             int numSamples, bool bypassed);
+
+    void deliverBand (int band);
+    void deliverChannelMode();
+    void changeEqModel();
+    using BandBits = std::bitset<ProductParameters::numBands>;
+
+    struct ProductRange
+    {
+        double min, max, def;
+    };
+
+    void applyBandModelData (int band, const ProductParameters::BandDataKeys& keys);
+    void applyModelRange (int index, const juce::String& minKey, const juce::String& maxKey,
+                          const juce::String& defaultKey, const ProductRange& product, double defaultWhenZero,
+                          BandBits& overridden, size_t bit);
+    void applyModelSnaps (int index, const juce::String& snapKey, const char* productSpec, BandBits& overridden,
+                          size_t bit);
+    // The product snap spec of a parameter, replaced by its "snap" entry of the
+    // settings tree in memory (this may run on the audio thread: no file access).
+    void restoreProductSnaps (int index, const char* spec);
+
+    EQEnginePair pair;
+    double heldPeak = 0.0;
+    std::atomic<bool> monoInput { false };
+    std::atomic<bool> hostBypassed { false };
+    RefreshThread refreshThread;
+    BandBits freqSnapOverridden, gainSnapOverridden, freqRangeOverridden, gainRangeOverridden;
+    const std::array<ProductParameters::ModelDataKeys, ProductParameters::numEqModels> modelDataKeys;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookTemplateAudioProcessor)
+};

@@ -1,0 +1,216 @@
+// How each of the product's parameters reaches the engine: unit conversions, the
+// EQ-model change with the custom-model data, channel mode and quality.
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+#include "params/NumberText.h"
+#include "params/SharedSettings.h"
+
+using namespace ProductParameters;
+
+namespace
+{
+enum Quality { qualityFull = 0, qualityEco = 1, qualityLive = 2 };
+
+double readNumber (const juce::String& text)
+{
+    return NumberText::read (text).value_or (0.0);
+}
+} // namespace
+
+void VennbrookTemplateAudioProcessor::parameterChanged (int index)
+{
+    if (index != bypass)
+        heldPeak = 0.0;
+
+    switch (index)
+    {
+        case lowBandGain: case lowBandFreq: case lowBandShape: case lowBandBypass:
+            deliverBand (0);
+            break;
+        case midBandGain: case midBandFreq: case midBandBypass:
+            deliverBand (1);
+            break;
+        case highBandGain: case highBandFreq: case highBandShape: case highBandBypass:
+            deliverBand (2);
+            break;
+        case eqModel:
+            changeEqModel();
+            break;
+        case eqSat:
+            pair.setEqSaturation (paramController.getValueAsInt (eqSat));
+            break;
+        case hpFreq:
+        {
+            const auto enabled = ! paramController.getParamManager().getParam (hpFreq).isValueMin();
+            const auto frequency = paramController.takeDisplayValue (hpFreq);
+            pair.setHighPass (frequency / hostSampleRate.load(), enabled);
+            break;
+        }
+        case outSatModel:
+            pair.setOutStageModel (paramController.getValueAsInt (outSatModel));
+            break;
+        case outSatDrive:
+            pair.setOutDrive (paramController.getDisplayValue (outSatDrive) * outDriveFactor);
+            break;
+        case outGain: case autoGain:
+        {
+            const auto automatic = paramController.getValueAsBool (autoGain);
+            pair.setOutputGain (paramController.getDisplayValue (outGain), automatic);
+            break;
+        }
+        case bypass:
+            pair.setBypass (paramController.getValueAsBool (bypass));
+            break;
+        case mode:
+            deliverChannelMode();
+            break;
+        case quality:
+            setQualityMode (paramController.takeValueAsInt (quality));
+            break;
+        default:
+            break;
+    }
+}
+
+// All parameters of a band at once: a change of any of them serves the others.
+void VennbrookTemplateAudioProcessor::deliverBand (int bandIndex)
+{
+    const auto& band = bands[(size_t) bandIndex];
+
+    paramController.testAndClearChanged (band.bypassIndex, Parameter::changedEngine);
+    const auto bandBypassed = paramController.getValueAsBool (band.bypassIndex);
+    const auto gain = paramController.takeDisplayValue (band.gainIndex);
+    const auto frequency = paramController.takeDisplayValue (band.freqIndex);
+    const auto shape = band.shapeIndex >= 0 ? paramController.takeValueAsInt (band.shapeIndex) : 0;
+
+    pair.setBand (bandIndex, frequency / hostSampleRate.load(), gain, shape, bandBypassed);
+}
+
+void VennbrookTemplateAudioProcessor::deliverChannelMode()
+{
+    const auto newMode = paramController.getValueAsInt (mode);
+    const auto oldMode = pair.getChannelMode();
+
+    if (newMode == oldMode)
+        return;
+
+    pair.setChannelMode (newMode);
+
+    // Into or out of Stereo the active engine changes, and it must get every value.
+    if ((oldMode == EQEnginePair::stereo) != (newMode == EQEnginePair::stereo))
+        paramController.markAllChanged (Parameter::changedEngine);
+}
+
+//==============================================================================
+void VennbrookTemplateAudioProcessor::changeEqModel()
+{
+    const auto model = juce::jlimit (0, numEqModels - 1, paramController.takeValueAsInt (eqModel));
+    const auto& keys = modelDataKeys[(size_t) model];
+
+    for (int b = 0; b < numBands; ++b)
+        applyBandModelData (b, keys.bands[(size_t) b]);
+
+    pair.setModel (model, paramController.getDataString (keys.expression));
+
+    for (const auto& band : bands)
+        paramController.markChanged (band.freqIndex, Parameter::changedEngine);
+
+    paramController.markChanged (eqModel, Parameter::changedEditor);
+}
+
+// A custom model may bring its own band ranges and snap specs; a model without them
+// restores exactly what an earlier model changed.
+void VennbrookTemplateAudioProcessor::applyBandModelData (int b, const BandDataKeys& keys)
+{
+    const auto& band = bands[(size_t) b];
+    const auto bit = (size_t) b;
+
+    applyModelRange (band.freqIndex, keys.freqMin, keys.freqMax, keys.freqDefault,
+                     { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault, freqRangeOverridden, bit);
+    applyModelSnaps (band.freqIndex, keys.freqSnapMap, band.freqSnapSpec, freqSnapOverridden, bit);
+    applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault,
+                     { gainMin, gainMax, gainDefault }, 0.0, gainRangeOverridden, bit);
+    applyModelSnaps (band.gainIndex, keys.gainSnapMap, gainSnapSpec, gainSnapOverridden, bit);
+}
+
+// Range from the model's data when both ends are given (a default of 0 means the
+// given fallback); a range whose max is not above its min is ignored.
+void VennbrookTemplateAudioProcessor::applyModelRange (int index, const juce::String& minKey,
+                                                       const juce::String& maxKey, const juce::String& defaultKey,
+                                                       const ProductRange& product, double defaultWhenZero,
+                                                       BandBits& overridden, size_t bit)
+{
+    const auto minText = paramController.getDataString (minKey);
+    const auto maxText = paramController.getDataString (maxKey);
+
+    if (minText.isNotEmpty() && maxText.isNotEmpty())
+    {
+        const auto min = readNumber (minText);
+        const auto max = readNumber (maxText);
+        auto def = readNumber (paramController.getDataString (defaultKey));
+
+        if (def == 0.0)
+            def = defaultWhenZero;
+
+        if (max > min)
+        {
+            paramController.setParameterRange (index, min, max, def);
+            overridden.set (bit);
+        }
+    }
+    else if (overridden.test (bit))
+    {
+        paramController.setParameterRange (index, product.min, product.max, product.def);
+        overridden.reset (bit);
+    }
+}
+
+void VennbrookTemplateAudioProcessor::applyModelSnaps (int index, const juce::String& snapKey,
+                                                       const char* productSpec, BandBits& overridden, size_t bit)
+{
+    const auto spec = paramController.getDataString (snapKey);
+
+    if (spec.isNotEmpty())
+    {
+        paramController.setSnapValues (index, spec, false);
+        overridden.set (bit);
+    }
+    else if (overridden.test (bit))
+    {
+        restoreProductSnaps (index, productSpec);
+        overridden.reset (bit);
+    }
+}
+
+void VennbrookTemplateAudioProcessor::restoreProductSnaps (int index, const char* spec)
+{
+    juce::String text (spec);
+    juce::String overrideText;
+
+    if (SharedSettings::find ("snap", paramController.getParamManager().getParam (index).getID(), {}, overrideText))
+        text = overrideText;
+
+    paramController.setSnapValues (index, text, false);
+}
+
+//==============================================================================
+void VennbrookTemplateAudioProcessor::setQualityMode (int newQuality)
+{
+    const auto oldQuality = pair.getQualityMode();
+
+    if (newQuality == oldQuality)
+        return;
+
+    const juce::ScopedLock engineLock (getEngineLock());
+
+    if (! pair.setQualityModeField (newQuality))
+        return;
+
+    pair.prepare (hostSampleRate.load());
+    pair.reset();
+    paramController.getParamManager().markRateDependentChanged();
+    updateLatency (pair.getLatency());
+
+    if ((oldQuality == qualityLive) != (newQuality == qualityLive))
+        paramController.markAllChanged (Parameter::changedEngine);
+}

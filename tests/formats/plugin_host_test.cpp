@@ -1,0 +1,207 @@
+// A host built on JUCE's own hosting classes loads the built VST3 bundle and the
+// VST 2.4 module from the build tree, without a display.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+const juce::StringArray parameterNames {
+    "LOW Gain", "LOW Freq", "LOW Shape", "MID Gain", "MID Freq", "HIGH Gain", "HIGH Freq", "HIGH Shape",
+    "EQ Model", "EQ Sat", "HP Freq", "OUT Stage", "OUT Drive", "OUT Gain", "Bypass", "Mode",
+    "LOW Bypass", "MID Bypass", "HIGH Bypass", "Auto Gain", "Quality"
+};
+
+class PluginHost : public ::testing::Test
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& path, const juce::String& formatName,
+                                                     double rate = 44100.0, int blockSize = 512)
+    {
+        formats.addDefaultFormats();
+        juce::AudioPluginFormat* format = nullptr;
+        for (auto* f : formats.getFormats())
+            if (f->getName() == formatName)
+                format = f;
+        if (format == nullptr)
+            return nullptr;
+
+        juce::OwnedArray<juce::PluginDescription> types;
+        format->findAllTypesForFile (types, path);
+        if (types.isEmpty())
+            return nullptr;
+
+        juce::String error;
+        auto instance = formats.createPluginInstance (*types[0], rate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    // The plug-in's own parameters in host order (wrappers may add a program
+    // parameter of their own after them).
+    static juce::AudioProcessorParameter* parameter (juce::AudioPluginInstance& plugin, int index)
+    {
+        return plugin.getParameters()[index];
+    }
+
+    static void setValueText (juce::AudioPluginInstance& plugin, int index, const juce::String& text)
+    {
+        auto* p = parameter (plugin, index);
+        p->setValueNotifyingHost (p->getValueForText (text));
+    }
+
+    static void makeFlat (juce::AudioPluginInstance& plugin)
+    {
+        setValueText (plugin, 19, "Off");   // Auto Gain
+        setValueText (plugin, 9, "Off");    // EQ Sat
+        setValueText (plugin, 11, "Linear");
+        for (const int gain : { 0, 3, 5, 13 })
+            parameter (plugin, gain)->setValueNotifyingHost (0.5f);   // 0 dB
+        parameter (plugin, 10)->setValueNotifyingHost (0.0f);          // HP Off
+    }
+
+    // An impulse through the plug-in: the position of the output's largest sample.
+    static int impulsePeakPosition (juce::AudioPluginInstance& plugin, int length, double& peak)
+    {
+        juce::AudioBuffer<float> buffer (2, length);
+        buffer.clear();
+        buffer.setSample (0, 0, 1.0f);
+        buffer.setSample (1, 0, 1.0f);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += 512)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, juce::jmin (512, length - start));
+            plugin.processBlock (block, midi);
+        }
+        int position = 0;
+        peak = 0.0;
+        for (int i = 0; i < length; ++i)
+            if (std::abs (buffer.getSample (0, i)) > peak)
+            {
+                peak = std::abs (buffer.getSample (0, i));
+                position = i;
+            }
+        return position;
+    }
+
+    // The wrapper reports a new latency to its host asynchronously, on the message thread.
+    static void prepare (juce::AudioPluginInstance& plugin, double rate)
+    {
+        plugin.prepareToPlay (rate, 512);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioPluginFormatManager formats;
+};
+
+void expectProductParameters (juce::AudioPluginInstance& plugin)
+{
+    ASSERT_GE (plugin.getParameters().size(), 21);
+    for (int i = 0; i < parameterNames.size(); ++i)
+        EXPECT_EQ (plugin.getParameters()[i]->getName (64), parameterNames[i]) << i;
+
+    EXPECT_EQ (plugin.getParameters()[8]->getCurrentValueAsText(), "American");
+    EXPECT_EQ (plugin.getParameters()[15]->getCurrentValueAsText(), "Stereo");
+    EXPECT_EQ (plugin.getParameters()[10]->getCurrentValueAsText(), "Off");
+}
+} // namespace
+
+TEST_F (PluginHost, LoadsTheVst3BundleAndListsTheParameters)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "VBK KEL LustreEQ");
+    expectProductParameters (*plugin);
+
+    // The parameters are known by their position: the VST3 id of parameter 13 is
+    // JUCE's hash of the text "13".
+    auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (plugin->getParameters()[13]);
+    ASSERT_NE (withId, nullptr);
+    EXPECT_EQ (withId->getParameterID(), juce::String (juce::String ("13").hashCode() & 0x7fffffff));
+
+    plugin.reset();
+}
+
+TEST_F (PluginHost, LoadsTheVst2ModuleAndListsTheParameters)
+{
+    auto plugin = load (LUSTRE_VST2_PATH, "VST");
+    ASSERT_NE (plugin, nullptr);
+    expectProductParameters (*plugin);
+    plugin.reset();
+}
+
+TEST_F (PluginHost, Vst3FullQualityDelaysAFlatSignalBy183Samples)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    makeFlat (*plugin);
+    prepare (*plugin, 44100.0);
+    EXPECT_EQ (plugin->getLatencySamples(), 183);
+
+    double peak = 0.0;
+    EXPECT_EQ (impulsePeakPosition (*plugin, 2048, peak), 183);
+    EXPECT_NEAR (peak, 1.0, 0.01);
+    plugin->releaseResources();
+}
+
+TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
+{
+    struct Case { double rate; const char* quality; int latency; };
+    const Case cases[] = { { 44100.0, "Full", 183 }, { 44100.0, "Eco", 16 }, { 96000.0, "Full", 171 },
+                           { 192000.0, "Full", 0 } };
+
+    for (const auto& c : cases)
+    {
+        auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3", c.rate);
+        ASSERT_NE (plugin, nullptr);
+        setValueText (*plugin, 20, c.quality);
+        prepare (*plugin, c.rate);
+        EXPECT_EQ (plugin->getLatencySamples(), c.latency) << c.rate << " " << c.quality;
+        plugin->releaseResources();
+    }
+}
+
+TEST_F (PluginHost, Vst3OutGainMinus6MeasuresMinus6)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    makeFlat (*plugin);
+    setValueText (*plugin, 13, "-6.0");
+    prepare (*plugin, 44100.0);
+
+    double peak = 0.0;
+    impulsePeakPosition (*plugin, 1024, peak);   // lets the gain settle
+    EXPECT_EQ (impulsePeakPosition (*plugin, 2048, peak), 183);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), -6.0, 0.05);
+    plugin->releaseResources();
+}
+
+TEST_F (PluginHost, Vst3StateStartsWithTheVst3ContainerAndRestores)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    setValueText (*plugin, 13, "-3.5");
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+
+    // The host keeps the component's state as base64 text; the plug-in's own chunk
+    // inside it is in the container a VST 2.4 host would get.
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hostState, nullptr);
+    const auto* component = hostState->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
+    ASSERT_GT (componentState.getSize(), 4u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (componentState.getData()), 4), "VstW");
+
+    auto other = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (other, nullptr);
+    other->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (other->getParameters()[13]->getCurrentValueAsText(), "-3.5");
+}
