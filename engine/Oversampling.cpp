@@ -116,20 +116,6 @@ __attribute__((target("avx"))) inline double combineMono(__m256d s0123, __m256d 
     return _mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both));
 }
 
-__attribute__((target("avx"))) S_Sample wideStereoSum(const S_Sample* signal, const S_Sample* taps, int n) noexcept
-{
-    __m256d s01 = _mm256_setzero_pd(), s23 = _mm256_setzero_pd(), s45 = _mm256_setzero_pd(), s67 = _mm256_setzero_pd();
-    for (int i = 0; i < n; i += 8)
-    {
-        const double* x = reinterpret_cast<const double*>(signal + i);
-        const double* h = reinterpret_cast<const double*>(taps + i);
-        s01 = _mm256_add_pd(s01, _mm256_mul_pd(_mm256_loadu_pd(x), _mm256_load_pd(h)));
-        s23 = _mm256_add_pd(s23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), _mm256_load_pd(h + 4)));
-        s45 = _mm256_add_pd(s45, _mm256_mul_pd(_mm256_loadu_pd(x + 8), _mm256_load_pd(h + 8)));
-        s67 = _mm256_add_pd(s67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), _mm256_load_pd(h + 12)));
-    }
-    return combineStereo(s01, s23, s45, s67);
-}
 
 // Two outputs at once (windows a and b), each with its own partial sums, so
 // that the additions of one hide the latency of the other's.
@@ -143,8 +129,8 @@ __attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S
         const double* x = reinterpret_cast<const double*>(a + i);
         const double* y = reinterpret_cast<const double*>(b + i);
         const double* h = reinterpret_cast<const double*>(taps + i);
-        const __m256d h01 = _mm256_load_pd(h), h23 = _mm256_load_pd(h + 4);
-        const __m256d h45 = _mm256_load_pd(h + 8), h67 = _mm256_load_pd(h + 12);
+        const __m256d h01 = _mm256_loadu_pd(h), h23 = _mm256_loadu_pd(h + 4);
+        const __m256d h45 = _mm256_loadu_pd(h + 8), h67 = _mm256_loadu_pd(h + 12);
         a01 = _mm256_add_pd(a01, _mm256_mul_pd(_mm256_loadu_pd(x), h01));
         b01 = _mm256_add_pd(b01, _mm256_mul_pd(_mm256_loadu_pd(y), h01));
         a23 = _mm256_add_pd(a23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), h23));
@@ -158,61 +144,57 @@ __attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S
     *resultB = combineStereo(b01, b23, b45, b67);
 }
 
+// Doubles: partial sums s0..s3 in one vector, s4..s7 in another. The
+// quarter-band form clears the products of taps 0 and 4 of every step exactly,
+// whatever the signal holds. (No vector crosses into code built without AVX.)
 __attribute__((target("avx"))) void wideMonoSumPair(const double* a, const double* b, const double* taps, int n,
-                                                    double* resultA, double* resultB) noexcept
+                                                    bool quarterband, double* resultA, double* resultB) noexcept
 {
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256d keep = quarterband ? _mm256_blend_pd(all, _mm256_setzero_pd(), 1) : all;
     __m256d a0123 = _mm256_setzero_pd(), a4567 = _mm256_setzero_pd();
     __m256d b0123 = _mm256_setzero_pd(), b4567 = _mm256_setzero_pd();
     for (int i = 0; i < n; i += 8)
     {
-        const __m256d h0123 = _mm256_load_pd(taps + i), h4567 = _mm256_load_pd(taps + i + 4);
-        a0123 = _mm256_add_pd(a0123, _mm256_mul_pd(_mm256_loadu_pd(a + i), h0123));
-        b0123 = _mm256_add_pd(b0123, _mm256_mul_pd(_mm256_loadu_pd(b + i), h0123));
-        a4567 = _mm256_add_pd(a4567, _mm256_mul_pd(_mm256_loadu_pd(a + i + 4), h4567));
-        b4567 = _mm256_add_pd(b4567, _mm256_mul_pd(_mm256_loadu_pd(b + i + 4), h4567));
+        const __m256d h0123 = _mm256_loadu_pd(taps + i), h4567 = _mm256_loadu_pd(taps + i + 4);
+        a0123 = _mm256_add_pd(a0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(a + i), h0123)));
+        b0123 = _mm256_add_pd(b0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(b + i), h0123)));
+        a4567 = _mm256_add_pd(a4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(a + i + 4), h4567)));
+        b4567 = _mm256_add_pd(b4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(b + i + 4), h4567)));
     }
     *resultA = combineMono(a0123, a4567);
     *resultB = combineMono(b0123, b4567);
 }
 
-// Quarter-band: products 0 and 4 of every step are skipped (s0 and s4 stay 0).
-__attribute__((target("avx"))) S_Sample wideStereoQuarterband(const S_Sample* signal, const S_Sample* taps, int n) noexcept
+// Quarter-band on stereo samples: products 0 and 4 of every step are skipped
+// (s0 and s4 stay 0).
+__attribute__((target("avx"))) void wideStereoQuarterbandPair(const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
+                                                              S_Sample* resultA, S_Sample* resultB) noexcept
 {
-    __m128d s1 = _mm_setzero_pd(), s5 = _mm_setzero_pd();
-    __m256d s23 = _mm256_setzero_pd(), s67 = _mm256_setzero_pd();
+    __m128d a1 = _mm_setzero_pd(), a5 = _mm_setzero_pd(), b1 = _mm_setzero_pd(), b5 = _mm_setzero_pd();
+    __m256d a23 = _mm256_setzero_pd(), a67 = _mm256_setzero_pd(), b23 = _mm256_setzero_pd(), b67 = _mm256_setzero_pd();
     for (int i = 0; i < n; i += 8)
     {
-        const double* x = reinterpret_cast<const double*>(signal + i);
+        const double* x = reinterpret_cast<const double*>(a + i);
+        const double* y = reinterpret_cast<const double*>(b + i);
         const double* h = reinterpret_cast<const double*>(taps + i);
-        s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(x + 2), _mm_load_pd(h + 2)));
-        s23 = _mm256_add_pd(s23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), _mm256_load_pd(h + 4)));
-        s5 = _mm_add_pd(s5, _mm_mul_pd(_mm_loadu_pd(x + 10), _mm_load_pd(h + 10)));
-        s67 = _mm256_add_pd(s67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), _mm256_load_pd(h + 12)));
+        const __m128d h1 = _mm_loadu_pd(h + 2), h5 = _mm_loadu_pd(h + 10);
+        const __m256d h23 = _mm256_loadu_pd(h + 4), h67 = _mm256_loadu_pd(h + 12);
+        a1 = _mm_add_pd(a1, _mm_mul_pd(_mm_loadu_pd(x + 2), h1));
+        b1 = _mm_add_pd(b1, _mm_mul_pd(_mm_loadu_pd(y + 2), h1));
+        a23 = _mm256_add_pd(a23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), h23));
+        b23 = _mm256_add_pd(b23, _mm256_mul_pd(_mm256_loadu_pd(y + 4), h23));
+        a5 = _mm_add_pd(a5, _mm_mul_pd(_mm_loadu_pd(x + 10), h5));
+        b5 = _mm_add_pd(b5, _mm_mul_pd(_mm_loadu_pd(y + 10), h5));
+        a67 = _mm256_add_pd(a67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), h67));
+        b67 = _mm256_add_pd(b67, _mm256_mul_pd(_mm256_loadu_pd(y + 12), h67));
     }
-    const S_Sample s0, s4;
-    const S_Sample s2(_mm256_castpd256_pd128(s23)), s3(_mm256_extractf128_pd(s23, 1));
-    const S_Sample s6(_mm256_castpd256_pd128(s67)), s7(_mm256_extractf128_pd(s67, 1));
-    const S_Sample sum = ((s6 + s4) + (s2 + s0)) + ((s7 + S_Sample(s5)) + (s3 + S_Sample(s1)));
-    // The centre tap is counted once, also when the loop already took it.
-    const int centre = n / 2;
-    return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
+    const __m256d zero = _mm256_setzero_pd();
+    *resultA = combineStereo(_mm256_insertf128_pd(zero, a1, 1), a23, _mm256_insertf128_pd(zero, a5, 1), a67);
+    *resultB = combineStereo(_mm256_insertf128_pd(zero, b1, 1), b23, _mm256_insertf128_pd(zero, b5, 1), b67);
 }
 
-// Doubles: partial sums s0..s3 in one vector, s4..s7 in another. The
-// quarter-band form clears the products of taps 0 and 4 of every step exactly,
-// whatever the signal holds. (No vector crosses into code built without AVX.)
-__attribute__((target("avx"))) double wideMonoSum(const double* signal, const double* taps, int n, bool quarterband) noexcept
-{
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256d keep = quarterband ? _mm256_blend_pd(all, _mm256_setzero_pd(), 1) : all;
-    __m256d s0123 = _mm256_setzero_pd(), s4567 = _mm256_setzero_pd();
-    for (int i = 0; i < n; i += 8)
-    {
-        s0123 = _mm256_add_pd(s0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(signal + i), _mm256_load_pd(taps + i))));
-        s4567 = _mm256_add_pd(s4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(signal + i + 4), _mm256_load_pd(taps + i + 4))));
-    }
-    return combineMono(s0123, s4567);
-}
+
 
 bool processorHasWideVectors() noexcept
 {
@@ -227,13 +209,6 @@ bool useWide() noexcept
     return processorHasWideVectors() && wideKernelsEnabled.load(std::memory_order_relaxed);
 }
 
-// The Eco kernels evaluate only the taps that are not structurally zero: the
-// odd taps and the centre (2x), every tap off the multiples of 4 and the centre (4x).
-template <typename T>
-T ecoDotProduct(const T* signal, const FirTapSet& taps, int step) noexcept
-{
-    return step == 2 ? firDotProductHalfband(signal, taps.data(), taps.size()) : quarterbandSum(signal, taps);
-}
 } // namespace
 
 bool wideFirKernelsAvailable() noexcept
@@ -259,71 +234,120 @@ void FirTapSet::assign(const double* values, int tapCount)
     }
 }
 
+namespace
+{
+enum class TapShape
+{
+    every,      // every tap
+    quarterband // taps at multiples of 4 skipped, the centre counted once
+};
+
+void widePair(const double* a, const double* b, const FirTapSet& taps, TapShape shape, double* sums) noexcept
+{
+    wideMonoSumPair(a, b, taps.data(), taps.size(), shape == TapShape::quarterband, sums, sums + 1);
+}
+
+void widePair(const S_Sample* a, const S_Sample* b, const FirTapSet& taps, TapShape shape, S_Sample* sums) noexcept
+{
+    if (shape == TapShape::quarterband)
+        wideStereoQuarterbandPair(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
+    else
+        wideStereoSumPair(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
+}
+
+// The centre tap of a quarter-band filter when the loop skipped it.
+template <typename T>
+T withCentre(T sum, const T* window, const FirTapSet& taps, TapShape shape) noexcept
+{
+    const int centre = taps.size() / 2;
+    if (shape == TapShape::quarterband && centre % 4 == 0)
+        return sum + window[centre] * taps[centre];
+    return sum;
+}
+
+template <typename T>
+T portableSum(const T* window, const FirTapSet& taps, TapShape shape) noexcept
+{
+    return shape == TapShape::quarterband ? firDotProductQuarterband(window, taps.data(), taps.size())
+                                          : firDotProduct(window, taps.data(), taps.size());
+}
+
+// Output i reads the window first - i * spacing. The wide kernels take two
+// outputs per pass of the taps, so that the additions of one hide the latency
+// of the other's.
+template <typename T>
+void windowSums(const T* first, int count, int spacing, const FirTapSet& taps, TapShape shape, T* sums) noexcept
+{
+    if (! useWide())
+    {
+        for (int i = 0; i < count; ++i)
+            sums[i] = portableSum(first - i * spacing, taps, shape);
+        return;
+    }
+    for (int i = 0; i < count; i += 2)
+    {
+        const T* const a = first - i * spacing;
+        const bool both = i + 1 < count;
+        const T* const b = both ? a - spacing : a;
+        T pair[2];
+        widePair(a, b, taps, shape, pair);
+        sums[i] = withCentre(pair[0], a, taps, shape);
+        if (both)
+            sums[i + 1] = withCentre(pair[1], b, taps, shape);
+    }
+}
+} // namespace
+
+double firSum(const double* signal, const double* taps, int count) noexcept
+{
+    if (! useWide())
+        return firDotProduct(signal, taps, count);
+    double pair[2];
+    wideMonoSumPair(signal, signal, taps, count, false, pair, pair + 1);
+    return pair[0];
+}
+
+S_Sample firSum(const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept
+{
+    if (! useWide())
+        return firDotProductStereo(signal, taps, count);
+    S_Sample pair[2];
+    wideStereoSumPair(signal, signal, duplicatedTaps, count, pair, pair + 1);
+    return pair[0];
+}
+
 double firSum(const double* signal, const FirTapSet& taps) noexcept
 {
-    if (useWide())
-        return wideMonoSum(signal, taps.data(), taps.size(), false);
-    return firDotProduct(signal, taps.data(), taps.size());
+    return firSum(signal, taps.data(), taps.size());
 }
 
 S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept
 {
-    if (useWide())
-        return wideStereoSum(signal, taps.duplicated(), taps.size());
-    return firDotProductStereo(signal, taps.data(), taps.size());
+    return firSum(signal, taps.duplicated(), taps.data(), taps.size());
 }
-
-namespace
-{
-// Outputs i and i + 1, whose windows are `window` and `window - 1`.
-void wideSumPair(const double* window, const FirTapSet& taps, double* sums) noexcept
-{
-    wideMonoSumPair(window, window - 1, taps.data(), taps.size(), sums, sums + 1);
-}
-
-void wideSumPair(const S_Sample* window, const FirTapSet& taps, S_Sample* sums) noexcept
-{
-    wideStereoSumPair(window, window - 1, taps.duplicated(), taps.size(), sums, sums + 1);
-}
-
-template <typename T>
-void consecutiveSums(const T* newest, int count, const FirTapSet& taps, T* sums) noexcept
-{
-    int i = 0;
-    if (useWide())
-        for (; i + 1 < count; i += 2)
-            wideSumPair(newest + (count - 1 - i), taps, sums + i);
-    for (; i < count; ++i)
-        sums[i] = firSum(newest + (count - 1 - i), taps);
-}
-} // namespace
 
 void firSums(const double* newest, int count, const FirTapSet& taps, double* sums) noexcept
 {
-    consecutiveSums(newest, count, taps, sums);
+    windowSums(newest + (count - 1), count, 1, taps, TapShape::every, sums);
 }
 
 void firSums(const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept
 {
-    consecutiveSums(newest, count, taps, sums);
+    windowSums(newest + (count - 1), count, 1, taps, TapShape::every, sums);
 }
 
 double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept
 {
-    if (useWide())
-    {
-        const int centre = taps.size() / 2;
-        const double sum = wideMonoSum(signal, taps.data(), taps.size(), true);
-        return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
-    }
-    return firDotProductQuarterband(signal, taps.data(), taps.size());
+    double sum;
+    windowSums(signal, 1, 0, taps, TapShape::quarterband, &sum);
+    return sum;
 }
 
 S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept
 {
-    if (useWide())
-        return wideStereoQuarterband(signal, taps.duplicated(), taps.size());
-    return firDotProductQuarterband(signal, taps.data(), taps.size());
+    S_Sample sum;
+    windowSums(signal, 1, 0, taps, TapShape::quarterband, &sum);
+    return sum;
 }
 
 std::vector<double> windowedSincDesign(int numTaps, double divisor)
@@ -462,10 +486,36 @@ ShortOversamplingFilter<T>::ShortOversamplingFilter(const double* table, int coe
 template <typename T>
 T ShortOversamplingFilter<T>::decimate(const T* group) noexcept
 {
-    // The window of the first sample of the group: the table's newest tap
-    // meets it, so the group's later samples wait for the next output.
-    const T* const window = history.write(group, step) + (step - 1);
-    return ecoDotProduct(window, coefficients, step);
+    T output;
+    decimate(group, 1, &output);
+    return output;
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::decimate(const T* input, int numOutputs, T* output) noexcept
+{
+    // As many groups at once as the history can take below its window.
+    const int maxOutputs = history.getLength() / step;
+    for (int done = 0; done < numOutputs; done += maxOutputs)
+    {
+        const int n = std::min(maxOutputs, numOutputs - done);
+        const int count = n * step;
+        const T* const newest = history.write(input + done * step, count);
+        // Output j meets the table's newest tap with the first sample of its
+        // group; the group's later samples wait for the next output. Only the
+        // taps that are not structurally zero are evaluated: every tap off the
+        // multiples of 4 and the centre (4x), the odd taps and the centre (2x).
+        const T* const first = newest + (count - 1);
+        if (step == 4)
+        {
+            windowSums(first, n, step, coefficients, TapShape::quarterband, output + done);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+                output[done + j] = firDotProductHalfband(first - j * step, coefficients.data(), numCoefficients);
+        }
+    }
 }
 
 template class HalfbandFir<double>;

@@ -53,7 +53,7 @@ public:
         position = length;
     }
 
-    // Writes `count` samples (at most `spare`, in time order) below the window
+    // Writes `count` samples (at most length + spare, in time order) below the window
     // and returns the window of the newest one; the window of sample i of the
     // block is the returned pointer + (count - 1 - i).
     const T* write(const T* source, int count) noexcept
@@ -90,7 +90,7 @@ private:
 
 // The taps of one FIR in the layouts its dot products read: plain doubles and,
 // for stereo signals, every tap duplicated into both lanes (one vector load per
-// tap). Both are zero-padded to whole steps of 8.
+// tap). Both are zero-padded to whole steps of 8. assign() allocates.
 class FirTapSet
 {
 public:
@@ -113,6 +113,10 @@ private:
 // processor has them.
 double firSum(const double* signal, const FirTapSet& taps) noexcept;
 S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
+// The same on plain arrays (zero-padded to whole steps of 8; any alignment):
+// the stereo form reads the duplicated taps on the wide path, the plain ones otherwise.
+double firSum(const double* signal, const double* taps, int count) noexcept;
+S_Sample firSum(const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept;
 // The sums of `count` consecutive outputs whose windows start at newest +
 // (count - 1 - i) for output i (as a history returns them), into sums[0 .. count).
 void firSums(const double* newest, int count, const FirTapSet& taps, double* sums) noexcept;
@@ -178,6 +182,8 @@ public:
 
     // Takes `step` samples in time order and returns one output at the lower rate.
     T decimate(const T* group) noexcept;
+    // numOutputs groups of `step` samples (in time order) into numOutputs outputs.
+    void decimate(const T* input, int numOutputs, T* output) noexcept;
 
     int getNumCoefficients() const noexcept { return numCoefficients; }
     int getStep() const noexcept { return step; }

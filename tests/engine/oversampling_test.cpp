@@ -282,3 +282,41 @@ TEST(FirKernels, WideAndPortableSumsAreIdentical)
     }
     std::cout << (wideFirKernelsAvailable() ? "wide kernels in use\n" : "no wide kernels on this processor\n");
 }
+
+// The plain-array forms read any alignment and agree with the tap-set forms.
+TEST(FirKernels, PlainArrayFormsMatch)
+{
+    std::vector<double> values(64);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::cos(0.9 * static_cast<double>(i)) / static_cast<double>(i + 1);
+    FirTapSet taps;
+    taps.assign(values.data(), 40);
+    // Copies one entry off the tap set's alignment.
+    AlignedArray<double> plain(49);
+    AlignedArray<S_Sample> duplicated(49);
+    for (int i = 0; i < 40; ++i)
+    {
+        plain[static_cast<std::size_t>(i + 1)] = values[static_cast<std::size_t>(i)];
+        duplicated[static_cast<std::size_t>(i + 1)] = S_Sample(values[static_cast<std::size_t>(i)]);
+    }
+    AlignedArray<S_Sample> stereo(80);
+    AlignedArray<double> mono(80);
+    for (std::size_t i = 0; i < 80; ++i)
+    {
+        mono[i] = std::sin(0.3 * static_cast<double>(i));
+        stereo[i] = S_Sample(mono[i], 2.0 * mono[i]);
+    }
+    for (const bool wideOn : { false, true })
+    {
+        setWideFirKernelsEnabled(wideOn);
+        for (int offset = 0; offset < 20; ++offset)
+        {
+            ASSERT_EQ(firSum(mono.data() + offset, plain.data() + 1, 40), firSum(mono.data() + offset, taps));
+            const S_Sample a = firSum(stereo.data() + offset, duplicated.data() + 1, plain.data() + 1, 40);
+            const S_Sample b = firSum(stereo.data() + offset, taps);
+            ASSERT_EQ(a.left(), b.left());
+            ASSERT_EQ(a.right(), b.right());
+        }
+    }
+    setWideFirKernelsEnabled(true);
+}
