@@ -120,8 +120,12 @@ __attribute__((target("avx"))) inline double combineMono(__m256d s0123, __m256d 
 // Two outputs at once (windows a and b), each with its own partial sums, so
 // that the additions of one hide the latency of the other's.
 __attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
-                                                      S_Sample* resultA, S_Sample* resultB) noexcept
+                                                      bool quarterband, S_Sample* resultA, S_Sample* resultB) noexcept
 {
+    // The quarter-band form clears products 0 and 4 of every step exactly
+    // (the low halves of the first and third vectors), so s0 and s4 stay 0.
+    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    const __m256d keep = quarterband ? _mm256_blend_pd(all, _mm256_setzero_pd(), 3) : all;
     __m256d a01 = _mm256_setzero_pd(), a23 = _mm256_setzero_pd(), a45 = _mm256_setzero_pd(), a67 = _mm256_setzero_pd();
     __m256d b01 = _mm256_setzero_pd(), b23 = _mm256_setzero_pd(), b45 = _mm256_setzero_pd(), b67 = _mm256_setzero_pd();
     for (int i = 0; i < n; i += 8)
@@ -131,12 +135,12 @@ __attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S
         const double* h = reinterpret_cast<const double*>(taps + i);
         const __m256d h01 = _mm256_loadu_pd(h), h23 = _mm256_loadu_pd(h + 4);
         const __m256d h45 = _mm256_loadu_pd(h + 8), h67 = _mm256_loadu_pd(h + 12);
-        a01 = _mm256_add_pd(a01, _mm256_mul_pd(_mm256_loadu_pd(x), h01));
-        b01 = _mm256_add_pd(b01, _mm256_mul_pd(_mm256_loadu_pd(y), h01));
+        a01 = _mm256_add_pd(a01, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(x), h01)));
+        b01 = _mm256_add_pd(b01, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(y), h01)));
         a23 = _mm256_add_pd(a23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), h23));
         b23 = _mm256_add_pd(b23, _mm256_mul_pd(_mm256_loadu_pd(y + 4), h23));
-        a45 = _mm256_add_pd(a45, _mm256_mul_pd(_mm256_loadu_pd(x + 8), h45));
-        b45 = _mm256_add_pd(b45, _mm256_mul_pd(_mm256_loadu_pd(y + 8), h45));
+        a45 = _mm256_add_pd(a45, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(x + 8), h45)));
+        b45 = _mm256_add_pd(b45, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(y + 8), h45)));
         a67 = _mm256_add_pd(a67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), h67));
         b67 = _mm256_add_pd(b67, _mm256_mul_pd(_mm256_loadu_pd(y + 12), h67));
     }
@@ -165,35 +169,6 @@ __attribute__((target("avx"))) void wideMonoSumPair(const double* a, const doubl
     *resultA = combineMono(a0123, a4567);
     *resultB = combineMono(b0123, b4567);
 }
-
-// Quarter-band on stereo samples: products 0 and 4 of every step are skipped
-// (s0 and s4 stay 0).
-__attribute__((target("avx"))) void wideStereoQuarterbandPair(const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
-                                                              S_Sample* resultA, S_Sample* resultB) noexcept
-{
-    __m128d a1 = _mm_setzero_pd(), a5 = _mm_setzero_pd(), b1 = _mm_setzero_pd(), b5 = _mm_setzero_pd();
-    __m256d a23 = _mm256_setzero_pd(), a67 = _mm256_setzero_pd(), b23 = _mm256_setzero_pd(), b67 = _mm256_setzero_pd();
-    for (int i = 0; i < n; i += 8)
-    {
-        const double* x = reinterpret_cast<const double*>(a + i);
-        const double* y = reinterpret_cast<const double*>(b + i);
-        const double* h = reinterpret_cast<const double*>(taps + i);
-        const __m128d h1 = _mm_loadu_pd(h + 2), h5 = _mm_loadu_pd(h + 10);
-        const __m256d h23 = _mm256_loadu_pd(h + 4), h67 = _mm256_loadu_pd(h + 12);
-        a1 = _mm_add_pd(a1, _mm_mul_pd(_mm_loadu_pd(x + 2), h1));
-        b1 = _mm_add_pd(b1, _mm_mul_pd(_mm_loadu_pd(y + 2), h1));
-        a23 = _mm256_add_pd(a23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), h23));
-        b23 = _mm256_add_pd(b23, _mm256_mul_pd(_mm256_loadu_pd(y + 4), h23));
-        a5 = _mm_add_pd(a5, _mm_mul_pd(_mm_loadu_pd(x + 10), h5));
-        b5 = _mm_add_pd(b5, _mm_mul_pd(_mm_loadu_pd(y + 10), h5));
-        a67 = _mm256_add_pd(a67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), h67));
-        b67 = _mm256_add_pd(b67, _mm256_mul_pd(_mm256_loadu_pd(y + 12), h67));
-    }
-    const __m256d zero = _mm256_setzero_pd();
-    *resultA = combineStereo(_mm256_insertf128_pd(zero, a1, 1), a23, _mm256_insertf128_pd(zero, a5, 1), a67);
-    *resultB = combineStereo(_mm256_insertf128_pd(zero, b1, 1), b23, _mm256_insertf128_pd(zero, b5, 1), b67);
-}
-
 
 
 bool processorHasWideVectors() noexcept
@@ -249,10 +224,7 @@ void widePair(const double* a, const double* b, const FirTapSet& taps, TapShape 
 
 void widePair(const S_Sample* a, const S_Sample* b, const FirTapSet& taps, TapShape shape, S_Sample* sums) noexcept
 {
-    if (shape == TapShape::quarterband)
-        wideStereoQuarterbandPair(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
-    else
-        wideStereoSumPair(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
+    wideStereoSumPair(a, b, taps.duplicated(), taps.size(), shape == TapShape::quarterband, sums, sums + 1);
 }
 
 // The centre tap of a quarter-band filter when the loop skipped it.
@@ -312,7 +284,7 @@ S_Sample firSum(const S_Sample* signal, const S_Sample* duplicatedTaps, const do
     if (! useWide())
         return firDotProductStereo(signal, taps, count);
     S_Sample pair[2];
-    wideStereoSumPair(signal, signal, duplicatedTaps, count, pair, pair + 1);
+    wideStereoSumPair(signal, signal, duplicatedTaps, count, false, pair, pair + 1);
     return pair[0];
 }
 
