@@ -4,39 +4,32 @@
 // without it these fall back to what the processor knows itself.
 #include "processor/VennbrookAudioProcessor.h"
 
-#include "params/NumberText.h"
-
-// The two AAX options of the product settings file, process-wide: each processor
-// construction reads them again, and JUCE's AAX wrapper consults them when it
-// describes the plug-in and registers an instance's parameters.
-std::atomic<bool> aaxSteppedForceOldBehaviorFlag { false };
-std::atomic<bool> aaxUseLegacyPluginIDFlag { false };
+#include "processor/AaxOptions.h"
+#include "processor/ReaperApiAccess.h"
 
 bool VennbrookAudioProcessor::isAudioRunning() const
 {
+    if (reaperApi != nullptr)
+        if (const auto running = reaperApi->isAudioRunning())
+            return *running;
+
     return isPrepared.load();
 }
 
 void VennbrookAudioProcessor::updateInstanceNameFromHost()
 {
-    // Only REAPER tells an instance the take or track it sits on, through the
-    // access its format hook creates; every other host leaves the name alone.
+    // Only REAPER tells an instance the take or track it sits on; a name the user
+    // or REAPER gave once is kept.
     if (reaperApi == nullptr || ! isInstanceNameAutomatic())
         return;
+
+    const auto hostName = reaperApi->findTakeOrTrackName();
+
+    if (hostName.isNotEmpty())
+        setInstanceName (juce::String (productName) + " \"" + hostName + "\"", true);
 }
 
 void VennbrookAudioProcessor::readAaxOptions()
 {
-    const auto readOption = [this] (const char* key, std::atomic<bool>& flag)
-    {
-        juce::String text;
-
-        if (paramController.getSettingWithReload ("on_load", key, text))
-            flag = NumberText::readLeadingInt (text) != 0;
-        else
-            paramController.setSetting ("on_load", key, "0");
-    };
-
-    readOption ("AAX_stepped_force_old_behavior", aaxSteppedForceOldBehaviorFlag);
-    readOption ("AAX_useLegacyPluginID", aaxUseLegacyPluginIDFlag);
+    AaxOptions::readFromSettings (paramController);
 }
