@@ -45,6 +45,8 @@ int EQEngine<T>::latencyFor(int qualityMode, double hostRate) noexcept
     const int f = factorForRate(hostRate);
     if (f == 1)
         return 0;
+    if (qualityMode == live)
+        return 0;
     if (qualityMode == full)
         return f == 4 ? fullLatency4x : fullLatency2x;
     if (qualityMode == eco)
@@ -58,9 +60,7 @@ int EQEngine<T>::latencyFor(int qualityMode, double hostRate) noexcept
 template <typename T>
 bool EQEngine<T>::setQuality(int newQuality) noexcept
 {
-    // Live needs the Live correction chain (minimum-phase FIR at the host rate);
-    // until the engine holds one, Live is not offered rather than imitated.
-    if (newQuality != full && newQuality != eco)
+    if (newQuality != full && newQuality != eco && newQuality != live)
         return false;
     quality = newQuality;
     return true;
@@ -69,11 +69,22 @@ bool EQEngine<T>::setQuality(int newQuality) noexcept
 template <typename T>
 void EQEngine<T>::prepare(double hostRate)
 {
-    sampleRate = hostRate;
-    factor = factorForRate(hostRate);
-    latency = latencyFor(quality, hostRate);
+    if (quality == live)
+    {
+        // The Live path runs at the host rate with no latency; the stored rate
+        // stays that of the last Full or Eco preparation.
+        factor = 1;
+        latency = 0;
+        liveChain.prepare(hostRate);
+    }
+    else
+    {
+        sampleRate = hostRate;
+        factor = factorForRate(hostRate);
+        latency = latencyFor(quality, hostRate);
+        bandSet.prepare(hostRate * factor, factor, 1);
+    }
     const int alignmentLength = (quality == full && factor == 2) ? alignmentLength2x : 0;
-    bandSet.prepare(hostRate * factor, factor, 1);
 
     alignmentDelay.resize(static_cast<std::uint32_t>(alignmentLength));
     crossfadeDryDelay.resize(static_cast<std::uint32_t>(latency));
@@ -93,6 +104,7 @@ void EQEngine<T>::clearSignalState() noexcept
     eco2x.reset();
     eco4x.reset();
     bandSet.reset();
+    liveChain.clearSignalState();
     fullDryDelay.clear();
     crossfadeDryDelay.clear();
     alignmentDelay.clear();
@@ -102,12 +114,17 @@ template <typename T>
 void EQEngine<T>::reset() noexcept
 {
     clearSignalState();
+    // Designs what the Live chain's settings still lack, so it starts current.
+    liveChain.reset();
     crossfade.snapToEnd();
 }
 
 template <typename T>
 juce::String EQEngine<T>::takeExpressionError()
 {
+    // In Live the setters compile the expression into the Live chain's edit band set.
+    if (isLive())
+        return liveChain.takeExpressionError();
     return bandSet.getExpression().takeError();
 }
 
@@ -187,7 +204,11 @@ void EQEngine<T>::processHostRate(SampleBlock<T>& block) noexcept
     SampleBlock<T> dry = block;
     crossfadeDryDelay.process(dry);
 
-    if (quality == full)
+    if (quality == live)
+    {
+        liveChain.process(block);
+    }
+    else if (quality == full)
     {
         bandSet.processFull(block);
     }
@@ -211,8 +232,7 @@ void EQEngine<T>::processEcoOversampled(SampleBlock<T>& block, int stuffFactor) 
     runChain(z, stuffFactor * n, n, false);
 
     ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
-    for (int j = 0; j < n; ++j)
-        block[j] = decimator.decimate(z + stuffFactor * j);
+    decimator.decimate(z, n, block.data());
 
     if (bandSet.isAutoGainOn())
         block *= bandSet.getAutoGainFactor();

@@ -13,6 +13,7 @@
 #include "engine/BypassCrossfade.h"
 #include "engine/DelayLine.h"
 #include "engine/EQBandSet.h"
+#include "engine/LiveFirChain.h"
 #include "engine/Oversampling.h"
 #include "engine/SampleTypes.h"
 
@@ -53,9 +54,8 @@ public:
     // Processes one block in place.
     void process(SampleBlock<T>& block, bool hostBypass) noexcept;
 
-    // Stores the quality; prepare and reset must follow. The Live quality needs
-    // the Live correction chain, which this engine does not hold yet: it is
-    // refused (false, quality unchanged), as is any unknown value.
+    // Stores the quality; prepare and reset must follow. An unknown value is
+    // refused (false, quality unchanged).
     bool setQuality(int newQuality) noexcept;
 
     int getQuality() const noexcept { return quality; }
@@ -73,6 +73,18 @@ public:
     // The settings of the chain; the engine pair's setters write it directly.
     EQBandSet<T>& getBandSet() noexcept { return bandSet; }
     const EQBandSet<T>& getBandSet() const noexcept { return bandSet; }
+
+    // The Live path; while the quality is Live the pair's setters write its
+    // pending settings instead of the band set.
+    LiveFirChain<T>& getLiveChain() noexcept { return liveChain; }
+    const LiveFirChain<T>& getLiveChain() const noexcept { return liveChain; }
+    bool isLive() const noexcept { return quality == live; }
+
+    // The band set the meters read: the playing Live band set in Live.
+    const EQBandSet<T>& getMeteredBandSet() const noexcept
+    {
+        return isLive() ? liveChain.getActiveBandSet() : bandSet;
+    }
 
     // The custom model's error text, cleared by the call; empty means no new error.
     juce::String takeExpressionError();
@@ -120,6 +132,7 @@ private:
     int latency = 0;
 
     EQBandSet<T> bandSet;
+    LiveFirChain<T> liveChain;
     BypassCrossfade crossfade;
     double outputGain = unityGain;
 };

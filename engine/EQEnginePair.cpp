@@ -171,6 +171,14 @@ int EQEnginePair::getLatency() const noexcept
     return withActive([](const auto& engine) { return engine.getLatency(); });
 }
 
+void EQEnginePair::refreshLive(bool mayWait)
+{
+    withActive([mayWait](auto& engine) {
+        if (engine.isLive())
+            engine.getLiveChain().refresh(mayWait);
+    });
+}
+
 void EQEnginePair::setChannelMode(int mode) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
@@ -212,35 +220,62 @@ void EQEnginePair::setOutputGain(double gain, bool autoGain)
 {
     withActive([gain, autoGain](auto& engine) {
         engine.setOutputGain(gain);
-        engine.getBandSet().setAutoGain(autoGain);
+        if (engine.isLive())
+            engine.getLiveChain().setAutoGain(autoGain);
+        else
+            engine.getBandSet().setAutoGain(autoGain);
     });
 }
 
 void EQEnginePair::setOutDrive(double drive) noexcept
 {
-    withActive([drive](auto& engine) { engine.getBandSet().setOutDrive(drive); });
+    withActive([drive](auto& engine) {
+        if (engine.isLive())
+            engine.getLiveChain().setOutDrive(drive);
+        else
+            engine.getBandSet().setOutDrive(drive);
+    });
 }
 
 void EQEnginePair::setOutStageModel(int model) noexcept
 {
-    withActive([model](auto& engine) { engine.getBandSet().setOutStageModel(model); });
+    withActive([model](auto& engine) {
+        if (engine.isLive())
+            engine.getLiveChain().setOutStageModel(model);
+        else
+            engine.getBandSet().setOutStageModel(model);
+    });
 }
 
 void EQEnginePair::setHighPass(double frequency, bool enabled)
 {
     withActive([frequency, enabled](auto& engine) {
-        engine.getBandSet().setHighPass(frequency / engine.getOversamplingFactor(), enabled);
+        const double normalised = frequency / engine.getOversamplingFactor();
+        if (engine.isLive())
+            engine.getLiveChain().setHighPass(normalised, enabled);
+        else
+            engine.getBandSet().setHighPass(normalised, enabled);
     });
 }
 
 void EQEnginePair::setEqSaturation(int flag) noexcept
 {
-    withActive([flag](auto& engine) { engine.getBandSet().setEqSaturation(flag != 0); });
+    withActive([flag](auto& engine) {
+        if (engine.isLive())
+            engine.getLiveChain().setEqSaturation(flag != 0);
+        else
+            engine.getBandSet().setEqSaturation(flag != 0);
+    });
 }
 
 void EQEnginePair::setModel(int model, const juce::String& expressionText)
 {
     withActive([model, &expressionText](auto& engine) {
+        if (engine.isLive())
+        {
+            engine.getLiveChain().setModel(model, expressionText);
+            return;
+        }
         auto& bands = engine.getBandSet();
         bands.setModel(model);
         if (expressionText.isNotEmpty() && bands.getExpression().compile(expressionText))
@@ -251,7 +286,11 @@ void EQEnginePair::setModel(int model, const juce::String& expressionText)
 void EQEnginePair::setBand(int band, double frequency, double gain, int shape, bool bypass)
 {
     withActive([=](auto& engine) {
-        engine.getBandSet().setBand(band, frequency / engine.getOversamplingFactor(), gain, shape, bypass);
+        const double normalised = frequency / engine.getOversamplingFactor();
+        if (engine.isLive())
+            engine.getLiveChain().setBand(band, normalised, gain, shape, bypass);
+        else
+            engine.getBandSet().setBand(band, normalised, gain, shape, bypass);
     });
 }
 
@@ -262,10 +301,10 @@ juce::String EQEnginePair::takeExpressionError()
 
 double EQEnginePair::getEqSatLevel() const noexcept
 {
-    return withActive([](const auto& engine) { return engine.getBandSet().getEqSatLevel(); });
+    return withActive([](const auto& engine) { return engine.getMeteredBandSet().getEqSatLevel(); });
 }
 
 double EQEnginePair::getOutStageLevel() const noexcept
 {
-    return withActive([](const auto& engine) { return engine.getBandSet().getOutStageLevel(); });
+    return withActive([](const auto& engine) { return engine.getMeteredBandSet().getOutStageLevel(); });
 }

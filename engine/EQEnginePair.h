@@ -47,13 +47,15 @@ public:
     void prepare(double hostRate);
     void reset() noexcept;
 
-    // Both engines; prepare and reset must follow. Returns false when the
-    // quality is not available (Live needs the Live correction chain).
+    // Both engines; prepare and reset must follow. Returns false for an
+    // unknown quality.
     bool setQualityModeField(int quality) noexcept;
     int getQualityMode() const noexcept;
     int getLatency() const noexcept;
     // Refreshes the active engine's Live correction; nothing while not in Live.
-    void refreshLive() noexcept {}
+    // The audio thread in real time passes false: it then skips the refresh
+    // while the refresh thread is designing, instead of waiting for it.
+    void refreshLive(bool mayWait = true);
 
     // Channel routing. Changing which engine is active hands the running state
     // over (see activate()).

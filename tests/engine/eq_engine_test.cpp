@@ -191,12 +191,13 @@ TEST(BypassCrossfade, BypassReachesDryAndReversesWithoutJump)
     EXPECT_EQ(out.back(), 1.0);
 }
 
-TEST(EQEngine, LiveIsRefusedWithoutItsChain)
+TEST(EQEngine, UnknownQualityIsRefused)
 {
     EQEngine<S_Sample> engine;
-    EXPECT_FALSE(engine.setQuality(2));
+    EXPECT_TRUE(engine.setQuality(2));
+    EXPECT_EQ(engine.getQuality(), 2);
     EXPECT_FALSE(engine.setQuality(7));
-    EXPECT_EQ(engine.getQuality(), 0);
+    EXPECT_EQ(engine.getQuality(), 2);
     EXPECT_TRUE(engine.setQuality(1));
     EXPECT_EQ(engine.getQuality(), 1);
 }

@@ -1,7 +1,9 @@
 #include "engine/LiveFirChain.h"
 
 #include "engine/Decibels.h"
+#include "engine/EQEnginePair.h"
 #include "engine/FirFilter.h"
+#include "tools/render/RenderCore.h"
 
 #include <gtest/gtest.h>
 
@@ -680,4 +682,114 @@ TEST (LiveFirChain, ClearingTheSignalStateKeepsTheDesign)
     EXPECT_FALSE (chain.isDirty());
     EXPECT_FALSE (chain.isStagedReady());
     EXPECT_EQ (impulseResponse (chain, 512), before);
+}
+
+//==============================================================================
+// The Live quality through the engine pair, as the processor drives it.
+namespace
+{
+constexpr int liveQuality = 2;
+
+render::Settings liveSettings (double rate = testRate)
+{
+    render::Settings s;
+    s.sampleRate = rate;
+    s.quality = liveQuality;
+    return s;
+}
+
+render::Signal noise (int length, unsigned seed)
+{
+    return { randomValues (length, seed), randomValues (length, seed + 1) };
+}
+
+/** A configured pair past the first adoption's crossfade. */
+std::unique_ptr<EQEnginePair> settledPair (const render::Settings& settings)
+{
+    auto pair = std::make_unique<EQEnginePair>();
+    render::configure (*pair, settings);
+    render::process (*pair, render::Signal { std::vector<double> (2048), std::vector<double> (2048) });
+    return pair;
+}
+} // namespace
+
+TEST (LiveEngine, NoLatencyAtAnyRate)
+{
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        auto s = liveSettings (rate);
+        s.bands[1] = { false, 0, 1000.0, 6.0 };
+        auto pair = settledPair (s);
+        EXPECT_EQ (pair->getQualityMode(), liveQuality);
+        EXPECT_EQ (pair->getLatency(), 0) << rate;
+        EXPECT_EQ (pair->getStereoEngine().getOversamplingFactor(), 1);
+        EXPECT_EQ (pair->getMonoEngine().getLatency(), 0);
+        EXPECT_EQ (render::peakIndex (render::process (*pair, render::makeImpulse (512)).left), 0) << rate;
+    }
+}
+
+TEST (LiveEngine, FlatSettingsPassTheInputToRounding)
+{
+    for (bool monoInput : { false, true })
+    {
+        auto s = liveSettings();
+        s.monoInput = monoInput;
+        s.channelMode = monoInput ? 0 : 1;
+        auto pair = settledPair (s);
+        const auto input = noise (3000, 91u);
+        const auto output = render::process (*pair, input, 0);
+        for (size_t i = 0; i < input.left.size(); ++i)
+        {
+            ASSERT_NEAR (output.left[i], input.left[i], 1e-12) << i;
+            if (! monoInput)
+                ASSERT_NEAR (output.right[i], input.right[i], 1e-12) << i;
+        }
+    }
+}
+
+TEST (LiveEngine, SettersReachTheLiveChainOfTheActiveEngine)
+{
+    auto s = liveSettings();
+    s.bands[2] = { false, 1, 16000.0, 12.0 };
+    s.bands[1] = { false, 0, 1000.0, -6.0 };
+    const auto measured = render::measureMagnitudeDb (s, { 1000.0, 20000.0 });
+    EXPECT_NEAR (measured[0], -6.0 + 0.165, 0.05) << "the HIGH bell's skirt adds 0.165 dB at 1 kHz";
+    EXPECT_NEAR (measured[1], 10.93, 0.3);
+
+    EQEnginePair pair;
+    render::configure (pair, s);
+    EXPECT_EQ (pair.getStereoEngine().getBandSet().getEnabledMask(), 0u) << "the Full band set is left alone";
+    EXPECT_EQ (pair.getMonoEngine().getLiveChain().getCurrentSettings().bands[1].bypass, true) << "the idle engine too";
+    EXPECT_EQ (pair.getStereoEngine().getLiveChain().getCurrentSettings().bands[1].gain, db2lin (-6.0));
+}
+
+TEST (LiveEngine, RefreshOnlyInLive)
+{
+    EQEnginePair pair;
+    render::configure (pair, render::Settings {});
+    auto& chain = pair.getStereoEngine().getLiveChain();
+    chain.setBand (1, 0.02, 2.0, 0, false);
+    pair.refreshLive();
+    EXPECT_TRUE (chain.isDirty()) << "Full quality: nothing to refresh";
+
+    render::configure (pair, liveSettings());
+    pair.setBand (1, 0.03, 2.0, 0, false);
+    EXPECT_TRUE (chain.isDirty());
+    pair.refreshLive (false);
+    EXPECT_FALSE (chain.isDirty());
+    EXPECT_TRUE (chain.isStagedReady());
+}
+
+TEST (LiveEngine, MetersAndExpressionErrorsComeFromTheLiveChain)
+{
+    auto s = render::typicalSettings (testRate, liveQuality);
+    auto pair = settledPair (s);
+    render::process (*pair, render::makeSine (4096, 2000.0, testRate, 0.5));
+    EXPECT_GT (pair->getOutStageLevel(), 0.01);
+    EXPECT_GT (pair->getEqSatLevel(), 0.0);
+    EXPECT_EQ (pair->getStereoEngine().getBandSet().getOutStageLevel(), 0.0) << "the Full band set's meters stand still";
+
+    pair->setModel (0, "1 +");
+    EXPECT_TRUE (pair->takeExpressionError().isNotEmpty());
+    EXPECT_TRUE (pair->takeExpressionError().isEmpty());
 }
