@@ -1,0 +1,215 @@
+#include "processor_test_support.h"
+
+#include <cmath>
+
+using namespace processor_test;
+
+namespace
+{
+juce::AudioBuffer<float> noise (int channels, int length, int seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (channels, length);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                return false;
+    return true;
+}
+
+bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (a.getSample (c, i) != b.getSample (c, i))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F (ProcessorTest, FullQualityReportsItsLatencyAndDelaysAFlatSignal)
+{
+    auto p = makeProcessor();
+    makeFlat (*p);
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (p->getLatencySamples(), 183);
+    EXPECT_DOUBLE_EQ (p->getTailLengthSeconds(), 183.0 / 44100.0);
+
+    juce::AudioBuffer<float> buffer (2, 1024);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 1.0f);
+    processInBlocks (*p, buffer, 512);
+    EXPECT_EQ (buffer.findMinMax (0, 0, 183).getEnd(), 0.0f);
+    EXPECT_NEAR (buffer.getSample (0, 183), 1.0f, 0.01f);
+    EXPECT_NEAR (buffer.getSample (1, 183), 1.0f, 0.01f);
+}
+
+TEST_F (ProcessorTest, ALatencyChangeWhileAudioRunsIsDeferred)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    ASSERT_EQ (p->getLatencySamples(), 183);
+
+    setHostValue (*p, Index::quality, 1);   // Eco while prepared: deferred
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), 1);
+    EXPECT_EQ (p->getLatencySamples(), 183);
+    EXPECT_EQ (p->getPendingLatency(), 16);
+    EXPECT_TRUE (p->takeLatencyChangeDeferred (false));
+    EXPECT_TRUE (p->takeLatencyChangeDeferred (true));
+    EXPECT_FALSE (p->takeLatencyChangeDeferred (true));
+
+    p->releaseResources();                  // drops the deferred change
+    EXPECT_EQ (p->getPendingLatency(), 183);
+    setHostValue (*p, Index::quality, 0);   // Full again: the host already has 183
+    setHostValue (*p, Index::quality, 1);   // not running: reported at once
+    EXPECT_EQ (p->getLatencySamples(), 16);
+    EXPECT_FALSE (p->takeLatencyChangeDeferred (false));
+
+    p->prepareToPlay (44100.0, 512);        // prepare always reports
+    EXPECT_EQ (p->getLatencySamples(), 16);
+}
+
+TEST_F (ProcessorTest, OfflineRenderingCanForceFullQuality)
+{
+    auto p = makeProcessor();
+    p->setAlwaysHighestQuality (true);
+    setHostValue (*p, Index::quality, 1);
+    p->setNonRealtime (true);
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), 0);
+    EXPECT_EQ (p->getLatencySamples(), 183);
+    EXPECT_EQ (param (*p, Index::quality).getValueText(), "Eco");
+
+    p->setNonRealtime (false);
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (p->getLatencySamples(), 16);
+
+    juce::String text;
+    ASSERT_TRUE (p->getParamController().getSetting ("rendering", "always_highest_quality", {}, text));
+    EXPECT_EQ (text, "yes");
+}
+
+TEST_F (ProcessorTest, ANaNZeroesItsFrameAndTheOutputStaysClean)
+{
+    for (const bool mono : { false, true })
+    {
+        SCOPED_TRACE (mono ? "mono" : "stereo");
+        const auto channels = mono ? 1 : 2;
+        const auto set = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        const auto render = [&] (const juce::AudioBuffer<float>& input)
+        {
+            auto p = makeProcessor();
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (set);
+            layout.outputBuses.add (set);
+            EXPECT_TRUE (p->setBusesLayout (layout));
+            setHostValue (*p, Index::highBandGain, 6.0);
+            p->prepareToPlay (44100.0, 512);
+            auto output = input;
+            processInBlocks (*p, output, 512);
+            return output;
+        };
+
+        auto input = noise (channels, 2048, 3);
+        auto zeroed = input;
+        input.setSample (0, 40, std::numeric_limits<float>::quiet_NaN());
+        for (int c = 0; c < channels; ++c)
+            zeroed.clear (c, 32, 32);
+
+        const auto output = render (input);
+        EXPECT_TRUE (allFinite (output));
+        EXPECT_TRUE (identical (output, render (zeroed)));
+    }
+}
+
+TEST_F (ProcessorTest, MissingInputChannelsOfAFloatBlockAreProcessedAsSilence)
+{
+    const auto render = [this] (juce::AudioBuffer<float>& buffer)
+    {
+        auto p = makeProcessor();
+        setHostValue (*p, Index::mode, EQEnginePair::sum);
+        p->prepareToPlay (44100.0, 512);
+        processInBlocks (*p, buffer, 512);
+    };
+
+    auto oneChannel = noise (1, 1024, 5);
+    auto withSilence = noise (2, 1024, 5);
+    withSilence.copyFrom (0, 0, oneChannel, 0, 0, 1024);
+    withSilence.clear (1, 0, 1024);
+
+    render (oneChannel);
+    render (withSilence);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ (oneChannel.getSample (0, i), withSilence.getSample (0, i)) << i;
+}
+
+TEST_F (ProcessorTest, TheDataValuesDescribeTheAudioSide)
+{
+    auto p = makeProcessor();
+    setHostValue (*p, Index::outSatModel, 0);
+    p->prepareToPlay (44100.0, 512);
+    auto buffer = noise (2, 1024, 9);
+    processInBlocks (*p, buffer, 512);
+
+    EXPECT_FALSE ((bool) p->getDataValue (0));
+    EXPECT_FALSE ((bool) p->getDataValue (1));
+    const auto peak = (double) p->getDataValue (2);
+    EXPECT_GT (peak, 0.0);
+    EXPECT_EQ ((double) p->getDataValue (3), 0.0);    // Linear: no OUT-stage level
+    EXPECT_EQ ((double) p->getDataValue (4), 0.0);    // EQ Sat off
+    EXPECT_TRUE (p->getDataValue (5).isVoid());
+    EXPECT_TRUE (p->getDataValue (6).isVoid());
+
+    p->sendDataValue (juce::var());
+    EXPECT_EQ ((double) p->getDataValue (2), 0.0);
+
+    setHostValue (*p, Index::bypass, 1);
+    buffer = noise (2, 64, 9);
+    processInBlocks (*p, buffer, 64);
+    EXPECT_TRUE ((bool) p->getDataValue (1));
+}
+
+TEST_F (ProcessorTest, EditorChangesReachTheHostWithoutAnEcho)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            changes.emplace_back (index, value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<std::pair<int, float>> changes;
+    } listener;
+
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    p->addListener (&listener);
+
+    p->setParameterFromEditor (Index::outSatDrive, 0.0f);
+    EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getOutDrive(), 1.995);
+    ASSERT_EQ (listener.changes.size(), 1u);
+    EXPECT_EQ (listener.changes[0], std::make_pair ((int) Index::outSatDrive, 0.0f));
+    EXPECT_FALSE (param (*p, Index::outSatDrive).isChanged (Parameter::changedHost));
+    EXPECT_TRUE (p->getParamController().canUndo());
+
+    // Changes made by presets reach the host when the editor asks for it.
+    listener.changes.clear();
+    for (int i = 0; i < ProductParameters::parameterCount; ++i)
+        param (*p, i).testAndClearChanged (Parameter::changedHost);
+    p->getParamController().selectPreset (10);
+    p->notifyHostOfChangedParameters();
+    EXPECT_FALSE (listener.changes.empty());
+    for (int i = 0; i < ProductParameters::parameterCount; ++i)
+        EXPECT_FALSE (param (*p, i).isChanged (Parameter::changedHost));
+
+    p->removeListener (&listener);
+}

@@ -1,0 +1,232 @@
+#include "processor_test_support.h"
+
+using namespace processor_test;
+
+namespace
+{
+// Records every delivery to the engine.
+class RecordingProcessor : public VennbrookTemplateAudioProcessor
+{
+public:
+    void parameterChanged (int index) override
+    {
+        delivered.push_back (index);
+        VennbrookTemplateAudioProcessor::parameterChanged (index);
+    }
+
+    std::vector<int> delivered;
+};
+
+std::unique_ptr<RecordingProcessor> makePrepared (int blockSize)
+{
+    auto p = std::make_unique<RecordingProcessor>();
+    p->setRateAndBufferSizeDetails (44100.0, blockSize);
+    p->prepareToPlay (44100.0, blockSize);
+    p->delivered.clear();
+    return p;
+}
+
+void processSilence (juce::AudioProcessor& p, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, juce::jmax (numSamples, 1));
+    buffer.clear();
+    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, numSamples);
+    juce::MidiBuffer midi;
+    const juce::ScopedLock lock (p.getCallbackLock());
+    p.processBlock (block, midi);
+}
+} // namespace
+
+TEST_F (ProcessorTest, AnEmptyBlockProcessesNoFrameAndDeliversNothing)
+{
+    auto p = makePrepared (512);
+    p->getParamController().markAllChanged (Parameter::changedEngine);
+    processSilence (*p, 0);
+    EXPECT_TRUE (p->delivered.empty());
+    EXPECT_EQ (p->getProcessedSampleCount(), 0);
+}
+
+TEST_F (ProcessorTest, ABlockOf33SamplesIsTwoFrames)
+{
+    auto p = makePrepared (512);
+    processSilence (*p, 33);
+    EXPECT_EQ (p->getProcessedSampleCount(), 33);
+}
+
+TEST_F (ProcessorTest, EachFrameDeliversThePriorityParameterThenOneInRotation)
+{
+    auto p = makePrepared (512);
+    p->getParamController().markAllChanged (Parameter::changedEngine);
+
+    processSilence (*p, 32);
+    EXPECT_EQ (p->delivered, (std::vector<int> { Index::eqModel, Index::lowBandFreq }));
+    // The LOW band delivery took all four of its parameters.
+    for (const int taken : { 0, 1, 2, 8, 16 })
+        EXPECT_FALSE (param (*p, taken).isChanged (Parameter::changedEngine)) << taken;
+    EXPECT_TRUE (param (*p, Index::midBandFreq).isChanged (Parameter::changedEngine));
+
+    // The rotation visits 2, 3, ..., 20, 0, 1: one step per full frame.
+    p->getParamController().markAllChanged (Parameter::changedEngine);
+    p->delivered.clear();
+    processSilence (*p, 32 * 21);
+    std::vector<int> rotation;
+    for (const auto index : p->delivered)
+        if (index != Index::eqModel)
+            rotation.push_back (index);
+    ASSERT_FALSE (rotation.empty());
+    EXPECT_EQ (rotation.front(), Index::lowBandShape);
+}
+
+TEST_F (ProcessorTest, DeliveryFromAnotherThreadIsBudgetedWhileAudioRuns)
+{
+    struct Case { int blockSize; bool running; size_t expected; };
+    // All pending: the priority delivery, then 12 deliveries serve all 21 bits
+    // (a band delivery takes its band's four parameters).
+    const Case cases[] = { { 128, true, 4 }, { 512, true, 12 }, { 31, true, 12 }, { 128, false, 12 } };
+
+    for (const auto& c : cases)
+    {
+        auto p = makePrepared (c.blockSize);
+        if (! c.running)
+            p->releaseResources();
+        p->getParamController().markAllChanged (Parameter::changedEngine);
+        {
+            const juce::ScopedLock lock (p->getCallbackLock());
+            p->applyPendingParameters();
+        }
+        ASSERT_FALSE (p->delivered.empty());
+        EXPECT_EQ (p->delivered.front(), Index::eqModel);
+        EXPECT_EQ (p->delivered.size() - 1, c.expected) << c.blockSize << " " << c.running;
+    }
+}
+
+TEST_F (ProcessorTest, FrequenciesReachTheEngineAsDisplayed)
+{
+    struct Case { int index; double value, sameAs, differentFrom; };
+    const Case cases[] = { { Index::highBandFreq, 12345.0, 12300.0, 12400.0 },
+                           { Index::lowBandFreq, 85.4, 85.0, 86.0 },
+                           { Index::highBandFreq, 29986.0, 30000.0, 29900.0 } };
+
+    juce::Random random (7);
+    juce::AudioBuffer<float> input (2, 2048);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+    const auto render = [&input, this] (int index, double value)
+    {
+        auto p = makeProcessor();
+        p->prepareToPlay (44100.0, 512);
+        setHostValue (*p, Index::lowBandGain, 9.0);
+        setHostValue (*p, Index::highBandGain, 9.0);
+        p->getParamController().getParamManager().getParam (index).setValue (value, true);
+        p->applyAllPendingParameters();
+        auto output = input;
+        processInBlocks (*p, output, 512);
+        return output;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto out = render (c.index, c.value);
+        const auto same = render (c.index, c.sameAs);
+        const auto different = render (c.index, c.differentFrom);
+        bool equal = true, differs = false;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            equal = equal && out.getSample (0, i) == same.getSample (0, i);
+            differs = differs || out.getSample (0, i) != different.getSample (0, i);
+        }
+        EXPECT_TRUE (equal) << c.value;
+        EXPECT_TRUE (differs) << c.value;
+    }
+}
+
+TEST_F (ProcessorTest, OutDriveAndHighPassConversions)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    setHostValue (*p, Index::outSatDrive, 0.0);
+    EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getOutDrive(), 1.995);
+    setHostValue (*p, Index::outSatDrive, 6.0);
+    EXPECT_NEAR (p->getEnginePair().getStereoEngine().getBandSet().getOutDrive(), 1.995 * std::pow (10.0, 0.3), 1e-12);
+}
+
+TEST_F (ProcessorTest, ChannelModeChangesThroughStereoMarkEverything)
+{
+    auto p = makePrepared (512);
+    const auto setMode = [&p] (int mode)
+    {
+        clearEngineBits (*p);
+        param (*p, Index::mode).setValue (mode, true);
+        clearEngineBits (*p);
+        p->parameterChanged (Index::mode);
+        return indicesWithEngineBit (*p).size();
+    };
+
+    EXPECT_EQ (setMode (EQEnginePair::left), 21u);   // Stereo -> Left
+    EXPECT_EQ (setMode (EQEnginePair::right), 0u);   // Left -> Right
+    EXPECT_EQ (setMode (EQEnginePair::stereo), 21u); // back into Stereo
+}
+
+TEST_F (ProcessorTest, QualityChangesMarkWhatTheEngineNeedsAgain)
+{
+    auto p = makePrepared (512);
+    const auto setQuality = [&p] (int quality)
+    {
+        clearEngineBits (*p);
+        param (*p, Index::quality).setValue (quality, true);
+        clearEngineBits (*p);
+        p->parameterChanged (Index::quality);
+        return indicesWithEngineBit (*p);
+    };
+
+    EXPECT_EQ (setQuality (1), (std::vector<int> { 1, 4, 6, 10 }));   // Full -> Eco
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), 1);
+    EXPECT_TRUE (setQuality (1).empty());                              // the same again
+
+    if (p->getEnginePair().setQualityModeField (1))   // Live runs only where the engine offers it
+    {
+        const auto marked = setQuality (2);
+        if (p->getEnginePair().getQualityMode() == 2)
+            EXPECT_EQ (marked.size(), 21u);
+    }
+}
+
+TEST_F (ProcessorTest, ACustomModelBringsBandRangesAndAModelWithoutDataRestoresThem)
+{
+    auto p = makePrepared (512);
+    auto& controller = p->getParamController();
+    {
+        const juce::ScopedLock lock (controller.getLock());
+        controller.getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_German_LOW_FREQ_MIN", "50" },
+                                                         { "CUSTOM_MODEL_German_LOW_FREQ_MAX", "500" },
+                                                         { "CUSTOM_MODEL_German_LOW_FREQ_SNAPMAP", "50,100,500" },
+                                                         { "CUSTOM_MODEL_German_MID_GAIN_MIN", "-6" },
+                                                         { "CUSTOM_MODEL_German_MID_GAIN_MAX", "6" } });
+    }
+
+    auto& lowFreq = param (*p, Index::lowBandFreq);
+    auto& midGain = param (*p, Index::midBandGain);
+
+    param (*p, Index::eqModel).setValue (2, true);
+    p->parameterChanged (Index::eqModel);
+    EXPECT_EQ (lowFreq.getMin(), 50.0);
+    EXPECT_EQ (lowFreq.getMax(), 500.0);
+    EXPECT_EQ (lowFreq.getRangeDefault(), 80.0);
+    EXPECT_EQ (lowFreq.getSnapValues()->front(), 50.0);
+    EXPECT_EQ (midGain.getMin(), -6.0);
+    EXPECT_EQ (midGain.getMax(), 6.0);
+    EXPECT_TRUE (param (*p, Index::eqModel).isChanged (Parameter::changedEditor));
+
+    param (*p, Index::eqModel).setValue (0, true);
+    p->parameterChanged (Index::eqModel);
+    EXPECT_EQ (lowFreq.getMin(), 30.0);
+    EXPECT_EQ (lowFreq.getMax(), 1000.0);
+    EXPECT_EQ (lowFreq.getRangeDefault(), 80.0);
+    EXPECT_EQ (*lowFreq.getSnapValues(), (Parameter::SnapList { 30, 40, 60, 85, 120, 175, 250, 350, 500, 700, 1000 }));
+    EXPECT_EQ (midGain.getMin(), -18.0);
+    EXPECT_EQ (midGain.getMax(), 18.0);
+    for (const int frequency : { 1, 4, 6 })
+        EXPECT_TRUE (param (*p, frequency).isChanged (Parameter::changedEngine));
+}

@@ -1,0 +1,159 @@
+// The processor between the host's audio thread, automation and state threads and
+// the editor's polling (run under ThreadSanitizer by scripts/sanitize.sh).
+#include "processor_test_support.h"
+
+#include <cmath>
+#include <thread>
+
+using namespace processor_test;
+
+namespace
+{
+// Holds a processor's callback lock on a thread of its own, as a running audio
+// block does, until released.
+class CallbackLockHolder
+{
+public:
+    explicit CallbackLockHolder (juce::AudioProcessor& p)
+        : thread ([this, &p]
+          {
+              const juce::ScopedLock lock (p.getCallbackLock());
+              held.signal();
+              release.wait();
+          })
+    {
+        held.wait();
+    }
+
+    ~CallbackLockHolder()
+    {
+        release.signal();
+        thread.join();
+    }
+
+private:
+    juce::WaitableEvent held, release;
+    std::thread thread;
+};
+
+void processNoise (juce::AudioProcessor& p, int numSamples, juce::Random& random)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+    processInBlocks (p, buffer, numSamples);
+}
+} // namespace
+
+TEST_F (ProcessorTest, HostAutomationLeavesTheDeliveryToABusyAudioThread)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    clearEngineBits (*p);
+
+    {
+        const CallbackLockHolder audioBlock (*p);
+        setHostValue (*p, Index::outSatDrive, 0.0);   // returns without the callback lock
+        EXPECT_TRUE (param (*p, Index::outSatDrive).isChanged (Parameter::changedEngine));
+    }
+
+    juce::Random random (1);
+    processNoise (*p, 32 * 21, random);   // one rotation reaches every parameter
+    EXPECT_FALSE (param (*p, Index::outSatDrive).isChanged (Parameter::changedEngine));
+    EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getOutDrive(), 1.995);
+}
+
+TEST_F (ProcessorTest, EditorEditsAreReportedEvenWhileTheAudioThreadIsBusy)
+{
+    struct Listener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::atomic<int> changes { 0 };
+    } listener;
+
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    p->addListener (&listener);
+    clearEngineBits (*p);
+    {
+        const CallbackLockHolder audioBlock (*p);
+        p->setParameterFromEditor (Index::outGain, 0.25f);
+    }
+    EXPECT_EQ (listener.changes.load(), 1);
+    EXPECT_TRUE (param (*p, Index::outGain).isChanged (Parameter::changedEngine));
+    p->removeListener (&listener);
+}
+
+TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
+{
+    auto p = makeProcessor();
+    p->setRateAndBufferSizeDetails (44100.0, 256);
+    p->prepareToPlay (44100.0, 256);
+    std::atomic<bool> stop { false };
+    std::atomic<bool> finite { true };
+
+    std::thread audio ([&]
+    {
+        juce::Random random (2);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 400; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            {
+                const juce::ScopedLock lock (p->getCallbackLock());
+                p->processBlock (buffer, midi);
+            }
+            for (int i = 0; i < 256; ++i)
+                if (! std::isfinite (buffer.getSample (0, i)))
+                    finite = false;
+        }
+        stop = true;
+    });
+
+    std::thread automation ([&]
+    {
+        juce::Random random (3);
+        while (! stop)
+        {
+            const auto index = random.nextInt (ProductParameters::parameterCount);
+            if (index != Index::quality)
+                p->getHostParameter (index)->setValue (random.nextFloat());
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread state ([&]
+    {
+        juce::MemoryBlock block;
+        int round = 0;
+        while (! stop)
+        {
+            p->getStateInformation (block);
+            if (++round % 4 == 0)
+                p->setStateInformation (block.getData(), (int) block.getSize());
+            p->setCurrentProgram (round % 20);
+        }
+    });
+
+    // The editor's side on this thread: requests and polls as its timer would.
+    while (! stop)
+    {
+        p->pollReplies();
+        for (int i = 0; i < DataInterface::numDataValues; ++i)
+            p->requestDataValue (i);
+        p->sendRequests();
+        p->applyPendingAndUpdateHostDisplay();
+        p->notifyHostOfChangedParameters();
+        std::this_thread::yield();
+    }
+
+    audio.join();
+    automation.join();
+    state.join();
+    EXPECT_TRUE (finite.load());
+}

@@ -1,0 +1,199 @@
+#include "processor_test_support.h"
+
+using namespace processor_test;
+
+namespace
+{
+juce::MemoryBlock saveState (VennbrookAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock chunk (juce::uint32 magic, juce::uint32 length, const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) length);
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock chunkFor (const juce::String& text)
+{
+    return chunk (0x21324356, (juce::uint32) text.getNumBytesAsUTF8(), text);
+}
+
+void loadState (VennbrookAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+// Moves the processor away from its default preset: another preset, a changed value
+// and B active with its own value.
+void moveAwayFromDefault (VennbrookAudioProcessor& p)
+{
+    p.setCurrentProgram (12);
+    setHostValue (p, Index::outGain, -4.5);
+    p.getParamController().switchToB();
+    setHostValue (p, Index::outGain, 3.0);
+}
+
+void expectDefaultWithLinkedAB (VennbrookAudioProcessor& p)
+{
+    const auto& manager = p.getParamController().getParamManager();
+    EXPECT_EQ (manager.getCurrentSlot(), 0);
+    EXPECT_TRUE (manager.isLinked());
+    EXPECT_FALSE (manager.isBActive());
+    EXPECT_EQ (param (p, Index::outGain).getValue(), 0.0);
+    EXPECT_EQ (param (p, Index::midBandFreq).getValue(), 2500.0);
+}
+} // namespace
+
+TEST_F (ProcessorTest, AFreshStateHoldsTheModelTheVersionAndTheInstanceName)
+{
+    auto p = makeProcessor();
+    const auto block = saveState (*p);
+
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (block.getData());
+    EXPECT_EQ (juce::String::fromUTF8 (bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+
+    const auto text = juce::String::fromUTF8 (bytes + 8);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VBKKELLustreEQ"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.contains ("<info version=\"1.3.8\"/>"));
+
+    const auto root = stateXml (block);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "VBKKELLustreEQ");
+    const auto* param = root->getChildByName ("param");
+    ASSERT_NE (param, nullptr);
+    EXPECT_EQ (param->getNumAttributes(), 1);
+    EXPECT_EQ (param->getStringAttribute ("instance"), "VBK KEL LustreEQ (1)");
+    EXPECT_EQ (root->getChildElement (root->getNumChildElements() - 1), param);
+}
+
+TEST_F (ProcessorTest, SavedStateRestoresValuesBankAndABInAFreshInstance)
+{
+    juce::MemoryBlock block;
+    double valueInA = 0.0;
+    {
+        auto p = makeProcessor();
+        moveAwayFromDefault (*p);
+        p->getParamController().setPresetName (3, "Renamed Copper");
+        {
+            // A keeps its own values only while it is not linked to the parameters.
+            auto& manager = p->getParamController().getParamManager();
+            const juce::ScopedLock lock (p->getParamController().getLock());
+            manager.setLinked (false);
+            valueInA = manager.getStateA().getValue (Index::outGain);
+        }
+        block = saveState (*p);
+    }
+
+    auto q = makeProcessor();
+    loadState (*q, block);
+
+    const auto& manager = q->getParamController().getParamManager();
+    EXPECT_EQ (manager.getCurrentSlot(), 12);
+    EXPECT_TRUE (manager.isBActive());
+    EXPECT_EQ (param (*q, Index::outGain).getValue(), 3.0);
+    EXPECT_EQ (manager.getStateA().getValue (Index::outGain), valueInA);
+    EXPECT_EQ (q->getProgramName (3), "Renamed Copper");
+    EXPECT_EQ (q->getInstanceName(), "VBK KEL LustreEQ (1)");
+}
+
+TEST_F (ProcessorTest, RefusedChunksFallBackToTheDefaultPreset)
+{
+    const juce::String good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VBKKELLustreEQ/>";
+    struct Case { const char* name; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "eight bytes", juce::MemoryBlock ("VC2!\x10\0\0\0", 8) },
+        { "bad magic", chunk (0x21324357, (juce::uint32) good.length(), good) },
+        { "zero length", chunk (0x21324356, 0, good) },
+        { "top-bit length", chunk (0x21324356, 0x80000010u, good) },
+        { "bad xml", chunkFor ("<VBKKELLustreEQ><unclosed></VBKKELLustreEQ>") },
+        { "foreign root", chunkFor ("<OtherProduct/>") },
+        { "doctype", chunkFor ("<!DOCTYPE x [<!ENTITY a \"b\">]><VBKKELLustreEQ/>") },
+        { "empty", juce::MemoryBlock() },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        moveAwayFromDefault (*p);
+        p->setInstanceName ("Kept", false);
+        loadState (*p, c.block);
+        SCOPED_TRACE (c.name);
+        expectDefaultWithLinkedAB (*p);
+        EXPECT_EQ (p->getInstanceName(), "Kept");
+        EXPECT_EQ (p->getVersionText(), "1.3.8");
+    }
+}
+
+TEST_F (ProcessorTest, ChunkReadingFollowsTheHeaderRules)
+{
+    auto p = makeProcessor();
+    auto block = saveState (*p);
+    setHostValue (*p, Index::outGain, 6.0);
+
+    // A length beyond the data: the text ends with the data.
+    auto* header = static_cast<juce::uint32*> (block.getData());
+    header[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) block.getSize() + 1000);
+    loadState (*p, block);
+    EXPECT_EQ (param (*p, Index::outGain).getValue(), 0.0);
+
+    // The root tag is compared without regard to case.
+    auto q = makeProcessor();
+    setHostValue (*q, Index::outGain, 6.0);
+    loadState (*q, chunkFor ("<vbkkellustreeq><info version=\"1.2.0\"/></vbkkellustreeq>"));
+    EXPECT_EQ (q->getVersionText(), "1.2.0");
+}
+
+TEST_F (ProcessorTest, VersionAndParamElementTravelWithTheState)
+{
+    auto p = makeProcessor();
+    loadState (*p, chunkFor ("<VBKKELLustreEQ><info/><param extra=\"42\" instance=\"Lead Vocal\"><child/></param>"
+                             "</VBKKELLustreEQ>"));
+    EXPECT_EQ (p->getVersionText(), "");
+    EXPECT_EQ (p->getInstanceName(), "Lead Vocal");
+    EXPECT_FALSE (p->isInstanceNameAutomatic());
+
+    p->setInstanceName ("Renamed", false);
+    const auto root = stateXml (saveState (*p));
+    ASSERT_NE (root, nullptr);
+    EXPECT_TRUE (root->getChildByName ("info")->hasAttribute ("version"));
+    EXPECT_EQ (root->getChildByName ("info")->getStringAttribute ("version"), "");
+    const auto* param = root->getChildByName ("param");
+    EXPECT_EQ (param->getStringAttribute ("extra"), "42");
+    EXPECT_EQ (param->getStringAttribute ("instance"), "Renamed");
+    EXPECT_EQ (param->getAttributeName (1), "instance");   // replaced in place
+    EXPECT_NE (param->getChildByName ("child"), nullptr);
+
+    // Without "info" the version becomes empty; without "instance" the name stays.
+    loadState (*p, chunkFor ("<VBKKELLustreEQ><param/></VBKKELLustreEQ>"));
+    EXPECT_EQ (p->getVersionText(), "");
+    EXPECT_EQ (p->getInstanceName(), "Renamed");
+}
+
+TEST_F (ProcessorTest, ARestoredNameBorneByAnotherInstanceIsNumbered)
+{
+    auto a = makeProcessor();
+    auto b = makeProcessor();
+    const auto stateOfA = saveState (*a);
+
+    loadState (*b, stateOfA);   // "VBK KEL LustreEQ (1)" is a's
+    EXPECT_EQ (b->getInstanceName(), "VBK KEL LustreEQ (2)");
+    loadState (*a, stateOfA);   // its own name: nothing renamed
+    EXPECT_EQ (a->getInstanceName(), "VBK KEL LustreEQ (1)");
+    EXPECT_TRUE (a->isInstanceNameAutomatic());
+}
