@@ -34,3 +34,12 @@ fi
 
 cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$here/build"
+
+# Install the built plug-ins into the user's plug-in folders, where hosts look for them.
+artefacts="$here/build/formats/LustreEQ_artefacts/Release"
+if [ -d "$artefacts/VST3/VBK KEL LustreEQ.vst3" ]; then
+  mkdir -p "$HOME/.vst3" "$HOME/.vst"
+  rm -rf "$HOME/.vst3/VBK KEL LustreEQ.vst3"
+  cp -R "$artefacts/VST3/VBK KEL LustreEQ.vst3" "$HOME/.vst3/"
+  cp "$artefacts/VST/VBK KEL LustreEQ.so" "$HOME/.vst/"
+fi
