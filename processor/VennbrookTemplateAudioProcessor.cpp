@@ -140,8 +140,12 @@ void VennbrookTemplateAudioProcessor::processDouble (juce::AudioBuffer<double>& 
 
     const auto numSamples = buffer.getNumSamples();
 
-    if (numSamples >= longBlockLength || isNonRealtime())
-        pair.refreshLive();
+    // Long blocks and offline renders bring the Live filter up to date here. In real
+    // time this only tries: a design running on the refresh thread is not waited for.
+    const auto offline = isNonRealtime();
+
+    if (numSamples >= longBlockLength || offline)
+        pair.refreshLive (offline);
 
     const auto input = getBusBuffer (buffer, true, 0);
     auto output = getBusBuffer (buffer, false, 0);

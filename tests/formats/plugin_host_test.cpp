@@ -151,7 +151,8 @@ TEST_F (PluginHost, Vst3FullQualityDelaysAFlatSignalBy183Samples)
 TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
 {
     struct Case { double rate; const char* quality; int latency; };
-    const Case cases[] = { { 44100.0, "Full", 183 }, { 44100.0, "Eco", 16 }, { 96000.0, "Full", 171 },
+    const Case cases[] = { { 44100.0, "Full", 183 }, { 44100.0, "Eco", 16 }, { 44100.0, "Live", 0 },
+                           { 96000.0, "Full", 171 },
                            { 192000.0, "Full", 0 } };
 
     for (const auto& c : cases)

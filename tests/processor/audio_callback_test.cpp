@@ -1,5 +1,7 @@
 #include "processor_test_support.h"
 
+#include "processor/LatencyHandOff.h"
+
 #include <cmath>
 
 using namespace processor_test;
@@ -212,4 +214,18 @@ TEST_F (ProcessorTest, EditorChangesReachTheHostWithoutAnEcho)
         EXPECT_FALSE (param (*p, i).isChanged (Parameter::changedHost));
 
     p->removeListener (&listener);
+}
+
+TEST_F (ProcessorTest, TheEditorHandsADeferredLatencyToTheHost)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (handOverDeferredLatency (*p), "");
+
+    setHostValue (*p, Index::quality, 2);   // Live while audio runs: deferred
+    ASSERT_EQ (p->getEnginePair().getQualityMode(), 2);
+    EXPECT_EQ (p->getLatencySamples(), 183);
+    EXPECT_EQ (handOverDeferredLatency (*p), "The plugin latency has been changed to 0 samples.");
+    EXPECT_EQ (p->getLatencySamples(), 0);
+    EXPECT_EQ (handOverDeferredLatency (*p), "");
 }
