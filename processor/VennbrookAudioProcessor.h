@@ -33,7 +33,9 @@ using ReaperApiAccessPtr = std::unique_ptr<ReaperApiAccess, ReaperApiAccessDelet
 // reporting, the state chunk and the instance name. The product derives from it and
 // adds the DSP (parameterChanged and processDouble).
 class VennbrookAudioProcessor : public juce::AudioProcessor,
-                                public DataInterface
+                                public DataInterface,
+                                public juce::VSTCallbackHandler,
+                                public juce::VST3ClientExtensions
 {
 public:
     class VennbrookAudioProcessorParameter;
@@ -128,6 +130,16 @@ public:
     // Reads the two AAX options of the product settings file into the process-wide
     // flags, writing "0" for a missing key.
     void readAaxOptions();
+    // The VST3 wrapper hands over its host context: REAPER offers its API there.
+    void setIHostApplication (Steinberg::FUnknown* hostContext) override;
+    // The VST 2.4 wrapper hands over the host callback: REAPER's API is fetched
+    // through it when REAPER hosts the plug-in.
+    void handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback) override;
+    // REAPER's parameter queries 8 (stepped?) and 27 (parse a value text).
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
+                                                           void* ptr, float opt) override;
+    // Everyone who asks gets the processor's VennbrookAudioPlayHead, which wraps the host's.
+    void setPlayHead (juce::AudioPlayHead* newPlayHead) override;
     // ---- end of host hooks ----------------------------------------------------------
 
 protected:

@@ -6,6 +6,8 @@
 
 #include "processor/AaxOptions.h"
 #include "processor/ReaperApiAccess.h"
+#include "processor/VendorCalls.h"
+#include "processor/VennbrookAudioPlayHead.h"
 
 bool VennbrookAudioProcessor::isAudioRunning() const
 {
@@ -32,4 +34,38 @@ void VennbrookAudioProcessor::updateInstanceNameFromHost()
 void VennbrookAudioProcessor::readAaxOptions()
 {
     AaxOptions::readFromSettings (paramController);
+}
+
+void VennbrookAudioProcessor::setIHostApplication (Steinberg::FUnknown* hostContext)
+{
+    // Any host that offers REAPER's interface counts; the hookup happens once.
+    if (reaperApi == nullptr)
+        reaperApi = ReaperApiAccess::connect (ReaperApiAccess::forVst3 (hostContext));
+}
+
+void VennbrookAudioProcessor::handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback)
+{
+    if (reaperApi == nullptr && ReaperApiAccess::isHostReaper())
+        reaperApi = ReaperApiAccess::connect (ReaperApiAccess::forVst2 (std::move (callback)));
+}
+
+juce::pointer_sized_int VennbrookAudioProcessor::handleVstManufacturerSpecific (juce::int32 index,
+                                                                                juce::pointer_sized_int value,
+                                                                                void* ptr, float)
+{
+    return VendorCalls::answer (paramController, index, value, ptr);
+}
+
+void VennbrookAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead)
+{
+    // The first host play head creates the wrapper; later ones only swap the
+    // pointer inside it, which the audio thread may be reading.
+    if (playHeadWrapper != nullptr)
+    {
+        static_cast<VennbrookAudioPlayHead&> (*playHeadWrapper).setHostPlayHead (newPlayHead);
+        return;
+    }
+
+    playHeadWrapper = std::make_unique<VennbrookAudioPlayHead> (*this, newPlayHead);
+    juce::AudioProcessor::setPlayHead (playHeadWrapper.get());
 }

@@ -48,6 +48,11 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The legacy AAX plug-in ids (stereo 'jcaa', mono 'jcab'); JUCE's own rule
+    // still gives the ids of the normal description.
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
+                                                const juce::AudioChannelSet& mainOutput,
+                                                bool idForAudioSuite) const override;
 
     //==== Processing and parameters
     void processDouble (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed) override;
