@@ -21,6 +21,7 @@ TEST_F (ProcessorTest, FreshConstructionWritesItsSettingsAndThePreferencesFile)
     const auto settings = readSettings (settingsFile());
     ASSERT_NE (settings, nullptr);
     EXPECT_EQ (settings->getTagName(), "Vennbrook");
+    EXPECT_EQ (settings->getNumChildElements(), 2);
 
     const auto* rendering = settings->getChildByName ("rendering");
     ASSERT_NE (rendering, nullptr);
