@@ -390,16 +390,195 @@ void EQBandSet<T>::advanceFlatBand(int band, const SampleBlock<T>& block) noexce
     }
 }
 
+// The Full chain is bound by the latency of its recursions (the bands, the
+// detectors, Silky's filters, the saturator's servo, the high-pass), not by the
+// number of operations. Run one stage after the other over the block, each
+// waits for its own recursion; run sample by sample in one loop, they overlap.
+// Every sample still meets the same operations in the same order, so the
+// output is the same bit for bit. Settings the fused loops do not cover take
+// the stage-by-stage path.
 template <typename T>
 void EQBandSet<T>::processFull(SampleBlock<T>& block) noexcept
 {
     SampleBlock<T> eqSatBlock(block.count);
     bool produced = false;
-    processBands(block, eqSatBlock, produced);
-    processDrive(block);
-    if (produced)
-        processSaturator(block, eqSatBlock);
-    processOutput(block);
+    if (!processBandsFused(block, eqSatBlock.samples, produced))
+        processBands(block, eqSatBlock, produced);
+
+    const bool silky = outputStage.model == OutStageModel::silky;
+    if (!silky)
+        processDrive(block); // Linear does nothing here
+
+    // A position beyond the length (never made here) counts as the end.
+    switchPosition = std::min(switchPosition, switchLength);
+    const bool steadyHighPass = !highPassOff && switchPosition == switchLength;
+    const int variant = (silky ? 4 : 0) + (produced ? 2 : 0) + (steadyHighPass ? 1 : 0);
+    switch (variant)
+    {
+        case 0: break;
+        case 1: runOutputChain<false, false, true>(block, eqSatBlock.samples); break;
+        case 2: runOutputChain<false, true, false>(block, eqSatBlock.samples); break;
+        case 3: runOutputChain<false, true, true>(block, eqSatBlock.samples); break;
+        case 4: runOutputChain<true, false, false>(block, eqSatBlock.samples); break;
+        case 5: runOutputChain<true, false, true>(block, eqSatBlock.samples); break;
+        case 6: runOutputChain<true, true, false>(block, eqSatBlock.samples); break;
+        default: runOutputChain<true, true, true>(block, eqSatBlock.samples); break;
+    }
+    if (!steadyHighPass && (!highPassOff || switchPosition != 0))
+        processHighPassSwitch(block);
+    processGain(block);
+}
+
+template <typename T>
+bool EQBandSet<T>::processBandsFused(SampleBlock<T>& block, T* eqSat, bool& produced) noexcept
+{
+    produced = false;
+    if (designedMask == 0)
+        return true;
+    if ((designedMask & flatMask) != 0)
+        return false;
+
+    const bool saturating = eqSaturation && boostMask != 0;
+    const unsigned boosts = saturating ? (designedMask & boostMask) : 0u;
+    if (saturating && boosts == 0)
+        return false;
+
+    // Boosts first, alone, so that their difference is the EQ-saturation
+    // signal; cuts after them whatever the band order.
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    int boostCount = 0;
+    for (int band = 0; band < numBands; ++band)
+        if ((boosts & bandBit(band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t>(band)];
+    boostCount = count;
+    for (int band = 0; band < numBands; ++band)
+        if ((designedMask & ~boosts & bandBit(band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t>(band)];
+
+    T* const samples = block.samples;
+    const int n = block.usableCount();
+    switch (count * 4 + boostCount)
+    {
+        case 4: runBandCascade<1, 0>(order, samples, eqSat, n); break;
+        case 5: runBandCascade<1, 1>(order, samples, eqSat, n); break;
+        case 8: runBandCascade<2, 0>(order, samples, eqSat, n); break;
+        case 9: runBandCascade<2, 1>(order, samples, eqSat, n); break;
+        case 10: runBandCascade<2, 2>(order, samples, eqSat, n); break;
+        case 12: runBandCascade<3, 0>(order, samples, eqSat, n); break;
+        case 13: runBandCascade<3, 1>(order, samples, eqSat, n); break;
+        case 14: runBandCascade<3, 2>(order, samples, eqSat, n); break;
+        default: runBandCascade<3, 3>(order, samples, eqSat, n); break;
+    }
+    produced = saturating;
+    return true;
+}
+
+// `Count` sections in a row; with `Boosts` > 0 the first `Boosts` of them are
+// the boosting bands and what they add goes to eqSat.
+template <typename T>
+template <int Count, int Boosts>
+void EQBandSet<T>::runBandCascade(Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept
+{
+    BiquadRegisters<T> s0(*sections[0]);
+    BiquadRegisters<T> s1(*sections[Count > 1 ? 1 : 0]);
+    BiquadRegisters<T> s2(*sections[Count > 2 ? 2 : 0]);
+    for (int i = 0; i < n; ++i)
+    {
+        const T dry = samples[i];
+        T v = s0.tick(dry);
+        if constexpr (Boosts == 1)
+            eqSat[i] = v - dry;
+        if constexpr (Count > 1)
+        {
+            v = s1.tick(v);
+            if constexpr (Boosts == 2)
+                eqSat[i] = v - dry;
+        }
+        if constexpr (Count > 2)
+        {
+            v = s2.tick(v);
+            if constexpr (Boosts == 3)
+                eqSat[i] = v - dry;
+        }
+        samples[i] = v;
+    }
+    s0.save(*sections[0]);
+    if constexpr (Count > 1)
+        s1.save(*sections[1]);
+    if constexpr (Count > 2)
+        s2.save(*sections[2]);
+}
+
+// After the bands: Silky with the OUT level detector, the EQ-saturation
+// detector, saturator and its DC filter, and the high-pass when it is steadily
+// in. Each part is the stage-by-stage code's arithmetic for one sample.
+template <typename T>
+template <bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcept
+{
+    const int n = block.usableCount();
+    const double drive = outputStage.drive;
+    const double detectorScale = drive * halfPi;
+
+    BiquadRegisters<T> outDetector(outLevelDetector);
+    BiquadRegisters<T> sideChain(outputStage.sideChain);
+    BiquadRegisters<T> envelope1(outputStage.envelope1);
+    BiquadRegisters<T> envelope2(outputStage.envelope2);
+    const double k = silkyHarmonicScale * drive;
+    const T zero {};
+
+    BiquadRegisters<T> satDetector(eqSatLevelDetector);
+    FirstOrderRegisters<T> dcFilter(saturator.dcFilter);
+    const double satScale = 1.0 / (eqSaturationHeadroom / drive);
+    T offset = saturator.offset;
+    const T integration = saturator.integrationCoefficient;
+
+    FirstOrderRegisters<T> highPass1(highPass.firstOrder);
+    BiquadRegisters<T> highPass2(highPass.secondOrder);
+
+    for (int i = 0; i < n; ++i)
+    {
+        T x = block[i];
+        if constexpr (Silky)
+        {
+            outDetector.tick(sampleAbs(x) * detectorScale);
+            const T high = sideChain.tick(x);
+            const T squared = high * high;
+            const T e1 = sampleSqrt(sampleMax(zero, envelope1.tick(squared)));
+            const T e2 = sampleSqrt(sampleMax(zero, envelope2.tick(squared)));
+            x = (x + k * squared * e1) + k * (squared * high) * e2;
+        }
+        if constexpr (Saturate)
+        {
+            const T e = eqSat[i];
+            satDetector.tick(sampleAbs(e) * detectorScale);
+            const T residual = saturateSample(offset, integration, e, satScale);
+            x += dcFilter.tick(residual);
+        }
+        if constexpr (HighPass)
+            x = highPass2.tick(highPass1.tick(x));
+        block[i] = x;
+    }
+
+    if constexpr (Silky)
+    {
+        outDetector.save(outLevelDetector);
+        sideChain.save(outputStage.sideChain);
+        envelope1.save(outputStage.envelope1);
+        envelope2.save(outputStage.envelope2);
+    }
+    if constexpr (Saturate)
+    {
+        satDetector.save(eqSatLevelDetector);
+        dcFilter.save(saturator.dcFilter);
+        saturator.offset = offset;
+    }
+    if constexpr (HighPass)
+    {
+        highPass1.save(highPass.firstOrder);
+        highPass2.save(highPass.secondOrder);
+    }
 }
 
 template <typename T>
@@ -443,11 +622,77 @@ void EQBandSet<T>::runDesignedBands(SampleBlock<T>& block, unsigned alreadyRun) 
 template <typename T>
 void EQBandSet<T>::processEco(SampleBlock<T>& block) noexcept
 {
+    if (processEcoFused(block))
+        return;
     runDesignedBands(block, 0u);
     // No crossfade in Eco: the high-pass is in or out at once, and its states
     // stand still while it is out.
     if (!highPassOff)
         highPass.process(block.samples, block.samples, block.usableCount());
+}
+
+// The Eco chain (designed bands, then the high-pass when it is in) in one loop.
+template <typename T>
+bool EQBandSet<T>::processEcoFused(SampleBlock<T>& block) noexcept
+{
+    if ((designedMask & flatMask) != 0)
+        return false;
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    for (int band = 0; band < numBands; ++band)
+        if ((designedMask & bandBit(band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t>(band)];
+
+    T* const samples = block.samples;
+    const int n = block.usableCount();
+    switch (count * 2 + (highPassOff ? 0 : 1))
+    {
+        case 0: break;
+        case 1: runEcoCascade<0, true>(order, samples, n); break;
+        case 2: runEcoCascade<1, false>(order, samples, n); break;
+        case 3: runEcoCascade<1, true>(order, samples, n); break;
+        case 4: runEcoCascade<2, false>(order, samples, n); break;
+        case 5: runEcoCascade<2, true>(order, samples, n); break;
+        case 6: runEcoCascade<3, false>(order, samples, n); break;
+        default: runEcoCascade<3, true>(order, samples, n); break;
+    }
+    return true;
+}
+
+template <typename T>
+template <int Count, bool HighPass>
+void EQBandSet<T>::runEcoCascade(Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    Biquad<T>& none = highPass.secondOrder; // a stand-in that is never ticked or saved
+    BiquadRegisters<T> s0(Count > 0 ? *sections[0] : none);
+    BiquadRegisters<T> s1(Count > 1 ? *sections[1] : none);
+    BiquadRegisters<T> s2(Count > 2 ? *sections[2] : none);
+    FirstOrderRegisters<T> highPass1(highPass.firstOrder);
+    BiquadRegisters<T> highPass2(highPass.secondOrder);
+    for (int i = 0; i < n; ++i)
+    {
+        T v = samples[i];
+        if constexpr (Count > 0)
+            v = s0.tick(v);
+        if constexpr (Count > 1)
+            v = s1.tick(v);
+        if constexpr (Count > 2)
+            v = s2.tick(v);
+        if constexpr (HighPass)
+            v = highPass2.tick(highPass1.tick(v));
+        samples[i] = v;
+    }
+    if constexpr (Count > 0)
+        s0.save(*sections[0]);
+    if constexpr (Count > 1)
+        s1.save(*sections[1]);
+    if constexpr (Count > 2)
+        s2.save(*sections[2]);
+    if constexpr (HighPass)
+    {
+        highPass1.save(highPass.firstOrder);
+        highPass2.save(highPass.secondOrder);
+    }
 }
 
 template <typename T>
@@ -488,7 +733,12 @@ void EQBandSet<T>::processOutput(SampleBlock<T>& block) noexcept
 {
     if (!highPassOff || switchPosition != 0)
         processHighPassSwitch(block);
+    processGain(block);
+}
 
+template <typename T>
+void EQBandSet<T>::processGain(SampleBlock<T>& block) noexcept
+{
     if (live)
     {
         if (autoGain && autoGainFactor != 1.0)

@@ -146,7 +146,20 @@ private:
     void advanceFlatBand(int band, const SampleBlock<T>& block) noexcept;
     void rebuildFlatMask(bool bypass) noexcept;
     void processHighPassSwitch(SampleBlock<T>& block) noexcept;
+    void processGain(SampleBlock<T>& block) noexcept;
     void processAutoGain(SampleBlock<T>& block) noexcept;
+
+    // The chains with their sections in one loop per block (see the .cpp).
+    // The band forms refuse (false) a setting they do not cover: a flat band
+    // among the designed ones, or an EQ-saturation signal without a running boost.
+    bool processBandsFused(SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
+    bool processEcoFused(SampleBlock<T>& block) noexcept;
+    template <int Count, int Boosts>
+    static void runBandCascade(Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
+    template <int Count, bool HighPass>
+    void runEcoCascade(Biquad<T>* const* sections, T* samples, int n) noexcept;
+    template <bool Silky, bool Saturate, bool HighPass>
+    void runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcept;
     void designLowBand(int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
     void designHighBand(int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
 

@@ -192,6 +192,59 @@ private:
     }
 };
 
+// A section's coefficients and state copied into locals for the length of a
+// block. Chains of sections (and other recursions) then run sample by sample in
+// one loop, so that their recursions overlap instead of each waiting for the
+// previous pass over the block, with nothing going through memory; save()
+// writes the state back. tick() is the sections' own recursion, term for term.
+template <typename T>
+struct BiquadRegisters
+{
+    T b0, b1, b2, a1, a2;
+    T x1, x2, y1, y2;
+
+    explicit BiquadRegisters(const Biquad<T>& s) noexcept
+        : b0(s.b0), b1(s.b1), b2(s.b2), a1(s.a1), a2(s.a2), x1(s.x1), x2(s.x2), y1(s.y1), y2(s.y2) {}
+
+    T tick(T x) noexcept
+    {
+        const T y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1; x1 = x;
+        y2 = y1; y1 = y;
+        return y;
+    }
+
+    void save(Biquad<T>& s) const noexcept
+    {
+        s.x1 = x1; s.x2 = x2;
+        s.y1 = y1; s.y2 = y2;
+    }
+};
+
+template <typename T>
+struct FirstOrderRegisters
+{
+    T b0, b1, a1;
+    T x1, y1;
+
+    explicit FirstOrderRegisters(const FirstOrderFilter<T>& s) noexcept
+        : b0(s.b0), b1(s.b1), a1(s.a1), x1(s.x1), y1(s.y1) {}
+
+    T tick(T x) noexcept
+    {
+        const T y = b0 * x + b1 * x1 + a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+
+    void save(FirstOrderFilter<T>& s) const noexcept
+    {
+        s.x1 = x1;
+        s.y1 = y1;
+    }
+};
+
 // The band set's third-order high-pass: one pole in a first-order section, then
 // a second-order section.
 template <typename T>

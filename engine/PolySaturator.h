@@ -46,22 +46,32 @@ inline T saturationPolynomial(T d) noexcept
          + d * -0.001614452827801)))))));
 }
 
-// Replaces each sample s by (P(s x scale - offset) - s x scale) / scale: the
-// difference between the saturated and the linear signal, at the signal's
-// level. The clamp keeps the polynomial on its monotonic stretch.
+// One sample s of the saturator: (P(s x scale - offset) - s x scale) / scale,
+// the difference between the saturated and the linear signal at the signal's
+// level, with the servo's offset moved on. The clamp keeps the polynomial on
+// its monotonic stretch.
+template <typename T>
+inline T saturateSample(T& offset, T integrationCoefficient, T sample, double scale) noexcept
+{
+    const T upper(1.925547073273503);
+    const T lower(-1.927384823613229);
+    const T c = sample * scale;
+    const T d = sampleMax(sampleMin(c - offset, upper), lower);
+    const T f = saturationPolynomial(d);
+    offset = offset + integrationCoefficient * f;
+    return (f - c) / scale;
+}
+
+// Replaces each sample by its saturation residual (saturateSample), then runs
+// the residual through the 2 Hz high-pass.
 template <typename T>
 void polySaturate(SaturatorState<T>& saturator, SampleBlock<T>& block, double scale) noexcept
 {
     const int n = block.usableCount();
-    const T upper(1.925547073273503);
-    const T lower(-1.927384823613229);
+    T offset = saturator.offset;
+    const T integration = saturator.integrationCoefficient;
     for (int i = 0; i < n; ++i)
-    {
-        const T c = block[i] * scale;
-        const T d = sampleMax(sampleMin(c - saturator.offset, upper), lower);
-        const T f = saturationPolynomial(d);
-        saturator.offset = saturator.offset + saturator.integrationCoefficient * f;
-        block[i] = (f - c) / scale;
-    }
+        block[i] = saturateSample(offset, integration, block[i], scale);
+    saturator.offset = offset;
     saturator.dcFilter.process(block);
 }
