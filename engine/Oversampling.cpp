@@ -119,13 +119,24 @@ __attribute__((target("avx"))) inline double combineMono(__m256d s0123, __m256d 
 
 // Two outputs at once (windows a and b), each with its own partial sums, so
 // that the additions of one hide the latency of the other's.
-__attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
-                                                      bool quarterband, S_Sample* resultA, S_Sample* resultB) noexcept
+// The quarter-band form clears products 0 and 4 of every step exactly (the
+// low halves of the first and third vectors), so s0 and s4 stay 0; the
+// every-tap form has no mask to apply (it would only cost vector operations).
+template <bool Quarterband>
+__attribute__((target("avx"))) inline __m256d keepProducts(__m256d keep, __m256d products) noexcept
 {
-    // The quarter-band form clears products 0 and 4 of every step exactly
-    // (the low halves of the first and third vectors), so s0 and s4 stay 0.
+    if constexpr (Quarterband)
+        return _mm256_and_pd(keep, products);
+    else
+        return products;
+}
+
+template <bool Quarterband>
+__attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
+                                                      S_Sample* resultA, S_Sample* resultB) noexcept
+{
     const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256d keep = quarterband ? _mm256_blend_pd(all, _mm256_setzero_pd(), 3) : all;
+    const __m256d keep = _mm256_blend_pd(all, _mm256_setzero_pd(), 3);
     __m256d a01 = _mm256_setzero_pd(), a23 = _mm256_setzero_pd(), a45 = _mm256_setzero_pd(), a67 = _mm256_setzero_pd();
     __m256d b01 = _mm256_setzero_pd(), b23 = _mm256_setzero_pd(), b45 = _mm256_setzero_pd(), b67 = _mm256_setzero_pd();
     for (int i = 0; i < n; i += 8)
@@ -135,12 +146,12 @@ __attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S
         const double* h = reinterpret_cast<const double*>(taps + i);
         const __m256d h01 = _mm256_loadu_pd(h), h23 = _mm256_loadu_pd(h + 4);
         const __m256d h45 = _mm256_loadu_pd(h + 8), h67 = _mm256_loadu_pd(h + 12);
-        a01 = _mm256_add_pd(a01, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(x), h01)));
-        b01 = _mm256_add_pd(b01, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(y), h01)));
+        a01 = _mm256_add_pd(a01, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(x), h01)));
+        b01 = _mm256_add_pd(b01, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(y), h01)));
         a23 = _mm256_add_pd(a23, _mm256_mul_pd(_mm256_loadu_pd(x + 4), h23));
         b23 = _mm256_add_pd(b23, _mm256_mul_pd(_mm256_loadu_pd(y + 4), h23));
-        a45 = _mm256_add_pd(a45, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(x + 8), h45)));
-        b45 = _mm256_add_pd(b45, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(y + 8), h45)));
+        a45 = _mm256_add_pd(a45, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(x + 8), h45)));
+        b45 = _mm256_add_pd(b45, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(y + 8), h45)));
         a67 = _mm256_add_pd(a67, _mm256_mul_pd(_mm256_loadu_pd(x + 12), h67));
         b67 = _mm256_add_pd(b67, _mm256_mul_pd(_mm256_loadu_pd(y + 12), h67));
     }
@@ -151,20 +162,21 @@ __attribute__((target("avx"))) void wideStereoSumPair(const S_Sample* a, const S
 // Doubles: partial sums s0..s3 in one vector, s4..s7 in another. The
 // quarter-band form clears the products of taps 0 and 4 of every step exactly,
 // whatever the signal holds. (No vector crosses into code built without AVX.)
+template <bool Quarterband>
 __attribute__((target("avx"))) void wideMonoSumPair(const double* a, const double* b, const double* taps, int n,
-                                                    bool quarterband, double* resultA, double* resultB) noexcept
+                                                    double* resultA, double* resultB) noexcept
 {
     const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256d keep = quarterband ? _mm256_blend_pd(all, _mm256_setzero_pd(), 1) : all;
+    const __m256d keep = _mm256_blend_pd(all, _mm256_setzero_pd(), 1);
     __m256d a0123 = _mm256_setzero_pd(), a4567 = _mm256_setzero_pd();
     __m256d b0123 = _mm256_setzero_pd(), b4567 = _mm256_setzero_pd();
     for (int i = 0; i < n; i += 8)
     {
         const __m256d h0123 = _mm256_loadu_pd(taps + i), h4567 = _mm256_loadu_pd(taps + i + 4);
-        a0123 = _mm256_add_pd(a0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(a + i), h0123)));
-        b0123 = _mm256_add_pd(b0123, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(b + i), h0123)));
-        a4567 = _mm256_add_pd(a4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(a + i + 4), h4567)));
-        b4567 = _mm256_add_pd(b4567, _mm256_and_pd(keep, _mm256_mul_pd(_mm256_loadu_pd(b + i + 4), h4567)));
+        a0123 = _mm256_add_pd(a0123, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(a + i), h0123)));
+        b0123 = _mm256_add_pd(b0123, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(b + i), h0123)));
+        a4567 = _mm256_add_pd(a4567, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(a + i + 4), h4567)));
+        b4567 = _mm256_add_pd(b4567, keepProducts<Quarterband>(keep, _mm256_mul_pd(_mm256_loadu_pd(b + i + 4), h4567)));
     }
     *resultA = combineMono(a0123, a4567);
     *resultB = combineMono(b0123, b4567);
@@ -219,12 +231,18 @@ enum class TapShape
 
 void widePair(const double* a, const double* b, const FirTapSet& taps, TapShape shape, double* sums) noexcept
 {
-    wideMonoSumPair(a, b, taps.data(), taps.size(), shape == TapShape::quarterband, sums, sums + 1);
+    if (shape == TapShape::quarterband)
+        wideMonoSumPair<true>(a, b, taps.data(), taps.size(), sums, sums + 1);
+    else
+        wideMonoSumPair<false>(a, b, taps.data(), taps.size(), sums, sums + 1);
 }
 
 void widePair(const S_Sample* a, const S_Sample* b, const FirTapSet& taps, TapShape shape, S_Sample* sums) noexcept
 {
-    wideStereoSumPair(a, b, taps.duplicated(), taps.size(), shape == TapShape::quarterband, sums, sums + 1);
+    if (shape == TapShape::quarterband)
+        wideStereoSumPair<true>(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
+    else
+        wideStereoSumPair<false>(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
 }
 
 // The centre tap of a quarter-band filter when the loop skipped it.
@@ -275,7 +293,7 @@ double firSum(const double* signal, const double* taps, int count) noexcept
     if (! useWide())
         return firDotProduct(signal, taps, count);
     double pair[2];
-    wideMonoSumPair(signal, signal, taps, count, false, pair, pair + 1);
+    wideMonoSumPair<false>(signal, signal, taps, count, pair, pair + 1);
     return pair[0];
 }
 
@@ -284,7 +302,7 @@ S_Sample firSum(const S_Sample* signal, const S_Sample* duplicatedTaps, const do
     if (! useWide())
         return firDotProductStereo(signal, taps, count);
     S_Sample pair[2];
-    wideStereoSumPair(signal, signal, duplicatedTaps, count, false, pair, pair + 1);
+    wideStereoSumPair<false>(signal, signal, duplicatedTaps, count, pair, pair + 1);
     return pair[0];
 }
 
