@@ -166,6 +166,24 @@ TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
     }
 }
 
+TEST_F (PluginHost, Vst3DefersALatencyChangeWhileAudioRuns)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 44100.0);
+    ASSERT_EQ (plugin->getLatencySamples(), 183);
+
+    setValueText (*plugin, 20, "Eco");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (plugin->getLatencySamples(), 183);   // waits for the editor or the next prepare
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 16.0 / 44100.0, 1e-4);   // the engines run Eco already
+
+    plugin->releaseResources();
+    setValueText (*plugin, 20, "Live");
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);     // audio stopped: reported at once
+}
+
 TEST_F (PluginHost, Vst3OutGainMinus6MeasuresMinus6)
 {
     auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
