@@ -22,13 +22,20 @@ juce::XmlElement::TextFormat makerXmlFormat();
 // (written aside, then moved in place), so a reader never sees half a file.
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 
-// The root element of an XML text, or null when it is empty, does not parse, or
-// declares a DOCTYPE or an ENTITY: the parser would expand entities without bound,
-// and no file or text of this system needs them.
+// The one reader of XML from outside (settings files, global.conf, preset files,
+// state, state codes). The root element of the text, or null when it is empty, does
+// not parse, declares a DOCTYPE or an ENTITY (the parser would expand entities
+// without bound, and no file or text of this system needs them), or nests elements
+// more than 64 deep (JUCE's parser recurses per level; this system's documents nest
+// four).
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
 // parseXmlText of the file's content; null when the file is missing.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
+
+// The same two readers under the names the processor and the preset files use.
+inline std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text) { return parseXmlText (text); }
+inline std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file) { return readXmlFile (file); }
 
 // Tag comparison ignoring case. (JUCE's hasTagName asserts on a case mismatch.)
 bool tagMatches (const juce::XmlElement& element, const juce::String& tag);

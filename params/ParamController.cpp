@@ -330,63 +330,110 @@ void ParamController::renameCurrentPreset (const juce::String& name)
     setPresetName (manager->getCurrentSlot(), name);
 }
 
+// The preset operations that read or write the settings file run without the
+// parameter lock held here: ParamManager takes it around its bank work only, so host
+// automation never waits for the disk. What belongs to the operation (its undo entry,
+// the flags) runs as its PresetFileSteps, inside the same holds of the lock as the
+// bank work it describes.
 void ParamController::revertCurrentPreset()
 {
-    const Lock lock (parameterLock);
+    {
+        const Lock lock (parameterLock);
+        const int current = manager->getCurrentSlot();
+
+        if (! manager->isUserSlot (current) && ! (current == 0 && manager->slotExists (0)))
+        {
+            revertToStoredCopyWithUndo();
+            return;
+        }
+    }
+
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [this] { pushPresetValues(); };
+    steps.afterChange = [this] { markReverted(); };
+    manager->revertCurrentPreset (settingsFileName, steps);
+}
+
+void ParamController::revertToStoredCopyWithUndo()
+{
     pushPresetValues();
+    manager->revertToStoredCopy();
+    markReverted();
+}
 
-    const int current = manager->getCurrentSlot();
-
-    if (manager->isUserSlot (current) || (current == 0 && manager->slotExists (0)))
-        manager->revertCurrentPreset (settingsFileName);
-    else
-        manager->revertToStoredCopy();
-
+void ParamController::markReverted()
+{
     abEqual = manager->isABEqual();
     presetModified = false;
 }
 
 void ParamController::revertDefaultPreset()
 {
-    const Lock lock (parameterLock);
-    pushPresetValues();
-    manager->revertDefaultPreset (settingsFileName);
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [this] { pushPresetValues(); };
+    manager->revertDefaultPreset (settingsFileName, steps);
 }
 
 void ParamController::overwriteDefaultPreset()
 {
-    const Lock lock (parameterLock);
     manager->overwriteDefaultPreset (settingsFileName);
 }
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
 {
-    const Lock lock (parameterLock);
     manager->saveAsUserPreset (settingsFileName, slot, name);
 }
 
 void ParamController::saveCurrentPreset()
 {
-    const Lock lock (parameterLock);
+    // The preset as it is written; a change made while the file is written keeps the
+    // preset modified, and a save that wrote nothing leaves the flag as it was.
+    int savedSlot = -1;
+    PresetSlot saved (getParameterCount());
 
-    // A save that wrote nothing leaves the preset as modified as it was.
-    if (manager->saveUserPreset (settingsFileName))
-        presetModified = false;
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [&]
+    {
+        savedSlot = manager->getCurrentSlot();
+        manager->captureInto (saved);
+    };
+    steps.afterChange = [&]
+    {
+        if (manager->getCurrentSlot() == savedSlot && manager->sameAsCurrent (saved, false))
+            presetModified = false;
+    };
+    manager->saveUserPreset (settingsFileName, steps);
 }
 
 void ParamController::deleteCurrentUserPreset()
 {
-    const Lock lock (parameterLock);
-    const int current = manager->getCurrentSlot();
+    int current = -1;
+    {
+        const Lock lock (parameterLock);
+        current = manager->getCurrentSlot();
 
-    if (! manager->isUserSlot (current))
-        return;
+        if (! manager->isUserSlot (current))
+            return;
+    }
 
     // When the file cannot be changed the preset is still there; keep it.
     if (! manager->deleteUserPreset (settingsFileName, current))
         return;
 
-    revertCurrentPreset();
+    const Lock lock (parameterLock);
+
+    if (manager->getCurrentSlot() != current)
+    {
+        // Another preset was selected while the file was written: the deleted preset
+        // leaves the bank, and the selection and the history stay as they are.
+        manager->revertSlotToStoredCopy (current, false);
+        recomputeFlags();
+        return;
+    }
+
+    // The file entry is deleted, so reverting goes back to the stored copy without
+    // reading the file again.
+    revertToStoredCopyWithUndo();
     const int target = history.forgetPreset (current);
     undoChanged = true;
     manager->selectPreset (target, true);

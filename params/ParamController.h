@@ -17,7 +17,9 @@
 // section and key, and lock-free shortcuts to single parameters for the audio thread.
 //
 // Lock order wherever several are held: the parameter lock, then the settings-file
-// lock, then the settings-tree lock.
+// lock, then the settings-tree lock. The preset operations that read or write the
+// settings file hold the parameter lock only around their bank work, never during
+// the file I/O; call them without holding getLock(), or the disk work runs under it.
 class ParamController
 {
 public:
@@ -139,6 +141,8 @@ private:
 
     void recomputeFlags();
     void recordPushed();
+    void revertToStoredCopyWithUndo();
+    void markReverted();
     void decideEditorUndo (int index, float newValue);
 
     std::vector<double> currentValues() const;

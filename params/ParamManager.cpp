@@ -296,6 +296,9 @@ bool ParamManager::renameSlot (int slot, const juce::String& newName)
 //==============================================================================
 bool ParamManager::revertSlotToStoredCopy (int slot, bool recall)
 {
+    if (! isValidSlot (slot))
+        return false;
+
     auto& target = slotAt (slot);
     const auto oldName = target.getName();
     target = storedBank[(size_t) slot];

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -25,7 +26,9 @@
 // nothing that needs the parameter lock waits for the disk. Call them without holding
 // the parameter lock (holding it is safe, it is recursive, but then the disk work runs
 // under it) and never while holding the settings-file lock, which would invert the
-// lock order. getDataString may be called from any thread.
+// lock order. What the owner must do in the same hold of the lock as the operation's
+// bank work (an undo entry, its flags) it hands in as PresetFileSteps.
+// getDataString may be called from any thread.
 class ParamManager : public ParamList
 {
 public:
@@ -35,6 +38,18 @@ public:
 
     explicit ParamManager (int parameterCount);
     ~ParamManager() override;
+
+    // The owner's own steps within a preset-file operation. Both run under the
+    // parameter lock: beforeChange in the same hold in which the operation first
+    // reads or changes the bank (so an undo entry records exactly the state the
+    // operation replaces), afterChange in the same hold as its last bank work (so
+    // flags set there cannot overwrite a change made while the file was written).
+    // afterChange does not run when the operation gives up (a save that wrote nothing).
+    struct PresetFileSteps
+    {
+        std::function<void()> beforeChange;
+        std::function<void()> afterChange;
+    };
 
     // The owner's parameter lock, taken by the preset-file operations around their
     // bank work. Until one is set the manager uses a lock of its own.
@@ -108,12 +123,18 @@ public:
     // Current slot := its stored copy, recalled. True for slot 0 and user slots; for
     // other factory slots whether the name changed.
     bool revertToStoredCopy();
+    // Slot := its stored copy, recalled when recall is set; slot 0 and user slots no
+    // longer exist afterwards. A slot outside the bank changes nothing (false).
+    bool revertSlotToStoredCopy (int slot, bool recall);
     // Bank := stored bank, slot 0 current and recalled, A = B = slot 0, linked.
     void resetBankToStoredCopy();
     // Whether the current state differs from what the current preset returns to on a
     // revert: the file's version for user slots and a user's "Default", else the
     // stored bank.
     bool isCurrentPresetModified() const;
+    // Whether the parameters' values and the data strings (and with compareName the
+    // current slot's name) equal those of slot.
+    bool sameAsCurrent (const PresetSlot& slot, bool compareName) const;
     bool takePresetChanged() noexcept;
     bool takeDirty() noexcept;
 
@@ -147,13 +168,16 @@ public:
     // False when nothing was written (no folder, or a file that does not parse); the
     // slot is then not marked saved.
     bool saveUserPreset (const juce::String& fileName);
+    bool saveUserPreset (const juce::String& fileName, const PresetFileSteps& steps);
     // False for a slot outside the bank or when nothing was written.
     bool deleteUserPreset (const juce::String& fileName, int slot);
     // The current slot back to its stored copy, then to its entry in the file. When
     // the file is missing or does not parse, a user preset returns to the version
     // last read from or written to the file instead of vanishing.
     void revertCurrentPreset (const juce::String& fileName);
+    void revertCurrentPreset (const juce::String& fileName, const PresetFileSteps& steps);
     void revertDefaultPreset (const juce::String& fileName);
+    void revertDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps);
     bool overwriteDefaultPreset (const juce::String& fileName);
     // False, with nothing changed, for a slot outside the bank or when the file cannot
     // take the preset.
@@ -170,12 +194,10 @@ private:
     void applyImportedSlot (const PresetSlot& slot);
     bool readParameterValue (const Parameter& parameter, const juce::XmlElement& element,
                              const juce::XmlElement* logical, double& value) const;
-    bool revertSlotToStoredCopy (int slot, bool recall);
     void selectSlotZeroForDefault();
     void finishLoadedBank();
     void rememberFileVersion (int slot);
     const PresetSlot& revertTarget (int slot) const;
-    bool sameAsCurrent (const PresetSlot& slot, bool compareName) const;
 
     // Preset-file helpers (ParamManagerPresetFiles.cpp).
     std::unique_ptr<juce::XmlElement> makeEntryValues (const PresetSlot& slot, juce::StringArray& removed) const;

@@ -12,6 +12,12 @@
 namespace
 {
     const char* const nameAttribute = "_Name_";
+
+    void runStep (const std::function<void()>& step)
+    {
+        if (step)
+            step();
+    }
 }
 
 std::unique_ptr<juce::XmlElement> ParamManager::makeEntryValues (const PresetSlot& slot,
@@ -84,12 +90,18 @@ int ParamManager::findFreeUserSlot (const juce::String& fileName) const
 
 bool ParamManager::saveUserPreset (const juce::String& fileName)
 {
+    return saveUserPreset (fileName, {});
+}
+
+bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
     int slot = 0;
     std::optional<PresetSlot> written;
     std::unique_ptr<juce::XmlElement> values;
     juce::StringArray removed;
     {
         const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
         captureCurrent();
         slot = getCurrentSlot();
         written = bank[(size_t) slot];
@@ -107,6 +119,7 @@ bool ParamManager::saveUserPreset (const juce::String& fileName)
         dirty = true;
     }
     fileVersions[(size_t) slot] = *written;
+    runStep (steps.afterChange);
     return true;
 }
 
@@ -124,9 +137,15 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int slot)
 
 void ParamManager::revertCurrentPreset (const juce::String& fileName)
 {
+    revertCurrentPreset (fileName, {});
+}
+
+void ParamManager::revertCurrentPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
     int slot = 0;
     {
         const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
         revertToStoredCopy();
         slot = getCurrentSlot();
     }
@@ -139,6 +158,7 @@ void ParamManager::revertCurrentPreset (const juce::String& fileName)
         applyFileEntry (slot, entry.get());
     else
         restoreLastFileVersion (slot);
+    runStep (steps.afterChange);
 }
 
 void ParamManager::restoreLastFileVersion (int slot)
@@ -160,8 +180,14 @@ void ParamManager::restoreLastFileVersion (int slot)
 
 void ParamManager::revertDefaultPreset (const juce::String& fileName)
 {
+    revertDefaultPreset (fileName, {});
+}
+
+void ParamManager::revertDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
     {
         const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
         selectSlotZeroForDefault();
     }
 
@@ -169,6 +195,7 @@ void ParamManager::revertDefaultPreset (const juce::String& fileName)
 
     const juce::ScopedLock lock (getParameterLock());
     revertSlotToStoredCopy (0, getCurrentSlot() == 0);
+    runStep (steps.afterChange);
 }
 
 bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)

@@ -27,60 +27,6 @@ namespace
     {
         return juce::File (getMakerDataPath (fileName));
     }
-
-    // JUCE's parser recurses once per nesting level, so a text nested deeply enough
-    // would overflow the stack. The system's documents nest four levels at most.
-    constexpr int maxNestingDepth = 64;
-
-    // An estimate of the deepest element nesting, erring on the deep side: quoted
-    // attribute values are skipped, so "/>" inside them cannot hide a level.
-    bool nestsTooDeeply (const juce::String& text)
-    {
-        int depth = 0;
-        bool inTag = false;
-        juce::juce_wchar quote = 0;
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            const auto c = p.getAndAdvance();
-            if (inTag)
-            {
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '/' && *p == '>')
-                    --depth;
-                else if (c == '>')
-                    inTag = false;
-                continue;
-            }
-            if (c != '<')
-                continue;
-
-            inTag = true;
-            const auto next = *p;
-            if (next == '/')
-                --depth;
-            else if (next != '?' && next != '!' && ++depth > maxNestingDepth)
-                return true;
-        }
-        return false;
-    }
-}
-
-//==============================================================================
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)
-{
-    if (nestsTooDeeply (text))
-        return nullptr;
-    return parseXmlText (text);   // refuses DOCTYPE and ENTITY declarations
-}
-
-std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return nullptr;
-    return parseOutsideXml (file.loadFileAsString());
 }
 
 //==============================================================================
@@ -242,7 +188,7 @@ bool loadSharedSettings (const juce::String& fileName, juce::File& file)
         return true;
     }
 
-    auto parsed = readOutsideXmlFile (file);
+    auto parsed = readXmlFile (file);
     const bool isSettings = parsed != nullptr && tagMatches (*parsed, rootTag);
     const juce::ScopedLock treeLock (SharedSettings::getTreeLock());
     state().tree = std::move (parsed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "params/FileStamp.h"
+#include "params/MakerData.h"   // the outside-XML readers, for the includers of this header too
 
 #include <juce_core/juce_core.h>
 
@@ -64,17 +65,9 @@ public:
 
 // Reads the product settings file into the tree; the caller holds the settings-file
 // lock. Creates the maker's folder when missing (false when it cannot). A missing file
-// gives an empty `Vennbrook` tree and true; a file that does not parse (or holds
-// DOCTYPE or ENTITY declarations) leaves no tree and false; another root element
+// gives an empty `Vennbrook` tree and true; a file that readXmlFile refuses
+// (unparsable, declarations, nesting) leaves no tree and false; another root element
 // becomes the tree but gives false.
 bool loadSharedSettings (const juce::String& fileName, juce::File& file);
 
 void freeSharedSettings();
-
-// The root element of an XML text from outside (settings, presets, state, state code),
-// or null when it does not parse, declares a DOCTYPE or ENTITY (which the system never
-// writes and whose entities JUCE would expand without bound), or nests elements more
-// than 64 deep (JUCE's parser recurses per level; the system's documents nest four).
-std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text);
-// The same for a file; null when it is missing.
-std::unique_ptr<juce::XmlElement> readOutsideXmlFile (const juce::File& file);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace product_params;
@@ -27,6 +28,106 @@ float wave (int step, int index)
 {
     return (float) ((step * 7 + index * 13) % 101) / 100.0f;
 }
+
+const juce::String settingsName ("VBK KEL LustreEQ.conf");
+constexpr int userSlot = 20;
+// Bound of every wait below, so a failing build ends the test instead of hanging it.
+constexpr int waitBoundMs = 10000;
+
+struct FileStepOutcome
+{
+    bool hostChangedParameter = false;   // while the operation waited for the file
+    bool operationWaitedMeanwhile = false;
+};
+
+// Another thread holds the settings-file lock, so the operation, started on a thread
+// of its own, stops in its file step. Meanwhile this thread, once the operation has
+// done the bank work before that step (reachedFileStep, checked under the parameter
+// lock), acts as a host automating a parameter.
+FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const std::function<void()>& operation,
+                                              const std::function<bool()>& reachedFileStep, float hostValue)
+{
+    juce::WaitableEvent fileLockTaken, releaseFileLock;
+    std::thread fileHolder ([&] {
+        const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+        fileLockTaken.signal();
+        releaseFileLock.wait (waitBoundMs);
+    });
+
+    FileStepOutcome outcome;
+    std::atomic<bool> operationDone { false };
+    std::thread worker;
+
+    if (fileLockTaken.wait (waitBoundMs))
+    {
+        worker = std::thread ([&] {
+            operation();
+            operationDone = true;
+        });
+
+        bool inFileStep = false;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
+
+        while (! inFileStep && juce::Time::getMillisecondCounter() < deadline)
+        {
+            {
+                const juce::ScopedTryLock lock (controller.getLock());
+                inFileStep = lock.isLocked() && reachedFileStep();
+            }
+            if (! inFileStep)
+                juce::Thread::sleep (1);
+        }
+
+        if (inFileStep)
+        {
+            controller.setParameterNormalised (outGain, hostValue);
+            outcome.hostChangedParameter = controller.getParamManager().getParam (outGain).getNormalisedValue()
+                                        == hostValue;
+            outcome.operationWaitedMeanwhile = ! operationDone.load();
+        }
+    }
+
+    releaseFileLock.signal();
+    fileHolder.join();
+    if (worker.joinable())
+        worker.join();
+    return outcome;
+}
+
+class PresetFileStepTest : public ParamControllerThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        ParamControllerThreadTest::SetUp();
+        SharedSettings::free();
+        controller = std::make_unique<ParamController> (makeProductParamManager(), settingsName);
+        controller->saveAsUserPreset (userSlot, "Mine");
+        savedValue = outGainValue();
+        controller->setParameterFromEditor (outGain, 0.25);
+        editedValue = outGainValue();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        ParamControllerThreadTest::TearDown();
+    }
+
+    double outGainValue() const { return controller->getParamManager().getParam (outGain).getValue(); }
+
+    // The value of OUT Gain in the user preset as the settings file holds it.
+    double outGainInFile() const
+    {
+        auto reader = makeProductParamManager();
+        reader->loadUserPresets (settingsName);
+        return reader->getSlot (userSlot).getValue (outGain);
+    }
+
+    std::unique_ptr<ParamController> controller;
+    double savedValue = 0.0;
+    double editedValue = 0.0;
+};
 } // namespace
 
 // The host sets parameters from its own thread, the editor edits them (with gestures,
@@ -113,4 +214,42 @@ TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
         EXPECT_GE (p.getNormalisedValue(), 0.0f);
         EXPECT_LE (p.getNormalisedValue(), 1.0f);
     }
+}
+
+// A preset save captures the preset under the parameter lock and writes the file
+// without it: host automation goes on while the save waits for the file, and the
+// preset stays marked modified because of that change.
+TEST_F (PresetFileStepTest, SaveDoesNotHoldTheParameterLockDuringTheFileWrite)
+{
+    ASSERT_EQ (controller->getParamManager().getCurrentSlot(), userSlot);
+    ASSERT_NE (editedValue, savedValue);
+
+    const auto outcome = runWithFileLockHeldElsewhere (
+        *controller, [this] { controller->saveCurrentPreset(); },
+        [this] { return controller->getParamManager().getSlot (userSlot).getValue (outGain) == editedValue; },
+        0.75f);
+
+    EXPECT_TRUE (outcome.hostChangedParameter);
+    EXPECT_TRUE (outcome.operationWaitedMeanwhile);
+    EXPECT_EQ (outGainInFile(), editedValue);
+    EXPECT_TRUE (controller->getPresetModified());
+}
+
+// Reverting reads the file without the parameter lock; its undo entry holds the state
+// it replaced, recorded in the same hold of the lock as the revert's first bank work.
+TEST_F (PresetFileStepTest, RevertDoesNotHoldTheParameterLockWhileReadingTheFile)
+{
+    const int entriesBefore = controller->getUndoHistory().undoCount();
+
+    const auto outcome = runWithFileLockHeldElsewhere (
+        *controller, [this] { controller->revertCurrentPreset(); },
+        [&] { return controller->getUndoHistory().undoCount() == entriesBefore + 1; }, 0.75f);
+
+    EXPECT_TRUE (outcome.hostChangedParameter);
+    EXPECT_TRUE (outcome.operationWaitedMeanwhile);
+    EXPECT_EQ (outGainValue(), savedValue);
+    EXPECT_FALSE (controller->getPresetModified());
+
+    ASSERT_TRUE (controller->undo());
+    EXPECT_EQ (outGainValue(), editedValue);
 }

@@ -1,0 +1,85 @@
+// The one reader of XML from outside: declarations and deep nesting are refused
+// before JUCE's parser sees the text, for texts and files alike (global.conf, the
+// settings file, preset files and state all go through it).
+
+#include "params/MakerData.h"
+
+#include "tests/params/maker_folder_support.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String nested (int depth, const juce::String& openTag)
+{
+    return juce::String::repeatedString (openTag, depth) + juce::String::repeatedString ("</a>", depth);
+}
+
+struct OutsideText
+{
+    const char* what;
+    juce::String text;
+    bool accepted;
+};
+
+std::vector<OutsideText> outsideTexts()
+{
+    return {
+        { "plain document", "<Vennbrook><ui scale=\"2\"/></Vennbrook>", true },
+        { "entity expansion", "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+                              "<VBKKELLustreEQ lowBandGainParam=\"&b;\"/>", false },
+        { "doctype in lower case", "<!doctype x><Vennbrook/>", false },
+        { "entity inside an element", "<a><!ENTITY x \"y\"></a>", false },
+        { "64 levels", nested (64, "<a>"), true },
+        { "65 levels", nested (65, "<a>"), false },
+        { "a megabyte of levels", juce::String::repeatedString ("<a>", 350000), false },
+        { "\"/>\" inside attribute values hides no level", juce::String::repeatedString ("<a x=\"/>\">", 200000), false },
+        { "quoted \"/>\" within the bound", nested (60, "<a x=\"/>\">"), true },
+        { "empty elements do not nest", "<a>" + juce::String::repeatedString ("<b/>", 1000) + "</a>", true },
+        { "empty text", "", false },
+        { "unparsable", "<Vennbrook><ui>", false },
+    };
+}
+} // namespace
+
+TEST (MakerDataTest, OutsideTextsAreRefusedBeforeParsing)
+{
+    for (const auto& sample : outsideTexts())
+    {
+        EXPECT_EQ (parseXmlText (sample.text) != nullptr, sample.accepted) << sample.what;
+        EXPECT_EQ (parseOutsideXml (sample.text) != nullptr, sample.accepted) << sample.what;
+    }
+}
+
+class MakerDataFileTest : public FreshHomeTest
+{
+};
+
+TEST_F (MakerDataFileTest, FilesAreReadWithTheSameChecks)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("global.conf"));
+
+    EXPECT_EQ (readXmlFile (file), nullptr) << "missing file";
+
+    for (const auto& sample : outsideTexts())
+    {
+        ASSERT_TRUE (file.replaceWithText (sample.text));
+        EXPECT_EQ (readXmlFile (file) != nullptr, sample.accepted) << sample.what;
+        EXPECT_EQ (readOutsideXmlFile (file) != nullptr, sample.accepted) << sample.what;
+    }
+}
+
+TEST_F (MakerDataFileTest, WrittenFilesReadBack)
+{
+    juce::XmlElement root ("Vennbrook");
+    root.createNewChildElement ("rendering")->setAttribute ("always_highest_quality", "no");
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("VBK KEL LustreEQ.conf"));
+    ASSERT_TRUE (writeXmlFile (root, file));
+
+    EXPECT_TRUE (readBytes (file).contains ("\r\n"));
+    const auto read = readXmlFile (file);
+    ASSERT_NE (read, nullptr);
+    EXPECT_TRUE (read->isEquivalentTo (&root, false));
+}
