@@ -1,0 +1,125 @@
+// The product's six data values as the editor receives them through the
+// request/reply channel of a real processor.
+
+#include "tests/processor/processor_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace processor_test;
+
+namespace
+{
+juce::AudioBuffer<float> loudSine (int numSamples, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        for (int c = 0; c < 2; ++c)
+            buffer.setSample (c, i, amplitude * std::sin (0.05f * (float) i));
+    return buffer;
+}
+} // namespace
+
+TEST_F (ProcessorTest, RequestedValuesArriveOnTheSameTickWhileTheHostIsIdle)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100, 512);
+    makeFlat (*p);
+    auto buffer = loudSine (2048, 0.5f);
+    processInBlocks (*p, buffer, 512);
+
+    for (int i = 0; i < DataInterface::numDataValues; ++i)
+        p->requestDataValue (i);
+    p->pollReplies();
+
+    EXPECT_TRUE (p->isValueChanged (0));
+    EXPECT_FALSE ((bool) p->getCachedValue (0));          // stereo input
+    EXPECT_FALSE ((bool) p->getCachedValue (1));          // not bypassed
+    EXPECT_NEAR ((double) p->getCachedValue (2), 0.5, 1e-3);
+    EXPECT_EQ ((double) p->getCachedValue (3), 0.0);      // Linear output stage
+    EXPECT_EQ ((double) p->getCachedValue (4), 0.0);      // EQ Sat off
+    EXPECT_FALSE (p->isValueChanged (5));                 // no engine message
+}
+
+TEST_F (ProcessorTest, LevelsAreClampedToTheUnitRange)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100, 512);
+    makeFlat (*p);
+    setHostValue (*p, Index::outSatModel, 1); // Silky
+    setHostValue (*p, Index::outSatDrive, 18);
+    auto buffer = loudSine (8192, 0.99f);
+    processInBlocks (*p, buffer, 512);
+
+    const double detector = p->getEnginePair().getOutStageLevel();
+    ASSERT_GT (detector, 1.0); // a hot drive reads above full scale
+    EXPECT_EQ ((double) p->getDataValue (3), 1.0);
+    EXPECT_GE ((double) p->getDataValue (4), 0.0);
+    EXPECT_LE ((double) p->getDataValue (4), 1.0);
+}
+
+TEST_F (ProcessorTest, AnEngineMessageReachesTheEditorOnce)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100, 512);
+    p->getParamController().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_British_EXPRESSION", "1 +" } });
+    setHostValue (*p, Index::eqModel, 1); // British, with a broken custom expression
+
+    auto buffer = loudSine (512, 0.1f);
+    processInBlocks (*p, buffer, 512);
+
+    // Ticks as the editor runs them: collect and read, then ask again.
+    p->requestDataValue (5);
+    p->sendRequests();
+    p->pollReplies();
+    EXPECT_TRUE (p->isValueChanged (5));
+    const auto text = p->getCachedValue (5).toString();
+    EXPECT_TRUE (text.startsWith ("parse error: ")) << text;
+
+    p->requestDataValue (5);
+    p->sendRequests();
+    p->pollReplies();
+    EXPECT_FALSE (p->isValueChanged (5)); // taken once; the cache keeps the text
+    EXPECT_EQ (p->getCachedValue (5).toString(), text);
+}
+
+TEST_F (ProcessorTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100, 512);
+    makeFlat (*p);
+    auto buffer = loudSine (1024, 0.5f);
+    processInBlocks (*p, buffer, 512);
+    ASSERT_GT (p->getHeldPeak(), 0.4);
+
+    p->sendDataValue (juce::var (123));
+    EXPECT_EQ (p->getHeldPeak(), 0.0);
+
+    p->setDataValue (3, juce::var (1.0)); // only value 0 is writable
+    processInBlocks (*p, buffer, 512);
+    EXPECT_GT (p->getHeldPeak(), 0.4);
+}
+
+TEST_F (ProcessorTest, RemoteMessagesAnswerFromTheProductValues)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100, 512);
+    makeFlat (*p);
+    auto buffer = loudSine (1024, 0.25f);
+    processInBlocks (*p, buffer, 512);
+
+    int code = DataInterface::requestCode;
+    juce::var payload (juce::Array<juce::var> { 2, "a", 5 });
+    ASSERT_TRUE (p->handleMessage (code, payload));
+    EXPECT_EQ (code, DataInterface::replyCode);
+    ASSERT_EQ (payload.size(), 4);
+    EXPECT_EQ ((int) payload[0], 2);
+    EXPECT_NEAR ((double) payload[1], 0.25, 1e-3);
+    EXPECT_EQ ((int) payload[2], 5);
+    EXPECT_TRUE (payload[3].isVoid());
+
+    code = DataInterface::controlCode;
+    payload = juce::var (juce::Array<juce::var> { 0, juce::var() });
+    ASSERT_TRUE (p->handleMessage (code, payload));
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (p->getHeldPeak(), 0.0);
+}
