@@ -19,13 +19,24 @@ juce::AudioBuffer<float> loudSine (int numSamples, float amplitude)
 }
 } // namespace
 
-TEST_F (ProcessorTest, RequestedValuesArriveOnTheSameTickWhileTheHostIsIdle)
+// A flat processor at 44.1 kHz that has played a stereo sine of the given level.
+class DataValuesTest : public ProcessorTest
 {
-    auto p = makeProcessor();
-    p->prepareToPlay (44100, 512);
-    makeFlat (*p);
-    auto buffer = loudSine (2048, 0.5f);
-    processInBlocks (*p, buffer, 512);
+protected:
+    std::unique_ptr<VennbrookTemplateAudioProcessor> playFlatSine (float amplitude, int numSamples)
+    {
+        auto p = makeProcessor();
+        p->prepareToPlay (44100, 512);
+        makeFlat (*p);
+        auto buffer = loudSine (numSamples, amplitude);
+        processInBlocks (*p, buffer, 512);
+        return p;
+    }
+};
+
+TEST_F (DataValuesTest, RequestedValuesArriveOnTheSameTickWhileTheHostIsIdle)
+{
+    auto p = playFlatSine (0.5f, 2048);
 
     for (int i = 0; i < DataInterface::numDataValues; ++i)
         p->requestDataValue (i);
@@ -40,7 +51,7 @@ TEST_F (ProcessorTest, RequestedValuesArriveOnTheSameTickWhileTheHostIsIdle)
     EXPECT_FALSE (p->isValueChanged (5));                 // no engine message
 }
 
-TEST_F (ProcessorTest, LevelsAreClampedToTheUnitRange)
+TEST_F (DataValuesTest, LevelsAreClampedToTheUnitRange)
 {
     auto p = makeProcessor();
     p->prepareToPlay (44100, 512);
@@ -57,7 +68,7 @@ TEST_F (ProcessorTest, LevelsAreClampedToTheUnitRange)
     EXPECT_LE ((double) p->getDataValue (4), 1.0);
 }
 
-TEST_F (ProcessorTest, AnEngineMessageReachesTheEditorOnce)
+TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
 {
     auto p = makeProcessor();
     p->prepareToPlay (44100, 512);
@@ -82,14 +93,11 @@ TEST_F (ProcessorTest, AnEngineMessageReachesTheEditorOnce)
     EXPECT_EQ (p->getCachedValue (5).toString(), text);
 }
 
-TEST_F (ProcessorTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame)
+TEST_F (DataValuesTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame)
 {
-    auto p = makeProcessor();
-    p->prepareToPlay (44100, 512);
-    makeFlat (*p);
-    auto buffer = loudSine (1024, 0.5f);
-    processInBlocks (*p, buffer, 512);
+    auto p = playFlatSine (0.5f, 1024);
     ASSERT_GT (p->getHeldPeak(), 0.4);
+    auto buffer = loudSine (1024, 0.5f);
 
     p->sendDataValue (juce::var (123));
     EXPECT_EQ (p->getHeldPeak(), 0.0);
@@ -99,13 +107,9 @@ TEST_F (ProcessorTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame)
     EXPECT_GT (p->getHeldPeak(), 0.4);
 }
 
-TEST_F (ProcessorTest, RemoteMessagesAnswerFromTheProductValues)
+TEST_F (DataValuesTest, RemoteMessagesAnswerFromTheProductValues)
 {
-    auto p = makeProcessor();
-    p->prepareToPlay (44100, 512);
-    makeFlat (*p);
-    auto buffer = loudSine (1024, 0.25f);
-    processInBlocks (*p, buffer, 512);
+    auto p = playFlatSine (0.25f, 1024);
 
     int code = DataInterface::requestCode;
     juce::var payload (juce::Array<juce::var> { 2, "a", 5 });
