@@ -94,7 +94,11 @@ void VennbrookTemplateAudioProcessor::deliverChannelMode()
     if (newMode == oldMode)
         return;
 
-    pair.setChannelMode (newMode);
+    {
+        // The refresh thread picks the active engine by channel mode.
+        const juce::ScopedLock engineLock (getEngineLock());
+        pair.setChannelMode (newMode);
+    }
 
     // Into or out of Stereo the active engine changes, and it must get every value.
     if ((oldMode == EQEnginePair::stereo) != (newMode == EQEnginePair::stereo))
