@@ -2,10 +2,12 @@
 
 #include "engine/AlignedBuffer.h"
 #include "engine/FirKernels.h"
+#include "engine/Oversampling.h"
 #include "engine/SampleTypes.h"
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 
 /** The Live path's correction FIR: a direct-form FIR with its own input history.
 
@@ -33,9 +35,16 @@ public:
         if (maxTaps <= capacity && ! history.empty())
             return;
 
-        AlignedArray<double> newTaps ((size_t) paddedLength (std::max (maxTaps, 1)));
+        const auto tapSlots = (size_t) paddedLength (std::max (maxTaps, 1));
+        AlignedArray<double> newTaps (tapSlots);
         std::copy (taps.data(), taps.data() + tapCount, newTaps.data());
         taps.swap (newTaps);
+        if constexpr (isStereo)
+        {
+            AlignedArray<S_Sample> newPairs (tapSlots);
+            std::copy (tapPairs.data(), tapPairs.data() + tapCount, newPairs.data());
+            tapPairs.swap (newPairs);
+        }
 
         AlignedArray<T> newHistory ((size_t) historyBufferSize (maxTaps));
         if (! history.empty())
@@ -125,6 +134,12 @@ private:
     {
         std::copy (source, source + count, taps.data());
         std::fill (taps.data() + count, taps.data() + taps.capacity(), 0.0);
+        if constexpr (isStereo)
+        {
+            for (int i = 0; i < count; ++i)
+                tapPairs[(size_t) i] = S_Sample (source[i]);
+            std::fill (tapPairs.data() + count, tapPairs.data() + tapPairs.capacity(), S_Sample());
+        }
         tapCount = count;
     }
 
@@ -141,6 +156,17 @@ private:
         return firDotProduct (signal, taps.data(), tapCount);
     }
 
+    /** The outputs of `count` consecutive windows, output i reading from
+        newest + count - 1 - i: two outputs per pass of the taps, on 256-bit
+        vectors where the processor has them (the same sums as dot()). */
+    void blockSums (const T* newest, int count, T* sums) const noexcept
+    {
+        if constexpr (isStereo)
+            firSums (newest, count, tapPairs.data(), taps.data(), tapCount, sums);
+        else
+            firSums (newest, count, taps.data(), tapCount, sums);
+    }
+
     void convolveShortBlock (T* samples, int n) noexcept
     {
         T* const h = historyAtPosition();
@@ -148,8 +174,7 @@ private:
         for (int i = 0; i < n; ++i)
             h[position - 1 - i] = samples[i];
 
-        for (int k = 0; k < n; ++k)
-            samples[k] = dot (h + position - 1 - k);
+        blockSums (h + position - n, n, samples);
 
         if (position < n)
         {
@@ -179,7 +204,10 @@ private:
         }
     }
 
+    static constexpr bool isStereo = std::is_same_v<T, S_Sample>;
+
     AlignedArray<double> taps;
+    AlignedArray<S_Sample> tapPairs;   // stereo: every tap in both lanes, for one vector load per tap
     AlignedArray<T> history;
     int capacity = 0;
     int historyLength = 0;

@@ -229,7 +229,21 @@ enum class TapShape
     quarterband // taps at multiples of 4 skipped, the centre counted once
 };
 
-void widePair(const double* a, const double* b, const FirTapSet& taps, TapShape shape, double* sums) noexcept
+// Plain tap arrays seen the way the sums below read a FirTapSet (nothing owned).
+struct TapArrays
+{
+    const double* values;
+    const S_Sample* pairs;
+    int count;
+
+    const double* data() const noexcept { return values; }
+    const S_Sample* duplicated() const noexcept { return pairs; }
+    int size() const noexcept { return count; }
+    double operator[](int index) const noexcept { return values[index]; }
+};
+
+template <typename Taps>
+void widePair(const double* a, const double* b, const Taps& taps, TapShape shape, double* sums) noexcept
 {
     if (shape == TapShape::quarterband)
         wideMonoSumPair<true>(a, b, taps.data(), taps.size(), sums, sums + 1);
@@ -237,7 +251,8 @@ void widePair(const double* a, const double* b, const FirTapSet& taps, TapShape 
         wideMonoSumPair<false>(a, b, taps.data(), taps.size(), sums, sums + 1);
 }
 
-void widePair(const S_Sample* a, const S_Sample* b, const FirTapSet& taps, TapShape shape, S_Sample* sums) noexcept
+template <typename Taps>
+void widePair(const S_Sample* a, const S_Sample* b, const Taps& taps, TapShape shape, S_Sample* sums) noexcept
 {
     if (shape == TapShape::quarterband)
         wideStereoSumPair<true>(a, b, taps.duplicated(), taps.size(), sums, sums + 1);
@@ -246,8 +261,8 @@ void widePair(const S_Sample* a, const S_Sample* b, const FirTapSet& taps, TapSh
 }
 
 // The centre tap of a quarter-band filter when the loop skipped it.
-template <typename T>
-T withCentre(T sum, const T* window, const FirTapSet& taps, TapShape shape) noexcept
+template <typename T, typename Taps>
+T withCentre(T sum, const T* window, const Taps& taps, TapShape shape) noexcept
 {
     const int centre = taps.size() / 2;
     if (shape == TapShape::quarterband && centre % 4 == 0)
@@ -255,8 +270,8 @@ T withCentre(T sum, const T* window, const FirTapSet& taps, TapShape shape) noex
     return sum;
 }
 
-template <typename T>
-T portableSum(const T* window, const FirTapSet& taps, TapShape shape) noexcept
+template <typename T, typename Taps>
+T portableSum(const T* window, const Taps& taps, TapShape shape) noexcept
 {
     return shape == TapShape::quarterband ? firDotProductQuarterband(window, taps.data(), taps.size())
                                           : firDotProduct(window, taps.data(), taps.size());
@@ -265,8 +280,8 @@ T portableSum(const T* window, const FirTapSet& taps, TapShape shape) noexcept
 // Output i reads the window first - i * spacing. The wide kernels take two
 // outputs per pass of the taps, so that the additions of one hide the latency
 // of the other's.
-template <typename T>
-void windowSums(const T* first, int count, int spacing, const FirTapSet& taps, TapShape shape, T* sums) noexcept
+template <typename T, typename Taps>
+void windowSums(const T* first, int count, int spacing, const Taps& taps, TapShape shape, T* sums) noexcept
 {
     if (! useWide())
     {
@@ -324,6 +339,17 @@ void firSums(const double* newest, int count, const FirTapSet& taps, double* sum
 void firSums(const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept
 {
     windowSums(newest + (count - 1), count, 1, taps, TapShape::every, sums);
+}
+
+void firSums(const double* newest, int count, const double* taps, int tapCount, double* sums) noexcept
+{
+    windowSums(newest + (count - 1), count, 1, TapArrays { taps, nullptr, tapCount }, TapShape::every, sums);
+}
+
+void firSums(const S_Sample* newest, int count, const S_Sample* duplicatedTaps, const double* taps, int tapCount,
+             S_Sample* sums) noexcept
+{
+    windowSums(newest + (count - 1), count, 1, TapArrays { taps, duplicatedTaps, tapCount }, TapShape::every, sums);
 }
 
 double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept

@@ -121,6 +121,11 @@ S_Sample firSum(const S_Sample* signal, const S_Sample* duplicatedTaps, const do
 // (count - 1 - i) for output i (as a history returns them), into sums[0 .. count).
 void firSums(const double* newest, int count, const FirTapSet& taps, double* sums) noexcept;
 void firSums(const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept;
+// The same on plain arrays laid out as a FirTapSet keeps them (zero-padded to
+// whole steps of 8; the stereo form also reads every tap duplicated into both lanes).
+void firSums(const double* newest, int count, const double* taps, int tapCount, double* sums) noexcept;
+void firSums(const S_Sample* newest, int count, const S_Sample* duplicatedTaps, const double* taps, int tapCount,
+             S_Sample* sums) noexcept;
 double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept;
 S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
 

@@ -793,3 +793,20 @@ TEST (LiveEngine, MetersAndExpressionErrorsComeFromTheLiveChain)
     EXPECT_TRUE (pair->takeExpressionError().isNotEmpty());
     EXPECT_TRUE (pair->takeExpressionError().isEmpty());
 }
+
+TEST (FirFilter, WideAndPortableKernelsGiveTheSameBits)
+{
+    const int length = 128;
+    const auto taps = randomValues (length, 95u);
+    const auto x = randomValues (900, 96u);
+    auto run = [&] (bool wide) {
+        setWideFirKernelsEnabled (wide);
+        FirFilter<S_Sample> filter;
+        filter.setDesign (taps.data(), 117, length);
+        return runInBlocks (filter, x, mixedBlockSizes, 0, (int) x.size(),
+                            [] (double v) { return S_Sample (v, 0.25 - v); }, [] (S_Sample v) { return v.right(); });
+    };
+    const auto portable = run (false);
+    const auto wide = run (true);
+    EXPECT_EQ (portable, wide);
+}
