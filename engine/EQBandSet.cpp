@@ -4,6 +4,7 @@
 #include "engine/EqModelCurves.h"
 #include "engine/FilterDesign.h"
 #include "engine/FilterStates.h"
+#include "engine/Oversampling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -400,38 +401,56 @@ void EQBandSet<T>::advanceFlatBand(int band, const SampleBlock<T>& block) noexce
 template <typename T>
 void EQBandSet<T>::processFull(SampleBlock<T>& block) noexcept
 {
+    // A position beyond the length (never made here) counts as the end.
+    switchPosition = std::min(switchPosition, switchLength);
+    const bool steadyHighPass = !highPassOff && switchPosition == switchLength;
+    const bool silky = outputStage.model == OutStageModel::silky;
+
+    // With Silky (the output model that runs per sample without state shared
+    // across the block) the bands join the same loop.
+    if (silky && processSilkyChainFused(block, steadyHighPass))
+    {
+        if (!steadyHighPass && (!highPassOff || switchPosition != 0))
+            processHighPassSwitch(block);
+        processGain(block);
+        return;
+    }
+
     SampleBlock<T> eqSatBlock(block.count);
     bool produced = false;
     if (!processBandsFused(block, eqSatBlock.samples, produced))
         processBands(block, eqSatBlock, produced);
 
-    const bool silky = outputStage.model == OutStageModel::silky;
     if (!silky)
         processDrive(block); // Linear does nothing here
 
-    // A position beyond the length (never made here) counts as the end.
-    switchPosition = std::min(switchPosition, switchLength);
-    const bool steadyHighPass = !highPassOff && switchPosition == switchLength;
     const int variant = (silky ? 4 : 0) + (produced ? 2 : 0) + (steadyHighPass ? 1 : 0);
     switch (variant)
     {
         case 0: break;
-        case 1: runOutputChain<false, false, true>(block, eqSatBlock.samples); break;
-        case 2: runOutputChain<false, true, false>(block, eqSatBlock.samples); break;
-        case 3: runOutputChain<false, true, true>(block, eqSatBlock.samples); break;
-        case 4: runOutputChain<true, false, false>(block, eqSatBlock.samples); break;
-        case 5: runOutputChain<true, false, true>(block, eqSatBlock.samples); break;
-        case 6: runOutputChain<true, true, false>(block, eqSatBlock.samples); break;
-        default: runOutputChain<true, true, true>(block, eqSatBlock.samples); break;
+        case 1: runOutputChain<0, 0, false, false, true>(nullptr, block, eqSatBlock.samples); break;
+        case 2: runOutputChain<0, 0, false, true, false>(nullptr, block, eqSatBlock.samples); break;
+        case 3: runOutputChain<0, 0, false, true, true>(nullptr, block, eqSatBlock.samples); break;
+        case 4: runOutputChain<0, 0, true, false, false>(nullptr, block, eqSatBlock.samples); break;
+        case 5: runOutputChain<0, 0, true, false, true>(nullptr, block, eqSatBlock.samples); break;
+        case 6: runOutputChain<0, 0, true, true, false>(nullptr, block, eqSatBlock.samples); break;
+        default: runOutputChain<0, 0, true, true, true>(nullptr, block, eqSatBlock.samples); break;
     }
     if (!steadyHighPass && (!highPassOff || switchPosition != 0))
         processHighPassSwitch(block);
     processGain(block);
 }
 
+// The sections the fused loops run, in order: boosts first, alone, so that
+// their difference is the EQ-saturation signal; cuts after them whatever the
+// band order. False for what the loops do not cover: a flat band among the
+// designed ones (it only follows its input), or an EQ-saturation signal
+// without a running boost.
 template <typename T>
-bool EQBandSet<T>::processBandsFused(SampleBlock<T>& block, T* eqSat, bool& produced) noexcept
+bool EQBandSet<T>::fusedBandOrder(Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept
 {
+    count = 0;
+    boostCount = 0;
     produced = false;
     if (designedMask == 0)
         return true;
@@ -443,11 +462,6 @@ bool EQBandSet<T>::processBandsFused(SampleBlock<T>& block, T* eqSat, bool& prod
     if (saturating && boosts == 0)
         return false;
 
-    // Boosts first, alone, so that their difference is the EQ-saturation
-    // signal; cuts after them whatever the band order.
-    Biquad<T>* order[numBands] {};
-    int count = 0;
-    int boostCount = 0;
     for (int band = 0; band < numBands; ++band)
         if ((boosts & bandBit(band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t>(band)];
@@ -455,11 +469,24 @@ bool EQBandSet<T>::processBandsFused(SampleBlock<T>& block, T* eqSat, bool& prod
     for (int band = 0; band < numBands; ++band)
         if ((designedMask & ~boosts & bandBit(band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t>(band)];
+    produced = saturating;
+    return true;
+}
+
+template <typename T>
+bool EQBandSet<T>::processBandsFused(SampleBlock<T>& block, T* eqSat, bool& produced) noexcept
+{
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    int boostCount = 0;
+    if (!fusedBandOrder(order, count, boostCount, produced))
+        return false;
 
     T* const samples = block.samples;
     const int n = block.usableCount();
     switch (count * 4 + boostCount)
     {
+        case 0: break;
         case 4: runBandCascade<1, 0>(order, samples, eqSat, n); break;
         case 5: runBandCascade<1, 1>(order, samples, eqSat, n); break;
         case 8: runBandCascade<2, 0>(order, samples, eqSat, n); break;
@@ -470,7 +497,43 @@ bool EQBandSet<T>::processBandsFused(SampleBlock<T>& block, T* eqSat, bool& prod
         case 14: runBandCascade<3, 2>(order, samples, eqSat, n); break;
         default: runBandCascade<3, 3>(order, samples, eqSat, n); break;
     }
-    produced = saturating;
+    return true;
+}
+
+// Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
+// signal exists exactly when boosts run first.)
+template <typename T>
+bool EQBandSet<T>::processSilkyChainFused(SampleBlock<T>& block, bool steadyHighPass) noexcept
+{
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    int boostCount = 0;
+    bool produced = false;
+    if (!fusedBandOrder(order, count, boostCount, produced) || count == 0)
+        return false;
+
+    const int variant = (count * 4 + boostCount) * 2 + (steadyHighPass ? 1 : 0);
+    switch (variant)
+    {
+        case 8: runOutputChain<1, 0, true, false, false>(order, block, nullptr); break;
+        case 9: runOutputChain<1, 0, true, false, true>(order, block, nullptr); break;
+        case 10: runOutputChain<1, 1, true, true, false>(order, block, nullptr); break;
+        case 11: runOutputChain<1, 1, true, true, true>(order, block, nullptr); break;
+        case 16: runOutputChain<2, 0, true, false, false>(order, block, nullptr); break;
+        case 17: runOutputChain<2, 0, true, false, true>(order, block, nullptr); break;
+        case 18: runOutputChain<2, 1, true, true, false>(order, block, nullptr); break;
+        case 19: runOutputChain<2, 1, true, true, true>(order, block, nullptr); break;
+        case 20: runOutputChain<2, 2, true, true, false>(order, block, nullptr); break;
+        case 21: runOutputChain<2, 2, true, true, true>(order, block, nullptr); break;
+        case 24: runOutputChain<3, 0, true, false, false>(order, block, nullptr); break;
+        case 25: runOutputChain<3, 0, true, false, true>(order, block, nullptr); break;
+        case 26: runOutputChain<3, 1, true, true, false>(order, block, nullptr); break;
+        case 27: runOutputChain<3, 1, true, true, true>(order, block, nullptr); break;
+        case 28: runOutputChain<3, 2, true, true, false>(order, block, nullptr); break;
+        case 29: runOutputChain<3, 2, true, true, true>(order, block, nullptr); break;
+        case 30: runOutputChain<3, 3, true, true, false>(order, block, nullptr); break;
+        default: runOutputChain<3, 3, true, true, true>(order, block, nullptr); break;
+    }
     return true;
 }
 
@@ -510,16 +573,41 @@ void EQBandSet<T>::runBandCascade(Biquad<T>* const* sections, T* samples, T* eqS
         s2.save(*sections[2]);
 }
 
-// After the bands: Silky with the OUT level detector, the EQ-saturation
-// detector, saturator and its DC filter, and the high-pass when it is steadily
-// in. Each part is the stage-by-stage code's arithmetic for one sample.
+// Silky with the OUT level detector, the EQ-saturation detector, saturator
+// and its DC filter, and the high-pass when it is steadily in; with Count > 0
+// the bands first (the first Boosts of them make the EQ-saturation signal),
+// else the bands have run and eqSat holds their signal. Each part is the
+// stage-by-stage code's arithmetic for one sample.
 template <typename T>
-template <bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcept
+template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChain(Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
 {
+    if (wideChainRegistersInUse())
+        runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass>(sections, block, eqSat);
+    else
+        runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass>(sections, block, eqSat);
+}
+
+template <typename T>
+template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChainWide(Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+{
+    runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass>(sections, block, eqSat);
+}
+
+template <typename T>
+template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChainBody(Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+{
+    static_assert(Count > 0 || Boosts == 0, "boosts are bands");
     const int n = block.usableCount();
     const double drive = outputStage.drive;
     const double detectorScale = drive * halfPi;
+
+    Biquad<T>& none = highPass.secondOrder; // a stand-in that is never ticked or saved
+    BiquadRegisters<T> s0(Count > 0 ? *sections[0] : none);
+    BiquadRegisters<T> s1(Count > 1 ? *sections[1] : none);
+    BiquadRegisters<T> s2(Count > 2 ? *sections[2] : none);
 
     BiquadRegisters<T> outDetector(outLevelDetector);
     BiquadRegisters<T> sideChain(outputStage.sideChain);
@@ -540,6 +628,30 @@ void EQBandSet<T>::runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcep
     for (int i = 0; i < n; ++i)
     {
         T x = block[i];
+        T e {};
+        if constexpr (Count > 0)
+        {
+            const T dry = x;
+            x = s0.tick(x);
+            if constexpr (Boosts == 1)
+                e = x - dry;
+            if constexpr (Count > 1)
+            {
+                x = s1.tick(x);
+                if constexpr (Boosts == 2)
+                    e = x - dry;
+            }
+            if constexpr (Count > 2)
+            {
+                x = s2.tick(x);
+                if constexpr (Boosts == 3)
+                    e = x - dry;
+            }
+        }
+        else if constexpr (Saturate)
+        {
+            e = eqSat[i];
+        }
         if constexpr (Silky)
         {
             outDetector.tick(sampleAbs(x) * detectorScale);
@@ -551,7 +663,6 @@ void EQBandSet<T>::runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcep
         }
         if constexpr (Saturate)
         {
-            const T e = eqSat[i];
             satDetector.tick(sampleAbs(e) * detectorScale);
             const T residual = saturateSample(offset, integration, e, satScale);
             x += dcFilter.tick(residual);
@@ -561,6 +672,12 @@ void EQBandSet<T>::runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcep
         block[i] = x;
     }
 
+    if constexpr (Count > 0)
+        s0.save(*sections[0]);
+    if constexpr (Count > 1)
+        s1.save(*sections[1]);
+    if constexpr (Count > 2)
+        s2.save(*sections[2]);
     if constexpr (Silky)
     {
         outDetector.save(outLevelDetector);
@@ -662,6 +779,23 @@ bool EQBandSet<T>::processEcoFused(SampleBlock<T>& block) noexcept
 template <typename T>
 template <int Count, bool HighPass>
 void EQBandSet<T>::runEcoCascade(Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    if (wideChainRegistersInUse())
+        runEcoCascadeWide<Count, HighPass>(sections, samples, n);
+    else
+        runEcoCascadeBody<Count, HighPass>(sections, samples, n);
+}
+
+template <typename T>
+template <int Count, bool HighPass>
+void EQBandSet<T>::runEcoCascadeWide(Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    runEcoCascadeBody<Count, HighPass>(sections, samples, n);
+}
+
+template <typename T>
+template <int Count, bool HighPass>
+void EQBandSet<T>::runEcoCascadeBody(Biquad<T>* const* sections, T* samples, int n) noexcept
 {
     Biquad<T>& none = highPass.secondOrder; // a stand-in that is never ticked or saved
     BiquadRegisters<T> s0(Count > 0 ? *sections[0] : none);

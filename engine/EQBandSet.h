@@ -152,14 +152,28 @@ private:
     // The chains with their sections in one loop per block (see the .cpp).
     // The band forms refuse (false) a setting they do not cover: a flat band
     // among the designed ones, or an EQ-saturation signal without a running boost.
+    bool fusedBandOrder(Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept;
     bool processBandsFused(SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
+    bool processSilkyChainFused(SampleBlock<T>& block, bool steadyHighPass) noexcept;
     bool processEcoFused(SampleBlock<T>& block) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade(Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
+    // Each loop has one body and two builds of it: the baseline one and one
+    // with 32 vector registers (no state spilled to the stack), chosen per block.
     template <int Count, bool HighPass>
     void runEcoCascade(Biquad<T>* const* sections, T* samples, int n) noexcept;
-    template <bool Silky, bool Saturate, bool HighPass>
-    void runOutputChain(SampleBlock<T>& block, const T* eqSat) noexcept;
+    template <int Count, bool HighPass>
+    __attribute__((target("avx512f,avx512vl"))) void runEcoCascadeWide(Biquad<T>* const* sections, T* samples, int n) noexcept;
+    template <int Count, bool HighPass>
+    __attribute__((always_inline)) inline void runEcoCascadeBody(Biquad<T>* const* sections, T* samples, int n) noexcept;
+    template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+    void runOutputChain(Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
+    template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+    __attribute__((target("avx512f,avx512vl"))) void runOutputChainWide(Biquad<T>* const* sections, SampleBlock<T>& block,
+                                                                        const T* eqSat) noexcept;
+    template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+    __attribute__((always_inline)) inline void runOutputChainBody(Biquad<T>* const* sections, SampleBlock<T>& block,
+                                                                  const T* eqSat) noexcept;
     void designLowBand(int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
     void designHighBand(int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
 

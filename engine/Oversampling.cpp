@@ -208,6 +208,12 @@ void setWideFirKernelsEnabled(bool enabled) noexcept
     wideKernelsEnabled.store(enabled, std::memory_order_relaxed);
 }
 
+bool wideChainRegistersInUse() noexcept
+{
+    static const bool has = __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+    return has && wideKernelsEnabled.load(std::memory_order_relaxed);
+}
+
 void FirTapSet::assign(const double* values, int tapCount)
 {
     count = tapCount;

@@ -133,6 +133,10 @@ S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
 // switch them off to compare both.
 bool wideFirKernelsAvailable() noexcept;
 void setWideFirKernelsEnabled(bool enabled) noexcept;
+// The same switch for the band set's fused chains, which run their register-
+// hungry loops with the processor's wider register file where it has one
+// (same operations, same results): true while enabled and the processor has it.
+bool wideChainRegistersInUse() noexcept;
 
 // One halfband stage of the Full quality oversampling, used either to
 // interpolate by two or to decimate by two.

@@ -4,6 +4,7 @@
 // on the engine must keep every one of these hashes; a change that is meant to
 // alter the sound records new ones on purpose.
 
+#include "engine/Oversampling.h"
 #include "tools/render/RenderCore.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,17 @@ TEST(EngineGolden, OutputBitsMatchTheRecordedHashes)
         const std::uint64_t hash = hashBits(renderCase(c));
         EXPECT_EQ(hex(hash), hex(c.expected)) << c.name;
     }
+}
+
+// The baseline builds of the FIR kernels and fused chains give the same bits
+// as the wide ones the processor may pick.
+TEST(EngineGolden, BaselineKernelsGiveTheSameBits)
+{
+    setWideFirKernelsEnabled(false);
+    for (const GoldenCase& c : goldenCases)
+    {
+        const std::uint64_t hash = hashBits(renderCase(c));
+        EXPECT_EQ(hex(hash), hex(c.expected)) << c.name;
+    }
+    setWideFirKernelsEnabled(true);
 }
