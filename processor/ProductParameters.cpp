@@ -2,7 +2,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "params/ParameterTypes.h"
-#include "params/SharedSettings.h"
+#include "params/MakerData.h"
 
 #include "BinaryData.h"
 

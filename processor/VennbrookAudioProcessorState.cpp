@@ -3,7 +3,7 @@
 // version text and the processor's "param" element with the instance name.
 #include "processor/VennbrookAudioProcessor.h"
 
-#include "params/SharedSettings.h"
+#include "params/MakerData.h"
 
 namespace
 {
