@@ -20,6 +20,19 @@ constexpr double americanLowShelfSlope = 0.47;
 
 unsigned bandBit(int band) noexcept { return 1u << static_cast<unsigned>(band); }
 
+// The running states of the first Count of a fused loop's band sections.
+template <int Count, typename T>
+inline void saveBandStates(Biquad<T>* const* sections, const BiquadRegisters<T>& s0, const BiquadRegisters<T>& s1,
+                           const BiquadRegisters<T>& s2) noexcept
+{
+    if constexpr (Count > 0)
+        s0.save(*sections[0]);
+    if constexpr (Count > 1)
+        s1.save(*sections[1]);
+    if constexpr (Count > 2)
+        s2.save(*sections[2]);
+}
+
 std::uint32_t fiftyMilliseconds(double rate) noexcept
 {
     return static_cast<std::uint32_t>(std::floor(0.05 * rate + 0.5));
@@ -566,11 +579,7 @@ void EQBandSet<T>::runBandCascade(Biquad<T>* const* sections, T* samples, T* eqS
         }
         samples[i] = v;
     }
-    s0.save(*sections[0]);
-    if constexpr (Count > 1)
-        s1.save(*sections[1]);
-    if constexpr (Count > 2)
-        s2.save(*sections[2]);
+    saveBandStates<Count>(sections, s0, s1, s2);
 }
 
 // Silky with the OUT level detector, the EQ-saturation detector, saturator
@@ -672,12 +681,7 @@ void EQBandSet<T>::runOutputChainBody(Biquad<T>* const* sections, SampleBlock<T>
         block[i] = x;
     }
 
-    if constexpr (Count > 0)
-        s0.save(*sections[0]);
-    if constexpr (Count > 1)
-        s1.save(*sections[1]);
-    if constexpr (Count > 2)
-        s2.save(*sections[2]);
+    saveBandStates<Count>(sections, s0, s1, s2);
     if constexpr (Silky)
     {
         outDetector.save(outLevelDetector);
@@ -816,12 +820,7 @@ void EQBandSet<T>::runEcoCascadeBody(Biquad<T>* const* sections, T* samples, int
             v = highPass2.tick(highPass1.tick(v));
         samples[i] = v;
     }
-    if constexpr (Count > 0)
-        s0.save(*sections[0]);
-    if constexpr (Count > 1)
-        s1.save(*sections[1]);
-    if constexpr (Count > 2)
-        s2.save(*sections[2]);
+    saveBandStates<Count>(sections, s0, s1, s2);
     if constexpr (HighPass)
     {
         highPass1.save(highPass.firstOrder);
