@@ -95,14 +95,21 @@ bool DataInterface::pollLocal()
     requestTaken.reset();
     requestServed.reset();
     requestPending.store (true);
-    const bool taken = requestTaken.wait (10);
-    requestPending.store (false);
 
-    if (taken && requestServed.wait (1000))
+    if (! requestTaken.wait (10) && requestPending.exchange (false))
+    {
+        // Withdrawn before the audio thread claimed it: wait for the block in
+        // progress to end and answer ourselves, so no value is lost.
+        const juce::ScopedLock lock (callbackLock);
+        refreshRequestedValues();
+        return true;
+    }
+
+    if (requestServed.wait (1000))
         return true;
 
-    // The audio thread did not answer in time: wait for the block in progress to
-    // end and answer ourselves, so no value is lost.
+    // Claimed but not finished in time: the audio thread answers under the callback
+    // lock, so once we hold it the answer is complete; take whatever is left.
     const juce::ScopedLock lock (callbackLock);
     refreshRequestedValues();
     return true;
@@ -186,7 +193,11 @@ void DataInterface::sendDataValue (const juce::var& value)
 //==============================================================================
 void DataInterface::serviceRequests()
 {
-    if (! requestPending.load())
+    // The audio thread claims the editor's request, so it answers exactly once and
+    // only while the editor waits in pollReplies. Answering later could land between
+    // the editor's next requests and its sendRequests, which clears the changed bits,
+    // and a message delivered once would never be seen.
+    if (! requestPending.load() || ! requestPending.exchange (false))
         return;
 
     requestTaken.signal();
