@@ -64,10 +64,29 @@ namespace ProductParameters
     };
 
     // "CUSTOM_MODEL_" + model name, the prefix of every key of that model.
-    juce::String customModelPrefix (int model);
+    inline juce::String customModelPrefix (int model)
+    {
+        return juce::String ("CUSTOM_MODEL_") + eqModelNames[(size_t) model];
+    }
 
     // The 104 data keys in the order the parameter model registers them.
-    juce::StringArray customModelDataKeys();
+    inline juce::StringArray customModelDataKeys()
+    {
+        juce::StringArray keys;
+
+        for (int model = 0; model < numEqModels; ++model)
+        {
+            const auto prefix = customModelPrefix (model);
+            keys.add (prefix + "_NAME");
+            keys.add (prefix + "_EXPRESSION");
+
+            for (const auto& band : bands)
+                for (const auto* suffix : bandKeySuffixes)
+                    keys.add (prefix + "_" + band.name + suffix);
+        }
+
+        return keys;
+    }
 
     // The keys one band of one model reads when the EQ model changes, built once so
     // that the audio thread assembles no texts.
