@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
-# Runs the threading tests (label "threading") under ThreadSanitizer and the whole
-# test suite under AddressSanitizer + UBSan. Plug-in binaries are not built.
+# Runs the threading tests (label "threading") under ThreadSanitizer and the test
+# suite under AddressSanitizer + UBSan. Plug-in binaries are not built.
+#
 # Sanitizer builds use -O1 without debug info: they exist to run the checks, and
-# that keeps a clean build affordable on a small machine.
+# that keeps a clean build affordable. A full AddressSanitizer build costs about
+# 30 CPU-minutes, so on a machine with fewer than four cores (a small CI runner)
+# AddressSanitizer covers the engine and the parameter framework, where all
+# outside input is parsed (expressions, presets, settings, state XML);
+# LUSTRE_ASAN_SCOPE=all or core chooses explicitly.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-run_suite() {   # <build dir> <sanitizer> <target> [ctest args...]
-  local dir=$1 kind=$2 target=$3; shift 3
+scope=${LUSTRE_ASAN_SCOPE:-}
+if [ -z "$scope" ]; then
+  if [ "$jobs" -ge 4 ]; then scope=all; else scope=core; fi
+fi
+
+run_suite() {   # <build dir> <sanitizer> <ctest args> <targets...>
+  local dir=$1 kind=$2 ctest_args=$3; shift 3
   [ -f "$dir/build.ninja" ] || cmake -S "$here" -B "$dir" -G Ninja \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" \
       -DLUSTRE_SANITIZE="$kind" -DLUSTRE_TESTS_ONLY=ON
-  cmake --build "$dir" --target "$target"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
+  cmake --build "$dir" --target "$@"
+  # shellcheck disable=SC2086
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" $ctest_args)
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-run_suite "$here/build-tsan" thread lustre_threading_tests -L threading
-run_suite "$here/build-asan" address lustre_tests
+run_suite "$here/build-tsan" thread "-L threading" lustre_threading_tests
+
+if [ "$scope" = all ]; then
+  run_suite "$here/build-asan" address "" lustre_tests
+else
+  echo "AddressSanitizer: engine and parameter tests ($jobs cores; LUSTRE_ASAN_SCOPE=all runs every test)"
+  run_suite "$here/build-asan" address "-L engine|params" lustre_engine_tests lustre_params_tests
+fi
