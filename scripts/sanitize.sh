@@ -3,19 +3,15 @@
 # suite under AddressSanitizer + UBSan. Plug-in binaries are not built.
 #
 # Sanitizer builds use -O1 without debug info: they exist to run the checks, and
-# that keeps a clean build affordable. A full AddressSanitizer build costs about
-# 30 CPU-minutes, so on a machine with fewer than four cores (a small CI runner)
-# AddressSanitizer covers the engine and the parameter framework, where all
-# outside input is parsed (expressions, presets, settings, state XML);
-# LUSTRE_ASAN_SCOPE=all or core chooses explicitly.
+# that keeps a clean build affordable (the whole of scripts/test.sh takes about 23
+# minutes on two cores). LUSTRE_ASAN_SCOPE=core limits AddressSanitizer to the
+# engine and parameter tests, where expressions, presets and settings are parsed,
+# for a quicker run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-scope=${LUSTRE_ASAN_SCOPE:-}
-if [ -z "$scope" ]; then
-  if [ "$jobs" -ge 4 ]; then scope=all; else scope=core; fi
-fi
+scope=${LUSTRE_ASAN_SCOPE:-all}
 
 run_suite() {   # <build dir> <sanitizer> <ctest args> <targets...>
   local dir=$1 kind=$2 ctest_args=$3; shift 3
@@ -37,6 +33,6 @@ run_suite "$here/build-tsan" thread "-L threading" lustre_threading_tests
 if [ "$scope" = all ]; then
   run_suite "$here/build-asan" address "" lustre_tests
 else
-  echo "AddressSanitizer: engine and parameter tests ($jobs cores; LUSTRE_ASAN_SCOPE=all runs every test)"
+  echo "AddressSanitizer: engine and parameter tests only (LUSTRE_ASAN_SCOPE=core)"
   run_suite "$here/build-asan" address "-L engine|params" lustre_engine_tests lustre_params_tests
 fi
