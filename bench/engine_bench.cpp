@@ -20,18 +20,18 @@ constexpr int frameSize = 32;
 // of the non-linear path runs (2 typical, 1 without EQ Sat, 0 linear); mono
 // runs the mono road.
 template <bool Mono>
-void engine(benchmark::State& state)
+void engine (benchmark::State& state)
 {
-    const double rate = static_cast<double>(state.range(0));
-    auto settings = render::typicalSettings(rate, static_cast<int>(state.range(1)), Mono);
-    if (state.range(1) == 2)
+    const double rate = static_cast<double> (state.range (0));
+    auto settings = render::typicalSettings (rate, static_cast<int> (state.range (1)), Mono);
+    if (state.range (1) == 2)
     {
-        settings.eqSaturation = state.range(2) >= 2;
-        settings.outStage = state.range(2) >= 1 ? settings.outStage : 0;
+        settings.eqSaturation = state.range (2) >= 2;
+        settings.outStage = state.range (2) >= 1 ? settings.outStage : 0;
     }
     auto pair = std::make_unique<EQEnginePair>();
-    render::configure(*pair, settings);
-    const render::Signal input = render::makeSine(samplesPerIteration, 440.0, rate, 0.5);
+    render::configure (*pair, settings);
+    const render::Signal input = render::makeSine (samplesPerIteration, 440.0, rate, 0.5);
     double peak = 0.0;
 
     for (auto _ : state)
@@ -40,41 +40,41 @@ void engine(benchmark::State& state)
         {
             if constexpr (Mono)
             {
-                SampleBlock<double> frame(frameSize);
-                std::copy(input.left.data() + offset, input.left.data() + offset + frameSize, frame.data());
-                pair->processMono(frame, false, peak);
-                benchmark::DoNotOptimize(frame);
+                SampleBlock<double> frame (frameSize);
+                std::copy (input.left.data() + offset, input.left.data() + offset + frameSize, frame.data());
+                pair->processMono (frame, false, peak);
+                benchmark::DoNotOptimize (frame);
             }
             else
             {
-                SampleBlock<S_Sample> frame(frameSize);
-                EQEnginePair::buildStereoFrame(frame, input.left.data() + offset, input.right.data() + offset);
-                pair->processFrame(frame, false, peak);
-                benchmark::DoNotOptimize(frame);
+                SampleBlock<S_Sample> frame (frameSize);
+                EQEnginePair::buildStereoFrame (frame, input.left.data() + offset, input.right.data() + offset);
+                pair->processFrame (frame, false, peak);
+                benchmark::DoNotOptimize (frame);
             }
         }
     }
 
-    const double samples = static_cast<double>(state.iterations()) * samplesPerIteration;
-    state.counters["ns_per_sample"] = benchmark::Counter(samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter(samples / rate, benchmark::Counter::kIsRate);
+    const double samples = static_cast<double> (state.iterations()) * samplesPerIteration;
+    state.counters["ns_per_sample"] = benchmark::Counter (samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
 }
 
-void engineArguments(benchmark::internal::Benchmark* b)
+void engineArguments (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({ "rate", "quality", "nonlinear" });
+    b->ArgNames ({ "rate", "quality", "nonlinear" });
     for (const int rate : { 44100, 96000 })
     {
         for (const int quality : { 0, 1 })
-            b->Args({ rate, quality, 2 });
+            b->Args ({ rate, quality, 2 });
         for (const int nonlinear : { 2, 1, 0 })
-            b->Args({ rate, 2, nonlinear });
+            b->Args ({ rate, 2, nonlinear });
     }
 }
 
-void engineStereo(benchmark::State& state) { engine<false>(state); }
-void engineMono(benchmark::State& state) { engine<true>(state); }
-} // namespace
+void engineStereo (benchmark::State& state) { engine<false> (state); }
+void engineMono (benchmark::State& state) { engine<true> (state); }
+}   // namespace
 
-BENCHMARK(engineStereo)->Apply(engineArguments);
-BENCHMARK(engineMono)->Apply(engineArguments);
+BENCHMARK (engineStereo)->Apply (engineArguments);
+BENCHMARK (engineMono)->Apply (engineArguments);

@@ -13,7 +13,7 @@ struct Complex
     double im = 0.0;
 
     constexpr Complex() noexcept = default;
-    constexpr Complex(double real, double imaginary = 0.0) noexcept : re(real), im(imaginary) {}
+    constexpr Complex (double real, double imaginary = 0.0) noexcept : re (real), im (imaginary) {}
 
     static Complex notANumber() noexcept
     {
@@ -22,37 +22,52 @@ struct Complex
     }
 
     double magnitudeSquared() const noexcept { return re * re + im * im; }
-    double magnitude() const noexcept { return std::hypot(re, im); }
+    double magnitude() const noexcept { return std::hypot (re, im); }
 
-    Complex& operator+=(Complex b) noexcept { re += b.re; im += b.im; return *this; }
-    Complex& operator-=(Complex b) noexcept { re -= b.re; im -= b.im; return *this; }
-    Complex& operator*=(Complex b) noexcept
+    Complex& operator+= (Complex b) noexcept
+    {
+        re += b.re;
+        im += b.im;
+        return *this;
+    }
+    Complex& operator-= (Complex b) noexcept
+    {
+        re -= b.re;
+        im -= b.im;
+        return *this;
+    }
+    Complex& operator*= (Complex b) noexcept
     {
         const double r = re * b.re - im * b.im;
         im = re * b.im + im * b.re;
         re = r;
         return *this;
     }
-    Complex& operator*=(double s) noexcept { re *= s; im *= s; return *this; }
+    Complex& operator*= (double s) noexcept
+    {
+        re *= s;
+        im *= s;
+        return *this;
+    }
 };
 
-inline Complex operator+(Complex a, Complex b) noexcept { return { a.re + b.re, a.im + b.im }; }
-inline Complex operator-(Complex a, Complex b) noexcept { return { a.re - b.re, a.im - b.im }; }
-inline Complex operator-(Complex a) noexcept { return { -a.re, -a.im }; }
-inline Complex operator*(Complex a, Complex b) noexcept { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
-inline Complex operator*(Complex a, double s) noexcept { return { a.re * s, a.im * s }; }
-inline Complex operator*(double s, Complex a) noexcept { return { s * a.re, s * a.im }; }
-inline bool operator==(Complex a, Complex b) noexcept { return a.re == b.re && a.im == b.im; }
-inline bool operator!=(Complex a, Complex b) noexcept { return !(a == b); }
+inline Complex operator+ (Complex a, Complex b) noexcept { return { a.re + b.re, a.im + b.im }; }
+inline Complex operator- (Complex a, Complex b) noexcept { return { a.re - b.re, a.im - b.im }; }
+inline Complex operator- (Complex a) noexcept { return { -a.re, -a.im }; }
+inline Complex operator* (Complex a, Complex b) noexcept { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+inline Complex operator* (Complex a, double s) noexcept { return { a.re * s, a.im * s }; }
+inline Complex operator* (double s, Complex a) noexcept { return { s * a.re, s * a.im }; }
+inline bool operator== (Complex a, Complex b) noexcept { return a.re == b.re && a.im == b.im; }
+inline bool operator!= (Complex a, Complex b) noexcept { return ! (a == b); }
 
 // Smith's method: scale by the divisor's larger component so the intermediate
 // products neither overflow nor underflow needlessly.
-inline Complex divide(Complex a, Complex b) noexcept
+inline Complex divide (Complex a, Complex b) noexcept
 {
-    if (!std::isfinite(b.re) || !std::isfinite(b.im) || (b.re == 0.0 && b.im == 0.0))
+    if (! std::isfinite (b.re) || ! std::isfinite (b.im) || (b.re == 0.0 && b.im == 0.0))
         return Complex::notANumber();
 
-    if (std::fabs(b.re) >= std::fabs(b.im))
+    if (std::fabs (b.re) >= std::fabs (b.im))
     {
         const double ratio = b.im / b.re;
         const double denominator = b.re + b.im * ratio;
@@ -63,5 +78,5 @@ inline Complex divide(Complex a, Complex b) noexcept
     return { (a.re * ratio + a.im) / denominator, (a.im * ratio - a.re) / denominator };
 }
 
-inline Complex operator/(Complex a, Complex b) noexcept { return divide(a, b); }
-inline Complex& operator/=(Complex& a, Complex b) noexcept { return a = divide(a, b); }
+inline Complex operator/ (Complex a, Complex b) noexcept { return divide (a, b); }
+inline Complex& operator/= (Complex& a, Complex b) noexcept { return a = divide (a, b); }

@@ -20,12 +20,12 @@ public:
 
     // Delays `count` samples. With length 0 the source passes unchanged. Source
     // and destination may be the same array.
-    void process(const T* source, T* destination, int count) noexcept
+    void process (const T* source, T* destination, int count) noexcept
     {
         if (length == 0)
         {
             if (source != destination)
-                std::copy(source, source + std::max(count, 0), destination);
+                std::copy (source, source + std::max (count, 0), destination);
             return;
         }
         T* const line = buffer.data();
@@ -42,10 +42,10 @@ public:
     }
 
     // In place over a block's count.
-    void process(SampleBlock<T>& block) noexcept { process(block.samples, block.samples, block.usableCount()); }
+    void process (SampleBlock<T>& block) noexcept { process (block.samples, block.samples, block.usableCount()); }
 
     // Stores samples as process would, without producing output.
-    void push(const T* source, int count) noexcept
+    void push (const T* source, int count) noexcept
     {
         if (length == 0)
             return;
@@ -64,7 +64,7 @@ public:
     // lengths allow) end up as the newest of the new one, so a longer line first
     // gives `fill` and then its old contents, a shorter one drops its oldest
     // samples. Allocates: never call it from the audio path of ordinary blocks.
-    void resize(std::uint32_t newLength, T fill = T())
+    void resize (std::uint32_t newLength, T fill = T())
     {
         if (newLength == length)
             return;
@@ -72,8 +72,8 @@ public:
         AlignedArray<T> fresh;
         if (newLength > 0)
         {
-            fresh.allocate(newLength);
-            const std::uint32_t kept = std::min(length, newLength);
+            fresh.allocate (newLength);
+            const std::uint32_t kept = std::min (length, newLength);
             const std::uint32_t firstKept = newLength - kept;
             for (std::uint32_t i = 0; i < firstKept; ++i)
                 fresh[i] = fill;
@@ -82,7 +82,7 @@ public:
             for (std::uint32_t i = 0; i < kept; ++i)
                 fresh[firstKept + i] = buffer[(position + (length - kept) + i) % length];
         }
-        buffer = std::move(fresh);
+        buffer = std::move (fresh);
         length = newLength;
         position = 0;
     }

@@ -56,8 +56,8 @@ public:
     struct BandEntry
     {
         int type = 0;
-        double frequency = 0.0; // normalised to the rate
-        double gain = 1.0;      // linear
+        double frequency = 0.0;   // normalised to the rate
+        double gain = 1.0;   // linear
     };
 
     EQBandExpression();
@@ -65,47 +65,47 @@ public:
     // Parses the text and makes it the expression. On a parse error the expression
     // becomes the constant 0, the error text becomes "parse error: " and the
     // parser's message, and the result is false.
-    bool compile(const juce::String& text);
+    bool compile (const juce::String& text);
 
     // The values of band `band` as last designed; it also becomes the current band.
     // Called before every band design whatever the model. Indices outside 0..2 are ignored.
-    void setCurrentBand(int band, double rate, int type, double frequency, double gain);
+    void setCurrentBand (int band, double rate, int type, double frequency, double gain);
 
     // One evaluation for the current band: `filter` writes the coefficients of the
     // named band's section (its state stays) and its analog copy. The expression
     // works through those side effects; its value is returned only for inspection.
-    double evaluateBand(BiquadCascade<T>& sections, std::array<AnalogSection, numBands>& analogCopies);
+    double evaluateBand (BiquadCascade<T>& sections, std::array<AnalogSection, numBands>& analogCopies);
 
     // The error text, which is left empty.
     juce::String takeError();
 
     // Shares other's compiled expression and copies its current band, rate and band
     // entries; variables, sections, error text and the lock stay this scope's own.
-    void copyFrom(const EQBandExpression& other);
+    void copyFrom (const EQBandExpression& other);
 
     int getCurrentBand() const noexcept { return currentBand; }
     double getRate() const noexcept { return rate; }
-    const BandEntry& getBandEntry(int band) const noexcept { return bandEntries[static_cast<std::size_t>(band)]; }
+    const BandEntry& getBandEntry (int band) const noexcept { return bandEntries[static_cast<std::size_t> (band)]; }
 
-    juce::Expression getSymbolValue(const juce::String& symbol) const override;
-    double evaluateFunction(const juce::String& name, const double* parameters, int count) const override;
+    juce::Expression getSymbolValue (const juce::String& symbol) const override;
+    double evaluateFunction (const juce::String& name, const double* parameters, int count) const override;
 
 private:
-    double symbolValue(const juce::String& symbol) const;
-    double bandProperty(const juce::String& symbol, const juce::String& property, int band) const;
+    double symbolValue (const juce::String& symbol) const;
+    double bandProperty (const juce::String& symbol, const juce::String& property, int band) const;
 
-    bool evaluateLogic(const juce::String& name, const double* p, int count, double& result) const;
-    bool evaluateMath(const juce::String& name, const double* p, int count, double& result) const;
-    bool evaluateSectionFunction(const juce::String& name, const double* p, int count, double& result) const;
-    double setVariable(const juce::String& name, double value) const;
-    double addSection(const Biquad<T>& section, const AnalogSection& analog) const;
-    double assignFilter(double bandValue, double handleValue) const;
+    bool evaluateLogic (const juce::String& name, const double* p, int count, double& result) const;
+    bool evaluateMath (const juce::String& name, const double* p, int count, double& result) const;
+    bool evaluateSectionFunction (const juce::String& name, const double* p, int count, double& result) const;
+    double setVariable (const juce::String& name, double value) const;
+    double addSection (const Biquad<T>& section, const AnalogSection& analog) const;
+    double assignFilter (double bandValue, double handleValue) const;
 
-    double walk(const juce::Expression& term, int depth);
-    double walkSymbol(const juce::Expression& term, int depth);
-    double walkFunction(const juce::Expression& term, int depth);
-    double walkOperator(const juce::Expression& term, int depth);
-    double stopEvaluation(const juce::String& message);
+    double walk (const juce::Expression& term, int depth);
+    double walkSymbol (const juce::Expression& term, int depth);
+    double walkFunction (const juce::Expression& term, int depth);
+    double walkOperator (const juce::Expression& term, int depth);
+    double stopEvaluation (const juce::String& message);
 
     std::shared_ptr<const juce::Expression> expression;
     int currentBand = 0;
@@ -123,7 +123,7 @@ private:
     int walkLevel = 0;
     bool stopped = false;
 
-    JUCE_DECLARE_NON_COPYABLE(EQBandExpression)
+    JUCE_DECLARE_NON_COPYABLE (EQBandExpression)
 };
 
 extern template class EQBandExpression<S_Sample>;

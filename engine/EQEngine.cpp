@@ -16,21 +16,21 @@ constexpr int fullLatency2x = longSideTaps - 1;
 // Makes the short decimation path (86 + 11) as long as the long one.
 constexpr int alignmentLength2x = fullLatency2x - (shortSideTaps >> 1) - (longSideTaps >> 1) + 1;
 
-static_assert(fullLatency4x == 183 && fullLatency2x == 171 && alignmentLength2x == 74,
-              "oversampling latencies follow from the stage lengths");
+static_assert (fullLatency4x == 183 && fullLatency2x == 171 && alignmentLength2x == 74,
+               "oversampling latencies follow from the stage lengths");
 
 template <typename T>
-void copySamples(const T* source, T* destination, int count) noexcept
+void copySamples (const T* source, T* destination, int count) noexcept
 {
-    std::copy(source, source + count, destination);
+    std::copy (source, source + count, destination);
 }
-} // namespace
+}   // namespace
 
 template <typename T>
 EQEngine<T>::EQEngine() = default;
 
 template <typename T>
-int EQEngine<T>::factorForRate(double hostRate) noexcept
+int EQEngine<T>::factorForRate (double hostRate) noexcept
 {
     if (hostRate < 50000.0)
         return 4;
@@ -40,9 +40,9 @@ int EQEngine<T>::factorForRate(double hostRate) noexcept
 }
 
 template <typename T>
-int EQEngine<T>::latencyFor(int qualityMode, double hostRate) noexcept
+int EQEngine<T>::latencyFor (int qualityMode, double hostRate) noexcept
 {
-    const int f = factorForRate(hostRate);
+    const int f = factorForRate (hostRate);
     if (f == 1)
         return 0;
     if (qualityMode == live)
@@ -52,13 +52,13 @@ int EQEngine<T>::latencyFor(int qualityMode, double hostRate) noexcept
     if (qualityMode == eco)
     {
         const int coefficients = f == 4 ? ecoFilter4xSize : ecoFilter2xSize;
-        return coefficients / 2 / f; // the table's centre in host samples
+        return coefficients / 2 / f;   // the table's centre in host samples
     }
     return 0;
 }
 
 template <typename T>
-bool EQEngine<T>::setQuality(int newQuality) noexcept
+bool EQEngine<T>::setQuality (int newQuality) noexcept
 {
     if (newQuality != full && newQuality != eco && newQuality != live)
         return false;
@@ -67,7 +67,7 @@ bool EQEngine<T>::setQuality(int newQuality) noexcept
 }
 
 template <typename T>
-void EQEngine<T>::prepare(double hostRate)
+void EQEngine<T>::prepare (double hostRate)
 {
     if (quality == live)
     {
@@ -75,22 +75,22 @@ void EQEngine<T>::prepare(double hostRate)
         // stays that of the last Full or Eco preparation.
         factor = 1;
         latency = 0;
-        liveChain.prepare(hostRate);
+        liveChain.prepare (hostRate);
     }
     else
     {
         sampleRate = hostRate;
-        factor = factorForRate(hostRate);
-        latency = latencyFor(quality, hostRate);
-        bandSet.prepare(hostRate * factor, factor, 1);
+        factor = factorForRate (hostRate);
+        latency = latencyFor (quality, hostRate);
+        bandSet.prepare (hostRate * factor, factor, 1);
     }
     const int alignmentLength = (quality == full && factor == 2) ? alignmentLength2x : 0;
 
-    alignmentDelay.resize(static_cast<std::uint32_t>(alignmentLength));
-    crossfadeDryDelay.resize(static_cast<std::uint32_t>(latency));
-    fullDryDelay.resize(static_cast<std::uint32_t>(latency));
+    alignmentDelay.resize (static_cast<std::uint32_t> (alignmentLength));
+    crossfadeDryDelay.resize (static_cast<std::uint32_t> (latency));
+    fullDryDelay.resize (static_cast<std::uint32_t> (latency));
 
-    crossfade.setLength(BypassCrossfade::lengthForRate(hostRate));
+    crossfade.setLength (BypassCrossfade::lengthForRate (hostRate));
     crossfade.snapToEnd();
 }
 
@@ -99,7 +99,7 @@ void EQEngine<T>::clearSignalState() noexcept
 {
     for (HalfbandFir<T>* stage : { &up2x, &longDown2x, &shortDown2x, &firstUp4x, &secondUp4x, &lastDown4x, &firstDown4x })
         stage->reset();
-    carried = T(0.0);
+    carried = T (0.0);
     // Without this, a quality change would click out the Eco filters' stale input.
     eco2x.reset();
     eco4x.reset();
@@ -130,27 +130,27 @@ juce::String EQEngine<T>::takeExpressionError()
 
 //==============================================================================
 template <typename T>
-void EQEngine<T>::process(SampleBlock<T>& block, bool hostBypass) noexcept
+void EQEngine<T>::process (SampleBlock<T>& block, bool hostBypass) noexcept
 {
     const int count = block.usableCount();
     if (count <= maxBlock)
     {
-        processChunk(block, hostBypass);
+        processChunk (block, hostBypass);
         return;
     }
     for (int done = 0; done < count; done += maxBlock)
     {
-        SampleBlock<T> part(std::min(maxBlock, count - done));
-        copySamples(block.data() + done, part.data(), part.count);
-        processChunk(part, hostBypass);
-        copySamples(part.data(), block.data() + done, part.count);
+        SampleBlock<T> part (std::min (maxBlock, count - done));
+        copySamples (block.data() + done, part.data(), part.count);
+        processChunk (part, hostBypass);
+        copySamples (part.data(), block.data() + done, part.count);
     }
 }
 
 template <typename T>
-void EQEngine<T>::processChunk(SampleBlock<T>& block, bool hostBypass) noexcept
+void EQEngine<T>::processChunk (SampleBlock<T>& block, bool hostBypass) noexcept
 {
-    crossfade.beginBlock(hostBypass);
+    crossfade.beginBlock (hostBypass);
     const int count = block.usableCount();
     if (count == 0)
         return;
@@ -158,23 +158,23 @@ void EQEngine<T>::processChunk(SampleBlock<T>& block, bool hostBypass) noexcept
     if (crossfade.isFullyBypassed())
     {
         // Only the dry paths run, so that un-bypassing finds them in step.
-        fullDryDelay.push(block.data(), count);
-        crossfadeDryDelay.process(block.data(), block.data(), count);
+        fullDryDelay.push (block.data(), count);
+        crossfadeDryDelay.process (block.data(), block.data(), count);
         return;
     }
 
     if (factor == 1)
-        processHostRate(block);
+        processHostRate (block);
     else
-        processOversampled(block);
+        processOversampled (block);
 }
 
 template <typename T>
-void EQEngine<T>::finishBlock(const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept
+void EQEngine<T>::finishBlock (const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept
 {
     if (! (outputGain == unityGain))
         block *= outputGain;
-    crossfade.apply(dry, block);
+    crossfade.apply (dry, block);
 }
 
 template <typename T>
@@ -184,99 +184,99 @@ bool EQEngine<T>::chainIsLinear() const noexcept
 }
 
 template <typename T>
-void EQEngine<T>::runChain(T* signal, int count, int subCount, bool fullChain) noexcept
+void EQEngine<T>::runChain (T* signal, int count, int subCount, bool fullChain) noexcept
 {
     for (int done = 0; done < count; done += subCount)
     {
-        SampleBlock<T> sub(subCount);
-        copySamples(signal + done, sub.data(), subCount);
+        SampleBlock<T> sub (subCount);
+        copySamples (signal + done, sub.data(), subCount);
         if (fullChain)
-            bandSet.processFull(sub);
+            bandSet.processFull (sub);
         else
-            bandSet.processEco(sub);
-        copySamples(sub.data(), signal + done, subCount);
+            bandSet.processEco (sub);
+        copySamples (sub.data(), signal + done, subCount);
     }
 }
 
 template <typename T>
-void EQEngine<T>::processHostRate(SampleBlock<T>& block) noexcept
+void EQEngine<T>::processHostRate (SampleBlock<T>& block) noexcept
 {
     SampleBlock<T> dry = block;
-    crossfadeDryDelay.process(dry);
+    crossfadeDryDelay.process (dry);
 
     if (quality == live)
     {
-        liveChain.process(block);
+        liveChain.process (block);
     }
     else if (quality == full)
     {
-        bandSet.processFull(block);
+        bandSet.processFull (block);
     }
     else
     {
-        bandSet.processEco(block);
+        bandSet.processEco (block);
         if (bandSet.isAutoGainOn())
             block *= bandSet.getAutoGainFactor();
     }
-    finishBlock(dry, block);
+    finishBlock (dry, block);
 }
 
 template <typename T>
-void EQEngine<T>::processEcoOversampled(SampleBlock<T>& block, int stuffFactor) noexcept
+void EQEngine<T>::processEcoOversampled (SampleBlock<T>& block, int stuffFactor) noexcept
 {
     const int n = block.usableCount();
     T z[SampleBlock<T>::capacity * 4] {};
     for (int i = 0; i < n; ++i)
-        z[stuffFactor * i] = block[i] * static_cast<double>(stuffFactor);
+        z[stuffFactor * i] = block[i] * static_cast<double> (stuffFactor);
 
-    runChain(z, stuffFactor * n, n, false);
+    runChain (z, stuffFactor * n, n, false);
 
     ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
-    decimator.decimate(z, n, block.data());
+    decimator.decimate (z, n, block.data());
 
     if (bandSet.isAutoGainOn())
         block *= bandSet.getAutoGainFactor();
 }
 
 template <typename T>
-void EQEngine<T>::processOversampled(SampleBlock<T>& block) noexcept
+void EQEngine<T>::processOversampled (SampleBlock<T>& block) noexcept
 {
     const int n = block.usableCount();
     SampleBlock<T> dry = block;
-    crossfadeDryDelay.process(dry);
+    crossfadeDryDelay.process (dry);
 
     if (quality == eco)
     {
-        processEcoOversampled(block, factor);
+        processEcoOversampled (block, factor);
     }
     else
     {
         SampleBlock<T> fullDry = block;
-        fullDryDelay.process(fullDry);
+        fullDryDelay.process (fullDry);
 
         T difference[maxBlock];
         if (factor == 2)
-            process2x(block, difference);
+            process2x (block, difference);
         else
-            process4x(block, difference);
+            process4x (block, difference);
         for (int i = 0; i < n; ++i)
             block[i] = difference[i] + fullDry[i];
     }
-    finishBlock(dry, block);
+    finishBlock (dry, block);
 }
 
 template <typename T>
-void EQEngine<T>::process2x(const SampleBlock<T>& block, T* decimated) noexcept
+void EQEngine<T>::process2x (const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
     const bool linear = chainIsLinear();
 
     T up[maxBlock * 2];
-    up2x.interpolate(block.data(), n, up, ! linear);
+    up2x.interpolate (block.data(), n, up, ! linear);
 
     T difference[maxBlock * 2];
-    copySamples(up, difference, 2 * n);
-    runChain(difference, 2 * n, n, true);
+    copySamples (up, difference, 2 * n);
+    runChain (difference, 2 * n, n, true);
     for (int i = 0; i < 2 * n; ++i)
         difference[i] = difference[i] - up[i];
 
@@ -284,40 +284,40 @@ void EQEngine<T>::process2x(const SampleBlock<T>& block, T* decimated) noexcept
     // and a non-linear chain is seamless: each is always up to date.
     T shortPath[maxBlock];
     T longPath[maxBlock];
-    shortDown2x.decimate(difference, n, shortPath);
-    alignmentDelay.process(shortPath, shortPath, n);
-    longDown2x.decimate(difference, n, longPath);
+    shortDown2x.decimate (difference, n, shortPath);
+    alignmentDelay.process (shortPath, shortPath, n);
+    longDown2x.decimate (difference, n, longPath);
 
-    copySamples(linear ? shortPath : longPath, decimated, n);
+    copySamples (linear ? shortPath : longPath, decimated, n);
 }
 
 template <typename T>
-void EQEngine<T>::process4x(const SampleBlock<T>& block, T* decimated) noexcept
+void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
     const bool linear = chainIsLinear();
 
     T twice[maxBlock * 2];
-    firstUp4x.interpolate(block.data(), n, twice, ! linear);
+    firstUp4x.interpolate (block.data(), n, twice, ! linear);
     T up[maxBlock * 4];
-    secondUp4x.interpolate(twice, 2 * n, up, ! linear);
+    secondUp4x.interpolate (twice, 2 * n, up, ! linear);
 
     T difference[maxBlock * 4];
-    copySamples(up, difference, 4 * n);
-    runChain(difference, 4 * n, n, true);
+    copySamples (up, difference, 4 * n);
+    runChain (difference, 4 * n, n, true);
     for (int i = 0; i < 4 * n; ++i)
         difference[i] = difference[i] - up[i];
 
     // 4x to 2x, then 2x to the host rate one 2x sample late: the last 2x
     // sample of each block waits for its partner in the next block.
     T halfway[maxBlock * 2];
-    firstDown4x.decimate(difference, 2 * n, halfway);
+    firstDown4x.decimate (difference, 2 * n, halfway);
     T pairs[maxBlock * 2];
     pairs[0] = carried;
-    copySamples(halfway, pairs + 1, 2 * n - 1);
+    copySamples (halfway, pairs + 1, 2 * n - 1);
     carried = halfway[2 * n - 1];
 
-    lastDown4x.decimate(pairs, n, decimated);
+    lastDown4x.decimate (pairs, n, decimated);
 }
 
 template class EQEngine<double>;

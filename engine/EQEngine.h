@@ -36,13 +36,13 @@ public:
     EQEngine();
 
     // Oversampling factor for a host rate: 4 below 50 kHz, 2 below 100 kHz, else 1.
-    static int factorForRate(double hostRate) noexcept;
+    static int factorForRate (double hostRate) noexcept;
     // Latency in host-rate samples of Full and Eco at a host rate.
-    static int latencyFor(int quality, double hostRate) noexcept;
+    static int latencyFor (int quality, double hostRate) noexcept;
 
     // Chooses the factor, latency and delay lengths for the host rate and the
     // stored quality. Allocates; never called on the audio path of ordinary blocks.
-    void prepare(double hostRate);
+    void prepare (double hostRate);
 
     // Clears all signal state and puts the bypass fade at its end.
     void reset() noexcept;
@@ -52,21 +52,21 @@ public:
     void clearSignalState() noexcept;
 
     // Processes one block in place.
-    void process(SampleBlock<T>& block, bool hostBypass) noexcept;
+    void process (SampleBlock<T>& block, bool hostBypass) noexcept;
 
     // Stores the quality; prepare and reset must follow. An unknown value is
     // refused (false, quality unchanged).
-    bool setQuality(int newQuality) noexcept;
+    bool setQuality (int newQuality) noexcept;
 
     int getQuality() const noexcept { return quality; }
     int getOversamplingFactor() const noexcept { return factor; }
     int getLatency() const noexcept { return latency; }
     double getSampleRate() const noexcept { return sampleRate; }
 
-    void setOutputGain(double gain) noexcept { outputGain = gain; }
+    void setOutputGain (double gain) noexcept { outputGain = gain; }
     double getOutputGain() const noexcept { return outputGain; }
 
-    void setBypass(bool bypassed) noexcept { crossfade.setBypass(bypassed); }
+    void setBypass (bool bypassed) noexcept { crossfade.setBypass (bypassed); }
     BypassCrossfade& getCrossfade() noexcept { return crossfade; }
     const BypassCrossfade& getCrossfade() const noexcept { return crossfade; }
 
@@ -93,20 +93,20 @@ private:
     // Blocks bigger than the filters' spare history go in pieces.
     static constexpr int maxBlock = SampleBlock<T>::maxFilled;
 
-    void processChunk(SampleBlock<T>& block, bool hostBypass) noexcept;
-    void processHostRate(SampleBlock<T>& block) noexcept;
+    void processChunk (SampleBlock<T>& block, bool hostBypass) noexcept;
+    void processHostRate (SampleBlock<T>& block) noexcept;
     // Factor 2 or 4: the dry paths, then the Eco chain or the Full difference.
-    void processOversampled(SampleBlock<T>& block) noexcept;
+    void processOversampled (SampleBlock<T>& block) noexcept;
     // Full: what the chain changes, computed at 2x or 4x and brought back to
     // the host rate (n samples into `decimated`); the caller adds the dry block.
-    void process2x(const SampleBlock<T>& block, T* decimated) noexcept;
-    void process4x(const SampleBlock<T>& block, T* decimated) noexcept;
-    void finishBlock(const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept;
+    void process2x (const SampleBlock<T>& block, T* decimated) noexcept;
+    void process4x (const SampleBlock<T>& block, T* decimated) noexcept;
+    void finishBlock (const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept;
 
     // Eco: zero-stuffed signal through the Eco chain, decimated by the short filter.
-    void processEcoOversampled(SampleBlock<T>& block, int stuffFactor) noexcept;
+    void processEcoOversampled (SampleBlock<T>& block, int stuffFactor) noexcept;
     // Runs the chain over `count` oversampled samples in sub-blocks of `subCount`.
-    void runChain(T* signal, int count, int subCount, bool fullChain) noexcept;
+    void runChain (T* signal, int count, int subCount, bool fullChain) noexcept;
     bool chainIsLinear() const noexcept;
 
     int quality = full;

@@ -4,36 +4,36 @@
 
 namespace
 {
-bool isBadSample(double x) noexcept
+bool isBadSample (double x) noexcept
 {
     // Also true for not-a-number and infinities.
-    return ! (std::fabs(x) < EQEnginePair::badSampleLimit);
+    return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
 }
-} // namespace
+}   // namespace
 
-void EQEnginePair::buildStereoFrame(SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept
+void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept
 {
     const int count = frame.usableCount();
     for (int i = 0; i < count; ++i)
-        frame[i] = S_Sample(leftSamples[i], rightSamples[i]);
+        frame[i] = S_Sample (leftSamples[i], rightSamples[i]);
 
     for (int i = 0; i < count; ++i)
     {
-        if (isBadSample(leftSamples[i]) || isBadSample(rightSamples[i]))
+        if (isBadSample (leftSamples[i]) || isBadSample (rightSamples[i]))
         {
             for (int k = 0; k < count; ++k)
-                frame[k] = S_Sample(0.0);
+                frame[k] = S_Sample (0.0);
             return;
         }
     }
 }
 
-void EQEnginePair::guardMonoFrame(SampleBlock<double>& frame) noexcept
+void EQEnginePair::guardMonoFrame (SampleBlock<double>& frame) noexcept
 {
     const int count = frame.usableCount();
     for (int i = 0; i < count; ++i)
     {
-        if (isBadSample(frame[i]))
+        if (isBadSample (frame[i]))
         {
             for (int k = 0; k < count; ++k)
                 frame[k] = 0.0;
@@ -42,88 +42,100 @@ void EQEnginePair::guardMonoFrame(SampleBlock<double>& frame) noexcept
     }
 }
 
-void EQEnginePair::holdPeak(const double* values, int count, double& heldPeak) noexcept
+void EQEnginePair::holdPeak (const double* values, int count, double& heldPeak) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
-        const double magnitude = std::fabs(values[i]);
-        if (magnitude > heldPeak) // false for not-a-number
+        const double magnitude = std::fabs (values[i]);
+        if (magnitude > heldPeak)   // false for not-a-number
             heldPeak = magnitude;
     }
 }
 
 //==============================================================================
-void EQEnginePair::processFrame(SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept
+void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept
 {
     switch (channelMode)
     {
         case mono:
-            processMonoRoute(frame, hostBypass);
+            processMonoRoute (frame, hostBypass);
             break;
         case stereo:
             if (isStereoEngineActive())
-                stereoEngine.process(frame, hostBypass);
+                stereoEngine.process (frame, hostBypass);
             else
-                processMonoRoute(frame, hostBypass);
+                processMonoRoute (frame, hostBypass);
             break;
         case sum:
         case diff:
         case left:
         case right:
-            processSplitRoute(frame, hostBypass);
+            processSplitRoute (frame, hostBypass);
             break;
         default:
-            break; // unknown mode: the frame passes unprocessed
+            break;   // unknown mode: the frame passes unprocessed
     }
 
     const int count = frame.usableCount();
     for (int i = 0; i < count; ++i)
     {
         const double lanes[2] = { frame[i].left(), frame[i].right() };
-        holdPeak(lanes, 2, heldPeak);
+        holdPeak (lanes, 2, heldPeak);
     }
 }
 
-void EQEnginePair::processMono(SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept
+void EQEnginePair::processMono (SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept
 {
-    guardMonoFrame(frame);
-    monoEngine.process(frame, hostBypass);
-    holdPeak(frame.data(), frame.usableCount(), heldPeak);
+    guardMonoFrame (frame);
+    monoEngine.process (frame, hostBypass);
+    holdPeak (frame.data(), frame.usableCount(), heldPeak);
 }
 
-void EQEnginePair::processMonoRoute(SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
+void EQEnginePair::processMonoRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
 {
     const int count = frame.usableCount();
-    SampleBlock<double> signal(count);
+    SampleBlock<double> signal (count);
     for (int i = 0; i < count; ++i)
         signal[i] = frame[i].left();
 
-    monoEngine.process(signal, hostBypass);
+    monoEngine.process (signal, hostBypass);
 
     for (int i = 0; i < count; ++i)
-        frame[i] = S_Sample(signal[i]);
+        frame[i] = S_Sample (signal[i]);
 }
 
-void EQEnginePair::processSplitRoute(SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
+void EQEnginePair::processSplitRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
 {
     const int count = frame.usableCount();
-    SampleBlock<double> processed(count);
-    SampleBlock<double> side(count);
+    SampleBlock<double> processed (count);
+    SampleBlock<double> side (count);
     for (int i = 0; i < count; ++i)
     {
         const double l = frame[i].left();
         const double r = frame[i].right();
         switch (channelMode)
         {
-            case sum:  processed[i] = (l + r) * 0.5; side[i] = (l - r) * 0.5; break;
-            case diff: processed[i] = (l - r) * 0.5; side[i] = (l + r) * 0.5; break;
-            case left: processed[i] = l; side[i] = r; break;
-            default:   processed[i] = r; side[i] = l; break;
+            case sum:
+                processed[i] = (l + r) * 0.5;
+                side[i] = (l - r) * 0.5;
+                break;
+            case diff:
+                processed[i] = (l - r) * 0.5;
+                side[i] = (l + r) * 0.5;
+                break;
+            case left:
+                processed[i] = l;
+                side[i] = r;
+                break;
+            default:
+                processed[i] = r;
+                side[i] = l;
+                break;
         }
     }
 
-    monoEngine.process(processed, hostBypass);
-    sideDelay.process(side);
+    monoEngine.process (processed, hostBypass);
+    sideDelay.process (side);
 
     for (int i = 0; i < count; ++i)
     {
@@ -131,20 +143,28 @@ void EQEnginePair::processSplitRoute(SampleBlock<S_Sample>& frame, bool hostBypa
         const double s = side[i];
         switch (channelMode)
         {
-            case sum:  frame[i] = S_Sample(p + s, p - s); break;
-            case diff: frame[i] = S_Sample(s + p, s - p); break;
-            case left: frame[i] = S_Sample(p, s); break;
-            default:   frame[i] = S_Sample(s, p); break;
+            case sum:
+                frame[i] = S_Sample (p + s, p - s);
+                break;
+            case diff:
+                frame[i] = S_Sample (s + p, s - p);
+                break;
+            case left:
+                frame[i] = S_Sample (p, s);
+                break;
+            default:
+                frame[i] = S_Sample (s, p);
+                break;
         }
     }
 }
 
 //==============================================================================
-void EQEnginePair::prepare(double hostRate)
+void EQEnginePair::prepare (double hostRate)
 {
-    stereoEngine.prepare(hostRate);
-    monoEngine.prepare(hostRate);
-    sideDelay.resize(static_cast<std::uint32_t>(monoEngine.getLatency()));
+    stereoEngine.prepare (hostRate);
+    monoEngine.prepare (hostRate);
+    sideDelay.resize (static_cast<std::uint32_t> (monoEngine.getLatency()));
 }
 
 void EQEnginePair::reset() noexcept
@@ -154,123 +174,127 @@ void EQEnginePair::reset() noexcept
     sideDelay.clear();
 }
 
-bool EQEnginePair::setQualityModeField(int quality) noexcept
+bool EQEnginePair::setQualityModeField (int quality) noexcept
 {
-    const bool stereoTook = stereoEngine.setQuality(quality);
-    const bool monoTook = monoEngine.setQuality(quality);
+    const bool stereoTook = stereoEngine.setQuality (quality);
+    const bool monoTook = monoEngine.setQuality (quality);
     return stereoTook && monoTook;
 }
 
 int EQEnginePair::getQualityMode() const noexcept
 {
-    return withActive([](const auto& engine) { return engine.getQuality(); });
+    return withActive ([] (const auto& engine)
+                       { return engine.getQuality(); });
 }
 
 int EQEnginePair::getLatency() const noexcept
 {
-    return withActive([](const auto& engine) { return engine.getLatency(); });
+    return withActive ([] (const auto& engine)
+                       { return engine.getLatency(); });
 }
 
-void EQEnginePair::refreshLive(bool mayWait)
+void EQEnginePair::refreshLive (bool mayWait)
 {
-    withActive([mayWait](auto& engine) {
+    withActive ([mayWait] (auto& engine)
+                {
         if (engine.isLive())
-            engine.getLiveChain().refresh(mayWait);
-    });
+            engine.getLiveChain().refresh(mayWait); });
 }
 
-void EQEnginePair::setChannelMode(int mode) noexcept
+void EQEnginePair::setChannelMode (int mode) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
     channelMode = mode;
     if (stereoWasActive != isStereoEngineActive())
-        switchActiveEngine(stereoWasActive);
+        switchActiveEngine (stereoWasActive);
 }
 
-void EQEnginePair::setMonoInput(bool isMono) noexcept
+void EQEnginePair::setMonoInput (bool isMono) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
     monoInput = isMono;
     if (stereoWasActive != isStereoEngineActive())
-        switchActiveEngine(stereoWasActive);
+        switchActiveEngine (stereoWasActive);
 }
 
-void EQEnginePair::switchActiveEngine(bool stereoWasActive) noexcept
+void EQEnginePair::switchActiveEngine (bool stereoWasActive) noexcept
 {
     if (stereoWasActive)
     {
         monoEngine.clearSignalState();
-        monoEngine.getCrossfade().takeOver(stereoEngine.getCrossfade());
+        monoEngine.getCrossfade().takeOver (stereoEngine.getCrossfade());
     }
     else
     {
         stereoEngine.clearSignalState();
-        stereoEngine.getCrossfade().takeOver(monoEngine.getCrossfade());
+        stereoEngine.getCrossfade().takeOver (monoEngine.getCrossfade());
     }
     sideDelay.clear();
 }
 
 //==============================================================================
-void EQEnginePair::setBypass(bool bypassed) noexcept
+void EQEnginePair::setBypass (bool bypassed) noexcept
 {
-    withActive([bypassed](auto& engine) { engine.setBypass(bypassed); });
+    withActive ([bypassed] (auto& engine)
+                { engine.setBypass (bypassed); });
 }
 
-void EQEnginePair::setOutputGain(double gain, bool autoGain)
+void EQEnginePair::setOutputGain (double gain, bool autoGain)
 {
-    withActive([gain, autoGain](auto& engine) {
+    withActive ([gain, autoGain] (auto& engine)
+                {
         engine.setOutputGain(gain);
         if (engine.isLive())
             engine.getLiveChain().setAutoGain(autoGain);
         else
-            engine.getBandSet().setAutoGain(autoGain);
-    });
+            engine.getBandSet().setAutoGain(autoGain); });
 }
 
-void EQEnginePair::setOutDrive(double drive) noexcept
+void EQEnginePair::setOutDrive (double drive) noexcept
 {
-    withActive([drive](auto& engine) {
+    withActive ([drive] (auto& engine)
+                {
         if (engine.isLive())
             engine.getLiveChain().setOutDrive(drive);
         else
-            engine.getBandSet().setOutDrive(drive);
-    });
+            engine.getBandSet().setOutDrive(drive); });
 }
 
-void EQEnginePair::setOutStageModel(int model) noexcept
+void EQEnginePair::setOutStageModel (int model) noexcept
 {
-    withActive([model](auto& engine) {
+    withActive ([model] (auto& engine)
+                {
         if (engine.isLive())
             engine.getLiveChain().setOutStageModel(model);
         else
-            engine.getBandSet().setOutStageModel(model);
-    });
+            engine.getBandSet().setOutStageModel(model); });
 }
 
-void EQEnginePair::setHighPass(double frequency, bool enabled)
+void EQEnginePair::setHighPass (double frequency, bool enabled)
 {
-    withActive([frequency, enabled](auto& engine) {
+    withActive ([frequency, enabled] (auto& engine)
+                {
         const double normalised = frequency / engine.getOversamplingFactor();
         if (engine.isLive())
             engine.getLiveChain().setHighPass(normalised, enabled);
         else
-            engine.getBandSet().setHighPass(normalised, enabled);
-    });
+            engine.getBandSet().setHighPass(normalised, enabled); });
 }
 
-void EQEnginePair::setEqSaturation(int flag) noexcept
+void EQEnginePair::setEqSaturation (int flag) noexcept
 {
-    withActive([flag](auto& engine) {
+    withActive ([flag] (auto& engine)
+                {
         if (engine.isLive())
             engine.getLiveChain().setEqSaturation(flag != 0);
         else
-            engine.getBandSet().setEqSaturation(flag != 0);
-    });
+            engine.getBandSet().setEqSaturation(flag != 0); });
 }
 
-void EQEnginePair::setModel(int model, const juce::String& expressionText)
+void EQEnginePair::setModel (int model, const juce::String& expressionText)
 {
-    withActive([model, &expressionText](auto& engine) {
+    withActive ([model, &expressionText] (auto& engine)
+                {
         if (engine.isLive())
         {
             engine.getLiveChain().setModel(model, expressionText);
@@ -279,32 +303,34 @@ void EQEnginePair::setModel(int model, const juce::String& expressionText)
         auto& bands = engine.getBandSet();
         bands.setModel(model);
         if (expressionText.isNotEmpty() && bands.getExpression().compile(expressionText))
-            bands.setModel(4);
-    });
+            bands.setModel(4); });
 }
 
-void EQEnginePair::setBand(int band, double frequency, double gain, int shape, bool bypass)
+void EQEnginePair::setBand (int band, double frequency, double gain, int shape, bool bypass)
 {
-    withActive([=](auto& engine) {
+    withActive ([=] (auto& engine)
+                {
         const double normalised = frequency / engine.getOversamplingFactor();
         if (engine.isLive())
             engine.getLiveChain().setBand(band, normalised, gain, shape, bypass);
         else
-            engine.getBandSet().setBand(band, normalised, gain, shape, bypass);
-    });
+            engine.getBandSet().setBand(band, normalised, gain, shape, bypass); });
 }
 
 juce::String EQEnginePair::takeExpressionError()
 {
-    return withActive([](auto& engine) { return engine.takeExpressionError(); });
+    return withActive ([] (auto& engine)
+                       { return engine.takeExpressionError(); });
 }
 
 double EQEnginePair::getEqSatLevel() const noexcept
 {
-    return withActive([](const auto& engine) { return engine.getMeteredBandSet().getEqSatLevel(); });
+    return withActive ([] (const auto& engine)
+                       { return engine.getMeteredBandSet().getEqSatLevel(); });
 }
 
 double EQEnginePair::getOutStageLevel() const noexcept
 {
-    return withActive([](const auto& engine) { return engine.getMeteredBandSet().getOutStageLevel(); });
+    return withActive ([] (const auto& engine)
+                       { return engine.getMeteredBandSet().getOutStageLevel(); });
 }

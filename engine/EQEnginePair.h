@@ -34,49 +34,49 @@ public:
 
     // Fills count pairs from the two channels (count already set) and zeroes the
     // whole frame when any sample of either channel is bad.
-    static void buildStereoFrame(SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept;
+    static void buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept;
     // The same guard for a mono frame.
-    static void guardMonoFrame(SampleBlock<double>& frame) noexcept;
+    static void guardMonoFrame (SampleBlock<double>& frame) noexcept;
 
     // Routes one stereo frame by channel mode, then raises the held peak.
-    void processFrame(SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept;
+    void processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept;
     // A mono input: guarded, then the mono engine whatever the channel mode.
-    void processMono(SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept;
+    void processMono (SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept;
 
     // Both engines, then the side delay to the mono engine's latency.
-    void prepare(double hostRate);
+    void prepare (double hostRate);
     void reset() noexcept;
 
     // Both engines; prepare and reset must follow. Returns false for an
     // unknown quality.
-    bool setQualityModeField(int quality) noexcept;
+    bool setQualityModeField (int quality) noexcept;
     int getQualityMode() const noexcept;
     int getLatency() const noexcept;
     // Refreshes the active engine's Live correction; nothing while not in Live.
     // The audio thread in real time passes false: it then skips the refresh
     // while the refresh thread is designing, instead of waiting for it.
-    void refreshLive(bool mayWait = true);
+    void refreshLive (bool mayWait = true);
 
     // Channel routing. Changing which engine is active hands the running state
     // over (see activate()).
-    void setChannelMode(int mode) noexcept;
+    void setChannelMode (int mode) noexcept;
     int getChannelMode() const noexcept { return channelMode; }
-    void setMonoInput(bool isMono) noexcept;
+    void setMonoInput (bool isMono) noexcept;
     bool isMonoInput() const noexcept { return monoInput; }
     bool isStereoEngineActive() const noexcept { return channelMode == stereo && ! monoInput; }
 
-    void setBypass(bool bypassed) noexcept;
-    void setOutputGain(double gain, bool autoGain);
-    void setOutDrive(double drive) noexcept;
-    void setOutStageModel(int model) noexcept;
+    void setBypass (bool bypassed) noexcept;
+    void setOutputGain (double gain, bool autoGain);
+    void setOutDrive (double drive) noexcept;
+    void setOutStageModel (int model) noexcept;
     // Frequencies are normalised to the host rate; the engine's band set runs
     // at the oversampled rate, so they are divided by the factor.
-    void setHighPass(double frequency, bool enabled);
-    void setEqSaturation(int flag) noexcept;
+    void setHighPass (double frequency, bool enabled);
+    void setEqSaturation (int flag) noexcept;
     // Built-in model index 0..3; a non-empty expression text that compiles
     // switches the band set to the custom model (4).
-    void setModel(int model, const juce::String& expressionText);
-    void setBand(int band, double frequency, double gain, int shape, bool bypass);
+    void setModel (int model, const juce::String& expressionText);
+    void setBand (int band, double frequency, double gain, int shape, bool bypass);
 
     juce::String takeExpressionError();
     double getEqSatLevel() const noexcept;
@@ -88,29 +88,29 @@ public:
 private:
     // Calls f with the active engine (either instantiation).
     template <typename Function>
-    decltype(auto) withActive(Function&& f)
+    decltype (auto) withActive (Function&& f)
     {
         if (isStereoEngineActive())
-            return f(stereoEngine);
-        return f(monoEngine);
+            return f (stereoEngine);
+        return f (monoEngine);
     }
 
     template <typename Function>
-    decltype(auto) withActive(Function&& f) const
+    decltype (auto) withActive (Function&& f) const
     {
         if (isStereoEngineActive())
-            return f(stereoEngine);
-        return f(monoEngine);
+            return f (stereoEngine);
+        return f (monoEngine);
     }
 
     // When the active engine changes, the newly active one must not replay
     // audio from its last use: its signal state and the side delay are cleared
     // and it continues the other engine's bypass fade.
-    void switchActiveEngine(bool stereoWasActive) noexcept;
+    void switchActiveEngine (bool stereoWasActive) noexcept;
 
-    void processMonoRoute(SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
-    void processSplitRoute(SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
-    static void holdPeak(const double* values, int count, double& heldPeak) noexcept;
+    void processMonoRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
+    void processSplitRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
+    static void holdPeak (const double* values, int count, double& heldPeak) noexcept;
 
     EQEngine<S_Sample> stereoEngine;
     EQEngine<double> monoEngine;

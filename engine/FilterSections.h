@@ -21,30 +21,30 @@
 // Response of b0 + b1*z + b2*z^2 over 1 - a1*z - a2*z^2 at one point z = e^(-jw).
 // An exact identity answers 1 everywhere; where the denominator nearly vanishes
 // the ratio of the derivatives is taken instead of dividing by almost nothing.
-inline Complex secondOrderResponseAt(double b0, double b1, double b2, double a1, double a2, Complex z) noexcept
+inline Complex secondOrderResponseAt (double b0, double b1, double b2, double a1, double a2, Complex z) noexcept
 {
     if (b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0)
-        return Complex(1.0, 0.0);
+        return Complex (1.0, 0.0);
     const Complex z2 = z * z;
-    const Complex numerator = Complex(b0) + b1 * z + b2 * z2;
-    const Complex denominator = Complex(1.0) - a1 * z - a2 * z2;
+    const Complex numerator = Complex (b0) + b1 * z + b2 * z2;
+    const Complex denominator = Complex (1.0) - a1 * z - a2 * z2;
     if (denominator.magnitude() > 1e-9)
-        return divide(numerator, denominator);
-    return divide(Complex(b1) + 2.0 * b2 * z, Complex(-a1) - 2.0 * a2 * z);
+        return divide (numerator, denominator);
+    return divide (Complex (b1) + 2.0 * b2 * z, Complex (-a1) - 2.0 * a2 * z);
 }
 
-inline Complex firstOrderResponseAt(double b0, double b1, double a1, Complex z) noexcept
+inline Complex firstOrderResponseAt (double b0, double b1, double a1, Complex z) noexcept
 {
-    return divide(Complex(b0) + b1 * z, Complex(1.0) - a1 * z);
+    return divide (Complex (b0) + b1 * z, Complex (1.0) - a1 * z);
 }
 
 // Fills `out` (resized to the number of points) with section.responseAt(z).
 template <typename Section>
-void responseOnPoints(const Section& section, const std::vector<Complex>& points, std::vector<Complex>& out)
+void responseOnPoints (const Section& section, const std::vector<Complex>& points, std::vector<Complex>& out)
 {
-    out.resize(points.size());
+    out.resize (points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        out[i] = section.responseAt(points[i]);
+        out[i] = section.responseAt (points[i]);
 }
 
 template <typename T>
@@ -53,29 +53,33 @@ struct Biquad
     T x1 {}, x2 {};
     T y1 {}, y2 {};
     double b0 = 1.0, b1 = 0.0, b2 = 0.0;
-    double a0 = 1.0; // always 1, never read by the run forms
+    double a0 = 1.0;   // always 1, never read by the run forms
     double a1 = 0.0, a2 = 0.0;
 
     Biquad() noexcept = default;
-    Biquad(double b0_, double b1_, double b2_, double a1_, double a2_) noexcept
-        : b0(b0_), b1(b1_), b2(b2_), a1(a1_), a2(a2_) {}
+    Biquad (double b0_, double b1_, double b2_, double a1_, double a2_) noexcept
+        : b0 (b0_), b1 (b1_), b2 (b2_), a1 (a1_), a2 (a2_) {}
 
-    Biquad(const Biquad& other) noexcept { setCoefficients(other); }
-    Biquad& operator=(const Biquad& other) noexcept
+    Biquad (const Biquad& other) noexcept { setCoefficients (other); }
+    Biquad& operator= (const Biquad& other) noexcept
     {
-        setCoefficients(other);
+        setCoefficients (other);
         reset();
         return *this;
     }
-    Biquad(Biquad&&) noexcept = default;
-    Biquad& operator=(Biquad&&) noexcept = default;
+    Biquad (Biquad&&) noexcept = default;
+    Biquad& operator= (Biquad&&) noexcept = default;
 
     // Takes the six coefficients of `design`; the running state stays.
     template <typename U>
-    void setCoefficients(const Biquad<U>& design) noexcept
+    void setCoefficients (const Biquad<U>& design) noexcept
     {
-        b0 = design.b0; b1 = design.b1; b2 = design.b2;
-        a0 = design.a0; a1 = design.a1; a2 = design.a2;
+        b0 = design.b0;
+        b1 = design.b1;
+        b2 = design.b2;
+        a0 = design.a0;
+        a1 = design.a1;
+        a2 = design.a2;
     }
 
     void reset() noexcept { x1 = x2 = y1 = y2 = T(); }
@@ -85,44 +89,51 @@ struct Biquad
         return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0;
     }
 
-    T tick(T x) noexcept
+    T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-        x2 = x1; x1 = x;
-        y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 
     // Runs the section over `count` samples; source may equal destination.
-    void process(const T* source, T* destination, int count) noexcept { run<true>(source, destination, count); }
+    void process (const T* source, T* destination, int count) noexcept { run<true> (source, destination, count); }
 
-    void process(SampleBlock<T>& block) noexcept { process(block.samples, block.samples, block.usableCount()); }
+    void process (SampleBlock<T>& block) noexcept { process (block.samples, block.samples, block.usableCount()); }
 
     // The recursion of process, keeping only the state (level detectors).
-    void advance(const T* block, int count) noexcept { run<false>(block, nullptr, count); }
+    void advance (const T* block, int count) noexcept { run<false> (block, nullptr, count); }
 
-    Complex responseAt(Complex z) const noexcept { return secondOrderResponseAt(b0, b1, b2, a1, a2, z); }
+    Complex responseAt (Complex z) const noexcept { return secondOrderResponseAt (b0, b1, b2, a1, a2, z); }
 
     // One response per point; `out` is resized to the number of points.
-    void response(const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints(*this, points, out); }
-    void response(const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints(*this, grid.points, out); }
+    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints (*this, points, out); }
+    void response (const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints (*this, grid.points, out); }
 
 private:
     // Direct form I with the state held in locals for the whole block.
     template <bool writeOutput>
-    void run(const T* source, T* destination, int count) noexcept
+    void run (const T* source, T* destination, int count) noexcept
     {
         T sx1 = x1, sx2 = x2, sy1 = y1, sy2 = y2;
         for (int i = 0; i < count; ++i)
         {
             const T x = source[i];
             const T y = b0 * x + b1 * sx1 + b2 * sx2 + a1 * sy1 + a2 * sy2;
-            sx2 = sx1; sx1 = x;
-            sy2 = sy1; sy1 = y;
+            sx2 = sx1;
+            sx1 = x;
+            sy2 = sy1;
+            sy1 = y;
             if constexpr (writeOutput)
                 destination[i] = y;
         }
-        x1 = sx1; x2 = sx2; y1 = sy1; y2 = sy2;
+        x1 = sx1;
+        x2 = sx2;
+        y1 = sy1;
+        y2 = sy2;
     }
 };
 
@@ -133,29 +144,31 @@ struct FirstOrderFilter
     T x1 {}, y1 {};
 
     FirstOrderFilter() noexcept = default;
-    FirstOrderFilter(double b0_, double b1_, double a1_) noexcept : b0(b0_), b1(b1_), a1(a1_) {}
+    FirstOrderFilter (double b0_, double b1_, double a1_) noexcept : b0 (b0_), b1 (b1_), a1 (a1_) {}
 
-    FirstOrderFilter(const FirstOrderFilter& other) noexcept { setCoefficients(other); }
-    FirstOrderFilter& operator=(const FirstOrderFilter& other) noexcept
+    FirstOrderFilter (const FirstOrderFilter& other) noexcept { setCoefficients (other); }
+    FirstOrderFilter& operator= (const FirstOrderFilter& other) noexcept
     {
-        setCoefficients(other);
+        setCoefficients (other);
         reset();
         return *this;
     }
-    FirstOrderFilter(FirstOrderFilter&&) noexcept = default;
-    FirstOrderFilter& operator=(FirstOrderFilter&&) noexcept = default;
+    FirstOrderFilter (FirstOrderFilter&&) noexcept = default;
+    FirstOrderFilter& operator= (FirstOrderFilter&&) noexcept = default;
 
     template <typename U>
-    void setCoefficients(const FirstOrderFilter<U>& design) noexcept
+    void setCoefficients (const FirstOrderFilter<U>& design) noexcept
     {
-        b0 = design.b0; b1 = design.b1; a1 = design.a1;
+        b0 = design.b0;
+        b1 = design.b1;
+        a1 = design.a1;
     }
 
     void reset() noexcept { x1 = y1 = T(); }
 
     bool isIdentity() const noexcept { return b0 == 1.0 && b1 == 0.0 && a1 == 0.0; }
 
-    T tick(T x) noexcept
+    T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + a1 * y1;
         x1 = x;
@@ -163,20 +176,20 @@ struct FirstOrderFilter
         return y;
     }
 
-    void process(const T* source, T* destination, int count) noexcept { run<true>(source, destination, count); }
+    void process (const T* source, T* destination, int count) noexcept { run<true> (source, destination, count); }
 
-    void process(SampleBlock<T>& block) noexcept { process(block.samples, block.samples, block.usableCount()); }
+    void process (SampleBlock<T>& block) noexcept { process (block.samples, block.samples, block.usableCount()); }
 
-    void advance(const T* block, int count) noexcept { run<false>(block, nullptr, count); }
+    void advance (const T* block, int count) noexcept { run<false> (block, nullptr, count); }
 
-    Complex responseAt(Complex z) const noexcept { return firstOrderResponseAt(b0, b1, a1, z); }
+    Complex responseAt (Complex z) const noexcept { return firstOrderResponseAt (b0, b1, a1, z); }
 
-    void response(const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints(*this, points, out); }
-    void response(const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints(*this, grid.points, out); }
+    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints (*this, points, out); }
+    void response (const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints (*this, grid.points, out); }
 
 private:
     template <bool writeOutput>
-    void run(const T* source, T* destination, int count) noexcept
+    void run (const T* source, T* destination, int count) noexcept
     {
         T sx1 = x1, sy1 = y1;
         for (int i = 0; i < count; ++i)
@@ -188,7 +201,8 @@ private:
             if constexpr (writeOutput)
                 destination[i] = y;
         }
-        x1 = sx1; y1 = sy1;
+        x1 = sx1;
+        y1 = sy1;
     }
 };
 
@@ -203,21 +217,25 @@ struct BiquadRegisters
     T b0, b1, b2, a1, a2;
     T x1, x2, y1, y2;
 
-    explicit BiquadRegisters(const Biquad<T>& s) noexcept
-        : b0(s.b0), b1(s.b1), b2(s.b2), a1(s.a1), a2(s.a2), x1(s.x1), x2(s.x2), y1(s.y1), y2(s.y2) {}
+    explicit BiquadRegisters (const Biquad<T>& s) noexcept
+        : b0 (s.b0), b1 (s.b1), b2 (s.b2), a1 (s.a1), a2 (s.a2), x1 (s.x1), x2 (s.x2), y1 (s.y1), y2 (s.y2) {}
 
-    T tick(T x) noexcept
+    T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-        x2 = x1; x1 = x;
-        y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 
-    void save(Biquad<T>& s) const noexcept
+    void save (Biquad<T>& s) const noexcept
     {
-        s.x1 = x1; s.x2 = x2;
-        s.y1 = y1; s.y2 = y2;
+        s.x1 = x1;
+        s.x2 = x2;
+        s.y1 = y1;
+        s.y2 = y2;
     }
 };
 
@@ -227,10 +245,10 @@ struct FirstOrderRegisters
     T b0, b1, a1;
     T x1, y1;
 
-    explicit FirstOrderRegisters(const FirstOrderFilter<T>& s) noexcept
-        : b0(s.b0), b1(s.b1), a1(s.a1), x1(s.x1), y1(s.y1) {}
+    explicit FirstOrderRegisters (const FirstOrderFilter<T>& s) noexcept
+        : b0 (s.b0), b1 (s.b1), a1 (s.a1), x1 (s.x1), y1 (s.y1) {}
 
-    T tick(T x) noexcept
+    T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + a1 * y1;
         x1 = x;
@@ -238,7 +256,7 @@ struct FirstOrderRegisters
         return y;
     }
 
-    void save(FirstOrderFilter<T>& s) const noexcept
+    void save (FirstOrderFilter<T>& s) const noexcept
     {
         s.x1 = x1;
         s.y1 = y1;
@@ -259,21 +277,21 @@ struct HighPassFilter
         secondOrder.reset();
     }
 
-    void process(const T* source, T* destination, int count) noexcept
+    void process (const T* source, T* destination, int count) noexcept
     {
-        firstOrder.process(source, destination, count);
-        secondOrder.process(destination, destination, count);
+        firstOrder.process (source, destination, count);
+        secondOrder.process (destination, destination, count);
     }
 
-    Complex responseAt(Complex z) const noexcept { return firstOrder.responseAt(z) * secondOrder.responseAt(z); }
+    Complex responseAt (Complex z) const noexcept { return firstOrder.responseAt (z) * secondOrder.responseAt (z); }
 
-    void response(const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints(*this, points, out); }
-    void response(const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints(*this, grid.points, out); }
+    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints (*this, points, out); }
+    void response (const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints (*this, grid.points, out); }
 };
 
 // Declared here for BiquadCascade; defined with the other designers.
-Biquad<double> bilinearTransform(const AnalogSection& prototype, double f) noexcept;
-std::vector<AnalogSection> chebyshevPrototype(int sectionCount, double rippleDecibels);
+Biquad<double> bilinearTransform (const AnalogSection& prototype, double f) noexcept;
+std::vector<AnalogSection> chebyshevPrototype (int sectionCount, double rippleDecibels);
 
 template <typename T>
 struct BiquadCascade
@@ -282,25 +300,25 @@ struct BiquadCascade
     std::vector<Biquad<T>> sections;
 
     BiquadCascade() = default;
-    explicit BiquadCascade(int sectionCount)
-        : count(std::max(sectionCount, 0)), sections(static_cast<std::size_t>(std::max(sectionCount, 0))) {}
+    explicit BiquadCascade (int sectionCount)
+        : count (std::max (sectionCount, 0)), sections (static_cast<std::size_t> (std::max (sectionCount, 0))) {}
 
     // Section 0 runs source -> destination, every later one in place on the
     // destination.
-    void process(const T* source, T* destination, int n) noexcept
+    void process (const T* source, T* destination, int n) noexcept
     {
         if (count <= 0)
         {
             if (source != destination)
-                std::copy(source, source + std::max(n, 0), destination);
+                std::copy (source, source + std::max (n, 0), destination);
             return;
         }
-        sections[0].process(source, destination, n);
+        sections[0].process (source, destination, n);
         for (int i = 1; i < count; ++i)
-            sections[static_cast<std::size_t>(i)].process(destination, destination, n);
+            sections[static_cast<std::size_t> (i)].process (destination, destination, n);
     }
 
-    void process(SampleBlock<T>& block) noexcept { process(block.samples, block.samples, block.usableCount()); }
+    void process (SampleBlock<T>& block) noexcept { process (block.samples, block.samples, block.usableCount()); }
 
     void reset() noexcept
     {
@@ -314,18 +332,18 @@ struct BiquadCascade
     {
         if (count == 4)
             return;
-        sections.resize(4);
-        for (std::size_t i = static_cast<std::size_t>(std::max(count, 0)); i < sections.size(); ++i)
+        sections.resize (4);
+        for (std::size_t i = static_cast<std::size_t> (std::max (count, 0)); i < sections.size(); ++i)
             sections[i].reset();
         count = 4;
     }
 
     // Chebyshev type I low-pass of order 2*count at normalised cutoff f with
     // the given passband ripple; states are left as they are.
-    void designChebyshevLowPass(double f, double rippleDecibels)
+    void designChebyshevLowPass (double f, double rippleDecibels)
     {
-        const std::vector<AnalogSection> prototype = chebyshevPrototype(count, rippleDecibels);
+        const std::vector<AnalogSection> prototype = chebyshevPrototype (count, rippleDecibels);
         for (std::size_t i = 0; i < prototype.size() && i < sections.size(); ++i)
-            sections[i].setCoefficients(bilinearTransform(prototype[i], f));
+            sections[i].setCoefficients (bilinearTransform (prototype[i], f));
     }
 };

@@ -8,7 +8,7 @@
 #include "engine/FilterSections.h"
 
 template <typename T>
-void copyFilterState(const Biquad<T>& source, Biquad<T>& target) noexcept
+void copyFilterState (const Biquad<T>& source, Biquad<T>& target) noexcept
 {
     target.x1 = source.x1;
     target.x2 = source.x2;
@@ -17,24 +17,24 @@ void copyFilterState(const Biquad<T>& source, Biquad<T>& target) noexcept
 }
 
 template <typename T>
-void copyFilterState(const FirstOrderFilter<T>& source, FirstOrderFilter<T>& target) noexcept
+void copyFilterState (const FirstOrderFilter<T>& source, FirstOrderFilter<T>& target) noexcept
 {
     target.x1 = source.x1;
     target.y1 = source.y1;
 }
 
 template <typename T>
-void copyFilterState(const HighPassFilter<T>& source, HighPassFilter<T>& target) noexcept
+void copyFilterState (const HighPassFilter<T>& source, HighPassFilter<T>& target) noexcept
 {
-    copyFilterState(source.firstOrder, target.firstOrder);
-    copyFilterState(source.secondOrder, target.secondOrder);
+    copyFilterState (source.firstOrder, target.firstOrder);
+    copyFilterState (source.secondOrder, target.secondOrder);
 }
 
 // The state the section settles in after a long constant input of 1: inputs 1,
 // outputs at the DC gain. A section without a finite steady state (1 - a1 - a2
 // exactly 0) is silenced instead.
 template <typename T>
-void settleAtUnitInput(Biquad<T>& section) noexcept
+void settleAtUnitInput (Biquad<T>& section) noexcept
 {
     const double denominator = 1.0 - section.a1 - section.a2;
     if (denominator == 0.0)
@@ -43,6 +43,6 @@ void settleAtUnitInput(Biquad<T>& section) noexcept
         return;
     }
     const double output = (section.b0 + section.b1 + section.b2) / denominator;
-    section.x1 = section.x2 = T(1.0);
-    section.y1 = section.y2 = T(output);
+    section.x1 = section.x2 = T (1.0);
+    section.y1 = section.y2 = T (output);
 }

@@ -39,7 +39,8 @@ void LiveCorrectionDesigner::minimumPhaseFir (const double* magnitude, Complex* 
 
     const int n = 2 * bins;
     const double floor = magnitudeFloor();
-    auto logMagnitude = [&] (int k) { return std::log (std::max (std::abs (magnitude[k]), floor)); };
+    auto logMagnitude = [&] (int k)
+    { return std::log (std::max (std::abs (magnitude[k]), floor)); };
 
     // Real cepstrum of the log magnitude.
     double* const in = input.data();
@@ -71,7 +72,8 @@ void LiveCorrectionDesigner::minimumPhaseFir (const double* magnitude, Complex* 
 
     fft.transform (in, out, FftSetup::forward);
 
-    auto exponential = [] (double re, double im) {
+    auto exponential = [] (double re, double im)
+    {
         const double size = std::exp (re);
         return Complex (size * std::cos (im), size * std::sin (im));
     };
@@ -171,7 +173,7 @@ SampleBlock<T> subBlock (const T* samples, int n) noexcept
     std::copy (samples, samples + n, block.samples);
     return block;
 }
-} // namespace
+}   // namespace
 
 template <typename T>
 LiveSlot<T>::LiveSlot()
@@ -408,19 +410,22 @@ void LiveFirChain<T>::updatePending (Value LiveSettings::*field, Value value, Ap
 template <typename T>
 void LiveFirChain<T>::setOutStageModel (int model)
 {
-    updatePending (&LiveSettings::outStageModel, model, [&] { edit.bands.setOutStageModel (model); });
+    updatePending (&LiveSettings::outStageModel, model, [&]
+                   { edit.bands.setOutStageModel (model); });
 }
 
 template <typename T>
 void LiveFirChain<T>::setOutDrive (double drive)
 {
-    updatePending (&LiveSettings::outDrive, drive, [&] { edit.bands.setOutDrive (drive); });
+    updatePending (&LiveSettings::outDrive, drive, [&]
+                   { edit.bands.setOutDrive (drive); });
 }
 
 template <typename T>
 void LiveFirChain<T>::setEqSaturation (bool enabled)
 {
-    updatePending (&LiveSettings::eqSaturation, enabled, [&] { edit.bands.setEqSaturation (enabled); });
+    updatePending (&LiveSettings::eqSaturation, enabled, [&]
+                   { edit.bands.setEqSaturation (enabled); });
 }
 
 template <typename T>

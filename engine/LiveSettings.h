@@ -20,10 +20,10 @@ struct LiveSettings
     bool highPassEnabled = false;
     double highPassFrequency = 0.0;   // normalised to the host rate
     int outStageModel = 0;
-    double outDrive = 1.0;            // linear, as the engine receives it
+    double outDrive = 1.0;   // linear, as the engine receives it
     bool eqSaturation = false;
-    int model = 0;                    // as requested, 0..3
-    juce::String expression;          // the custom model's text
+    int model = 0;   // as requested, 0..3
+    juce::String expression;   // the custom model's text
 
     static BandSettings offBand() noexcept
     {

@@ -23,7 +23,7 @@
 // N taps of a lowpass whose cutoff is 1/divisor of the rate it runs at: a sinc
 // shaped by a seven-term cosine window, normalised to unit gain at 0 Hz. With
 // divisor 4 every second tap counted from the centre is exactly zero.
-std::vector<double> windowedSincDesign(int numTaps, double divisor);
+std::vector<double> windowedSincDesign (int numTaps, double divisor);
 
 // The fixed tables of the Eco decimators, 64 and 128 entries (single-precision
 // values widened to double).
@@ -39,10 +39,10 @@ class FirHistory
 public:
     static constexpr int spare = 32;
 
-    explicit FirHistory(int historyLength)
-        : length(historyLength), position(historyLength)
+    explicit FirHistory (int historyLength)
+        : length (historyLength), position (historyLength)
     {
-        buffer.allocate(static_cast<std::size_t>(2 * historyLength + spare));
+        buffer.allocate (static_cast<std::size_t> (2 * historyLength + spare));
     }
 
     int getLength() const noexcept { return length; }
@@ -56,7 +56,7 @@ public:
     // Writes `count` samples (at most length + spare, in time order) below the window
     // and returns the window of the newest one; the window of sample i of the
     // block is the returned pointer + (count - 1 - i).
-    const T* write(const T* source, int count) noexcept
+    const T* write (const T* source, int count) noexcept
     {
         if (position - count < 0)
             rewind();
@@ -94,12 +94,12 @@ private:
 class FirTapSet
 {
 public:
-    void assign(const double* values, int count);
+    void assign (const double* values, int count);
 
     int size() const noexcept { return count; }
     const double* data() const noexcept { return taps.data(); }
     const S_Sample* duplicated() const noexcept { return pairs.data(); }
-    double operator[](int index) const noexcept { return taps[static_cast<std::size_t>(index)]; }
+    double operator[] (int index) const noexcept { return taps[static_cast<std::size_t> (index)]; }
 
 private:
     AlignedArray<double> taps;
@@ -111,28 +111,28 @@ private:
 // firDotProduct / firDotProductStereo (every tap) and firDotProductQuarterband:
 // the same partial sums in the same order, on 256-bit vectors where the
 // processor has them.
-double firSum(const double* signal, const FirTapSet& taps) noexcept;
-S_Sample firSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
+double firSum (const double* signal, const FirTapSet& taps) noexcept;
+S_Sample firSum (const S_Sample* signal, const FirTapSet& taps) noexcept;
 // The same on plain arrays (zero-padded to whole steps of 8; any alignment):
 // the stereo form reads the duplicated taps on the wide path, the plain ones otherwise.
-double firSum(const double* signal, const double* taps, int count) noexcept;
-S_Sample firSum(const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept;
+double firSum (const double* signal, const double* taps, int count) noexcept;
+S_Sample firSum (const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept;
 // The sums of `count` consecutive outputs whose windows start at newest +
 // (count - 1 - i) for output i (as a history returns them), into sums[0 .. count).
-void firSums(const double* newest, int count, const FirTapSet& taps, double* sums) noexcept;
-void firSums(const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept;
+void firSums (const double* newest, int count, const FirTapSet& taps, double* sums) noexcept;
+void firSums (const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept;
 // The same on plain arrays laid out as a FirTapSet keeps them (zero-padded to
 // whole steps of 8; the stereo form also reads every tap duplicated into both lanes).
-void firSums(const double* newest, int count, const double* taps, int tapCount, double* sums) noexcept;
-void firSums(const S_Sample* newest, int count, const S_Sample* duplicatedTaps, const double* taps, int tapCount,
-             S_Sample* sums) noexcept;
-double quarterbandSum(const double* signal, const FirTapSet& taps) noexcept;
-S_Sample quarterbandSum(const S_Sample* signal, const FirTapSet& taps) noexcept;
+void firSums (const double* newest, int count, const double* taps, int tapCount, double* sums) noexcept;
+void firSums (const S_Sample* newest, int count, const S_Sample* duplicatedTaps, const double* taps, int tapCount,
+              S_Sample* sums) noexcept;
+double quarterbandSum (const double* signal, const FirTapSet& taps) noexcept;
+S_Sample quarterbandSum (const S_Sample* signal, const FirTapSet& taps) noexcept;
 
 // Whether the 256-bit kernels run (the portable ones otherwise); tests may
 // switch them off to compare both.
 bool wideFirKernelsAvailable() noexcept;
-void setWideFirKernelsEnabled(bool enabled) noexcept;
+void setWideFirKernelsEnabled (bool enabled) noexcept;
 // The same switch for the band set's fused chains, which run their register-
 // hungry loops with the processor's wider register file where it has one
 // (same operations, same results): true while enabled and the processor has it.
@@ -144,7 +144,7 @@ template <typename T>
 class HalfbandFir
 {
 public:
-    HalfbandFir(int numTaps, double gain);
+    HalfbandFir (int numTaps, double gain);
 
     // History and centre-tap delay back to silence.
     void reset() noexcept;
@@ -153,10 +153,10 @@ public:
     // the delay-only variant just zero-stuffs at the same delay, leaving the
     // images in place (for chains that are linear, whose decimation removes
     // them anyway). Both feed the same history, so they can alternate freely.
-    void interpolate(const T* input, int count, T* output, bool filtered) noexcept;
+    void interpolate (const T* input, int count, T* output, bool filtered) noexcept;
 
     // One output per input pair.
-    void decimate(const T* input, int numPairs, T* output) noexcept;
+    void decimate (const T* input, int numPairs, T* output) noexcept;
 
     int getNumSideTaps() const noexcept { return numSideTaps; }
     double getCentreTap() const noexcept { return centreTap; }
@@ -168,15 +168,15 @@ private:
     // Blocks longer than the history's spare entries go in chunks.
     static constexpr int chunk = FirHistory<T>::spare;
 
-    void interpolateChunk(const T* input, int count, T* output, bool filtered) noexcept;
-    void decimateChunk(const T* input, int numPairs, T* output) noexcept;
+    void interpolateChunk (const T* input, int count, T* output, bool filtered) noexcept;
+    void decimateChunk (const T* input, int numPairs, T* output) noexcept;
 
     std::vector<double> prototype;
     FirTapSet sideTaps;
     int numSideTaps = 0;
     double centreTap = 0.0;
     FirHistory<T> history;
-    int centreOffset = 0; // L / 2: where the centre tap reads an interpolator's window
+    int centreOffset = 0;   // L / 2: where the centre tap reads an interpolator's window
     DelayLine<T> centreDelay;
 };
 
@@ -185,14 +185,14 @@ template <typename T>
 class ShortOversamplingFilter
 {
 public:
-    ShortOversamplingFilter(const double* table, int numCoefficients, int step);
+    ShortOversamplingFilter (const double* table, int numCoefficients, int step);
 
     void reset() noexcept { history.clear(); }
 
     // Takes `step` samples in time order and returns one output at the lower rate.
-    T decimate(const T* group) noexcept;
+    T decimate (const T* group) noexcept;
     // numOutputs groups of `step` samples (in time order) into numOutputs outputs.
-    void decimate(const T* input, int numOutputs, T* output) noexcept;
+    void decimate (const T* input, int numOutputs, T* output) noexcept;
 
     int getNumCoefficients() const noexcept { return numCoefficients; }
     int getStep() const noexcept { return step; }

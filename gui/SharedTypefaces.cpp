@@ -22,7 +22,7 @@ juce::Typeface::Ptr typefaceFromResource (const char* name)
     jassert (data != nullptr);
     return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }
-} // namespace
+}   // namespace
 
 SharedTypefaces* SharedTypefaces::getInstance()
 {

@@ -5,24 +5,24 @@
 
 namespace
 {
-    const char* const rootTag = "Vennbrook";
+const char* const rootTag = "Vennbrook";
 
-    struct PreferenceDefinition
-    {
-        const char* id;
-        int min, max, defaultValue;
-        const char* labels;
-    };
+struct PreferenceDefinition
+{
+    const char* id;
+    int min, max, defaultValue;
+    const char* labels;
+};
 
-    // In index order; the value text is the label when there are labels, else the integer.
-    const PreferenceDefinition preferenceDefinitions[GlobalParamList::numPreferences] = {
-        { "sliderMode",              0,   1,   0, "velocity|linear" },
-        { "mouseSensitivity",        1, 200, 100, "" },
-        { "useOpenGL",               0,   1,   0, "no|yes" },
-        { "checkForUpdate",          0,   1,   0, "no|yes" },
-        { "showUpdateNotifications", 0,   1,   0, "no|yes" },
-        { "cacheAnalyzedAudioFiles", 0,   1,   0, "no|yes" },
-    };
+// In index order; the value text is the label when there are labels, else the integer.
+const PreferenceDefinition preferenceDefinitions[GlobalParamList::numPreferences] = {
+    { "sliderMode", 0, 1, 0, "velocity|linear" },
+    { "mouseSensitivity", 1, 200, 100, "" },
+    { "useOpenGL", 0, 1, 0, "no|yes" },
+    { "checkForUpdate", 0, 1, 0, "no|yes" },
+    { "showUpdateNotifications", 0, 1, 0, "no|yes" },
+    { "cacheAnalyzedAudioFiles", 0, 1, 0, "no|yes" },
+};
 }
 
 GlobalParamList::GlobalParamList (MonotonicClock clock)

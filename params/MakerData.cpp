@@ -2,51 +2,51 @@
 
 namespace
 {
-    const char* const makerFolderName = "Vennbrook Works";
+const char* const makerFolderName = "Vennbrook Works";
 
-    // JUCE's parser recurses once per nesting level, so a text nested deeply enough
-    // would overflow the stack. The system's documents nest four levels at most.
-    constexpr int maxNestingDepth = 64;
+// JUCE's parser recurses once per nesting level, so a text nested deeply enough
+// would overflow the stack. The system's documents nest four levels at most.
+constexpr int maxNestingDepth = 64;
 
-    bool declaresDoctypeOrEntity (const juce::String& text)
+bool declaresDoctypeOrEntity (const juce::String& text)
+{
+    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+}
+
+// An estimate of the deepest element nesting, erring on the deep side: quoted
+// attribute values are skipped, so "/>" inside them cannot hide a level.
+bool nestsTooDeeply (const juce::String& text)
+{
+    int depth = 0;
+    bool inTag = false;
+    juce::juce_wchar quote = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
-    }
-
-    // An estimate of the deepest element nesting, erring on the deep side: quoted
-    // attribute values are skipped, so "/>" inside them cannot hide a level.
-    bool nestsTooDeeply (const juce::String& text)
-    {
-        int depth = 0;
-        bool inTag = false;
-        juce::juce_wchar quote = 0;
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        const auto c = p.getAndAdvance();
+        if (inTag)
         {
-            const auto c = p.getAndAdvance();
-            if (inTag)
-            {
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '/' && *p == '>')
-                    --depth;
-                else if (c == '>')
-                    inTag = false;
-                continue;
-            }
-            if (c != '<')
-                continue;
-
-            inTag = true;
-            const auto next = *p;
-            if (next == '/')
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '/' && *p == '>')
                 --depth;
-            else if (next != '?' && next != '!' && ++depth > maxNestingDepth)
-                return true;
+            else if (c == '>')
+                inTag = false;
+            continue;
         }
-        return false;
+        if (c != '<')
+            continue;
+
+        inTag = true;
+        const auto next = *p;
+        if (next == '/')
+            --depth;
+        else if (next != '?' && next != '!' && ++depth > maxNestingDepth)
+            return true;
     }
+    return false;
+}
 }
 
 juce::String getMakerDataPath (const juce::String& name)

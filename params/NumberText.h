@@ -9,27 +9,27 @@
 // accepts only finite numbers, whatever the process locale says.
 namespace NumberText
 {
-    // Reads the leading number of text. With commaIsDecimalPoint every "," is taken
-    // as "." first; otherwise a "," ends the number.
-    std::optional<double> read (const juce::String& text, bool commaIsDecimalPoint = true);
+// Reads the leading number of text. With commaIsDecimalPoint every "," is taken
+// as "." first; otherwise a "," ends the number.
+std::optional<double> read (const juce::String& text, bool commaIsDecimalPoint = true);
 
-    // The leading decimal integer the way atoi reads it (blanks, sign, digits), 0 when
-    // there are no digits; saturates at the int range instead of overflowing.
-    int readLeadingInt (const juce::String& text);
+// The leading decimal integer the way atoi reads it (blanks, sign, digits), 0 when
+// there are no digits; saturates at the int range instead of overflowing.
+int readLeadingInt (const juce::String& text);
 
-    // "%.*f": fixed notation with the given number of decimals (clamped to 0..30).
-    juce::String formatFixed (double x, int decimals);
+// "%.*f": fixed notation with the given number of decimals (clamped to 0..30).
+juce::String formatFixed (double x, int decimals);
 
-    // "%d" of roundToInt(x).
-    juce::String formatInt (double x);
+// "%d" of roundToInt(x).
+juce::String formatInt (double x);
 
-    // floor(x + 0.5), saturated to the int range; 0 for a value that is not a number.
-    int roundToInt (double x) noexcept;
+// floor(x + 0.5), saturated to the int range; 0 for a value that is not a number.
+int roundToInt (double x) noexcept;
 }
 
 namespace NumberText
 {
-    // Splits text at every separator outside double quotes. The quotes stay in the
-    // fields and empty fields count; an empty text gives one empty field.
-    juce::StringArray splitFields (const juce::String& text, juce::juce_wchar separator);
+// Splits text at every separator outside double quotes. The quotes stay in the
+// fields and empty fields count; an empty text gives one empty field.
+juce::StringArray splitFields (const juce::String& text, juce::juce_wchar separator);
 }

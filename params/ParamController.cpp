@@ -22,9 +22,9 @@ const juce::String quote ("\"");
 bool namesParameter (const UndoRecord& entry, int index)
 {
     return (entry.kind == undoKindParameterValue && entry.paramIndex == index)
-        || (entry.kind == undoKindParameters && entry.paramValues.count (index) > 0);
+           || (entry.kind == undoKindParameters && entry.paramValues.count (index) > 0);
 }
-} // namespace
+}   // namespace
 
 ParamController::ParamController (std::unique_ptr<ParamManager> paramManager, const juce::String& fileName,
                                   MillisecondClock clock)
@@ -349,8 +349,10 @@ void ParamController::revertCurrentPreset()
     }
 
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this] { pushPresetValues(); };
-    steps.afterChange = [this] { markReverted(); };
+    steps.beforeChange = [this]
+    { pushPresetValues(); };
+    steps.afterChange = [this]
+    { markReverted(); };
     manager->revertCurrentPreset (settingsFileName, steps);
 }
 
@@ -370,7 +372,8 @@ void ParamController::markReverted()
 void ParamController::revertDefaultPreset()
 {
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this] { pushPresetValues(); };
+    steps.beforeChange = [this]
+    { pushPresetValues(); };
     manager->revertDefaultPreset (settingsFileName, steps);
 }
 
@@ -804,7 +807,7 @@ juce::String ParamController::describeUndoRecord (const UndoRecord& entry) const
     {
         case undoKindParameterValue:
             return "Change " + quote + param (entry.paramIndex).getName() + quote + " parameter value back to "
-                 + describeParameterChange (entry.paramIndex, entry.normValue);
+                   + describeParameterChange (entry.paramIndex, entry.normValue);
 
         case undoKindPresetSwitch:
             // Slots outside the bank cannot come from this system; they have no name.

@@ -11,37 +11,37 @@
 
 namespace
 {
-    const char* const logicalTag = "logical";
-    const char* const presetsTag = "presets";
-    const char* const presetTag = "preset";
-    const char* const factoryValuesTag = "Vennbrook";
-    const char* const partialAttribute = "_Partial_";
-    const char* const numberAttribute = "_No_";
-    const char* const nameAttribute = "_Name_";
-    const char* const deletedAttribute = "_Deleted_";
-    const char* const activeAttribute = "_Active_";
-    const char* const linkedAttribute = "_Linked_";
-    const char* const activeSlotAttribute = "active";
+const char* const logicalTag = "logical";
+const char* const presetsTag = "presets";
+const char* const presetTag = "preset";
+const char* const factoryValuesTag = "Vennbrook";
+const char* const partialAttribute = "_Partial_";
+const char* const numberAttribute = "_No_";
+const char* const nameAttribute = "_Name_";
+const char* const deletedAttribute = "_Deleted_";
+const char* const activeAttribute = "_Active_";
+const char* const linkedAttribute = "_Linked_";
+const char* const activeSlotAttribute = "active";
 
-    // No parameter of the system comes anywhere near this; a preset value beyond it
-    // is damaged input and counts as absent, like a text that does not parse.
-    constexpr double maxPresetMagnitude = 1.0e12;
+// No parameter of the system comes anywhere near this; a preset value beyond it
+// is damaged input and counts as absent, like a text that does not parse.
+constexpr double maxPresetMagnitude = 1.0e12;
 
-    bool isAcceptableValue (double value)
-    {
-        return std::isfinite (value) && std::abs (value) <= maxPresetMagnitude;
-    }
+bool isAcceptableValue (double value)
+{
+    return std::isfinite (value) && std::abs (value) <= maxPresetMagnitude;
+}
 
-    juce::String threeDigits (int number)
-    {
-        return juce::String (number).paddedLeft ('0', 3);
-    }
+juce::String threeDigits (int number)
+{
+    return juce::String (number).paddedLeft ('0', 3);
+}
 
-    const PresetSlot& emptySlot()
-    {
-        static const PresetSlot slot (0);
-        return slot;
-    }
+const PresetSlot& emptySlot()
+{
+    static const PresetSlot slot (0);
+    return slot;
+}
 }
 
 //==============================================================================

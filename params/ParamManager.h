@@ -210,8 +210,8 @@ private:
     juce::CriticalSection* parameterLock = &ownLock;
 
     std::set<juce::String> dataKeys;
-    DataStringMap dataStrings;               // replaced whole under dataLock
-    mutable juce::SpinLock dataLock;         // guards dataStrings against getDataString readers
+    DataStringMap dataStrings;   // replaced whole under dataLock
+    mutable juce::SpinLock dataLock;   // guards dataStrings against getDataString readers
     DataStringMap defaultDataStrings;
     std::vector<PresetSlot> bank;
     std::vector<PresetSlot> storedBank;

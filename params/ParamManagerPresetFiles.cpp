@@ -11,13 +11,13 @@
 
 namespace
 {
-    const char* const nameAttribute = "_Name_";
+const char* const nameAttribute = "_Name_";
 
-    void runStep (const std::function<void()>& step)
-    {
-        if (step)
-            step();
-    }
+void runStep (const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
 }
 
 std::unique_ptr<juce::XmlElement> ParamManager::makeEntryValues (const PresetSlot& slot,

@@ -7,10 +7,10 @@
 
 namespace
 {
-    double clampInto (double x, double low, double high) noexcept
-    {
-        return std::min (high, std::max (low, x));
-    }
+double clampInto (double x, double low, double high) noexcept
+{
+    return std::min (high, std::max (low, x));
+}
 }
 
 Parameter::Parameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
@@ -38,10 +38,20 @@ Parameter::Parameter (const juce::String& idText, const juce::String& nameToUse,
 
     switch (labels.size())
     {
-        case 3:  labelAtMin = labels[0]; labelAtCentre = labels[1]; labelAtMax = labels[2]; break;
-        case 2:  labelAtMin = labels[0]; labelAtMax = labels[1]; break;
-        case 1:  labelAtMin = labels[0]; break;
-        default: break;
+        case 3:
+            labelAtMin = labels[0];
+            labelAtCentre = labels[1];
+            labelAtMax = labels[2];
+            break;
+        case 2:
+            labelAtMin = labels[0];
+            labelAtMax = labels[1];
+            break;
+        case 1:
+            labelAtMin = labels[0];
+            break;
+        default:
+            break;
     }
 
     normalisedValue = Parameter::valueToNormalised (Parameter::getValue());
@@ -78,12 +88,12 @@ void Parameter::storeMinMax (double newMin, double newMax) noexcept
 
 //==============================================================================
 juce::String Parameter::getTypeName() const { return typeName; }
-juce::String Parameter::getID() const       { return id; }
-bool Parameter::hasAltID() const            { return altId.isNotEmpty(); }
-juce::String Parameter::getAltID() const    { return altId; }
-juce::String Parameter::getName() const     { return name; }
-juce::String Parameter::getUnit() const     { return unit; }
-uint32_t Parameter::getFlags() const        { return flags; }
+juce::String Parameter::getID() const { return id; }
+bool Parameter::hasAltID() const { return altId.isNotEmpty(); }
+juce::String Parameter::getAltID() const { return altId; }
+juce::String Parameter::getName() const { return name; }
+juce::String Parameter::getUnit() const { return unit; }
+uint32_t Parameter::getFlags() const { return flags; }
 
 //==============================================================================
 float Parameter::getNormalisedValue() const
@@ -206,8 +216,8 @@ void Parameter::setValue (double newValue, bool force)
 
 //==============================================================================
 double Parameter::getDisplayValue() const { return roundValue (getValue()); }
-int Parameter::getValueAsInt() const      { return NumberText::roundToInt (getValue()); }
-bool Parameter::getValueAsBool() const    { return getValue() >= 0.5; }
+int Parameter::getValueAsInt() const { return NumberText::roundToInt (getValue()); }
+bool Parameter::getValueAsBool() const { return getValue() >= 0.5; }
 
 double Parameter::getValue() const
 {
@@ -215,12 +225,12 @@ double Parameter::getValue() const
 }
 
 bool Parameter::isMin (double x) const { return x <= minimum.load(); }
-bool Parameter::isValueMin() const     { return getValue() <= minimum.load(); }
+bool Parameter::isValueMin() const { return getValue() <= minimum.load(); }
 bool Parameter::isMax (double x) const { return x >= maximum.load(); }
-bool Parameter::isValueMax() const     { return getValue() >= maximum.load(); }
+bool Parameter::isValueMax() const { return getValue() >= maximum.load(); }
 
-double Parameter::getMin() const     { return minimum.load(); }
-double Parameter::getMax() const     { return maximum.load(); }
+double Parameter::getMin() const { return minimum.load(); }
+double Parameter::getMax() const { return maximum.load(); }
 double Parameter::getDefault() const { return defaultValue.load(); }
 
 void Parameter::setDefaultNormalised (float normalised)
@@ -238,12 +248,12 @@ void Parameter::setDefault (double newDefault)
     markChanged (changedDefault);
 }
 
-int Parameter::getMinInt() const     { return NumberText::roundToInt (minimum.load()); }
-int Parameter::getMaxInt() const     { return NumberText::roundToInt (maximum.load()); }
+int Parameter::getMinInt() const { return NumberText::roundToInt (minimum.load()); }
+int Parameter::getMaxInt() const { return NumberText::roundToInt (maximum.load()); }
 int Parameter::getDefaultInt() const { return NumberText::roundToInt (defaultValue.load()); }
 
 //==============================================================================
-juce::String Parameter::getValueText() const         { return valueToText (getValue()); }
+juce::String Parameter::getValueText() const { return valueToText (getValue()); }
 juce::String Parameter::getValueTextWithUnit() const { return valueToTextWithUnit (getValue()); }
 
 bool Parameter::setValueFromText (const juce::String& text)
@@ -281,7 +291,7 @@ float Parameter::valueToNormalised (double x) const
     return (float) n;
 }
 
-juce::String Parameter::normalisedToText (float n) const         { return valueToText (normalisedToValue (n)); }
+juce::String Parameter::normalisedToText (float n) const { return valueToText (normalisedToValue (n)); }
 juce::String Parameter::normalisedToTextWithUnit (float n) const { return valueToTextWithUnit (normalisedToValue (n)); }
 
 juce::String Parameter::valueToText (double x) const

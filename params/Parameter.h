@@ -20,33 +20,33 @@ class Parameter
 public:
     enum Flags : uint32_t
     {
-        flagNoRounding      = 0x1,
-        flagNotAutomatable  = 0x4,
-        flagRateDependent   = 0x8,
-        flagNoUndo          = 0x10,
-        flagInverted        = 0x20,
-        flagSkipOnRecall    = 0x100,
-        flagMeta            = 0x200,
-        flagNotStored       = 0x400,
-        flagResetGroup      = 0x800,
-        flagBypass          = 0x1000
+        flagNoRounding = 0x1,
+        flagNotAutomatable = 0x4,
+        flagRateDependent = 0x8,
+        flagNoUndo = 0x10,
+        flagInverted = 0x20,
+        flagSkipOnRecall = 0x100,
+        flagMeta = 0x200,
+        flagNotStored = 0x400,
+        flagResetGroup = 0x800,
+        flagBypass = 0x1000
     };
 
     enum ChangeBits : uint32_t
     {
-        changedEngine        = 0x1,
-        changedEditor        = 0x2,
-        changedHost          = 0x4,
-        changedValue         = 0xffff,   // every value change marks all of these
-        changedRange         = 0x10000,
-        changedVisibleRange  = 0x20000,
-        changedDefault       = 0x40000
+        changedEngine = 0x1,
+        changedEditor = 0x2,
+        changedHost = 0x4,
+        changedValue = 0xffff,   // every value change marks all of these
+        changedRange = 0x10000,
+        changedVisibleRange = 0x20000,
+        changedDefault = 0x40000
     };
 
     // Masks handed to setNormalisedValue: edits from the editor, and changes from the
     // host that must not be echoed back to it.
     static constexpr uint32_t maskEditor = 0xffff;
-    static constexpr uint32_t maskHost   = 0xfffb;
+    static constexpr uint32_t maskHost = 0xfffb;
 
     using SnapList = std::vector<double>;
 
@@ -140,17 +140,17 @@ public:
     double getConstructionDefault() const noexcept { return constructionDefault; }
 
     // Further read access to the fields.
-    double getVisibleLow() const noexcept  { return visibleLow.load(); }
+    double getVisibleLow() const noexcept { return visibleLow.load(); }
     double getVisibleHigh() const noexcept { return visibleHigh.load(); }
-    double getCentre() const noexcept      { return centre; }
+    double getCentre() const noexcept { return centre; }
     double getRangeDefault() const noexcept { return rangeDefault.load(); }
-    int getDecimals() const noexcept       { return decimals.load(); }
+    int getDecimals() const noexcept { return decimals.load(); }
     // The value as stored, possibly outside the visible range.
     double getStoredValue() const noexcept { return value.load(); }
     uint32_t getChangeMask() const noexcept { return changeMask.load(); }
     const juce::StringArray& getLabels() const noexcept { return labels; }
-    juce::String getLabelAtMin() const    { return labelAtMin; }
-    juce::String getLabelAtMax() const    { return labelAtMax; }
+    juce::String getLabelAtMin() const { return labelAtMin; }
+    juce::String getLabelAtMax() const { return labelAtMax; }
     juce::String getLabelAtCentre() const { return labelAtCentre; }
 
 protected:
@@ -167,7 +167,9 @@ protected:
     bool matchEdgeLabel (const juce::String& text, double& out, bool withCentre) const;
 
 private:
-    struct InvalidTag {};
+    struct InvalidTag
+    {
+    };
     explicit Parameter (InvalidTag);
 
     void publishSnapValues (std::shared_ptr<const SnapList> list);

@@ -6,8 +6,8 @@
 
 namespace
 {
-    // Frequencies up to here are shown and delivered in whole Hz, above in 0.1 kHz.
-    constexpr double kilohertzThreshold = 2500.0;
+// Frequencies up to here are shown and delivered in whole Hz, above in 0.1 kHz.
+constexpr double kilohertzThreshold = 2500.0;
 }
 
 //==============================================================================

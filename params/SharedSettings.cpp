@@ -4,34 +4,34 @@
 
 namespace
 {
-    const char* const rootTag = "Vennbrook";
+const char* const rootTag = "Vennbrook";
 
-    // The process-wide state behind SharedSettings. Created on first use and kept
-    // for the life of the module; free() only drops the tree.
-    struct SettingsState
-    {
-        juce::CriticalSection fileLock;   // JUCE's critical sections are recursive
-        juce::CriticalSection treeLock;
-        std::unique_ptr<juce::XmlElement> tree;
-        FileStamp stamp;                  // of the file as last loaded or written here
-        int changeCounter = 0;
-    };
+// The process-wide state behind SharedSettings. Created on first use and kept
+// for the life of the module; free() only drops the tree.
+struct SettingsState
+{
+    juce::CriticalSection fileLock;   // JUCE's critical sections are recursive
+    juce::CriticalSection treeLock;
+    std::unique_ptr<juce::XmlElement> tree;
+    FileStamp stamp;   // of the file as last loaded or written here
+    int changeCounter = 0;
+};
 
-    SettingsState& state()
-    {
-        static SettingsState instance;
-        return instance;
-    }
+SettingsState& state()
+{
+    static SettingsState instance;
+    return instance;
+}
 
-    juce::File settingsFileFor (const juce::String& fileName)
-    {
-        return juce::File (getMakerDataPath (fileName));
-    }
+juce::File settingsFileFor (const juce::String& fileName)
+{
+    return juce::File (getMakerDataPath (fileName));
+}
 }
 
 //==============================================================================
-juce::CriticalSection& SharedSettings::getFileLock()  { return state().fileLock; }
-juce::CriticalSection& SharedSettings::getTreeLock()  { return state().treeLock; }
+juce::CriticalSection& SharedSettings::getFileLock() { return state().fileLock; }
+juce::CriticalSection& SharedSettings::getTreeLock() { return state().treeLock; }
 
 bool SharedSettings::hasTree()
 {

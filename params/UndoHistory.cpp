@@ -6,7 +6,8 @@
 
 MillisecondClock systemMillisecondClock()
 {
-    return [] { return juce::Time::getMillisecondCounter(); };
+    return []
+    { return juce::Time::getMillisecondCounter(); };
 }
 
 void UndoRecord::clear (juce::uint32 now)
@@ -202,11 +203,11 @@ void UndoHistory::refreshNewestTime()
 //==============================================================================
 namespace
 {
-    bool belongsToCurrentSlot (int kind)
-    {
-        return kind == undoKindParameterValue || kind == undoKindPresetSwitch || kind == undoKindPresetValues
-            || kind == undoKindPresetRename || kind == undoKindParameters;
-    }
+bool belongsToCurrentSlot (int kind)
+{
+    return kind == undoKindParameterValue || kind == undoKindPresetSwitch || kind == undoKindPresetValues
+           || kind == undoKindPresetRename || kind == undoKindParameters;
+}
 }
 
 int UndoHistory::forgetPreset (int deletedSlot)
@@ -252,7 +253,8 @@ int UndoHistory::forgetPreset (int deletedSlot)
             from = it->presetIndex;
     }
 
-    kept.erase (std::remove_if (kept.begin(), kept.end(), [] (const UndoRecord& e) { return e.kind == undoKindNone; }),
+    kept.erase (std::remove_if (kept.begin(), kept.end(), [] (const UndoRecord& e)
+                                { return e.kind == undoKindNone; }),
                 kept.end());
 
     // A switch back to the slot the caller returns to would only repeat that step.
@@ -287,41 +289,41 @@ std::vector<UndoRecord> UndoHistory::getEntries() const
 //==============================================================================
 namespace
 {
-    const char* const undoTag = "undo";
-    const char* const entryTag = "ui";
-    const char* const stringsTag = "sp";
+const char* const undoTag = "undo";
+const char* const entryTag = "ui";
+const char* const stringsTag = "sp";
 
-    bool hasValues (const UndoRecord& entry)
-    {
-        return (entry.kind == undoKindPresetValues || entry.kind == undoKindCopyAToB
-                || entry.kind == undoKindCopyBToA)
-            && ! entry.linked;
-    }
+bool hasValues (const UndoRecord& entry)
+{
+    return (entry.kind == undoKindPresetValues || entry.kind == undoKindCopyAToB
+            || entry.kind == undoKindCopyBToA)
+           && ! entry.linked;
+}
 
-    void writeStrings (juce::XmlElement& ui, const UndoDataStrings& strings)
-    {
-        auto* sp = ui.createNewChildElement (stringsTag);
+void writeStrings (juce::XmlElement& ui, const UndoDataStrings& strings)
+{
+    auto* sp = ui.createNewChildElement (stringsTag);
 
-        for (const auto& [key, text] : strings)
-            if (juce::XmlElement::isValidXmlName (key))
-                sp->setAttribute (juce::Identifier (key), text);
-    }
+    for (const auto& [key, text] : strings)
+        if (juce::XmlElement::isValidXmlName (key))
+            sp->setAttribute (juce::Identifier (key), text);
+}
 
-    UndoDataStrings readStrings (const juce::XmlElement& ui)
-    {
-        UndoDataStrings strings;
+UndoDataStrings readStrings (const juce::XmlElement& ui)
+{
+    UndoDataStrings strings;
 
-        if (const auto* sp = findChildIgnoringCase (ui, stringsTag))
-            for (int i = 0; i < sp->getNumAttributes(); ++i)
-                strings[sp->getAttributeName (i)] = sp->getAttributeValue (i);
+    if (const auto* sp = findChildIgnoringCase (ui, stringsTag))
+        for (int i = 0; i < sp->getNumAttributes(); ++i)
+            strings[sp->getAttributeName (i)] = sp->getAttributeValue (i);
 
-        return strings;
-    }
+    return strings;
+}
 
-    juce::String numbered (const char* prefix, int n)
-    {
-        return juce::String (prefix) + juce::String (n);
-    }
+juce::String numbered (const char* prefix, int n)
+{
+    return juce::String (prefix) + juce::String (n);
+}
 }
 
 void UndoHistory::writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int count)

@@ -36,17 +36,17 @@ using UndoDataStrings = std::map<juce::String, juce::String>;
     history's cursor. */
 struct UndoRecord
 {
-    juce::String name;                 ///< preset name (kinds 3, 7)
-    int paramIndex = 0;                ///< parameter index (kind 1)
-    float normValue = 0.0f;            ///< normalised value to go back to (kind 1)
-    std::vector<double> values;        ///< one real value per parameter (kinds 3, 5, 6)
-    int presetIndex = 0;               ///< slot to go back to (kind 2)
-    bool isB = false;                  ///< B-active flag to go back to (kind 4)
-    bool linked = false;               ///< A/B linked flag (kinds 5, 6)
-    std::map<int, float> paramValues;  ///< normalised values by parameter index (kind 8)
-    UndoDataStrings dataStrings;       ///< texts to go back to; empty means "no value" (kinds 3, 5, 6, 9)
+    juce::String name;   ///< preset name (kinds 3, 7)
+    int paramIndex = 0;   ///< parameter index (kind 1)
+    float normValue = 0.0f;   ///< normalised value to go back to (kind 1)
+    std::vector<double> values;   ///< one real value per parameter (kinds 3, 5, 6)
+    int presetIndex = 0;   ///< slot to go back to (kind 2)
+    bool isB = false;   ///< B-active flag to go back to (kind 4)
+    bool linked = false;   ///< A/B linked flag (kinds 5, 6)
+    std::map<int, float> paramValues;   ///< normalised values by parameter index (kind 8)
+    UndoDataStrings dataStrings;   ///< texts to go back to; empty means "no value" (kinds 3, 5, 6, 9)
     int kind = undoKindNone;
-    juce::uint32 time = 0;             ///< made or last merged into, millisecond counter
+    juce::uint32 time = 0;   ///< made or last merged into, millisecond counter
 
     /** Empties every member and stamps the entry with the given time. */
     void clear (juce::uint32 now);

@@ -6,45 +6,45 @@
 
 namespace
 {
-    const char* const rootTag = "Vennbrook";
-    const char* const presetsTag = "presets";
-    const char* const presetTag = "preset";
-    const char* const numberAttribute = "_No_";
-    const char* const nameAttribute = "_Name_";
-    const char* const deletedAttribute = "_Deleted_";
-    const char* const logicalTag = "logical";
+const char* const rootTag = "Vennbrook";
+const char* const presetsTag = "presets";
+const char* const presetTag = "preset";
+const char* const numberAttribute = "_No_";
+const char* const nameAttribute = "_Name_";
+const char* const deletedAttribute = "_Deleted_";
+const char* const logicalTag = "logical";
 
-    bool isLive (const juce::XmlElement& entry)
+bool isLive (const juce::XmlElement& entry)
+{
+    return ! entry.getBoolAttribute (deletedAttribute);
+}
+
+// Copies the attributes of source onto target: existing ones are overwritten in
+// place, new ones appended.
+void copyAttributes (const juce::XmlElement& source, juce::XmlElement& target)
+{
+    for (int i = 0; i < source.getNumAttributes(); ++i)
+        target.setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+}
+
+// Gives entry the values of a preset element: its attributes and those of its
+// `logical` child. The removed attributes (data strings that became empty) are
+// taken off the entry.
+void writeValues (juce::XmlElement& entry, const juce::XmlElement& values, const juce::StringArray& removed)
+{
+    for (const auto& name : removed)
+        entry.removeAttribute (name);
+
+    copyAttributes (values, entry);
+
+    if (const auto* logical = findChildIgnoringCase (values, logicalTag))
     {
-        return ! entry.getBoolAttribute (deletedAttribute);
+        auto* target = findChildIgnoringCase (entry, logicalTag);
+        if (target == nullptr)
+            target = entry.createNewChildElement (logicalTag);
+        copyAttributes (*logical, *target);
     }
-
-    // Copies the attributes of source onto target: existing ones are overwritten in
-    // place, new ones appended.
-    void copyAttributes (const juce::XmlElement& source, juce::XmlElement& target)
-    {
-        for (int i = 0; i < source.getNumAttributes(); ++i)
-            target.setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
-    }
-
-    // Gives entry the values of a preset element: its attributes and those of its
-    // `logical` child. The removed attributes (data strings that became empty) are
-    // taken off the entry.
-    void writeValues (juce::XmlElement& entry, const juce::XmlElement& values, const juce::StringArray& removed)
-    {
-        for (const auto& name : removed)
-            entry.removeAttribute (name);
-
-        copyAttributes (values, entry);
-
-        if (const auto* logical = findChildIgnoringCase (values, logicalTag))
-        {
-            auto* target = findChildIgnoringCase (entry, logicalTag);
-            if (target == nullptr)
-                target = entry.createNewChildElement (logicalTag);
-            copyAttributes (*logical, *target);
-        }
-    }
+}
 }
 
 UserPresetFile::UserPresetFile (const juce::String& name) : fileName (name) {}

@@ -10,8 +10,8 @@ std::atomic<bool> aaxUseLegacyPluginIDFlag { false };
 
 namespace
 {
-constexpr juce::int32 nativeBase = 0x6a636161;     // 'jcaa'
-constexpr juce::int32 audioSuiteBase = 0x6a796161; // 'jyaa'
+constexpr juce::int32 nativeBase = 0x6a636161;   // 'jcaa'
+constexpr juce::int32 audioSuiteBase = 0x6a796161;   // 'jyaa'
 
 void readOption (ParamController& controller, const char* key, std::atomic<bool>& flag)
 {
@@ -27,11 +27,11 @@ void readOption (ParamController& controller, const char* key, std::atomic<bool>
 std::vector<juce::AudioChannelSet> aaxStemFormats()
 {
     using Set = juce::AudioChannelSet;
-    return { Set::mono(),          Set::stereo(),           Set::createLCR(),         Set::createLCRS(),
-             Set::quadraphonic(),  Set::create5point0(),    Set::create5point1(),     Set::create6point0(),
+    return { Set::mono(), Set::stereo(), Set::createLCR(), Set::createLCRS(),
+             Set::quadraphonic(), Set::create5point0(), Set::create5point1(), Set::create6point0(),
              Set::create6point1(), Set::create7point0SDDS(), Set::create7point1SDDS(), Set::create7point0(),
              Set::create7point1(), Set::create7point0point2(), Set::create7point1point2(), Set::ambisonic (1),
-             Set::ambisonic (2),   Set::ambisonic (3) };
+             Set::ambisonic (2), Set::ambisonic (3) };
 }
 
 bool acceptsMainLayout (const juce::AudioProcessor& processor, const juce::AudioChannelSet& input,
@@ -72,7 +72,7 @@ AaxProcessDescription makeDescription (const juce::AudioProcessor& processor, in
 
     return description;
 }
-} // namespace
+}   // namespace
 
 void AaxOptions::readFromSettings (ParamController& controller)
 {

@@ -18,18 +18,18 @@ extern std::atomic<bool> aaxUseLegacyPluginIDFlag;
 
 namespace AaxOptions
 {
-    constexpr const char* section = "on_load";
-    constexpr const char* steppedForceOldBehaviorKey = "AAX_stepped_force_old_behavior";
-    constexpr const char* useLegacyPluginIDKey = "AAX_useLegacyPluginID";
+constexpr const char* section = "on_load";
+constexpr const char* steppedForceOldBehaviorKey = "AAX_stepped_force_old_behavior";
+constexpr const char* useLegacyPluginIDKey = "AAX_useLegacyPluginID";
 
-    // Largest step count registered for a parameter.
-    constexpr int maximumParameterSteps = 2048;
+// Largest step count registered for a parameter.
+constexpr int maximumParameterSteps = 2048;
 
-    // Reads both keys of section "on_load" into the flags: any integer other than 0
-    // switches an option on, text that is no number counts as 0. A missing key is
-    // written as "0" and leaves its flag as it was.
-    void readFromSettings (ParamController& controller);
-} // namespace AaxOptions
+// Reads both keys of section "on_load" into the flags: any integer other than 0
+// switches an option on, text that is no number counts as 0. A missing key is
+// written as "0" and leaves its flag as it was.
+void readFromSettings (ParamController& controller);
+}   // namespace AaxOptions
 
 // One entry of a product's channel-count list for legacy ids.
 struct AaxChannelCounts
@@ -47,7 +47,7 @@ juce::int32 legacyAAXPluginID (const juce::AudioChannelSet& input, const juce::A
 // One process description the AAX description step registers.
 struct AaxProcessDescription
 {
-    int component = 0; // the main-bus layout it belongs to, in order of registration
+    int component = 0;   // the main-bus layout it belongs to, in order of registration
     juce::AudioChannelSet input, output;
     juce::int32 nativePluginId = 0;
     juce::int32 audioSuitePluginId = 0;

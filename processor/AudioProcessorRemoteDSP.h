@@ -38,10 +38,10 @@ public:
     virtual juce::int64 getSizeHint() = 0;
     virtual void setRemoteConnection (RemoteConnection* connection) = 0;
 
-    virtual int getNumDataSlots()                        { return 0; }
-    virtual juce::String getDataSlotName (int)           { return {}; }
-    virtual double getDataSlotNumber (int)               { return 0.0; }
-    virtual void setDataSlotNumber (int, double)         {}
+    virtual int getNumDataSlots() { return 0; }
+    virtual juce::String getDataSlotName (int) { return {}; }
+    virtual double getDataSlotNumber (int) { return 0.0; }
+    virtual void setDataSlotNumber (int, double) {}
 
     /** Handles one remote message; code and payload may be replaced by a reply. */
     virtual bool handleMessage (int& code, juce::var& payload) = 0;
@@ -57,6 +57,6 @@ public:
         return true;
     }
 
-    virtual int getDataSlotSteps (int)                   { return -1; }
-    virtual int getDataSlotKind (int)                    { return 0; }
+    virtual int getDataSlotSteps (int) { return -1; }
+    virtual int getDataSlotKind (int) { return 0; }
 };

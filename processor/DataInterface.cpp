@@ -19,8 +19,8 @@ juce::String DataInterface::getDataSlotName (int index)
                                                                      : juce::String();
 }
 
-juce::var DataInterface::getDataValue (int)                 { return {}; }
-void DataInterface::setDataValue (int, const juce::var&)    {}
+juce::var DataInterface::getDataValue (int) { return {}; }
+void DataInterface::setDataValue (int, const juce::var&) {}
 
 //==============================================================================
 int DataInterface::requestDataValue (int index)
@@ -185,7 +185,7 @@ void DataInterface::sendDataValue (const juce::var& value)
             return;
 
         juce::Thread::sleep (1);
-        pollReplies(); // keep replies flowing while the other side is busy
+        pollReplies();   // keep replies flowing while the other side is busy
     }
     // Refused a hundred times: the value is dropped.
 }

@@ -23,17 +23,17 @@ class DataInterface : public AudioProcessorRemoteDSP
 public:
     static constexpr int numDataValues = 6;
 
-    static constexpr int controlCode = makeDataMessageCode ('c', 't', 'r', '0'); ///< set a value: [index, value]
-    static constexpr int requestCode = makeDataMessageCode ('r', 'e', 'q', '0'); ///< request values: [index, ...]
-    static constexpr int replyCode   = makeDataMessageCode ('r', 'e', 'p', '0'); ///< reply: [index, value, ...]
+    static constexpr int controlCode = makeDataMessageCode ('c', 't', 'r', '0');   ///< set a value: [index, value]
+    static constexpr int requestCode = makeDataMessageCode ('r', 'e', 'q', '0');   ///< request values: [index, ...]
+    static constexpr int replyCode = makeDataMessageCode ('r', 'e', 'p', '0');   ///< reply: [index, value, ...]
 
     DataInterface (const juce::CriticalSection& callbackLock, const std::vector<DataSlot>& dataSlots);
     ~DataInterface() override = default;
 
     // AudioProcessorRemoteDSP
-    juce::int64 getSizeHint() override                         { return sizeHint; }
+    juce::int64 getSizeHint() override { return sizeHint; }
     void setRemoteConnection (RemoteConnection* connection) override;
-    int getNumDataSlots() override                             { return (int) namedSlots.size(); }
+    int getNumDataSlots() override { return (int) namedSlots.size(); }
     juce::String getDataSlotName (int index) override;
     bool handleMessage (int& code, juce::var& payload) override;
 
@@ -41,7 +41,7 @@ public:
     virtual juce::var getDataValue (int index);
     virtual void setDataValue (int index, const juce::var& value);
 
-    bool hasRemoteConnection() const noexcept                  { return remote.load() != nullptr; }
+    bool hasRemoteConnection() const noexcept { return remote.load() != nullptr; }
 
     // Editor side -------------------------------------------------------------
     /** Clears changed bit index, asks for the value and returns the previous request flag. */
@@ -68,7 +68,7 @@ public:
     void refreshRequestedValues();
 
 private:
-    static bool isValidIndex (int index) noexcept              { return index >= 0 && index < numDataValues; }
+    static bool isValidIndex (int index) noexcept { return index >= 0 && index < numDataValues; }
     bool takeRequest (int index) noexcept;
     void storeAnswer (int index, const juce::var& value);
 

@@ -23,11 +23,11 @@ std::array<ModelDataKeys, numEqModels> makeModelDataKeys()
             auto& k = keys.bands[b];
             k.freqSnapMap = bandPrefix + "_FREQ_SNAPMAP";
             k.gainSnapMap = bandPrefix + "_GAIN_SNAPMAP";
-            k.freqMin     = bandPrefix + "_FREQ_MIN";
-            k.freqMax     = bandPrefix + "_FREQ_MAX";
+            k.freqMin = bandPrefix + "_FREQ_MIN";
+            k.freqMax = bandPrefix + "_FREQ_MAX";
             k.freqDefault = bandPrefix + "_FREQ_DEFAULT";
-            k.gainMin     = bandPrefix + "_GAIN_MIN";
-            k.gainMax     = bandPrefix + "_GAIN_MAX";
+            k.gainMin = bandPrefix + "_GAIN_MIN";
+            k.gainMax = bandPrefix + "_GAIN_MAX";
             k.gainDefault = bandPrefix + "_GAIN_DEFAULT";
         }
     }
@@ -35,7 +35,7 @@ std::array<ModelDataKeys, numEqModels> makeModelDataKeys()
     return result;
 }
 
-} // namespace ProductParameters
+}   // namespace ProductParameters
 
 std::unique_ptr<ParamManager> VennbrookTemplateAudioProcessor::createParamManager()
 {

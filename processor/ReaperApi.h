@@ -41,31 +41,32 @@ enum class ReaperParent : int
 
 namespace ReaperFunctions
 {
-    using GetCursorPosition = double (*)();
-    using Audio_IsRunning = int (*)();
-    using GetTakeName = const char* (*) (ReaperMediaTake*);
-    using GetSetMediaTrackInfo_String = bool (*) (ReaperMediaTrack*, const char* parameterName, char* text,
-                                                  bool setNewValue);
-    using OnPlayButton = void (*)();
-    using OnStopButton = void (*)();
-    using CSurf_OnRecord = void (*)();
-    using CSurf_OnStop = void (*)();
-    using CSurf_GoStart = void (*)();
-    using SetEditCurPos = void (*) (double seconds, bool moveView, bool seekPlay);
-} // namespace ReaperFunctions
+using GetCursorPosition = double (*)();
+using Audio_IsRunning = int (*)();
+using GetTakeName = const char* (*) (ReaperMediaTake*);
+using GetSetMediaTrackInfo_String = bool (*) (ReaperMediaTrack*, const char* parameterName, char* text,
+                                              bool setNewValue);
+using OnPlayButton = void (*)();
+using OnStopButton = void (*)();
+using CSurf_OnRecord = void (*)();
+using CSurf_OnStop = void (*)();
+using CSurf_GoStart = void (*)();
+using SetEditCurPos = void (*) (double seconds, bool moveView, bool seekPlay);
+}   // namespace ReaperFunctions
 
 // The addresses of the REAPER functions this plug-in calls; null where REAPER
 // did not provide one. Filled once through a lookup by name, never emptied.
 class ReaperApiTable
 {
 public:
-    using Lookup = std::function<void* (const char* functionName)>;
+    using Lookup = std::function<void*(const char* functionName)>;
 
     // Asks the lookup for every function on the first call only; later calls
     // leave the table as the first one filled it.
     void fillOnce (const Lookup& lookup)
     {
-        std::call_once (filledFlag, [this, &lookup] { fill (lookup); });
+        std::call_once (filledFlag, [this, &lookup]
+                        { fill (lookup); });
     }
 
     // The table of this process: filled by the first processor that reaches REAPER.

@@ -18,7 +18,7 @@ juce::String textFromHost (const char* text)
 {
     return text != nullptr ? juce::String::fromUTF8 (text) : juce::String();
 }
-} // namespace
+}   // namespace
 
 ReaperApiAccess::ReaperApiAccess (HostCallback callback, IReaperHostApplication* host, FetchFunction fetchFunction)
     : hostCallback (std::move (callback)), reaperHost (host), fetch (fetchFunction)
@@ -66,7 +66,8 @@ ReaperApiAccessPtr ReaperApiAccess::connect (std::unique_ptr<ReaperApiAccess> re
         return {};
 
     const ReaperApiAccess& access = *record;
-    table.fillOnce ([&access] (const char* name) { return access.getFunction (name); });
+    table.fillOnce ([&access] (const char* name)
+                    { return access.getFunction (name); });
 
     if (table.getCursorPosition == nullptr)
         return {};

@@ -68,7 +68,7 @@ private:
     juce::String findTrackName() const;
 
     HostCallback hostCallback;
-    IReaperHostApplication* reaperHost = nullptr; // one reference held, released by the destructor
+    IReaperHostApplication* reaperHost = nullptr;   // one reference held, released by the destructor
     FetchFunction fetch = nullptr;
     const ReaperApiTable* table = &ReaperApiTable::processWide();
 };

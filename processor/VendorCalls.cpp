@@ -52,15 +52,18 @@ juce::pointer_sized_int answerParse (const ParamController& controller, juce::po
     reply.copyToUTF8 (text, (size_t) VendorCalls::textBufferSize);
     return VendorCalls::handled;
 }
-} // namespace
+}   // namespace
 
 juce::pointer_sized_int VendorCalls::answer (const ParamController& controller, juce::int32 index,
                                              juce::pointer_sized_int value, void* buffer)
 {
     switch (index)
     {
-        case isParameterStepped: return answerStepped (controller, value);
-        case parseParameterText: return answerParse (controller, value, buffer);
-        default: return 0;
+        case isParameterStepped:
+            return answerStepped (controller, value);
+        case parseParameterText:
+            return answerParse (controller, value, buffer);
+        default:
+            return 0;
     }
 }

@@ -38,7 +38,7 @@ std::optional<juce::String> unpackStateText (const void* data, int sizeInBytes)
     const auto textLength = (int) ::strnlen (text, (size_t) available);
     return juce::String::fromUTF8 (text, textLength);
 }
-} // namespace
+}   // namespace
 
 void VennbrookAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {

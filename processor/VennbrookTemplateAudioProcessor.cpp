@@ -220,17 +220,23 @@ juce::var VennbrookTemplateAudioProcessor::getDataValue (int index)
 {
     switch (index)
     {
-        case 0: return monoInput.load();
-        case 1: return hostBypassed.load();
-        case 2: return heldPeak;
-        case 3: return juce::jlimit (0.0, 1.0, pair.getOutStageLevel());
-        case 4: return juce::jlimit (0.0, 1.0, pair.getEqSatLevel());
+        case 0:
+            return monoInput.load();
+        case 1:
+            return hostBypassed.load();
+        case 2:
+            return heldPeak;
+        case 3:
+            return juce::jlimit (0.0, 1.0, pair.getOutStageLevel());
+        case 4:
+            return juce::jlimit (0.0, 1.0, pair.getEqSatLevel());
         case 5:
         {
             const auto message = pair.takeExpressionError();
             return message.isEmpty() ? juce::var() : juce::var (message);
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 

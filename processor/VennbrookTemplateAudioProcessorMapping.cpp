@@ -9,13 +9,18 @@ using namespace ProductParameters;
 
 namespace
 {
-enum Quality { qualityFull = 0, qualityEco = 1, qualityLive = 2 };
+enum Quality
+{
+    qualityFull = 0,
+    qualityEco = 1,
+    qualityLive = 2
+};
 
 double readNumber (const juce::String& text)
 {
     return NumberText::read (text).value_or (0.0);
 }
-} // namespace
+}   // namespace
 
 void VennbrookTemplateAudioProcessor::parameterChanged (int index)
 {
@@ -24,13 +29,21 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
 
     switch (index)
     {
-        case lowBandGain: case lowBandFreq: case lowBandShape: case lowBandBypass:
+        case lowBandGain:
+        case lowBandFreq:
+        case lowBandShape:
+        case lowBandBypass:
             deliverBand (0);
             break;
-        case midBandGain: case midBandFreq: case midBandBypass:
+        case midBandGain:
+        case midBandFreq:
+        case midBandBypass:
             deliverBand (1);
             break;
-        case highBandGain: case highBandFreq: case highBandShape: case highBandBypass:
+        case highBandGain:
+        case highBandFreq:
+        case highBandShape:
+        case highBandBypass:
             deliverBand (2);
             break;
         case eqModel:
@@ -52,7 +65,8 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
         case outSatDrive:
             pair.setOutDrive (paramController.getDisplayValue (outSatDrive) * outDriveFactor);
             break;
-        case outGain: case autoGain:
+        case outGain:
+        case autoGain:
         {
             const auto automatic = paramController.getValueAsBool (autoGain);
             pair.setOutputGain (paramController.getDisplayValue (outGain), automatic);

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr double rate = 176400.0; // 44.1 kHz oversampled four times
+constexpr double rate = 176400.0;   // 44.1 kHz oversampled four times
 
 struct BandValues
 {
@@ -38,26 +38,26 @@ struct Harness
     BiquadCascade<T> sections { 3 };
     std::array<AnalogSection, 3> analogCopies {};
 
-    explicit Harness(const char* text = nullptr)
+    explicit Harness (const char* text = nullptr)
     {
         for (int b = 0; b < 3; ++b)
-            store(b);
+            store (b);
         if (text != nullptr)
         {
-            EXPECT_TRUE(scope.compile(text)) << scope.takeError();
+            EXPECT_TRUE (scope.compile (text)) << scope.takeError();
         }
     }
 
-    void store(int band, const BandValues& v)
+    void store (int band, const BandValues& v)
     {
-        scope.setCurrentBand(band, rate, v.type, v.hertz / rate, db2lin(v.decibels));
+        scope.setCurrentBand (band, rate, v.type, v.hertz / rate, db2lin (v.decibels));
     }
-    void store(int band) { store(band, defaultBands[band]); }
+    void store (int band) { store (band, defaultBands[band]); }
 
-    double design(int band)
+    double design (int band)
     {
-        store(band);
-        return scope.evaluateBand(sections, analogCopies);
+        store (band);
+        return scope.evaluateBand (sections, analogCopies);
     }
 };
 
@@ -71,7 +71,7 @@ struct Case
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::string nested(const char* open, int count, const char* inner, const char* close)
+std::string nested (const char* open, int count, const char* inner, const char* close)
 {
     std::string s;
     for (int i = 0; i < count; ++i)
@@ -82,8 +82,8 @@ std::string nested(const char* open, int count, const char* inner, const char* c
     return s;
 }
 
-const std::string abs257 = nested("abs(", 257, "-3", ")");
-const std::string abs258 = nested("abs(", 258, "-3", ")");
+const std::string abs257 = nested ("abs(", 257, "-3", ")");
+const std::string abs258 = nested ("abs(", 258, "-3", ")");
 
 // Expression -> value of the expression and the error text it leaves.
 const Case cases[] = {
@@ -97,7 +97,7 @@ const Case cases[] = {
     { "freq_1", 2, 1000.0, "" },
     { "freq_x", 2, 100.0, "" },
     { "freq", 2, 8000.0, "" },
-    { "gain_0", 1, db2lin(6.0), "" },
+    { "gain_0", 1, db2lin (6.0), "" },
     { "freq_5", 0, 0.0, "Invalid band 5" },
     { "freq_99999999999", 0, 0.0, "Invalid band 2147483647" },
     { "a_b_c", 0, 0.0, "Invalid symbol format: a_b_c" },
@@ -174,273 +174,273 @@ class ExpressionCases : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(ExpressionCases, EvaluatesToValueAndErrorText)
+TEST_P (ExpressionCases, EvaluatesToValueAndErrorText)
 {
     const Case& c = GetParam();
-    Harness<double> h(c.text);
-    const double value = h.design(c.band);
-    if (! std::isnan(c.value))
+    Harness<double> h (c.text);
+    const double value = h.design (c.band);
+    if (! std::isnan (c.value))
     {
-        EXPECT_NEAR(value, c.value, 1e-12 * std::max(1.0, std::abs(c.value))) << c.text;
+        EXPECT_NEAR (value, c.value, 1e-12 * std::max (1.0, std::abs (c.value))) << c.text;
     }
-    EXPECT_EQ(h.scope.takeError().toStdString(), c.error) << c.text;
-    EXPECT_EQ(h.scope.takeError(), juce::String()) << "the error text is taken once";
+    EXPECT_EQ (h.scope.takeError().toStdString(), c.error) << c.text;
+    EXPECT_EQ (h.scope.takeError(), juce::String()) << "the error text is taken once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ExpressionCases, ::testing::ValuesIn(cases));
-} // namespace
+INSTANTIATE_TEST_SUITE_P (Table, ExpressionCases, ::testing::ValuesIn (cases));
+}   // namespace
 
 namespace
 {
-double analogBellMagnitude(double gain, double q, double ratio)
+double analogBellMagnitude (double gain, double q, double ratio)
 {
     // |H(j r)| of (s^2 + s A/Q + 1) / (s^2 + s/(A Q) + 1) at r times the centre.
-    const double a = std::sqrt(gain);
+    const double a = std::sqrt (gain);
     const double real = 1.0 - ratio * ratio;
-    return std::hypot(real, ratio * a / q) / std::hypot(real, ratio / (a * q));
+    return std::hypot (real, ratio * a / q) / std::hypot (real, ratio / (a * q));
 }
 
 template <typename T>
-double measuredGain(const Biquad<T>& section, double f)
+double measuredGain (const Biquad<T>& section, double f)
 {
     Biquad<double> probe;
-    probe.setCoefficients(section);
-    return dsptest::dftAt(dsptest::impulseResponse(probe, 32768), f).magnitude();
+    probe.setCoefficients (section);
+    return dsptest::dftAt (dsptest::impulseResponse (probe, 32768), f).magnitude();
 }
 
-bool sameCoefficients(const Biquad<double>& a, const Biquad<double>& b)
+bool sameCoefficients (const Biquad<double>& a, const Biquad<double>& b)
 {
     return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2;
 }
 
 template <typename T>
-Biquad<double> coefficientsOf(const Biquad<T>& section)
+Biquad<double> coefficientsOf (const Biquad<T>& section)
 {
     Biquad<double> c;
-    c.setCoefficients(section);
+    c.setCoefficients (section);
     return c;
 }
 
 // Every band gets some design of its own before the custom model runs.
 template <typename T>
-void designBuiltIn(Harness<T>& h)
+void designBuiltIn (Harness<T>& h)
 {
     for (int b = 0; b < 3; ++b)
     {
         const BandValues& v = defaultBands[b];
-        designBell(db2lin(v.decibels), 1.3, v.hertz / rate, rate, h.sections.sections[static_cast<std::size_t>(b)],
-                   h.analogCopies[static_cast<std::size_t>(b)]);
+        designBell (db2lin (v.decibels), 1.3, v.hertz / rate, rate, h.sections.sections[static_cast<std::size_t> (b)],
+                    h.analogCopies[static_cast<std::size_t> (b)]);
     }
 }
-} // namespace
+}   // namespace
 
 template <typename T>
 class BandDesigns : public ::testing::Test
 {
 };
 using SampleTypes = ::testing::Types<double, S_Sample>;
-TYPED_TEST_SUITE(BandDesigns, SampleTypes);
+TYPED_TEST_SUITE (BandDesigns, SampleTypes);
 
-TYPED_TEST(BandDesigns, PeakOnEveryBandIsABellWithThatQ)
+TYPED_TEST (BandDesigns, PeakOnEveryBandIsABellWithThatQ)
 {
-    Harness<TypeParam> h("filter(band, peak(gain, 0.7, freq))");
+    Harness<TypeParam> h ("filter(band, peak(gain, 0.7, freq))");
     for (int b = 0; b < 3; ++b)
-        EXPECT_EQ(h.design(b), b);
-    EXPECT_EQ(h.scope.takeError(), juce::String());
+        EXPECT_EQ (h.design (b), b);
+    EXPECT_EQ (h.scope.takeError(), juce::String());
 
     for (int b = 0; b < 3; ++b)
     {
         const BandValues& v = defaultBands[b];
-        const double gain = db2lin(v.decibels);
+        const double gain = db2lin (v.decibels);
         const double f0 = v.hertz / rate;
-        const auto& section = h.sections.sections[static_cast<std::size_t>(b)];
-        const AnalogSection& analog = h.analogCopies[static_cast<std::size_t>(b)];
+        const auto& section = h.sections.sections[static_cast<std::size_t> (b)];
+        const AnalogSection& analog = h.analogCopies[static_cast<std::size_t> (b)];
 
-        EXPECT_NEAR(measuredGain(section, f0), gain, 1e-9) << "band " << b;
-        EXPECT_NEAR(analog.response(2.0 * dsptest::pi * v.hertz).magnitude(), gain, 1e-12);
+        EXPECT_NEAR (measuredGain (section, f0), gain, 1e-9) << "band " << b;
+        EXPECT_NEAR (analog.response (2.0 * dsptest::pi * v.hertz).magnitude(), gain, 1e-12);
         // The digital bell follows the analog one closely an octave up (Q 1 would
         // be half a decibel or more away here).
-        const double twiceCentre = analogBellMagnitude(gain, 0.7, 2.0);
-        EXPECT_NEAR(analog.response(2.0 * dsptest::pi * 2.0 * v.hertz).magnitude(), twiceCentre, 1e-12);
-        EXPECT_NEAR(dsptest::magnitudeDb(measuredGain(section, 2.0 * f0)), dsptest::magnitudeDb(twiceCentre), 0.05)
+        const double twiceCentre = analogBellMagnitude (gain, 0.7, 2.0);
+        EXPECT_NEAR (analog.response (2.0 * dsptest::pi * 2.0 * v.hertz).magnitude(), twiceCentre, 1e-12);
+        EXPECT_NEAR (dsptest::magnitudeDb (measuredGain (section, 2.0 * f0)), dsptest::magnitudeDb (twiceCentre), 0.05)
             << "band " << b;
     }
 }
 
-TEST(BandDesigns, BothSampleTypesDesignTheSameCoefficients)
+TEST (BandDesigns, BothSampleTypesDesignTheSameCoefficients)
 {
     const char* text = "seq(filter(0, lowshelf(gain_0, 0.6, freq_0)), filter(1, parallel(1, 2, 1, 1, 0, 1, 1, 3, 500, 2000)),"
                        " filter(2, highshelf(gain_2, 0.5, freq_2)))";
-    Harness<double> mono(text);
-    Harness<S_Sample> stereo(text);
-    mono.design(1);
-    stereo.design(1);
+    Harness<double> mono (text);
+    Harness<S_Sample> stereo (text);
+    mono.design (1);
+    stereo.design (1);
     for (std::size_t b = 0; b < 3; ++b)
     {
-        EXPECT_TRUE(sameCoefficients(coefficientsOf(mono.sections.sections[b]), coefficientsOf(stereo.sections.sections[b])));
-        EXPECT_TRUE(mono.analogCopies[b] == stereo.analogCopies[b]);
-        EXPECT_FALSE(mono.sections.sections[b].isIdentity());
+        EXPECT_TRUE (sameCoefficients (coefficientsOf (mono.sections.sections[b]), coefficientsOf (stereo.sections.sections[b])));
+        EXPECT_TRUE (mono.analogCopies[b] == stereo.analogCopies[b]);
+        EXPECT_FALSE (mono.sections.sections[b].isIdentity());
     }
 }
 
-TEST(BandDesigns, ParallelIsTheSumOfItsTwoFirstOrderSections)
+TEST (BandDesigns, ParallelIsTheSumOfItsTwoFirstOrderSections)
 {
-    Harness<double> h("filter(0, parallel(1, 0, 1, 1, 0, 1, 1, 1, 300, 3000))");
-    h.design(0);
+    Harness<double> h ("filter(0, parallel(1, 0, 1, 1, 0, 1, 1, 1, 300, 3000))");
+    h.design (0);
     // A low-pass at 3 kHz plus a high-pass at 300 Hz: measured against the sum of
     // the two first-order designs run side by side.
     FirstOrderFilter<double> a, b;
     AnalogFirstOrder analogA, analogB;
-    designFirstOrderFromPrototype(AnalogFirstOrder(1, 0, 1, 1), 300.0 / rate, rate, a, analogA);
-    designFirstOrderFromPrototype(AnalogFirstOrder(0, 1, 1, 1), 3000.0 / rate, rate, b, analogB);
-    const auto ha = dsptest::impulseResponse(a, 32768);
-    const auto hb = dsptest::impulseResponse(b, 32768);
-    const auto hsum = dsptest::impulseResponse(h.sections.sections[0], 32768);
+    designFirstOrderFromPrototype (AnalogFirstOrder (1, 0, 1, 1), 300.0 / rate, rate, a, analogA);
+    designFirstOrderFromPrototype (AnalogFirstOrder (0, 1, 1, 1), 3000.0 / rate, rate, b, analogB);
+    const auto ha = dsptest::impulseResponse (a, 32768);
+    const auto hb = dsptest::impulseResponse (b, 32768);
+    const auto hsum = dsptest::impulseResponse (h.sections.sections[0], 32768);
     for (std::size_t n = 0; n < 64; ++n)
-        EXPECT_NEAR(hsum[n], ha[n] + hb[n], 1e-12) << n;
-    const AnalogSection expected = parallelFirstOrder(analogA, analogB);
-    EXPECT_TRUE(h.analogCopies[0] == expected);
+        EXPECT_NEAR (hsum[n], ha[n] + hb[n], 1e-12) << n;
+    const AnalogSection expected = parallelFirstOrder (analogA, analogB);
+    EXPECT_TRUE (h.analogCopies[0] == expected);
 }
 
-TEST(BandDesigns, WithoutFilterEveryBandKeepsItsDesign)
+TEST (BandDesigns, WithoutFilterEveryBandKeepsItsDesign)
 {
-    Harness<double> h("seq(set_x(peak(2, 1, 1000)), unity(), x * 2)");
-    designBuiltIn(h);
+    Harness<double> h ("seq(set_x(peak(2, 1, 1000)), unity(), x * 2)");
+    designBuiltIn (h);
     const auto before = h.sections.sections;
     const auto analogBefore = h.analogCopies;
     for (int b = 0; b < 3; ++b)
-        h.design(b);
+        h.design (b);
     for (std::size_t b = 0; b < 3; ++b)
     {
-        EXPECT_TRUE(sameCoefficients(h.sections.sections[b], before[b]));
-        EXPECT_TRUE(h.analogCopies[b] == analogBefore[b]);
+        EXPECT_TRUE (sameCoefficients (h.sections.sections[b], before[b]));
+        EXPECT_TRUE (h.analogCopies[b] == analogBefore[b]);
     }
 }
 
-TEST(BandDesigns, FilterWritesCoefficientsAndKeepsTheRunningState)
+TEST (BandDesigns, FilterWritesCoefficientsAndKeepsTheRunningState)
 {
-    Harness<double> h("filter(2 - band, peak(4, 2, 5000))");
+    Harness<double> h ("filter(2 - band, peak(4, 2, 5000))");
     auto& high = h.sections.sections[2];
-    high.tick(1.0);
-    high.tick(0.5);
+    high.tick (1.0);
+    high.tick (0.5);
     const double x1 = high.x1, y1 = high.y1;
-    h.design(0); // LOW writes HIGH: any band may be assigned
+    h.design (0);   // LOW writes HIGH: any band may be assigned
     Biquad<double> expected;
     AnalogSection expectedAnalog;
-    designBell(4.0, 2.0, 5000.0 / rate, rate, expected, expectedAnalog);
-    EXPECT_TRUE(sameCoefficients(high, expected));
-    EXPECT_TRUE(h.analogCopies[2] == expectedAnalog);
-    EXPECT_EQ(high.x1, x1);
-    EXPECT_EQ(high.y1, y1);
-    EXPECT_TRUE(h.sections.sections[0].isIdentity());
+    designBell (4.0, 2.0, 5000.0 / rate, rate, expected, expectedAnalog);
+    EXPECT_TRUE (sameCoefficients (high, expected));
+    EXPECT_TRUE (h.analogCopies[2] == expectedAnalog);
+    EXPECT_EQ (high.x1, x1);
+    EXPECT_EQ (high.y1, y1);
+    EXPECT_TRUE (h.sections.sections[0].isIdentity());
 }
 
-TEST(BandDesigns, IfEvaluatesEveryBranchSoTheLastAssignmentWins)
+TEST (BandDesigns, IfEvaluatesEveryBranchSoTheLastAssignmentWins)
 {
-    Harness<double> h("if(greater(gain, 1), filter(band, peak(gain, 1, freq)), filter(band, unity()))");
-    designBuiltIn(h);
-    h.design(0); // LOW boosts: the condition holds, but the unity branch runs last
-    EXPECT_TRUE(h.sections.sections[0].isIdentity());
-    EXPECT_TRUE(h.analogCopies[0] == AnalogSection());
+    Harness<double> h ("if(greater(gain, 1), filter(band, peak(gain, 1, freq)), filter(band, unity()))");
+    designBuiltIn (h);
+    h.design (0);   // LOW boosts: the condition holds, but the unity branch runs last
+    EXPECT_TRUE (h.sections.sections[0].isIdentity());
+    EXPECT_TRUE (h.analogCopies[0] == AnalogSection());
 }
 
-TEST(BandDesigns, TruncatedBandAndHandlesOfEarlierEvaluations)
+TEST (BandDesigns, TruncatedBandAndHandlesOfEarlierEvaluations)
 {
-    Harness<double> h("filter(-0.5, peak(2, 1, 1000))");
-    EXPECT_EQ(h.design(1), -0.5);
-    EXPECT_FALSE(h.sections.sections[0].isIdentity());
+    Harness<double> h ("filter(-0.5, peak(2, 1, 1000))");
+    EXPECT_EQ (h.design (1), -0.5);
+    EXPECT_FALSE (h.sections.sections[0].isIdentity());
 
     // A handle names a section of its own evaluation only.
-    ASSERT_TRUE(h.scope.compile("unity()"));
-    EXPECT_EQ(h.design(0), 1000.0);
-    ASSERT_TRUE(h.scope.compile("filter(0, 1000)"));
+    ASSERT_TRUE (h.scope.compile ("unity()"));
+    EXPECT_EQ (h.design (0), 1000.0);
+    ASSERT_TRUE (h.scope.compile ("filter(0, 1000)"));
     const auto before = h.sections.sections[0];
-    EXPECT_EQ(h.design(0), -1.0);
-    EXPECT_EQ(h.scope.takeError(), "filter: Invalid filter handle 1000");
-    EXPECT_TRUE(sameCoefficients(h.sections.sections[0], before));
+    EXPECT_EQ (h.design (0), -1.0);
+    EXPECT_EQ (h.scope.takeError(), "filter: Invalid filter handle 1000");
+    EXPECT_TRUE (sameCoefficients (h.sections.sections[0], before));
 }
 
-TEST(BandDesigns, SymbolsSeeTheLastDesignedValuesOfEveryBand)
+TEST (BandDesigns, SymbolsSeeTheLastDesignedValuesOfEveryBand)
 {
-    Harness<double> h("seq(set_f(freq_2), filter(band, peak(2, 1, f)))");
-    h.store(2, { 1, 4000.0, 2.0 });
-    h.design(0);
+    Harness<double> h ("seq(set_f(freq_2), filter(band, peak(2, 1, f)))");
+    h.store (2, { 1, 4000.0, 2.0 });
+    h.design (0);
     Biquad<double> expected;
     AnalogSection analog;
-    designBell(2.0, 1.0, 4000.0 / rate, rate, expected, analog);
-    EXPECT_TRUE(sameCoefficients(h.sections.sections[0], expected));
+    designBell (2.0, 1.0, 4000.0 / rate, rate, expected, analog);
+    EXPECT_TRUE (sameCoefficients (h.sections.sections[0], expected));
 
     // The MID band counts as a bell whatever its type; typeBellNarrow needs type 1.
-    ASSERT_TRUE(h.scope.compile("typeBell * 10 + typeBellNarrow"));
-    h.store(1, { 0, 1000.0, 0.0 });
-    EXPECT_EQ(h.scope.evaluateBand(h.sections, h.analogCopies), 10.0);
-    h.store(1, { 1, 1000.0, 0.0 });
-    EXPECT_EQ(h.scope.evaluateBand(h.sections, h.analogCopies), 11.0);
+    ASSERT_TRUE (h.scope.compile ("typeBell * 10 + typeBellNarrow"));
+    h.store (1, { 0, 1000.0, 0.0 });
+    EXPECT_EQ (h.scope.evaluateBand (h.sections, h.analogCopies), 10.0);
+    h.store (1, { 1, 1000.0, 0.0 });
+    EXPECT_EQ (h.scope.evaluateBand (h.sections, h.analogCopies), 11.0);
     // Indices outside the bands are not stored.
-    h.scope.setCurrentBand(7, rate, 1, 0.1, 3.0);
-    EXPECT_EQ(h.scope.getCurrentBand(), 1);
+    h.scope.setCurrentBand (7, rate, 1, 0.1, 3.0);
+    EXPECT_EQ (h.scope.getCurrentBand(), 1);
 }
 
-TEST(BandExpressionCompile, ParseErrorsReportTheParserMessage)
+TEST (BandExpressionCompile, ParseErrorsReportTheParserMessage)
 {
-    Harness<double> h("filter(band, unity())");
-    EXPECT_FALSE(h.scope.compile("1 +"));
-    EXPECT_EQ(h.scope.takeError(), "parse error: Expected expression after \"+\"");
-    EXPECT_FALSE(h.scope.compile("peak(1, 2"));
-    EXPECT_TRUE(h.scope.takeError().startsWith("parse error: "));
+    Harness<double> h ("filter(band, unity())");
+    EXPECT_FALSE (h.scope.compile ("1 +"));
+    EXPECT_EQ (h.scope.takeError(), "parse error: Expected expression after \"+\"");
+    EXPECT_FALSE (h.scope.compile ("peak(1, 2"));
+    EXPECT_TRUE (h.scope.takeError().startsWith ("parse error: "));
 
     // What a failed compile leaves behind evaluates to 0 and designs nothing.
-    designBuiltIn(h);
+    designBuiltIn (h);
     const auto before = h.sections.sections;
-    EXPECT_EQ(h.design(0), 0.0);
-    EXPECT_TRUE(sameCoefficients(h.sections.sections[0], before[0]));
-    EXPECT_EQ(h.scope.takeError(), juce::String());
+    EXPECT_EQ (h.design (0), 0.0);
+    EXPECT_TRUE (sameCoefficients (h.sections.sections[0], before[0]));
+    EXPECT_EQ (h.scope.takeError(), juce::String());
 }
 
-TEST(BandExpressionCompile, ACompileErrorLastsUntilTakenOrTheNextEvaluation)
+TEST (BandExpressionCompile, ACompileErrorLastsUntilTakenOrTheNextEvaluation)
 {
     Harness<double> h;
-    EXPECT_FALSE(h.scope.compile("("));
-    EXPECT_TRUE(h.scope.compile("band")); // a good compile leaves the text alone
-    h.design(0);
-    EXPECT_EQ(h.scope.takeError(), juce::String());
+    EXPECT_FALSE (h.scope.compile ("("));
+    EXPECT_TRUE (h.scope.compile ("band"));   // a good compile leaves the text alone
+    h.design (0);
+    EXPECT_EQ (h.scope.takeError(), juce::String());
 }
 
-TEST(BandExpressionCopy, CopySharesTheExpressionButNotItsErrors)
+TEST (BandExpressionCopy, CopySharesTheExpressionButNotItsErrors)
 {
-    Harness<double> source("seq(foo, filter(band, peak(gain, 2, freq)))");
-    source.store(1, { 0, 2500.0, 5.0 });
+    Harness<double> source ("seq(foo, filter(band, peak(gain, 2, freq)))");
+    source.store (1, { 0, 2500.0, 5.0 });
     Harness<double> copy;
-    copy.scope.copyFrom(source.scope);
-    EXPECT_EQ(copy.scope.getCurrentBand(), 1);
-    EXPECT_EQ(copy.scope.getRate(), rate);
-    EXPECT_EQ(copy.scope.getBandEntry(1).gain, db2lin(5.0));
+    copy.scope.copyFrom (source.scope);
+    EXPECT_EQ (copy.scope.getCurrentBand(), 1);
+    EXPECT_EQ (copy.scope.getRate(), rate);
+    EXPECT_EQ (copy.scope.getBandEntry (1).gain, db2lin (5.0));
 
-    copy.scope.evaluateBand(copy.sections, copy.analogCopies);
+    copy.scope.evaluateBand (copy.sections, copy.analogCopies);
     Biquad<double> expected;
     AnalogSection analog;
-    designBell(db2lin(5.0), 2.0, 2500.0 / rate, rate, expected, analog);
-    EXPECT_TRUE(sameCoefficients(copy.sections.sections[1], expected));
-    EXPECT_EQ(copy.scope.takeError(), "foo: symbol not found");
-    EXPECT_EQ(source.scope.takeError(), juce::String());
+    designBell (db2lin (5.0), 2.0, 2500.0 / rate, rate, expected, analog);
+    EXPECT_TRUE (sameCoefficients (copy.sections.sections[1], expected));
+    EXPECT_EQ (copy.scope.takeError(), "foo: symbol not found");
+    EXPECT_EQ (source.scope.takeError(), juce::String());
 }
 
 // ---- Texts from presets, state chunks and pasted state codes
 
 namespace
 {
-std::string repeated(const std::string& piece, int count)
+std::string repeated (const std::string& piece, int count)
 {
     std::string s;
-    s.reserve(piece.size() * static_cast<std::size_t>(count));
+    s.reserve (piece.size() * static_cast<std::size_t> (count));
     for (int i = 0; i < count; ++i)
         s += piece;
     return s;
 }
 
-std::string sumOf(int terms)
+std::string sumOf (int terms)
 {
-    return "1" + repeated("+1", terms - 1);
+    return "1" + repeated ("+1", terms - 1);
 }
 
 struct HostileCase
@@ -453,20 +453,20 @@ struct HostileCase
 std::vector<HostileCase> hostileCases()
 {
     return {
-        { "filter(0, unity()) + " + repeated("1 + ", 25000) + "1", false, "parse error: expression too long" },
-        { sumOf(100000), false, "parse error: expression too long" },
-        { nested("(", 10000, "1", ")"), false, "parse error: expression too long" },
-        { nested("(", 4000, "1", ")"), false, "parse error: expression too deeply nested" },
-        { nested("abs(", 1000, "1", ")"), false, "parse error: expression too deeply nested" },
-        { repeated("-", 8000) + "1", false, "parse error: expression too deeply nested" },
-        { repeated("-(", 200) + "1" + repeated(")", 200), false, "parse error: expression too deeply nested" },
-        { nested("(", 298, "filter(0, unity())", ")"), true, "" }, // 300 deep with the two calls
-        { nested("(", 299, "filter(0, unity())", ")"), false, "parse error: expression too deeply nested" },
-        { "seq(" + repeated("(1)+", 300) + "1, filter(0, unity()))", true, "" },
+        { "filter(0, unity()) + " + repeated ("1 + ", 25000) + "1", false, "parse error: expression too long" },
+        { sumOf (100000), false, "parse error: expression too long" },
+        { nested ("(", 10000, "1", ")"), false, "parse error: expression too long" },
+        { nested ("(", 4000, "1", ")"), false, "parse error: expression too deeply nested" },
+        { nested ("abs(", 1000, "1", ")"), false, "parse error: expression too deeply nested" },
+        { repeated ("-", 8000) + "1", false, "parse error: expression too deeply nested" },
+        { repeated ("-(", 200) + "1" + repeated (")", 200), false, "parse error: expression too deeply nested" },
+        { nested ("(", 298, "filter(0, unity())", ")"), true, "" },   // 300 deep with the two calls
+        { nested ("(", 299, "filter(0, unity())", ")"), false, "parse error: expression too deeply nested" },
+        { "seq(" + repeated ("(1)+", 300) + "1, filter(0, unity()))", true, "" },
         // Within the length limit, but deeper than the walker goes: it stops before
         // reaching the filter, which as the leftmost operand would run last.
-        { "filter(0, unity()) + " + sumOf(600), true, "Expression too deeply nested" },
-        { sumOf(4000), true, "Expression too deeply nested" },
+        { "filter(0, unity()) + " + sumOf (600), true, "Expression too deeply nested" },
+        { sumOf (4000), true, "Expression too deeply nested" },
         { "filter(0, biquad(1, 0, 0, 1, -1, 1, 1000))", true, "filter: unstable filter 1000" },
         { "filter(0, biquad(1, 2, 3, 0, 0, 0, 1000))", true, "filter: unstable filter 1000" },
         { "filter(0, biquad(1, 2, 3, 1, 0, 1, 1000))", true, "filter: unstable filter 1000" },
@@ -483,25 +483,25 @@ std::vector<HostileCase> hostileCases()
 
 // Compiles and evaluates one hostile text for every band of a designed set; the
 // bands keep their designs and still run to finite output.
-void checkHostile(const HostileCase& c)
+void checkHostile (const HostileCase& c)
 {
-    Harness<double> h("filter(band, peak(gain, 0.7, freq))");
+    Harness<double> h ("filter(band, peak(gain, 0.7, freq))");
     for (int b = 0; b < 3; ++b)
-        h.design(b);
+        h.design (b);
     const auto before = h.sections.sections;
     const auto analogBefore = h.analogCopies;
 
-    EXPECT_EQ(h.scope.compile(juce::String(c.text)), c.compiles) << c.text.substr(0, 60);
+    EXPECT_EQ (h.scope.compile (juce::String (c.text)), c.compiles) << c.text.substr (0, 60);
     if (! c.compiles)
     {
-        EXPECT_EQ(h.scope.takeError().toStdString(), c.error) << c.text.substr(0, 60);
+        EXPECT_EQ (h.scope.takeError().toStdString(), c.error) << c.text.substr (0, 60);
     }
 
     for (int b = 0; b < 3; ++b)
-        h.design(b);
+        h.design (b);
     if (c.compiles)
     {
-        EXPECT_EQ(h.scope.takeError().toStdString(), c.error) << c.text.substr(0, 60);
+        EXPECT_EQ (h.scope.takeError().toStdString(), c.error) << c.text.substr (0, 60);
     }
 
     const bool writesIdentity = c.compiles && c.error.empty();
@@ -509,16 +509,16 @@ void checkHostile(const HostileCase& c)
     {
         if (! (writesIdentity && b == 0))
         {
-            EXPECT_TRUE(sameCoefficients(h.sections.sections[b], before[b])) << c.text.substr(0, 60);
-            EXPECT_TRUE(h.analogCopies[b] == analogBefore[b]);
+            EXPECT_TRUE (sameCoefficients (h.sections.sections[b], before[b])) << c.text.substr (0, 60);
+            EXPECT_TRUE (h.analogCopies[b] == analogBefore[b]);
         }
         auto section = h.sections.sections[b];
-        for (double x : dsptest::noise(4096))
-            ASSERT_TRUE(std::isfinite(section.tick(x)));
+        for (double x : dsptest::noise (4096))
+            ASSERT_TRUE (std::isfinite (section.tick (x)));
     }
     if (writesIdentity)
     {
-        EXPECT_TRUE(h.sections.sections[0].isIdentity());
+        EXPECT_TRUE (h.sections.sections[0].isIdentity());
     }
 }
 
@@ -526,12 +526,12 @@ void checkHostile(const HostileCase& c)
 class SmallStackThread : public juce::Thread
 {
 public:
-    explicit SmallStackThread(std::function<void()> work)
-        : juce::Thread("expression", stackBytes), job(std::move(work)) {}
+    explicit SmallStackThread (std::function<void()> work)
+        : juce::Thread ("expression", stackBytes), job (std::move (work)) {}
     void run() override { job(); }
 
 #if defined(__SANITIZE_ADDRESS__)
-    static constexpr size_t stackBytes = 4 * 1024 * 1024; // sanitized frames are several times larger
+    static constexpr size_t stackBytes = 4 * 1024 * 1024;   // sanitized frames are several times larger
 #else
     static constexpr size_t stackBytes = 512 * 1024;
 #endif
@@ -539,18 +539,19 @@ public:
 private:
     std::function<void()> job;
 };
-} // namespace
+}   // namespace
 
-TEST(HostileExpressions, AreRefusedOrStoppedAndLeaveTheBandsAlone)
+TEST (HostileExpressions, AreRefusedOrStoppedAndLeaveTheBandsAlone)
 {
     for (const HostileCase& c : hostileCases())
-        checkHostile(c);
+        checkHostile (c);
 }
 
-TEST(HostileExpressions, WorstAcceptedTextsFitASmallThreadStack)
+TEST (HostileExpressions, WorstAcceptedTextsFitASmallThreadStack)
 {
     std::atomic<int> evaluated { 0 };
-    SmallStackThread thread([&evaluated] {
+    SmallStackThread thread ([&evaluated]
+                             {
         const std::string texts[] = {
             sumOf(4096),                                     // longest chain of the length limit
             nested("(", 300, "1", ")"),                      // deepest nesting the parser is given
@@ -563,9 +564,8 @@ TEST(HostileExpressions, WorstAcceptedTextsFitASmallThreadStack)
             h.scope.compile(juce::String(text));
             h.design(0);
             evaluated += 1;
-        }
-    });
+        } });
     thread.startThread();
-    ASSERT_TRUE(thread.waitForThreadToExit(20000));
-    EXPECT_EQ(evaluated.load(), 4);
+    ASSERT_TRUE (thread.waitForThreadToExit (20000));
+    EXPECT_EQ (evaluated.load(), 4);
 }

@@ -25,11 +25,11 @@ constexpr int signalLength = 2048;
 class Noise
 {
 public:
-    explicit Noise(std::uint64_t seed) : state(seed) {}
+    explicit Noise (std::uint64_t seed) : state (seed) {}
     double next() noexcept
     {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(state >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+        return static_cast<double> (state >> 11) * (2.0 / 9007199254740992.0) - 1.0;
     }
 
 private:
@@ -38,15 +38,15 @@ private:
 
 // Tones with a little noise, a loud burst that drives the saturators into
 // their clamps, then silence so every filter decays.
-render::Signal makeInput(double rate)
+render::Signal makeInput (double rate)
 {
-    render::Signal s { std::vector<double>(signalLength), std::vector<double>(signalLength) };
-    Noise noise(42);
+    render::Signal s { std::vector<double> (signalLength), std::vector<double> (signalLength) };
+    Noise noise (42);
     for (int i = 0; i < signalLength; ++i)
     {
         const double t = i / rate;
-        double left = 0.4 * std::sin(2.0 * render::pi * 440.0 * t) + 0.05 * noise.next();
-        double right = 0.3 * std::sin(2.0 * render::pi * 3100.0 * t) + 0.05 * noise.next();
+        double left = 0.4 * std::sin (2.0 * render::pi * 440.0 * t) + 0.05 * noise.next();
+        double right = 0.3 * std::sin (2.0 * render::pi * 3100.0 * t) + 0.05 * noise.next();
         if (i >= 1024 && i < 1536)
         {
             left *= 4.0;
@@ -56,19 +56,19 @@ render::Signal makeInput(double rate)
         {
             left = right = 0.0;
         }
-        s.left[static_cast<std::size_t>(i)] = left;
-        s.right[static_cast<std::size_t>(i)] = right;
+        s.left[static_cast<std::size_t> (i)] = left;
+        s.right[static_cast<std::size_t> (i)] = right;
     }
     return s;
 }
 
-std::uint64_t hashBits(const render::Signal& signal)
+std::uint64_t hashBits (const render::Signal& signal)
 {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
-    auto feed = [&hash](double value)
+    std::uint64_t hash = 14695981039346656037ull;   // FNV-1a
+    auto feed = [&hash] (double value)
     {
         std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
+        std::memcpy (&bits, &value, sizeof bits);
         for (int byte = 0; byte < 8; ++byte)
         {
             hash ^= (bits >> (8 * byte)) & 0xffu;
@@ -77,8 +77,8 @@ std::uint64_t hashBits(const render::Signal& signal)
     };
     for (std::size_t i = 0; i < signal.left.size(); ++i)
     {
-        feed(signal.left[i]);
-        feed(signal.right[i]);
+        feed (signal.left[i]);
+        feed (signal.right[i]);
     }
     return hash;
 }
@@ -87,21 +87,21 @@ struct GoldenCase
 {
     const char* name;
     double rate;
-    int quality;      // 0 Full, 1 Eco, 2 Live
+    int quality;   // 0 Full, 1 Eco, 2 Live
     bool mono;
     int model;
     int outStage;
     bool eqSaturation;
     bool autoGain;
-    int frameSize;    // 0: seeded random mix of 1..32
-    int shapes;       // 0 shelves (typical), 1 bells
-    bool changeHalfway; // high-pass off, new MID gain and OUT drive after half the signal
+    int frameSize;   // 0: seeded random mix of 1..32
+    int shapes;   // 0 shelves (typical), 1 bells
+    bool changeHalfway;   // high-pass off, new MID gain and OUT drive after half the signal
     std::uint64_t expected;
 };
 
-render::Settings settingsFor(const GoldenCase& c)
+render::Settings settingsFor (const GoldenCase& c)
 {
-    render::Settings s = render::typicalSettings(c.rate, c.quality, c.mono);
+    render::Settings s = render::typicalSettings (c.rate, c.quality, c.mono);
     s.model = c.model;
     s.outStage = c.outStage;
     s.eqSaturation = c.eqSaturation;
@@ -116,28 +116,28 @@ render::Settings settingsFor(const GoldenCase& c)
     return s;
 }
 
-render::Signal renderCase(const GoldenCase& c)
+render::Signal renderCase (const GoldenCase& c)
 {
-    const render::Settings settings = settingsFor(c);
+    const render::Settings settings = settingsFor (c);
     auto pair = std::make_unique<EQEnginePair>();
-    EXPECT_TRUE(render::configure(*pair, settings));
-    const render::Signal input = makeInput(c.rate);
-    if (!c.changeHalfway)
-        return render::process(*pair, input, c.frameSize);
+    EXPECT_TRUE (render::configure (*pair, settings));
+    const render::Signal input = makeInput (c.rate);
+    if (! c.changeHalfway)
+        return render::process (*pair, input, c.frameSize);
 
     const int half = signalLength / 2;
-    auto part = [&input](int from, int to)
+    auto part = [&input] (int from, int to)
     {
-        return render::Signal { std::vector<double>(input.left.begin() + from, input.left.begin() + to),
-                                std::vector<double>(input.right.begin() + from, input.right.begin() + to) };
+        return render::Signal { std::vector<double> (input.left.begin() + from, input.left.begin() + to),
+                                std::vector<double> (input.right.begin() + from, input.right.begin() + to) };
     };
-    render::Signal output = render::process(*pair, part(0, half), c.frameSize);
-    pair->setHighPass(settings.highPassHz / c.rate, false);
-    pair->setBand(1, 1500.0 / c.rate, db2lin(3.0), 0, false);
-    pair->setOutDrive(db2lin(-4.0) * render::driveScale);
-    const render::Signal rest = render::process(*pair, part(half, signalLength), c.frameSize);
-    output.left.insert(output.left.end(), rest.left.begin(), rest.left.end());
-    output.right.insert(output.right.end(), rest.right.begin(), rest.right.end());
+    render::Signal output = render::process (*pair, part (0, half), c.frameSize);
+    pair->setHighPass (settings.highPassHz / c.rate, false);
+    pair->setBand (1, 1500.0 / c.rate, db2lin (3.0), 0, false);
+    pair->setOutDrive (db2lin (-4.0) * render::driveScale);
+    const render::Signal rest = render::process (*pair, part (half, signalLength), c.frameSize);
+    output.left.insert (output.left.end(), rest.left.begin(), rest.left.end());
+    output.right.insert (output.right.end(), rest.right.begin(), rest.right.end());
     return output;
 }
 
@@ -177,32 +177,32 @@ const GoldenCase goldenCases[] = {
 };
 // clang-format on
 
-std::string hex(std::uint64_t value)
+std::string hex (std::uint64_t value)
 {
     std::ostringstream text;
-    text << "0x" << std::hex << std::setw(16) << std::setfill('0') << value << "ull";
+    text << "0x" << std::hex << std::setw (16) << std::setfill ('0') << value << "ull";
     return text.str();
 }
-} // namespace
+}   // namespace
 
-TEST(EngineGolden, OutputBitsMatchTheRecordedHashes)
+TEST (EngineGolden, OutputBitsMatchTheRecordedHashes)
 {
     for (const GoldenCase& c : goldenCases)
     {
-        const std::uint64_t hash = hashBits(renderCase(c));
-        EXPECT_EQ(hex(hash), hex(c.expected)) << c.name;
+        const std::uint64_t hash = hashBits (renderCase (c));
+        EXPECT_EQ (hex (hash), hex (c.expected)) << c.name;
     }
 }
 
 // The baseline builds of the FIR kernels and fused chains give the same bits
 // as the wide ones the processor may pick.
-TEST(EngineGolden, BaselineKernelsGiveTheSameBits)
+TEST (EngineGolden, BaselineKernelsGiveTheSameBits)
 {
-    setWideFirKernelsEnabled(false);
+    setWideFirKernelsEnabled (false);
     for (const GoldenCase& c : goldenCases)
     {
-        const std::uint64_t hash = hashBits(renderCase(c));
-        EXPECT_EQ(hex(hash), hex(c.expected)) << c.name;
+        const std::uint64_t hash = hashBits (renderCase (c));
+        EXPECT_EQ (hex (hash), hex (c.expected)) << c.name;
     }
-    setWideFirKernelsEnabled(true);
+    setWideFirKernelsEnabled (true);
 }

@@ -70,9 +70,11 @@ double maxAbsDifference (const std::vector<double>& a, const std::vector<double>
         worst = std::max (worst, std::abs (a[i] - b[i]));
     return worst;
 }
-} // namespace
+}   // namespace
 
-class FftSetupSizes : public ::testing::TestWithParam<int> {};
+class FftSetupSizes : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P (FftSetupSizes, ForwardMatchesPlainDftInOrderedLayout)
 {
@@ -141,7 +143,11 @@ TEST (FftSetup, RecreateReplacesTheSize)
 
 TEST (NearestFftSize, SizesForTheHostRates)
 {
-    struct Case { double rate; int size; };
+    struct Case
+    {
+        double rate;
+        int size;
+    };
     for (const Case c : { Case { 44100.0, 256 }, Case { 48000.0, 288 }, Case { 88200.0, 512 }, Case { 96000.0, 576 } })
     {
         const int wanted = 2 * (int) std::ceil (0.0029 * c.rate);
@@ -151,8 +157,8 @@ TEST (NearestFftSize, SizesForTheHostRates)
 
 TEST (NearestFftSize, FormAndFallback)
 {
-    EXPECT_EQ (nearestFftSize (96), 96);    // 2^5 * 3
+    EXPECT_EQ (nearestFftSize (96), 96);   // 2^5 * 3
     EXPECT_EQ (nearestFftSize (97), 128);   // a >= 5 leaves no candidate below 2^7
     EXPECT_EQ (nearestFftSize (280), 288);
-    EXPECT_EQ (nearestFftSize (1000), 1024); // no multiple of 32 of that form in 1000..1023
+    EXPECT_EQ (nearestFftSize (1000), 1024);   // no multiple of 32 of that form in 1000..1023
 }

@@ -39,7 +39,7 @@ double levelAt (LiveFirChain<S_Sample>& chain, double hertz)
     }
     return lin2db (std::hypot (re, im));
 }
-} // namespace
+}   // namespace
 
 // The audio thread processes (and now and then refreshes without waiting, as it
 // does for long blocks), the refresh thread designs, and a third thread changes
@@ -50,15 +50,16 @@ TEST (LiveChainThreads, DesignProcessAndSettersRunTogether)
     std::atomic<bool> stop { false };
     std::atomic<bool> finiteOutput { true };
 
-    std::thread refresher ([&] {
+    std::thread refresher ([&]
+                           {
         while (! stop.load())
         {
             chain.refresh();
             std::this_thread::yield();
-        }
-    });
+        } });
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         std::mt19937 engine (7u);
         std::uniform_real_distribution<double> value (-0.5, 0.5);
         for (int blockIndex = 0; ! stop.load() || blockIndex < 200; ++blockIndex)
@@ -73,10 +74,10 @@ TEST (LiveChainThreads, DesignProcessAndSettersRunTogether)
                 if (! std::isfinite (block.samples[i].left()) || ! std::isfinite (block.samples[i].right()))
                     finiteOutput = false;
             (void) chain.getActiveBandSet().getEqSatLevel();
-        }
-    });
+        } });
 
-    std::thread setters ([&] {
+    std::thread setters ([&]
+                         {
         for (int i = 0; i < 300; ++i)
         {
             const double gain = db2lin ((i % 25) - 12.0);
@@ -90,8 +91,7 @@ TEST (LiveChainThreads, DesignProcessAndSettersRunTogether)
                 chain.setModel (i / 50 % 4, {});
             std::this_thread::yield();
         }
-        stop = true;
-    });
+        stop = true; });
 
     setters.join();
     audio.join();
@@ -120,8 +120,10 @@ TEST (LiveChainThreads, RacingRefreshesTakeTheSettingsOverOnce)
     for (int round = 0; round < 20; ++round)
     {
         chain.setBand (1, 1000.0 / rate, db2lin (round % 2 == 0 ? 3.0 : -3.0), 1, false);
-        std::thread first ([&] { chain.refresh(); });
-        std::thread second ([&] { chain.refresh (false); });
+        std::thread first ([&]
+                           { chain.refresh(); });
+        std::thread second ([&]
+                            { chain.refresh (false); });
         first.join();
         second.join();
         EXPECT_FALSE (chain.isDirty());

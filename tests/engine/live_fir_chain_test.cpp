@@ -47,9 +47,11 @@ std::vector<Complex> firResponse (const double* taps, int count, int bins)
     }
     return response;
 }
-} // namespace
+}   // namespace
 
-class CorrectionDesignSizes : public ::testing::TestWithParam<int> {};
+class CorrectionDesignSizes : public ::testing::TestWithParam<int>
+{
+};
 
 TEST_P (CorrectionDesignSizes, MinimumPhaseKeepsTheRequestedMagnitude)
 {
@@ -59,8 +61,8 @@ TEST_P (CorrectionDesignSizes, MinimumPhaseKeepsTheRequestedMagnitude)
     ASSERT_EQ (bins, GetParam() / 2);
 
     auto m = smoothMagnitude (bins, 3u);
-    m[5] = 0.0;      // raised to the floor
-    m[6] = -2.0;     // sign ignored
+    m[5] = 0.0;   // raised to the floor
+    m[6] = -2.0;   // sign ignored
     std::vector<Complex> h ((size_t) (bins + 1));
     designer.minimumPhaseFir (m.data(), h.data());
 
@@ -207,7 +209,7 @@ std::vector<double> runInBlocks (FirFilter<T>& filter, const std::vector<double>
 }
 
 const std::vector<int> mixedBlockSizes { 1, 32, 5, 33, 17, 40, 32, 3, 64, 31 };
-} // namespace
+}   // namespace
 
 TEST (FirFilter, ConvolvesAcrossShortAndLongBlocksOnBothSampleTypes)
 {
@@ -217,17 +219,29 @@ TEST (FirFilter, ConvolvesAcrossShortAndLongBlocksOnBothSampleTypes)
 
     FirFilter<double> mono;
     mono.setDesign (taps.data(), count, length);
-    const auto y = runInBlocks (mono, x, mixedBlockSizes, 0, (int) x.size(),
-                                [] (double v) { return v; }, [] (double v) { return v; });
+    const auto y = runInBlocks (
+        mono, x, mixedBlockSizes, 0, (int) x.size(),
+        [] (double v)
+        { return v; },
+        [] (double v)
+        { return v; });
 
     FirFilter<S_Sample> stereo;
     stereo.setDesign (taps.data(), count, length);
-    const auto left = runInBlocks (stereo, x, mixedBlockSizes, 0, (int) x.size(),
-                                   [] (double v) { return S_Sample (v, -2.0 * v); }, [] (S_Sample v) { return v.left(); });
+    const auto left = runInBlocks (
+        stereo, x, mixedBlockSizes, 0, (int) x.size(),
+        [] (double v)
+        { return S_Sample (v, -2.0 * v); },
+        [] (S_Sample v)
+        { return v.left(); });
     FirFilter<S_Sample> stereoAgain;
     stereoAgain.setDesign (taps.data(), count, length);
-    const auto right = runInBlocks (stereoAgain, x, mixedBlockSizes, 0, (int) x.size(),
-                                    [] (double v) { return S_Sample (v, -2.0 * v); }, [] (S_Sample v) { return v.right(); });
+    const auto right = runInBlocks (
+        stereoAgain, x, mixedBlockSizes, 0, (int) x.size(),
+        [] (double v)
+        { return S_Sample (v, -2.0 * v); },
+        [] (S_Sample v)
+        { return v.right(); });
 
     for (int i = 0; i < (int) x.size(); ++i)
     {
@@ -255,7 +269,8 @@ TEST (FirFilter, CopyKeepsTheHistoryUnlessTheLengthChanges)
     const auto first = randomValues (length, 21u);
     const auto second = randomValues (length, 22u);
     const auto x = randomValues (300, 23u);
-    auto same = [] (double v) { return v; };
+    auto same = [] (double v)
+    { return v; };
 
     FirFilter<double> running, design, other;
     running.reserve (64);
@@ -283,7 +298,8 @@ TEST (FirFilter, CopyingTheHistoryContinuesExactlyLikeTheSource)
     const int length = 16;
     const auto taps = randomValues (length, 31u);
     const auto x = randomValues (200, 32u);
-    auto same = [] (double v) { return v; };
+    auto same = [] (double v)
+    { return v; };
 
     FirFilter<double> source, follower;
     source.setDesign (taps.data(), length, length);
@@ -364,11 +380,18 @@ double analogLevel (const EQBandSet<double>& bands, int band, double hertz)
 {
     return lin2db (bands.getAnalogCopy (band).response (2.0 * M_PI * hertz).magnitude());
 }
-} // namespace
+}   // namespace
 
 TEST (LiveFirChain, PreparationByRate)
 {
-    struct Case { double rate; int factor; double cutoff; int fftSize; int crossfade; };
+    struct Case
+    {
+        double rate;
+        int factor;
+        double cutoff;
+        int fftSize;
+        int crossfade;
+    };
     const Case cases[] = {
         { 44100.0, 4, 20000.0, 256, 882 },
         { 48000.0, 4, 20000.0, 288, 960 },
@@ -403,7 +426,8 @@ TEST (LiveFirChain, HighBellNearNyquistFollowsTheAnalogCurveWithoutLatency)
 
     // The plain biquad alone would read 6.94 and 9.99 dB there.
     const auto& section = chain.getActiveBandSet().getBandSection (2);
-    auto biquadLevel = [&] (double hertz) {
+    auto biquadLevel = [&] (double hertz)
+    {
         const double w = 2.0 * M_PI * hertz / testRate;
         return lin2db (section.responseAt (Complex (std::cos (w), -std::sin (w))).magnitude());
     };
@@ -510,12 +534,15 @@ TEST (LiveFirChain, StereoLanesMatchTheMonoChain)
     }
 }
 
-class LiveCrossfade : public ::testing::TestWithParam<bool> {};
+class LiveCrossfade : public ::testing::TestWithParam<bool>
+{
+};
 
 TEST_P (LiveCrossfade, GainChangeFadesLinearlyOverTwentyMilliseconds)
 {
     const bool eqSaturation = GetParam();
-    auto make = [&] (double decibels) {
+    auto make = [&] (double decibels)
+    {
         auto chain = std::make_unique<LiveFirChain<double>>();
         chain->setEqSaturation (eqSaturation);
         settleOnBand (*chain, 1, 1000.0, decibels, bell);
@@ -711,7 +738,7 @@ std::unique_ptr<EQEnginePair> settledPair (const render::Settings& settings)
     render::process (*pair, render::Signal { std::vector<double> (2048), std::vector<double> (2048) });
     return pair;
 }
-} // namespace
+}   // namespace
 
 TEST (LiveEngine, NoLatencyAtAnyRate)
 {
@@ -799,12 +826,17 @@ TEST (FirFilter, WideAndPortableKernelsGiveTheSameBits)
     const int length = 128;
     const auto taps = randomValues (length, 95u);
     const auto x = randomValues (900, 96u);
-    auto run = [&] (bool wide) {
+    auto run = [&] (bool wide)
+    {
         setWideFirKernelsEnabled (wide);
         FirFilter<S_Sample> filter;
         filter.setDesign (taps.data(), 117, length);
-        return runInBlocks (filter, x, mixedBlockSizes, 0, (int) x.size(),
-                            [] (double v) { return S_Sample (v, 0.25 - v); }, [] (S_Sample v) { return v.right(); });
+        return runInBlocks (
+            filter, x, mixedBlockSizes, 0, (int) x.size(),
+            [] (double v)
+            { return S_Sample (v, 0.25 - v); },
+            [] (S_Sample v)
+            { return v.right(); });
     };
     const auto portable = run (false);
     const auto wide = run (true);

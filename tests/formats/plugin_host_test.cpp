@@ -56,11 +56,11 @@ protected:
     static void makeFlat (juce::AudioPluginInstance& plugin)
     {
         setValueText (plugin, 19, "Off");   // Auto Gain
-        setValueText (plugin, 9, "Off");    // EQ Sat
+        setValueText (plugin, 9, "Off");   // EQ Sat
         setValueText (plugin, 11, "Linear");
         for (const int gain : { 0, 3, 5, 13 })
             parameter (plugin, gain)->setValueNotifyingHost (0.5f);   // 0 dB
-        parameter (plugin, 10)->setValueNotifyingHost (0.0f);          // HP Off
+        parameter (plugin, 10)->setValueNotifyingHost (0.0f);   // HP Off
     }
 
     // An impulse through the plug-in: the position of the output's largest sample.
@@ -108,7 +108,7 @@ void expectProductParameters (juce::AudioPluginInstance& plugin)
     EXPECT_EQ (plugin.getParameters()[15]->getCurrentValueAsText(), "Stereo");
     EXPECT_EQ (plugin.getParameters()[10]->getCurrentValueAsText(), "Off");
 }
-} // namespace
+}   // namespace
 
 TEST_F (PluginHost, LoadsTheVst3BundleAndListsTheParameters)
 {
@@ -150,10 +150,13 @@ TEST_F (PluginHost, Vst3FullQualityDelaysAFlatSignalBy183Samples)
 
 TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
 {
-    struct Case { double rate; const char* quality; int latency; };
-    const Case cases[] = { { 44100.0, "Full", 183 }, { 44100.0, "Eco", 16 }, { 44100.0, "Live", 0 },
-                           { 96000.0, "Full", 171 },
-                           { 192000.0, "Full", 0 } };
+    struct Case
+    {
+        double rate;
+        const char* quality;
+        int latency;
+    };
+    const Case cases[] = { { 44100.0, "Full", 183 }, { 44100.0, "Eco", 16 }, { 44100.0, "Live", 0 }, { 96000.0, "Full", 171 }, { 192000.0, "Full", 0 } };
 
     for (const auto& c : cases)
     {
@@ -181,7 +184,7 @@ TEST_F (PluginHost, Vst3DefersALatencyChangeWhileAudioRuns)
     plugin->releaseResources();
     setValueText (*plugin, 20, "Live");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (plugin->getLatencySamples(), 0);     // audio stopped: reported at once
+    EXPECT_EQ (plugin->getLatencySamples(), 0);   // audio stopped: reported at once
 }
 
 TEST_F (PluginHost, Vst3OutGainMinus6MeasuresMinus6)

@@ -30,4 +30,4 @@ inline juce::String instanceName (const void* data, size_t size)
     const auto* param = xml != nullptr ? xml->getChildByName ("param") : nullptr;
     return param != nullptr ? param->getStringAttribute ("instance", "(no name)") : "(no param)";
 }
-} // namespace plugin_state
+}   // namespace plugin_state

@@ -108,10 +108,14 @@ TEST_F (ReaperVst2Host, WithoutATakeTheTrackNamesTheInstance)
 
 TEST_F (ReaperVst2Host, SteppedQueryAnswersForSteppedParametersOnly)
 {
-    const struct { t_fstPtrInt parameter; t_fstPtrInt expected; } cases[] = {
-        { 14, 0xBEEF }, // Bypass
-        { 8, 0xBEEF },  // EQ Model
-        { 1, 0 },       // LOW Freq
+    const struct
+    {
+        t_fstPtrInt parameter;
+        t_fstPtrInt expected;
+    } cases[] = {
+        { 14, 0xBEEF },   // Bypass
+        { 8, 0xBEEF },   // EQ Model
+        { 1, 0 },   // LOW Freq
         { -1, 0 },
         { 21, 0 },
     };
@@ -132,4 +136,4 @@ TEST_F (ReaperVst2Host, ReaperExtensionsAreAdvertised)
     char canDo[] = "hasCockosExtensions";
     EXPECT_EQ ((juce::uint32) dispatch (effCanDo, 0, 0, canDo), 0xBEEF0000u);
 }
-} // namespace
+}   // namespace

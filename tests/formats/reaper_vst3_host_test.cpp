@@ -227,4 +227,4 @@ TEST_F (ReaperVst3Host, WithoutTheInterfaceNothingChanges)
     EXPECT_TRUE (fake_reaper::state().lookups.empty());
     EXPECT_TRUE (fake_reaper::state().parentQueries.empty());
 }
-} // namespace
+}   // namespace

@@ -10,7 +10,11 @@ namespace
 struct FakeClock
 {
     int64_t now = 1'000'000;
-    MonotonicClock function() { return [this] { return now; }; }
+    MonotonicClock function()
+    {
+        return [this]
+        { return now; };
+    }
 };
 
 std::unique_ptr<GlobalParamList> makeList (MonotonicClock clock = {})

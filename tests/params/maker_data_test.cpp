@@ -27,7 +27,8 @@ std::vector<OutsideText> outsideTexts()
     return {
         { "plain document", "<Vennbrook><ui scale=\"2\"/></Vennbrook>", true },
         { "entity expansion", "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
-                              "<VBKKELLustreEQ lowBandGainParam=\"&b;\"/>", false },
+                              "<VBKKELLustreEQ lowBandGainParam=\"&b;\"/>",
+          false },
         { "doctype in lower case", "<!doctype x><Vennbrook/>", false },
         { "entity inside an element", "<a><!ENTITY x \"y\"></a>", false },
         { "64 levels", nested (64, "<a>"), true },
@@ -40,7 +41,7 @@ std::vector<OutsideText> outsideTexts()
         { "unparsable", "<Vennbrook><ui>", false },
     };
 }
-} // namespace
+}   // namespace
 
 TEST (MakerDataTest, OutsideTextsAreRefusedBeforeParsing)
 {

@@ -8,7 +8,12 @@
 
 TEST (NumberText, ReadsLikeScanfButOnlyFiniteNumbers)
 {
-    struct Case { const char* text; bool comma; std::optional<double> expected; };
+    struct Case
+    {
+        const char* text;
+        bool comma;
+        std::optional<double> expected;
+    };
     const Case cases[] = {
         { "1.5", true, 1.5 },
         { "1,5", true, 1.5 },

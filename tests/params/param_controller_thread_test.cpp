@@ -48,11 +48,11 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
                                               const std::function<bool()>& reachedFileStep, float hostValue)
 {
     juce::WaitableEvent fileLockTaken, releaseFileLock;
-    std::thread fileHolder ([&] {
+    std::thread fileHolder ([&]
+                            {
         const juce::ScopedLock fileLock (SharedSettings::getFileLock());
         fileLockTaken.signal();
-        releaseFileLock.wait (waitBoundMs);
-    });
+        releaseFileLock.wait (waitBoundMs); });
 
     FileStepOutcome outcome;
     std::atomic<bool> operationDone { false };
@@ -60,10 +60,10 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
 
     if (fileLockTaken.wait (waitBoundMs))
     {
-        worker = std::thread ([&] {
+        worker = std::thread ([&]
+                              {
             operation();
-            operationDone = true;
-        });
+            operationDone = true; });
 
         bool inFileStep = false;
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
@@ -82,7 +82,7 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
         {
             controller.setParameterNormalised (outGain, hostValue);
             outcome.hostChangedParameter = controller.getParamManager().getParam (outGain).getNormalisedValue()
-                                        == hostValue;
+                                           == hostValue;
             outcome.operationWaitedMeanwhile = ! operationDone.load();
         }
     }
@@ -128,7 +128,7 @@ protected:
     double savedValue = 0.0;
     double editedValue = 0.0;
 };
-} // namespace
+}   // namespace
 
 // The host sets parameters from its own thread, the editor edits them (with gestures,
 // undo and redo) on the message thread, and the audio thread takes values and clears
@@ -140,7 +140,8 @@ TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
     constexpr int rounds = 3000;
     std::atomic<bool> running { true };
 
-    std::thread host ([&] {
+    std::thread host ([&]
+                      {
         for (int step = 0; step < rounds; ++step)
         {
             controller.setParameterNormalised (step % parameterCount, wave (step, 1));
@@ -150,10 +151,10 @@ TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
                 juce::XmlElement state ("Vennbrook");
                 controller.writeState (state);
             }
-        }
-    });
+        } });
 
-    std::thread editor ([&] {
+    std::thread editor ([&]
+                        {
         for (int step = 0; step < rounds; ++step)
         {
             const int index = (step * 5) % parameterCount;
@@ -180,10 +181,10 @@ TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
 
             if (controller.takeUndoChanged())
                 controller.getUndoText();
-        }
-    });
+        } });
 
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         double sum = 0.0;
 
         while (running.load())
@@ -198,8 +199,7 @@ TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
             controller.markChanged (outGain, Parameter::changedEditor);
         }
 
-        EXPECT_TRUE (std::isfinite (sum));
-    });
+        EXPECT_TRUE (std::isfinite (sum)); });
 
     host.join();
     editor.join();
@@ -225,8 +225,10 @@ TEST_F (PresetFileStepTest, SaveDoesNotHoldTheParameterLockDuringTheFileWrite)
     ASSERT_NE (editedValue, savedValue);
 
     const auto outcome = runWithFileLockHeldElsewhere (
-        *controller, [this] { controller->saveCurrentPreset(); },
-        [this] { return controller->getParamManager().getSlot (userSlot).getValue (outGain) == editedValue; },
+        *controller, [this]
+        { controller->saveCurrentPreset(); },
+        [this]
+        { return controller->getParamManager().getSlot (userSlot).getValue (outGain) == editedValue; },
         0.75f);
 
     EXPECT_TRUE (outcome.hostChangedParameter);
@@ -242,8 +244,11 @@ TEST_F (PresetFileStepTest, RevertDoesNotHoldTheParameterLockWhileReadingTheFile
     const int entriesBefore = controller->getUndoHistory().undoCount();
 
     const auto outcome = runWithFileLockHeldElsewhere (
-        *controller, [this] { controller->revertCurrentPreset(); },
-        [&] { return controller->getUndoHistory().undoCount() == entriesBefore + 1; }, 0.75f);
+        *controller, [this]
+        { controller->revertCurrentPreset(); },
+        [&]
+        { return controller->getUndoHistory().undoCount() == entriesBefore + 1; },
+        0.75f);
 
     EXPECT_TRUE (outcome.hostChangedParameter);
     EXPECT_TRUE (outcome.operationWaitedMeanwhile);

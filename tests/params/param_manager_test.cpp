@@ -10,40 +10,40 @@ using namespace product_params;
 
 namespace
 {
-    juce::String oneLine (const juce::XmlElement& element)
-    {
-        return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    }
+juce::String oneLine (const juce::XmlElement& element)
+{
+    return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
 
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
-    {
-        auto element = parseOutsideXml (text);
-        EXPECT_NE (element, nullptr) << text;
-        return element;
-    }
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+{
+    auto element = parseOutsideXml (text);
+    EXPECT_NE (element, nullptr) << text;
+    return element;
+}
 
-    juce::String stateOf (ParamManager& manager)
-    {
-        juce::XmlElement root ("VBKKELLustreEQ");
-        manager.writeState (root);
-        return oneLine (root);
-    }
+juce::String stateOf (ParamManager& manager)
+{
+    juce::XmlElement root ("VBKKELLustreEQ");
+    manager.writeState (root);
+    return oneLine (root);
+}
 
-    double valueOf (const ParamManager& manager, int index)
-    {
-        return manager.getParam (index).getValue();
-    }
+double valueOf (const ParamManager& manager, int index)
+{
+    return manager.getParam (index).getValue();
+}
 
-    // Three factory presets in the embedded form: values inside a `Vennbrook` child.
-    std::unique_ptr<juce::XmlElement> factoryPresets()
-    {
-        return parse ("<presets>"
-                      "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" midBandFreqParam=\"2500\""
-                      " highBandFreqParam=\"10000\" autoGainParam=\"On\" qualityParam=\"Full\"/></preset>"
-                      "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\" qualityParam=\"Live\"/></preset>"
-                      "<preset _Name_=\"Warm\"><Vennbrook lowBandGainParam=\"4.0\" eqModelParam=\"Soviet\"/></preset>"
-                      "</presets>");
-    }
+// Three factory presets in the embedded form: values inside a `Vennbrook` child.
+std::unique_ptr<juce::XmlElement> factoryPresets()
+{
+    return parse ("<presets>"
+                  "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" midBandFreqParam=\"2500\""
+                  " highBandFreqParam=\"10000\" autoGainParam=\"On\" qualityParam=\"Full\"/></preset>"
+                  "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\" qualityParam=\"Live\"/></preset>"
+                  "<preset _Name_=\"Warm\"><Vennbrook lowBandGainParam=\"4.0\" eqModelParam=\"Soviet\"/></preset>"
+                  "</presets>");
+}
 }
 
 TEST (ParamManagerTest, SlotNumbersMapBothWays)
@@ -118,11 +118,11 @@ TEST (ParamManagerTest, StateRoundTripCarriesSlotsDataStringsAndUnlinkedStates)
 {
     auto manager = makeProductParamManager();
     manager->getParam (lowBandGain).setValue (3.5, false);
-    manager->selectPreset (4, true);                    // slot 0 keeps the edit and becomes modified
+    manager->selectPreset (4, true);   // slot 0 keeps the edit and becomes modified
     manager->getParam (midBandFreq).setValue (1234.0, false);
     manager->mergeDataStrings ({ { "CUSTOM_MODEL_German_NAME", "Mine" } });
     manager->copyAToB();
-    manager->getParam (outGain).setValue (-6.0, false); // only A follows now
+    manager->getParam (outGain).setValue (-6.0, false);   // only A follows now
     manager->switchAB (true);
 
     const auto state = stateOf (*manager);
@@ -183,14 +183,14 @@ TEST (ParamManagerTest, QualitySurvivesPresetSelectionButNotABSwitch)
 {
     auto manager = makeProductParamManager();
     manager->loadFactoryPresets (*factoryPresets());
-    EXPECT_EQ (manager->getSlot (1).getValue (quality), 2.0);     // "Bright" stores Live
+    EXPECT_EQ (manager->getSlot (1).getValue (quality), 2.0);   // "Bright" stores Live
 
     manager->selectPreset (1, true);
     EXPECT_EQ (valueOf (*manager, highBandGain), 3.0);
     EXPECT_EQ (valueOf (*manager, quality), 0.0);
 
     manager->copyAToB();
-    manager->getParam (quality).setValue (1.0, false);            // A: Eco, B: Full
+    manager->getParam (quality).setValue (1.0, false);   // A: Eco, B: Full
     manager->switchAB (true);
     EXPECT_EQ (valueOf (*manager, quality), 0.0);
     manager->switchAB (false);
@@ -226,7 +226,7 @@ TEST (ParamManagerTest, PartialPresetChangesOnlyWhatItNames)
                                 " lowBandGainParam=\"6.0\" CUSTOM_MODEL_Soviet_NAME=\"Added\"/></presets>");
     manager->readPresetsElement (*presets, false);
     EXPECT_TRUE (manager->getSlot (2).isPartial());
-    EXPECT_EQ (manager->getSlot (2).getValue (eqModel), 3.0);     // "Warm" values stay in the slot
+    EXPECT_EQ (manager->getSlot (2).getValue (eqModel), 3.0);   // "Warm" values stay in the slot
 
     manager->selectPreset (2, true);
     EXPECT_EQ (valueOf (*manager, lowBandGain), 6.0);
@@ -352,7 +352,7 @@ TEST (ParamManagerTest, HostileStateIsRefusedOrBounded)
         "<preset _No_=\"1000\" _Name_=\"ok\" lowBandGainParam=\"1e308\"/></presets>"
         "<A _Active_=\"0\"/><B _Active_=\"1\"/></VBKKELLustreEQ>"));
 
-    EXPECT_EQ (valueOf (*manager, lowBandGain), 0.0);    // construction default
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 0.0);   // construction default
     EXPECT_EQ (valueOf (*manager, midBandGain), -4.0);   // the logical number
     EXPECT_EQ (valueOf (*manager, highBandGain), 0.0);
     EXPECT_EQ (valueOf (*manager, lowBandFreq), 80.0);
@@ -380,5 +380,5 @@ TEST (ParamManagerTest, UnstoredParametersAndAlternativeIds)
 
     manager.getParam (1).setValue (-12.0, false);
     manager.importPresetXml (*parse ("<x gainParam=\"2.0\"/>"));
-    EXPECT_EQ (valueOf (manager, 1), -12.0);  // a full element that lacks it keeps the current value
+    EXPECT_EQ (valueOf (manager, 1), -12.0);   // a full element that lacks it keeps the current value
 }

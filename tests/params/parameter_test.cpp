@@ -14,7 +14,12 @@ Parameter makeGain (double value = 0.0)
 
 TEST (Parameter, IdTextSplitsAtFirstBar)
 {
-    struct Case { const char* idText; const char* id; const char* alt; };
+    struct Case
+    {
+        const char* idText;
+        const char* id;
+        const char* alt;
+    };
     for (const auto& c : { Case { "a|b", "a", "b" }, Case { "a|b|c", "a", "b|c" }, Case { "plain", "plain", "" } })
     {
         Parameter p (c.idText, {}, {}, 0.0, 1.0, 0.0, 0, {}, 0);
@@ -28,14 +33,21 @@ TEST (Parameter, IdTextSplitsAtFirstBar)
 
 TEST (Parameter, LabelTextGivesEdgeLabels)
 {
-    struct Case { const char* text; const char* atMin; const char* atCentre; const char* atMax; int count; };
+    struct Case
+    {
+        const char* text;
+        const char* atMin;
+        const char* atCentre;
+        const char* atMax;
+        int count;
+    };
     const Case cases[] = {
         { "Off|On", "Off", "", "On", 2 },
         { "x|y|z", "x", "y", "z", 3 },
         { "only", "only", "", "", 1 },
         { "a|b|c|d", "", "", "", 4 },
         { "\"a|b\"|c", "\"a|b\"", "", "c", 2 },   // quotes protect a bar and stay in the label
-        { "|z", "", "", "z", 2 },                  // an empty label still counts
+        { "|z", "", "", "z", 2 },   // an empty label still counts
         { "", "", "", "", 0 },
     };
     for (const auto& c : cases)
@@ -69,14 +81,22 @@ TEST (Parameter, ConstructionDefaultSurvivesDefaultChanges)
 
 TEST (Parameter, ValueTexts)
 {
-    struct Case { int decimals; const char* unit; const char* labels; double value; const char* text; const char* withUnit; };
+    struct Case
+    {
+        int decimals;
+        const char* unit;
+        const char* labels;
+        double value;
+        const char* text;
+        const char* withUnit;
+    };
     const Case cases[] = {
         { 1, "dB", "", 2.25, "2.3", "2.3 dB" },
         { 0, "", "", -2.5, "-2", "-2" },
         { 1, "dB", "", 6.0, "6.0", "6.0 dB" },
         { 1, "dB", "", -18.0, "-18.0", "-18.0 dB" },
         { 0, "ms", "Off|Mid|Max", -18.0, "Off", "Off" },   // edge labels stand alone
-        { 0, "ms", "Off|Mid|Max", 0.0, "Mid", "Mid ms" },  // a centre label takes the unit
+        { 0, "ms", "Off|Mid|Max", 0.0, "Mid", "Mid ms" },   // a centre label takes the unit
         { 0, "ms", "Off|Mid|Max", 18.0, "Max", "Max" },
     };
     for (const auto& c : cases)
@@ -96,13 +116,18 @@ TEST (Parameter, NoRoundingFlagKeepsFullPrecision)
 
 TEST (Parameter, TextToValue)
 {
-    struct Case { const char* text; bool ok; double value; };
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        double value;
+    };
     const Case cases[] = {
         { "1,5", true, 1.5 },
         { "12 dB", true, 12.0 },
         { "  +3.5e0xyz", true, 3.5 },
         { "-.5", true, -0.5 },
-        { "40", true, 40.0 },     // not clamped
+        { "40", true, 40.0 },   // not clamped
         { "OFF", true, -18.0 },
         { "on", true, 18.0 },
         { "abc", false, 4.0 },
@@ -172,7 +197,7 @@ TEST (Parameter, SteppedParameterInsideItsStepMarksNothing)
     EXPECT_EQ (p.getChangeMask(), 0xffffu) << "forced";
 
     Stepped q;
-    q.setNormalisedValue (0.4f, false, Parameter::maskEditor);    // 2.0: next step
+    q.setNormalisedValue (0.4f, false, Parameter::maskEditor);   // 2.0: next step
     EXPECT_EQ (q.getChangeMask(), 0xffffu);
 }
 
@@ -252,7 +277,12 @@ TEST (Parameter, DefaultChangesMarkTheirBit)
 
 TEST (Parameter, NormalisedStep)
 {
-    struct Case { double min, max; int decimals; float step; };
+    struct Case
+    {
+        double min, max;
+        int decimals;
+        float step;
+    };
     for (const auto& c : { Case { -18, 18, 1, 1.0f / 72.0f }, Case { 0, 18, 1, 1.0f / 90.0f }, Case { 30, 1000, 0, 1.0f / 48.5f } })
     {
         Parameter p ("p", "P", {}, c.min, c.max, c.min, c.decimals, {}, 0);

@@ -16,27 +16,27 @@ TEST (ParameterThreads, ChangeBitsAreNeverLost)
     std::atomic<bool> stopNoise { false };
     int consumed = 0;
 
-    std::thread producer ([&] {
+    std::thread producer ([&]
+                          {
         for (int i = 0; i < rounds; ++i)
         {
             p.markChanged (Parameter::changedEngine);
             while (p.isChanged (Parameter::changedEngine))
                 std::this_thread::yield();
         }
-        producerDone = true;
-    });
-    std::thread consumer ([&] {
+        producerDone = true; });
+    std::thread consumer ([&]
+                          {
         while (! producerDone || p.isChanged (Parameter::changedEngine))
             if (p.testAndClearChanged (Parameter::changedEngine))
-                ++consumed;
-    });
-    std::thread noise ([&] {
+                ++consumed; });
+    std::thread noise ([&]
+                       {
         while (! stopNoise)
         {
             p.markChanged (Parameter::changedEditor);
             p.testAndClearChanged (Parameter::changedEditor | Parameter::changedHost);
-        }
-    });
+        } });
 
     producer.join();
     consumer.join();
@@ -52,7 +52,8 @@ TEST (ParameterThreads, SnapListsArePublishedWhole)
     std::atomic<bool> stop { false };
     std::atomic<int> badReads { 0 };
 
-    std::thread reader ([&] {
+    std::thread reader ([&]
+                        {
         while (! stop)
         {
             const auto list = p.getSnapValues();
@@ -64,8 +65,7 @@ TEST (ParameterThreads, SnapListsArePublishedWhole)
             const float snapped = p.snapNormalised (0.52f);
             if (snapped < 0.0f || snapped > 1.0f)
                 ++badReads;
-        }
-    });
+        } });
 
     for (int i = 0; i < 200; ++i)
     {

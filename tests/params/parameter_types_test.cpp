@@ -6,7 +6,13 @@
 
 TEST (FrequencyParameter, Texts)
 {
-    struct Case { double min, max, value; const char* labels; const char* text; const char* withUnit; };
+    struct Case
+    {
+        double min, max, value;
+        const char* labels;
+        const char* text;
+        const char* withUnit;
+    };
     const Case cases[] = {
         { 30, 1000, 85, "", "85", "85 Hz" },
         { 500, 40000, 12000, "", "12000", "12.0 kHz" },
@@ -36,7 +42,14 @@ TEST (FrequencyParameter, DisplayValueFollowsTheTextResolution)
 
 TEST (FrequencyParameter, Readers)
 {
-    struct Case { double min, max; const char* text; bool scaled; bool ok; double value; };
+    struct Case
+    {
+        double min, max;
+        const char* text;
+        bool scaled;
+        bool ok;
+        double value;
+    };
     const Case cases[] = {
         { 30, 1000, "1.5k", false, true, 1500 },
         { 30, 1000, "1,5k", false, true, 1500 },
@@ -44,7 +57,7 @@ TEST (FrequencyParameter, Readers)
         { 30, 1000, "250 Hz", false, true, 250 },
         { 500, 40000, "5", true, true, 5000 },
         { 500, 40000, "5", false, true, 5 },
-        { 30, 1000, "2", true, true, 2 },          // 2000 does not fit: stays 2
+        { 30, 1000, "2", true, true, 2 },   // 2000 does not fit: stays 2
         { 10, 350, "off", false, true, 10 },
         { 10, 350, "loud", false, false, 100 },
     };
@@ -110,7 +123,12 @@ TEST (DiscreteParameter, ChoicesReadAndShow)
     EXPECT_TRUE (p.getLabelAtMax().isEmpty());
     EXPECT_EQ (p.getValueText(), "Stereo");
 
-    struct Case { const char* text; bool ok; double value; };
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        double value;
+    };
     for (const auto& c : { Case { "stereo", true, 1 }, Case { "1,5", true, 1 }, Case { "RIGHT", true, 5 }, Case { "9", true, 9 }, Case { "wide", false, 1 } })
     {
         double out = -1;

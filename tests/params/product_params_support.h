@@ -7,8 +7,8 @@
 
 namespace product_params
 {
-    using namespace ProductParameters;
+using namespace ProductParameters;
 
-    inline juce::StringArray dataKeys()                          { return customModelDataKeys(); }
-    inline std::unique_ptr<ParamManager> makeProductParamManager() { return makeParamManagerWithoutPresets(); }
+inline juce::StringArray dataKeys() { return customModelDataKeys(); }
+inline std::unique_ptr<ParamManager> makeProductParamManager() { return makeParamManagerWithoutPresets(); }
 }

@@ -16,51 +16,51 @@ using SettingsFileTest = TemporaryHomeTest;
 
 namespace
 {
-    const juce::String settingsName ("VBK KEL LustreEQ.conf");
+const juce::String settingsName ("VBK KEL LustreEQ.conf");
 
-    juce::File settingsFile()
-    {
-        return juce::File (getMakerDataPath (settingsName));
-    }
+juce::File settingsFile()
+{
+    return juce::File (getMakerDataPath (settingsName));
+}
 
-    // What a processor does at construction: every setting it needs that is missing
-    // is written with its default.
-    void writeMissingDefaults()
+// What a processor does at construction: every setting it needs that is missing
+// is written with its default.
+void writeMissingDefaults()
+{
+    const std::tuple<const char*, const char*, const char*> defaults[] = {
+        { "rendering", "always_highest_quality", "no" },
+        { "on_load", "AAX_stepped_force_old_behavior", "0" },
+        { "on_load", "AAX_useLegacyPluginID", "0" },
+    };
+    for (const auto& [section, key, value] : defaults)
     {
-        const std::tuple<const char*, const char*, const char*> defaults[] = {
-            { "rendering", "always_highest_quality", "no" },
-            { "on_load", "AAX_stepped_force_old_behavior", "0" },
-            { "on_load", "AAX_useLegacyPluginID", "0" },
-        };
-        for (const auto& [section, key, value] : defaults)
-        {
-            juce::String existing;
-            if (! SharedSettings::lookup (settingsName, section, key, {}, existing))
-                SharedSettings::store (settingsName, section, key, value);
-        }
+        juce::String existing;
+        if (! SharedSettings::lookup (settingsName, section, key, {}, existing))
+            SharedSettings::store (settingsName, section, key, value);
     }
+}
 
-    juce::String lookup (const juce::String& section, const juce::String& key)
-    {
-        juce::String value;
-        return SharedSettings::lookup (settingsName, section, key, {}, value) ? value : juce::String ("<absent>");
-    }
+juce::String lookup (const juce::String& section, const juce::String& key)
+{
+    juce::String value;
+    return SharedSettings::lookup (settingsName, section, key, {}, value) ? value : juce::String ("<absent>");
+}
 
-    // Runs body in a child process (another process sharing only the files) and
-    // returns whether it exited cleanly.
-    template <typename Body>
-    bool inChildProcess (Body&& body)
+// Runs body in a child process (another process sharing only the files) and
+// returns whether it exited cleanly.
+template <typename Body>
+bool inChildProcess (Body&& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
     {
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            SharedSettings::free();   // a process of its own starts without a tree
-            _exit (body() ? 0 : 1);
-        }
-        int status = 0;
-        waitpid (child, &status, 0);
-        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        SharedSettings::free();   // a process of its own starts without a tree
+        _exit (body() ? 0 : 1);
     }
+    int status = 0;
+    waitpid (child, &status, 0);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
 
 }
 
@@ -151,31 +151,30 @@ TEST_F (SettingsFileTest, AnotherProcessSeesASettingAfterItsReload)
 {
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
 
-    ASSERT_TRUE (inChildProcess ([] {
-        return lookup ("ui_scale", "value") == "1.0"
-            && SharedSettings::store (settingsName, "ui_scale", "value", "1.5");
-    }));
+    ASSERT_TRUE (inChildProcess ([]
+                                 { return lookup ("ui_scale", "value") == "1.0"
+                                          && SharedSettings::store (settingsName, "ui_scale", "value", "1.5"); }));
 
     EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");   // not yet looked at the file
     SharedSettings::reloadIfChanged (settingsName);
     EXPECT_EQ (lookup ("ui_scale", "value"), "1.5");
 
-    ASSERT_TRUE (inChildProcess ([] {
+    ASSERT_TRUE (inChildProcess ([]
+                                 {
         SharedSettings::reloadIfChanged (settingsName);
-        return lookup ("ui_scale", "value") == "1.5";
-    }));
+        return lookup ("ui_scale", "value") == "1.5"; }));
 }
 
 TEST_F (SettingsFileTest, PresetSavedInOneProcessSurvivesASettingWrittenInAnother)
 {
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");   // this process holds the tree
 
-    ASSERT_TRUE (inChildProcess ([] {
+    ASSERT_TRUE (inChildProcess ([]
+                                 {
         auto manager = product_params::makeProductParamManager();
         manager->loadUserPresets (settingsName);
         manager->getParam (product_params::midBandGain).setValue (4.0, false);
-        return manager->saveAsUserPreset (settingsName, 20, "From the other process");
-    }));
+        return manager->saveAsUserPreset (settingsName, 20, "From the other process"); }));
 
     EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.25"));
 
@@ -194,7 +193,8 @@ TEST_F (SettingsFileTest, SettingWrittenInOneProcessSurvivesAPresetSavedInAnothe
     manager->loadUserPresets (settingsName);
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
 
-    ASSERT_TRUE (inChildProcess ([] { return SharedSettings::store (settingsName, "sliderIncrement", "step", "2"); }));
+    ASSERT_TRUE (inChildProcess ([]
+                                 { return SharedSettings::store (settingsName, "sliderIncrement", "step", "2"); }));
 
     ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Here"));
     EXPECT_EQ (lookup ("sliderIncrement", "step"), "2");   // the save took the file as it is now

@@ -30,17 +30,26 @@ List stepList (double first, double last, double step)
 
 TEST (Snapping, ProductSpecsGiveTheirListedValues)
 {
-    struct Case { std::unique_ptr<Parameter> parameter; const char* spec; List expected; };
+    struct Case
+    {
+        std::unique_ptr<Parameter> parameter;
+        const char* spec;
+        List expected;
+    };
     const char* gainSpec = "-18,-16,-14,-12,-10,-8,-6,-4,-2,0,2,4,6,8,10,12,14,16,18";
     Case cases[] = {
         { std::make_unique<FrequencyParameter> ("lowBandFreqParam", "LOW Freq", 30, 1000, 80, "", 0x8),
-          "30,40,60,85,120,175,250,350,500,700,1k", { 30, 40, 60, 85, 120, 175, 250, 350, 500, 700, 1000 } },
+          "30,40,60,85,120,175,250,350,500,700,1k",
+          { 30, 40, 60, 85, 120, 175, 250, 350, 500, 700, 1000 } },
         { std::make_unique<FrequencyParameter> ("midBandFreqParam", "MID Freq", 100, 10000, 500, "", 0x8),
-          "100,150,250,400,650,1k,1.5k,2.5k,4k,6.3k,10k", { 100, 150, 250, 400, 650, 1000, 1500, 2500, 4000, 6300, 10000 } },
+          "100,150,250,400,650,1k,1.5k,2.5k,4k,6.3k,10k",
+          { 100, 150, 250, 400, 650, 1000, 1500, 2500, 4000, 6300, 10000 } },
         { std::make_unique<FrequencyParameter> ("highBandFreqParam", "HIGH Freq", 500, 40000, 12000, "", 0x8),
-          "500,750,1.2k,1.8k,2.8k,4.4k,7k,10k,16k,25k,40k", { 500, 750, 1200, 1800, 2800, 4400, 7000, 10000, 16000, 25000, 40000 } },
+          "500,750,1.2k,1.8k,2.8k,4.4k,7k,10k,16k,25k,40k",
+          { 500, 750, 1200, 1800, 2800, 4400, 7000, 10000, 16000, 25000, 40000 } },
         { std::make_unique<FrequencyParameter> ("hpFreqParam", "HP Freq", 10, 350, 10, "Off", 0x808),
-          "10,15,20,30,40,60,85,120,170,250,350", { 10, 15, 20, 30, 40, 60, 85, 120, 170, 250, 350 } },
+          "10,15,20,30,40,60,85,120,170,250,350",
+          { 10, 15, 20, 30, 40, 60, 85, 120, 170, 250, 350 } },
         { std::make_unique<DecibelParameter> ("lowBandGainParam", "LOW Gain", "dB", -18, 18, 0, "", 0x800),
           gainSpec, stepList (-18, 18, 2) },
     };
@@ -53,7 +62,11 @@ TEST (Snapping, ProductSpecsGiveTheirListedValues)
 
 TEST (Snapping, CommaForm)
 {
-    struct Case { const char* spec; List expected; };
+    struct Case
+    {
+        const char* spec;
+        List expected;
+    };
     const Case cases[] = {
         { "10,20", { 0, 10, 20, 100 } },
         { "x,20", { 20, 100 } },
@@ -75,15 +88,20 @@ TEST (Snapping, CommaForm)
 
 TEST (Snapping, ColonForm)
 {
-    struct Case { const char* spec; double visibleLow, visibleHigh; List expected; };
+    struct Case
+    {
+        const char* spec;
+        double visibleLow, visibleHigh;
+        List expected;
+    };
     const Case cases[] = {
         { ":0:10:5S", 0, 10, { 0, 2, 4, 6, 8, 10 } },
         { ":0:10:2L", 0, 10, { 0, 2, 4, 6, 8, 10 } },
         { ":0:10:", 0, 10, stepList (0, 10, 1) },
         { ":0:10", 0, 10, stepList (0, 10, 1) },
-        { ":nope:4:1L", 2, 8, { 2, 3, 4 } },     // unreadable low: the visible low
-        { ":6::2", 2, 8, { 6, 8 } },             // empty high: the visible high
-        { ":8:2:1L", 0, 10, {} },                // reversed: nothing to lay out
+        { ":nope:4:1L", 2, 8, { 2, 3, 4 } },   // unreadable low: the visible low
+        { ":6::2", 2, 8, { 6, 8 } },   // empty high: the visible high
+        { ":8:2:1L", 0, 10, {} },   // reversed: nothing to lay out
     };
     for (const auto& c : cases)
     {
@@ -150,7 +168,10 @@ TEST (Snapping, ChooseRulerStep)
 
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { double units, low, high, limit; };
+    struct Case
+    {
+        double units, low, high, limit;
+    };
     for (const auto& c : { Case { 0, 0, 10, 15 }, Case { -5, 0, 10, 15 }, Case { inf, 0, 10, 15 }, Case { nan, 0, 10, 15 },
                            Case { 10, 5, 5, 15 }, Case { 10, 0, inf, 15 }, Case { 10, 0, 10, 0 }, Case { 10, 0, 10, -1 },
                            Case { 1e-320, 0, 1e300, 15 } })

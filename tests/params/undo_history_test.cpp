@@ -14,7 +14,8 @@ struct FakeClock
     juce::uint32 ms = 1000;
     MillisecondClock get()
     {
-        return [this] { return ms; };
+        return [this]
+        { return ms; };
     }
 };
 
@@ -30,7 +31,7 @@ std::unique_ptr<juce::XmlElement> parse (const char* text)
 {
     return juce::parseXML (juce::String (text));
 }
-} // namespace
+}   // namespace
 
 TEST (UndoHistory, RingKeepsTheNewest255Entries)
 {
@@ -175,7 +176,7 @@ TEST (UndoHistoryForgetPreset, KeepsWhatWasDoneInThePreviousPreset)
     const int deleted = 22;
     UndoHistory history (parameterCount);
     history.pushParameterValue (1, 0.1f);   // in slot 3
-    history.pushPresetSwitch (3);           // 3 -> deleted
+    history.pushPresetSwitch (3);   // 3 -> deleted
     history.pushParameterValue (2, 0.2f);   // in the deleted slot
 
     EXPECT_EQ (history.forgetPreset (deleted), 3);
@@ -191,7 +192,7 @@ TEST (UndoHistoryForgetPreset, DropsRedoEntriesAndKeepsABEntries)
 {
     const int deleted = 21;
     UndoHistory history (parameterCount);
-    history.pushPresetSwitch (5);    // 5 -> deleted
+    history.pushPresetSwitch (5);   // 5 -> deleted
     history.pushABSwitch (false);
     history.pushParameterValue (0, 0.5f);
     history.pushPresetRename ("gone");

@@ -15,45 +15,45 @@ using UserPresetsTest = TemporaryHomeTest;
 
 namespace
 {
-    const juce::String settingsName ("VBK KEL LustreEQ.conf");
+const juce::String settingsName ("VBK KEL LustreEQ.conf");
 
-    juce::File settingsFile()
-    {
-        return juce::File (getMakerDataPath (settingsName));
-    }
+juce::File settingsFile()
+{
+    return juce::File (getMakerDataPath (settingsName));
+}
 
-    std::unique_ptr<juce::XmlElement> readPresets()
-    {
-        auto root = readOutsideXmlFile (settingsFile());
-        if (root == nullptr)
-            return nullptr;
-        auto* presets = findChildIgnoringCase (*root, "presets");
-        return presets != nullptr ? std::make_unique<juce::XmlElement> (*presets) : nullptr;
-    }
+std::unique_ptr<juce::XmlElement> readPresets()
+{
+    auto root = readOutsideXmlFile (settingsFile());
+    if (root == nullptr)
+        return nullptr;
+    auto* presets = findChildIgnoringCase (*root, "presets");
+    return presets != nullptr ? std::make_unique<juce::XmlElement> (*presets) : nullptr;
+}
 
-    const juce::XmlElement* entry (const juce::XmlElement& presets, const juce::String& number)
-    {
-        return presets.getChildByAttribute ("_No_", number);
-    }
+const juce::XmlElement* entry (const juce::XmlElement& presets, const juce::String& number)
+{
+    return presets.getChildByAttribute ("_No_", number);
+}
 
-    // A manager as a processor builds it: product parameters, two factory presets,
-    // then the user presets of the settings file.
-    std::unique_ptr<ParamManager> makeInstance()
-    {
-        auto manager = makeProductParamManager();
-        const auto factory = parseOutsideXml ("<presets>"
-                                              "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" autoGainParam=\"On\"/></preset>"
-                                              "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\"/></preset>"
-                                              "</presets>");
-        manager->loadFactoryPresets (*factory);
-        manager->loadUserPresets (settingsName);
-        return manager;
-    }
+// A manager as a processor builds it: product parameters, two factory presets,
+// then the user presets of the settings file.
+std::unique_ptr<ParamManager> makeInstance()
+{
+    auto manager = makeProductParamManager();
+    const auto factory = parseOutsideXml ("<presets>"
+                                          "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" autoGainParam=\"On\"/></preset>"
+                                          "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\"/></preset>"
+                                          "</presets>");
+    manager->loadFactoryPresets (*factory);
+    manager->loadUserPresets (settingsName);
+    return manager;
+}
 
-    double valueOf (const ParamManager& manager, int index)
-    {
-        return manager.getParam (index).getValue();
-    }
+double valueOf (const ParamManager& manager, int index)
+{
+    return manager.getParam (index).getValue();
+}
 
 }
 

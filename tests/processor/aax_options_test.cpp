@@ -12,11 +12,16 @@ const std::vector<AaxChannelCounts> productCounts { { 2, 2 }, { 1, 1 } };
 
 TEST (LegacyAaxPluginId, FollowsTheChannelCountList)
 {
-    const struct { Set input, output; bool audioSuite; juce::int32 expected; } cases[] = {
-        { Set::stereo(), Set::stereo(), false, 1784897889 }, // jcaa
-        { Set::stereo(), Set::stereo(), true, 1786339681 },  // jyaa
-        { Set::mono(), Set::mono(), false, 1784897890 },     // jcab
-        { Set::mono(), Set::mono(), true, 1786339682 },      // jyab
+    const struct
+    {
+        Set input, output;
+        bool audioSuite;
+        juce::int32 expected;
+    } cases[] = {
+        { Set::stereo(), Set::stereo(), false, 1784897889 },   // jcaa
+        { Set::stereo(), Set::stereo(), true, 1786339681 },   // jyaa
+        { Set::mono(), Set::mono(), false, 1784897890 },   // jcab
+        { Set::mono(), Set::mono(), true, 1786339682 },   // jyab
         { Set::mono(), Set::stereo(), false, 1784897888 },   // unlisted: base - 1
         { Set::createLCR(), Set::createLCR(), true, 1786339680 },
     };
@@ -127,7 +132,13 @@ protected:
 
 TEST_F (AaxOptionsTest, EachConstructionReadsTheOptions)
 {
-    const struct { const char* stepped; const char* legacy; bool expectStepped; bool expectLegacy; } cases[] = {
+    const struct
+    {
+        const char* stepped;
+        const char* legacy;
+        bool expectStepped;
+        bool expectLegacy;
+    } cases[] = {
         { "1", "1", true, true },
         { "0", "7", false, true },
         { "-1", "0", true, false },
@@ -176,4 +187,4 @@ TEST_F (AaxOptionsTest, ParameterPlanCapsStepsAndKeepsDiscreteUnlessForced)
         }
     }
 }
-} // namespace
+}   // namespace

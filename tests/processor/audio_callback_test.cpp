@@ -35,7 +35,7 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
                 return false;
     return true;
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, FullQualityReportsItsLatencyAndDelaysAFlatSignal)
 {
@@ -69,14 +69,14 @@ TEST_F (ProcessorTest, ALatencyChangeWhileAudioRunsIsDeferred)
     EXPECT_TRUE (p->takeLatencyChangeDeferred (true));
     EXPECT_FALSE (p->takeLatencyChangeDeferred (true));
 
-    p->releaseResources();                  // drops the deferred change
+    p->releaseResources();   // drops the deferred change
     EXPECT_EQ (p->getPendingLatency(), 183);
     setHostValue (*p, Index::quality, 0);   // Full again: the host already has 183
     setHostValue (*p, Index::quality, 1);   // not running: reported at once
     EXPECT_EQ (p->getLatencySamples(), 16);
     EXPECT_FALSE (p->takeLatencyChangeDeferred (false));
 
-    p->prepareToPlay (44100.0, 512);        // prepare always reports
+    p->prepareToPlay (44100.0, 512);   // prepare always reports
     EXPECT_EQ (p->getLatencySamples(), 16);
 }
 
@@ -166,8 +166,8 @@ TEST_F (ProcessorTest, TheDataValuesDescribeTheAudioSide)
     EXPECT_FALSE ((bool) p->getDataValue (1));
     const auto peak = (double) p->getDataValue (2);
     EXPECT_GT (peak, 0.0);
-    EXPECT_EQ ((double) p->getDataValue (3), 0.0);    // Linear: no OUT-stage level
-    EXPECT_EQ ((double) p->getDataValue (4), 0.0);    // EQ Sat off
+    EXPECT_EQ ((double) p->getDataValue (3), 0.0);   // Linear: no OUT-stage level
+    EXPECT_EQ ((double) p->getDataValue (4), 0.0);   // EQ Sat off
     EXPECT_TRUE (p->getDataValue (5).isVoid());
     EXPECT_TRUE (p->getDataValue (6).isVoid());
 

@@ -43,13 +43,13 @@ juce::var array (std::initializer_list<juce::var> items)
 {
     return juce::var (juce::Array<juce::var> (items));
 }
-} // namespace
+}   // namespace
 
 TEST (DataInterface, MessageCodesAreFourCharactersFirstInTheHighByte)
 {
     EXPECT_EQ (DataInterface::controlCode, ('c' << 24) | ('t' << 16) | ('r' << 8) | '0');
     EXPECT_EQ (DataInterface::requestCode, ('r' << 24) | ('e' << 16) | ('q' << 8) | '0');
-    EXPECT_EQ (DataInterface::replyCode,   ('r' << 24) | ('e' << 16) | ('p' << 8) | '0');
+    EXPECT_EQ (DataInterface::replyCode, ('r' << 24) | ('e' << 16) | ('p' << 8) | '0');
 }
 
 TEST (DataInterface, PollWithoutRequestsNeverTouchesTheCallbackLock)
@@ -58,14 +58,15 @@ TEST (DataInterface, PollWithoutRequestsNeverTouchesTheCallbackLock)
     RecordingDataInterface data (lock);
 
     std::promise<void> locked, release;
-    std::thread holder ([&] {
+    std::thread holder ([&]
+                        {
         const juce::ScopedLock hold (lock);
         locked.set_value();
-        release.get_future().wait();
-    });
+        release.get_future().wait(); });
     locked.get_future().wait();
 
-    auto poll = std::async (std::launch::async, [&] { return data.pollReplies(); });
+    auto poll = std::async (std::launch::async, [&]
+                            { return data.pollReplies(); });
     const bool returned = poll.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
     release.set_value();
     holder.join();
@@ -81,7 +82,7 @@ TEST (DataInterface, IdleHostAnswersOnTheSameCallExactlyOnce)
     RecordingDataInterface data (lock);
 
     EXPECT_EQ (data.requestDataValue (2), 0);
-    EXPECT_EQ (data.requestDataValue (2), 1); // asking again changes nothing
+    EXPECT_EQ (data.requestDataValue (2), 1);   // asking again changes nothing
     data.requestDataValue (4);
     EXPECT_TRUE (data.pollReplies());
 
@@ -92,7 +93,7 @@ TEST (DataInterface, IdleHostAnswersOnTheSameCallExactlyOnce)
     EXPECT_EQ ((int) data.getCachedValue (4), 40);
     EXPECT_EQ (data.reads.load(), 2);
 
-    data.pollReplies(); // no request left: nothing read again
+    data.pollReplies();   // no request left: nothing read again
     EXPECT_EQ (data.reads.load(), 2);
 
     data.sendRequests();
@@ -105,7 +106,8 @@ TEST (DataInterface, VoidAnswerKeepsTheCachedTextSoAMessageArrivesOnce)
     juce::CriticalSection lock;
     RecordingDataInterface data (lock);
     bool pending = true;
-    data.valueFor = [&] (int) { return std::exchange (pending, false) ? juce::var ("parse error: x") : juce::var(); };
+    data.valueFor = [&] (int)
+    { return std::exchange (pending, false) ? juce::var ("parse error: x") : juce::var(); };
 
     data.requestDataValue (5);
     data.pollReplies();
@@ -132,16 +134,24 @@ TEST (DataInterface, HandleMessageFollowsTheProtocolTable)
 {
     juce::CriticalSection lock;
     RecordingDataInterface data (lock);
-    data.valueFor = [] (int i) { return i == 5 ? juce::var() : juce::var (i + 0.5); };
+    data.valueFor = [] (int i)
+    { return i == 5 ? juce::var() : juce::var (i + 0.5); };
 
-    struct Case { const char* name; int code; juce::var payload; bool result; int codeAfter; };
+    struct Case
+    {
+        const char* name;
+        int code;
+        juce::var payload;
+        bool result;
+        int codeAfter;
+    };
     const Case cases[] = {
         { "ctr0 with a double index", DataInterface::controlCode, array ({ 0.0, 1 }), false, DataInterface::controlCode },
         { "ctr0 with three elements", DataInterface::controlCode, array ({ 0, 1, 2 }), false, DataInterface::controlCode },
-        { "ctr0 not an array",        DataInterface::controlCode, juce::var (3),      false, DataInterface::controlCode },
-        { "req0 not an array",        DataInterface::requestCode, juce::var ("x"),    false, DataInterface::requestCode },
-        { "unknown code",             DataInterface::replyCode,   array ({ 0 }),      false, DataInterface::replyCode },
-        { "empty request",            DataInterface::requestCode, array ({}),         true,  DataInterface::replyCode },
+        { "ctr0 not an array", DataInterface::controlCode, juce::var (3), false, DataInterface::controlCode },
+        { "req0 not an array", DataInterface::requestCode, juce::var ("x"), false, DataInterface::requestCode },
+        { "unknown code", DataInterface::replyCode, array ({ 0 }), false, DataInterface::replyCode },
+        { "empty request", DataInterface::requestCode, array ({}), true, DataInterface::replyCode },
     };
 
     for (const auto& c : cases)
@@ -179,7 +189,7 @@ TEST (DataInterface, RemotePathSendsRequestsAndStoresRepliesOnce)
     data.setRemoteConnection (&connection);
     ASSERT_TRUE (data.hasRemoteConnection());
 
-    EXPECT_FALSE (data.pollReplies()); // nothing waiting
+    EXPECT_FALSE (data.pollReplies());   // nothing waiting
 
     data.requestDataValue (3);
     data.requestDataValue (1);
@@ -197,8 +207,8 @@ TEST (DataInterface, RemotePathSendsRequestsAndStoresRepliesOnce)
     EXPECT_TRUE (data.isValueChanged (3));
     EXPECT_EQ ((double) data.getCachedValue (3), 0.75);
     EXPECT_FALSE (data.isValueChanged (4));
-    EXPECT_FALSE (data.isValueChanged (1)); // still waiting for its answer
-    EXPECT_EQ (data.reads.load(), 0);       // never read locally on the remote path
+    EXPECT_FALSE (data.isValueChanged (1));   // still waiting for its answer
+    EXPECT_EQ (data.reads.load(), 0);   // never read locally on the remote path
 
     connection.refuse = true;
     data.sendDataValue (juce::var (1));

@@ -20,16 +20,16 @@ namespace fake_reaper
 {
 struct State
 {
-    std::vector<std::string> calls;        // REAPER functions called, in order
-    std::vector<std::string> lookups;      // names looked up
-    std::vector<int> parentQueries;        // 1 = track, 2 = take
-    std::set<std::string> missing;         // names the lookup does not know
+    std::vector<std::string> calls;   // REAPER functions called, in order
+    std::vector<std::string> lookups;   // names looked up
+    std::vector<int> parentQueries;   // 1 = track, 2 = take
+    std::set<std::string> missing;   // names the lookup does not know
     std::string takeName = "Lead";
     std::string trackName = "Bass Track";
     bool hasTake = true;
     bool hasTrack = true;
     bool trackNameFound = true;
-    bool fillWholeTrackBuffer = false;     // writes 2048 bytes without a terminating zero
+    bool fillWholeTrackBuffer = false;   // writes 2048 bytes without a terminating zero
     int audioRunning = 0;
     double editPosition = -1.0;
     bool editMoveView = false;
@@ -79,8 +79,16 @@ inline ReaperMediaTrack* track()
     return reinterpret_cast<ReaperMediaTrack*> (&object);
 }
 
-inline double GetCursorPosition() { record ("GetCursorPosition"); return 1.5; }
-inline int Audio_IsRunning() { record ("Audio_IsRunning"); return state().audioRunning; }
+inline double GetCursorPosition()
+{
+    record ("GetCursorPosition");
+    return 1.5;
+}
+inline int Audio_IsRunning()
+{
+    record ("Audio_IsRunning");
+    return state().audioRunning;
+}
 
 inline const char* GetTakeName (ReaperMediaTake* t)
 {
@@ -126,7 +134,11 @@ inline void* lookup (const char* name)
     if (state().missing.count (wanted) != 0)
         return nullptr;
 
-    const struct { const char* name; void* address; } functions[] = {
+    const struct
+    {
+        const char* name;
+        void* address;
+    } functions[] = {
         { "GetCursorPosition", reinterpret_cast<void*> (&GetCursorPosition) },
         { "Audio_IsRunning", reinterpret_cast<void*> (&Audio_IsRunning) },
         { "GetTakeName", reinterpret_cast<void*> (&GetTakeName) },
@@ -202,4 +214,4 @@ public:
 
     std::atomic<int> references { 1 };
 };
-} // namespace fake_reaper
+}   // namespace fake_reaper

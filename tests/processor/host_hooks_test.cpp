@@ -216,12 +216,11 @@ TEST_F (HostHooksTest, AaxDescriptionOfTheProductFollowsTheLegacyOption)
     describeAaxPlugIn (*reader, withLegacy);
 
     // Mono first (the stem formats' order), each component legacy first.
-    const std::vector<std::array<juce::int32, 2>> expected { { 1784897890, 1786339682 }, { 1784898146, 1786339938 },
-                                                             { 1784897889, 1786339681 }, { 1784898403, 1786340195 } };
+    const std::vector<std::array<juce::int32, 2>> expected { { 1784897890, 1786339682 }, { 1784898146, 1786339938 }, { 1784897889, 1786339681 }, { 1784898403, 1786340195 } };
     EXPECT_EQ (idsOf (withLegacy), expected);
     EXPECT_TRUE (withLegacy.seen[2].legacy);
     EXPECT_EQ (withLegacy.seen[2].input, juce::AudioChannelSet::stereo());
     EXPECT_EQ (withLegacy.seen[2].component, withLegacy.seen[3].component);
     aaxUseLegacyPluginIDFlag = false;
 }
-} // namespace
+}   // namespace

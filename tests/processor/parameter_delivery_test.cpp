@@ -35,7 +35,7 @@ void processSilence (juce::AudioProcessor& p, int numSamples)
     const juce::ScopedLock lock (p.getCallbackLock());
     p.processBlock (block, midi);
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, AnEmptyBlockProcessesNoFrameAndDeliversNothing)
 {
@@ -79,7 +79,12 @@ TEST_F (ProcessorTest, EachFrameDeliversThePriorityParameterThenOneInRotation)
 
 TEST_F (ProcessorTest, DeliveryFromAnotherThreadIsBudgetedWhileAudioRuns)
 {
-    struct Case { int blockSize; bool running; size_t expected; };
+    struct Case
+    {
+        int blockSize;
+        bool running;
+        size_t expected;
+    };
     // All pending: the priority delivery, then 12 deliveries serve all 21 bits
     // (a band delivery takes its band's four parameters).
     const Case cases[] = { { 128, true, 4 }, { 512, true, 12 }, { 31, true, 12 }, { 128, false, 12 } };
@@ -102,7 +107,11 @@ TEST_F (ProcessorTest, DeliveryFromAnotherThreadIsBudgetedWhileAudioRuns)
 
 TEST_F (ProcessorTest, FrequenciesReachTheEngineAsDisplayed)
 {
-    struct Case { int index; double value, sameAs, differentFrom; };
+    struct Case
+    {
+        int index;
+        double value, sameAs, differentFrom;
+    };
     const Case cases[] = { { Index::highBandFreq, 12345.0, 12300.0, 12400.0 },
                            { Index::lowBandFreq, 85.4, 85.0, 86.0 },
                            { Index::highBandFreq, 29986.0, 30000.0, 29900.0 } };
@@ -166,7 +175,7 @@ TEST_F (ProcessorTest, ChannelModeChangesThroughStereoMarkEverything)
 
     EXPECT_EQ (setMode (EQEnginePair::left), 21u);   // Stereo -> Left
     EXPECT_EQ (setMode (EQEnginePair::right), 0u);   // Left -> Right
-    EXPECT_EQ (setMode (EQEnginePair::stereo), 21u); // back into Stereo
+    EXPECT_EQ (setMode (EQEnginePair::stereo), 21u);   // back into Stereo
 }
 
 TEST_F (ProcessorTest, QualityChangesMarkWhatTheEngineNeedsAgain)
@@ -183,7 +192,7 @@ TEST_F (ProcessorTest, QualityChangesMarkWhatTheEngineNeedsAgain)
 
     EXPECT_EQ (setQuality (1), (std::vector<int> { 1, 4, 6, 10 }));   // Full -> Eco
     EXPECT_EQ (p->getEnginePair().getQualityMode(), 1);
-    EXPECT_TRUE (setQuality (1).empty());                              // the same again
+    EXPECT_TRUE (setQuality (1).empty());   // the same again
 
     if (p->getEnginePair().setQualityModeField (1))   // Live runs only where the engine offers it
     {

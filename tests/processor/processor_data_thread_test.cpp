@@ -16,7 +16,8 @@ TEST_F (ProcessorTest, EditorPollsWhileTheAudioThreadProcesses)
     p->prepareToPlay (44100, 256);
 
     std::atomic<bool> running { true };
-    std::thread audio ([&] {
+    std::thread audio ([&]
+                       {
         juce::AudioBuffer<float> block (2, 256);
         juce::MidiBuffer midi;
         float phase = 0.0f;
@@ -28,8 +29,7 @@ TEST_F (ProcessorTest, EditorPollsWhileTheAudioThreadProcesses)
 
             const juce::ScopedLock lock (p->getCallbackLock());
             p->processBlock (block, midi);
-        }
-    });
+        } });
 
     int peaksSeen = 0;
     for (int tick = 0; tick < 20; ++tick)

@@ -17,7 +17,7 @@ juce::AudioBuffer<float> loudSine (int numSamples, float amplitude)
             buffer.setSample (c, i, amplitude * std::sin (0.05f * (float) i));
     return buffer;
 }
-} // namespace
+}   // namespace
 
 // A flat processor at 44.1 kHz that has played a stereo sine of the given level.
 class DataValuesTest : public ProcessorTest
@@ -43,12 +43,12 @@ TEST_F (DataValuesTest, RequestedValuesArriveOnTheSameTickWhileTheHostIsIdle)
     p->pollReplies();
 
     EXPECT_TRUE (p->isValueChanged (0));
-    EXPECT_FALSE ((bool) p->getCachedValue (0));          // stereo input
-    EXPECT_FALSE ((bool) p->getCachedValue (1));          // not bypassed
+    EXPECT_FALSE ((bool) p->getCachedValue (0));   // stereo input
+    EXPECT_FALSE ((bool) p->getCachedValue (1));   // not bypassed
     EXPECT_NEAR ((double) p->getCachedValue (2), 0.5, 1e-3);
-    EXPECT_EQ ((double) p->getCachedValue (3), 0.0);      // Linear output stage
-    EXPECT_EQ ((double) p->getCachedValue (4), 0.0);      // EQ Sat off
-    EXPECT_FALSE (p->isValueChanged (5));                 // no engine message
+    EXPECT_EQ ((double) p->getCachedValue (3), 0.0);   // Linear output stage
+    EXPECT_EQ ((double) p->getCachedValue (4), 0.0);   // EQ Sat off
+    EXPECT_FALSE (p->isValueChanged (5));   // no engine message
 }
 
 TEST_F (DataValuesTest, LevelsAreClampedToTheUnitRange)
@@ -56,13 +56,13 @@ TEST_F (DataValuesTest, LevelsAreClampedToTheUnitRange)
     auto p = makeProcessor();
     p->prepareToPlay (44100, 512);
     makeFlat (*p);
-    setHostValue (*p, Index::outSatModel, 1); // Silky
+    setHostValue (*p, Index::outSatModel, 1);   // Silky
     setHostValue (*p, Index::outSatDrive, 18);
     auto buffer = loudSine (8192, 0.99f);
     processInBlocks (*p, buffer, 512);
 
     const double detector = p->getEnginePair().getOutStageLevel();
-    ASSERT_GT (detector, 1.0); // a hot drive reads above full scale
+    ASSERT_GT (detector, 1.0);   // a hot drive reads above full scale
     EXPECT_EQ ((double) p->getDataValue (3), 1.0);
     EXPECT_GE ((double) p->getDataValue (4), 0.0);
     EXPECT_LE ((double) p->getDataValue (4), 1.0);
@@ -73,7 +73,7 @@ TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
     auto p = makeProcessor();
     p->prepareToPlay (44100, 512);
     p->getParamController().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_British_EXPRESSION", "1 +" } });
-    setHostValue (*p, Index::eqModel, 1); // British, with a broken custom expression
+    setHostValue (*p, Index::eqModel, 1);   // British, with a broken custom expression
 
     auto buffer = loudSine (512, 0.1f);
     processInBlocks (*p, buffer, 512);
@@ -89,7 +89,7 @@ TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
     p->requestDataValue (5);
     p->sendRequests();
     p->pollReplies();
-    EXPECT_FALSE (p->isValueChanged (5)); // taken once; the cache keeps the text
+    EXPECT_FALSE (p->isValueChanged (5));   // taken once; the cache keeps the text
     EXPECT_EQ (p->getCachedValue (5).toString(), text);
 }
 
@@ -102,7 +102,7 @@ TEST_F (DataValuesTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame
     p->sendDataValue (juce::var (123));
     EXPECT_EQ (p->getHeldPeak(), 0.0);
 
-    p->setDataValue (3, juce::var (1.0)); // only value 0 is writable
+    p->setDataValue (3, juce::var (1.0));   // only value 0 is writable
     processInBlocks (*p, buffer, 512);
     EXPECT_GT (p->getHeldPeak(), 0.4);
 }

@@ -12,7 +12,7 @@ std::unique_ptr<juce::XmlElement> readSettings (const juce::File& file)
 {
     return juce::parseXML (file);
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, FreshConstructionWritesItsSettingsAndThePreferencesFile)
 {
@@ -61,14 +61,14 @@ TEST_F (ProcessorTest, RenamingFollowsTheUniquenessRule)
     EXPECT_EQ (b->getInstanceName(), "Bass");
     EXPECT_FALSE (b->isInstanceNameAutomatic());
 
-    a->setInstanceName ("Bass", false);                 // taken, no number: unchanged
+    a->setInstanceName ("Bass", false);   // taken, no number: unchanged
     EXPECT_EQ (a->getInstanceName(), "VBK KEL LustreEQ (1)");
-    a->setInstanceName ("Bass", true);                  // numbered form of a taken name
+    a->setInstanceName ("Bass", true);   // numbered form of a taken name
     EXPECT_EQ (a->getInstanceName(), "Bass (1)");
     a->setInstanceName ("VBK KEL LustreEQ (1)", false);
     EXPECT_EQ (a->getInstanceName(), "VBK KEL LustreEQ (1)");
 
-    b->setInstanceName ("VBK KEL LustreEQ (1)", false); // taken, ends in a number: next free one
+    b->setInstanceName ("VBK KEL LustreEQ (1)", false);   // taken, ends in a number: next free one
     EXPECT_EQ (b->getInstanceName(), "VBK KEL LustreEQ (2)");
 
     a->setInstanceName (a->getInstanceName(), false);   // its own name is no clash

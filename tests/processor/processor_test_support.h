@@ -79,4 +79,4 @@ protected:
         return juce::File (getMakerDataPath (VennbrookAudioProcessor::settingsFileName));
     }
 };
-} // namespace processor_test
+}   // namespace processor_test

@@ -16,11 +16,10 @@ class CallbackLockHolder
 public:
     explicit CallbackLockHolder (juce::AudioProcessor& p)
         : thread ([this, &p]
-          {
+                  {
               const juce::ScopedLock lock (p.getCallbackLock());
               held.signal();
-              release.wait();
-          })
+              release.wait(); })
     {
         held.wait();
     }
@@ -44,7 +43,7 @@ void processNoise (juce::AudioProcessor& p, int numSamples, juce::Random& random
             buffer.setSample (c, i, random.nextFloat() - 0.5f);
     processInBlocks (p, buffer, numSamples);
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, HostAutomationLeavesTheDeliveryToABusyAudioThread)
 {
@@ -95,7 +94,7 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
     std::atomic<bool> finite { true };
 
     std::thread audio ([&]
-    {
+                       {
         juce::Random random (2);
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
@@ -112,11 +111,10 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
                 if (! std::isfinite (buffer.getSample (0, i)))
                     finite = false;
         }
-        stop = true;
-    });
+        stop = true; });
 
     std::thread automation ([&]
-    {
+                            {
         juce::Random random (3);
         while (! stop)
         {
@@ -124,11 +122,10 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
             if (index != Index::quality)
                 p->getHostParameter (index)->setValue (random.nextFloat());
             std::this_thread::yield();
-        }
-    });
+        } });
 
     std::thread state ([&]
-    {
+                       {
         juce::MemoryBlock block;
         int round = 0;
         while (! stop)
@@ -137,8 +134,7 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
             if (++round % 4 == 0)
                 p->setStateInformation (block.getData(), (int) block.getSize());
             p->setCurrentProgram (round % 20);
-        }
-    });
+        } });
 
     // The editor's side on this thread: requests and polls as its timer would.
     while (! stop)

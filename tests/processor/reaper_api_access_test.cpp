@@ -239,11 +239,12 @@ TEST_F (ReaperApiAccessTest, HostCheckCanBeDecidedByTests)
 {
     // The file name of this test binary contains "reaper", so by itself it counts as REAPER.
     ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::hostApplicationPath)
-                     .getFileName().containsIgnoreCase ("reaper"));
+                     .getFileName()
+                     .containsIgnoreCase ("reaper"));
     EXPECT_TRUE (ReaperApiAccess::isHostReaper());
     ReaperApiAccess::overrideHostIsReaperForTesting (false);
     EXPECT_FALSE (ReaperApiAccess::isHostReaper());
     ReaperApiAccess::overrideHostIsReaperForTesting (std::nullopt);
     EXPECT_TRUE (ReaperApiAccess::isHostReaper());
 }
-} // namespace
+}   // namespace

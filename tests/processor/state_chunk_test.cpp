@@ -55,7 +55,7 @@ void expectDefaultWithLinkedAB (VennbrookAudioProcessor& p)
     EXPECT_EQ (param (p, Index::outGain).getValue(), 0.0);
     EXPECT_EQ (param (p, Index::midBandFreq).getValue(), 2500.0);
 }
-} // namespace
+}   // namespace
 
 TEST_F (ProcessorTest, AFreshStateHoldsTheModelTheVersionAndTheInstanceName)
 {
@@ -115,7 +115,11 @@ TEST_F (ProcessorTest, SavedStateRestoresValuesBankAndABInAFreshInstance)
 TEST_F (ProcessorTest, RefusedChunksFallBackToTheDefaultPreset)
 {
     const juce::String good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VBKKELLustreEQ/>";
-    struct Case { const char* name; juce::MemoryBlock block; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
     const Case cases[] = {
         { "eight bytes", juce::MemoryBlock ("VC2!\x10\0\0\0", 8) },
         { "bad magic", chunk (0x21324357, (juce::uint32) good.length(), good) },

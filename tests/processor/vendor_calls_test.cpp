@@ -27,10 +27,19 @@ protected:
 
 TEST_F (VendorCallsTest, SteppedQueryAnswersForBooleanAndDiscreteParametersOnly)
 {
-    const struct { juce::pointer_sized_int position; juce::pointer_sized_int expected; } cases[] = {
-        { Index::bypass, 0xBEEF },  { Index::eqModel, 0xBEEF }, { Index::lowBandShape, 0xBEEF },
-        { Index::lowBandFreq, 0 },  { Index::lowBandGain, 0 },  { -1, 0 },
-        { ProductParameters::parameterCount, 0 }, { (juce::pointer_sized_int) 1 << 40, 0 },
+    const struct
+    {
+        juce::pointer_sized_int position;
+        juce::pointer_sized_int expected;
+    } cases[] = {
+        { Index::bypass, 0xBEEF },
+        { Index::eqModel, 0xBEEF },
+        { Index::lowBandShape, 0xBEEF },
+        { Index::lowBandFreq, 0 },
+        { Index::lowBandGain, 0 },
+        { -1, 0 },
+        { ProductParameters::parameterCount, 0 },
+        { (juce::pointer_sized_int) 1 << 40, 0 },
     };
 
     for (const auto& c : cases)
@@ -39,7 +48,12 @@ TEST_F (VendorCallsTest, SteppedQueryAnswersForBooleanAndDiscreteParametersOnly)
 
 TEST_F (VendorCallsTest, ParseQueryWritesTheNormalisedValueWithSixDecimals)
 {
-    const struct { juce::pointer_sized_int position; const char* text; const char* expected; } cases[] = {
+    const struct
+    {
+        juce::pointer_sized_int position;
+        const char* text;
+        const char* expected;
+    } cases[] = {
         { Index::lowBandGain, "6", "0.666667" },
         { Index::lowBandGain, "abc", "" },
         { Index::lowBandGain, "", "" },
@@ -74,4 +88,4 @@ TEST_F (VendorCallsTest, OtherCallsAreNotOurs)
     EXPECT_EQ (call (9, Index::bypass, buffer), 0);
     EXPECT_STREQ (buffer, "6");
 }
-} // namespace
+}   // namespace

@@ -43,21 +43,35 @@ juce::String parse (const juce::StringArray& args, Options& options)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        const auto next = [&]() -> juce::String
+        { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-        if (arg == "--in")              options.input = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--out")        options.output = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--state")      options.state = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--save-state") options.saveState = juce::File::getCurrentWorkingDirectory().getChildFile (next());
-        else if (arg == "--impulse")    options.impulse = true;
-        else if (arg == "--rate")       options.rate = next().getDoubleValue();
-        else if (arg == "--length")     options.lengthSeconds = next().getDoubleValue();
-        else if (arg == "--preset")     options.preset = next().getIntValue();
-        else if (arg == "--set")        options.settings.add (next());
-        else if (arg == "--block")      options.blockSize = next().getIntValue();
-        else if (arg == "--realtime")   options.realtime = true;
-        else if (arg == "--latency")    options.printLatency = true;
-        else return "unknown argument " + arg;
+        if (arg == "--in")
+            options.input = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--out")
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--state")
+            options.state = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--save-state")
+            options.saveState = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (arg == "--impulse")
+            options.impulse = true;
+        else if (arg == "--rate")
+            options.rate = next().getDoubleValue();
+        else if (arg == "--length")
+            options.lengthSeconds = next().getDoubleValue();
+        else if (arg == "--preset")
+            options.preset = next().getIntValue();
+        else if (arg == "--set")
+            options.settings.add (next());
+        else if (arg == "--block")
+            options.blockSize = next().getIntValue();
+        else if (arg == "--realtime")
+            options.realtime = true;
+        else if (arg == "--latency")
+            options.printLatency = true;
+        else
+            return "unknown argument " + arg;
     }
 
     if (options.impulse == (options.input != juce::File()))
@@ -151,7 +165,7 @@ void render (juce::AudioProcessor& processor, juce::AudioBuffer<float>& audio, i
         processor.processBlock (block, midi);
     }
 }
-} // namespace
+}   // namespace
 
 int main (int argc, char* argv[])
 {
@@ -168,7 +182,8 @@ int main (int argc, char* argv[])
     Options options;
     if (const auto error = parse (args, options); error.isNotEmpty())
     {
-        std::cerr << error << "\n" << usage;
+        std::cerr << error << "\n"
+                  << usage;
         return 1;
     }
 
