@@ -1,10 +1,10 @@
 # lustre_folder_library(<target> <folder> DEPENDS ... [OPTIONS ...])
-# One library per subsystem folder, made of every .cpp in it. A folder that holds
-# only headers so far becomes an INTERFACE library, so later work adds files
-# without touching the build.
+# One library per subsystem folder, made of every .cpp in it and its sub-folders.
+# A folder that holds only headers so far becomes an INTERFACE library, so later
+# work adds files without touching the build.
 function(lustre_folder_library target folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS;OPTIONS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
