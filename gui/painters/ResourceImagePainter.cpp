@@ -1,0 +1,37 @@
+#include "gui/painters/ResourceImagePainter.h"
+
+#include "BinaryData.h"
+
+void drawResourceImage (juce::Graphics& g, const void* data, int size, juce::Rectangle<int> area, int leftCap, int rightCap)
+{
+    if (data == nullptr || size <= 0)
+        return;
+
+    const auto image = juce::ImageCache::getFromMemory (data, size);
+
+    if (! image.isValid())
+        return;
+
+    const auto iw = image.getWidth();
+    const auto ih = image.getHeight();
+    const auto middleSource = iw - leftCap - rightCap;
+    const auto middleWidth = area.getWidth() - leftCap - rightCap;
+
+    g.drawImage (image, area.getX(), area.getY(), leftCap, ih, 0, 0, leftCap, ih);
+
+    // An area narrower than both caps leaves no middle; the caps then overlap.
+    if (middleSource > 0 && middleWidth > 0)
+        g.drawImage (image, area.getX() + leftCap, area.getY(), middleWidth, ih, leftCap, 0, middleSource, ih);
+
+    g.drawImage (image, area.getRight() - rightCap, area.getY(), rightCap, ih, iw - rightCap, 0, rightCap, ih);
+}
+
+juce::Image getResourceImage (const char* resourceName)
+{
+    int size = 0;
+
+    if (const auto* data = BinaryData::getNamedResource (resourceName, size))
+        return juce::ImageCache::getFromMemory (data, size);
+
+    return {};
+}

@@ -1,0 +1,83 @@
+#include "gui/painters/ResourceImagePainter.h"
+
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+// A 30 x 10 strip whose columns carry their index in red.
+MemoryBlock makeStripPng()
+{
+    Image strip (Image::ARGB, 30, 10, true);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 10; ++y)
+            strip.setPixelAt (x, y, Colour ((uint8) (x * 8), 0, 100, (uint8) 255));
+
+    MemoryOutputStream out;
+    PNGImageFormat().writeImageToStream (strip, out);
+    return out.getMemoryBlock();
+}
+
+int sourceColumnAt (const Image& image, int x, int y = 5)
+{
+    const auto c = image.getPixelAt (x, y);
+    return c.getAlpha() == 0 ? -1 : roundToInt (c.getRed() / 8.0f);
+}
+
+Image drawInto (const MemoryBlock& png, int canvasWidth, Rectangle<int> area, int cap)
+{
+    Image image (Image::ARGB, canvasWidth, 20, true);
+    Graphics g (image);
+    drawResourceImage (g, png.getData(), (int) png.getSize(), area, cap, cap);
+    return image;
+}
+}   // namespace
+
+TEST (ResourceImagePainter, CapsKeepTheirPixelsAndTheMiddleStretches)
+{
+    ScopedJuceInitialiser_GUI gui;
+    const auto png = makeStripPng();
+
+    // The area's height plays no part: the image is drawn at its own height.
+    const auto image = drawInto (png, 120, { 10, 0, 100, 3 }, 5);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (sourceColumnAt (image, 10 + i), i);
+        EXPECT_EQ (sourceColumnAt (image, 105 + i), 25 + i);
+    }
+
+    EXPECT_EQ (sourceColumnAt (image, 9), -1);
+    EXPECT_EQ (sourceColumnAt (image, 110), -1);
+    EXPECT_NEAR (sourceColumnAt (image, 50), 12.9, 1.0);   // 35.5 pixels into the 90-pixel middle
+    EXPECT_EQ (sourceColumnAt (image, 10, 9), 0);
+    EXPECT_EQ (image.getPixelAt (10, 12).getAlpha(), 0);
+}
+
+TEST (ResourceImagePainter, CapsOverlapInAnAreaNarrowerThanBoth)
+{
+    ScopedJuceInitialiser_GUI gui;
+    const auto image = drawInto (makeStripPng(), 20, { 0, 0, 8, 10 }, 5);
+
+    // The right cap is drawn last, from x 3.
+    EXPECT_EQ (sourceColumnAt (image, 0), 0);
+    EXPECT_EQ (sourceColumnAt (image, 2), 2);
+    EXPECT_EQ (sourceColumnAt (image, 3), 25);
+    EXPECT_EQ (sourceColumnAt (image, 7), 29);
+    EXPECT_EQ (sourceColumnAt (image, 8), -1);
+}
+
+TEST (ResourceImagePainter, MissingOrBrokenDataDrawsNothing)
+{
+    ScopedJuceInitialiser_GUI gui;
+    const char junk[] = "not an image";
+    Image image (Image::ARGB, 40, 20, true);
+    Graphics g (image);
+    drawResourceImage (g, nullptr, 0, { 0, 0, 40, 20 }, 5, 5);
+    drawResourceImage (g, junk, (int) sizeof (junk), { 0, 0, 40, 20 }, 5, 5);
+
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ (image.getPixelAt (x, 5).getAlpha(), 0);
+    EXPECT_FALSE (getResourceImage ("no_such_image_png").isValid());
+}
