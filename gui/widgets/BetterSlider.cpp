@@ -1,0 +1,266 @@
+#include "gui/widgets/BetterSlider.h"
+
+#include "params/Parameter.h"
+
+namespace
+{
+// One notch of a classic (non-smooth) wheel, as JUCE reports it on each platform.
+// Dividing by it makes one notch exactly one fine step everywhere.
+#if JUCE_WINDOWS
+constexpr double wheelNotch = 60.0 / 256.0;
+#elif JUCE_MAC
+constexpr double wheelNotch = 10.0 / 256.0;
+#else
+constexpr double wheelNotch = 50.0 / 256.0;
+#endif
+
+// A trackpad's smooth deltas: a scroll as long as a 120/256 notch moves two fine steps.
+constexpr double smoothWheelSteps = 2.0 * 256.0 / 120.0;
+
+// Holding shift on the wheel moves a tenth as far (unless ctrl is held too).
+constexpr double shiftWheelFactor = 0.1;
+
+// The modifier flags that reverse the increment mode while dragging.
+constexpr int reverseModeFlags = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier;
+}   // namespace
+
+BetterSlider::BetterSlider (const juce::String& componentName)
+    : juce::Slider (componentName)
+{
+    setRepaintsOnMouseActivity (false);
+    setOpaque (false);
+    setBufferedToImage (true);
+}
+
+//==============================================================================
+void BetterSlider::attachParameter (Parameter* newParameter, int index)
+{
+    ParamManagerComponent::attachParameter (newParameter, index);
+
+    if (parameter == nullptr)
+        return;
+
+    auto& p = *parameter;
+    const auto low = isInverted() ? p.getVisibleHigh() : p.getVisibleLow();
+    const auto high = isInverted() ? p.getVisibleLow() : p.getVisibleHigh();
+    const auto lo = p.valueToNormalised (low);
+    const auto hi = p.valueToNormalised (high);
+    ruler.setValueRange (lo, hi);
+
+    const auto numSteps = p.getNumSteps();
+    setRange (lo, hi, numSteps > 1 ? 1.0 / (numSteps - 1) : 0.0);
+    setValue (snapValue (p.getNormalisedValue(), notDragging), juce::dontSendNotification);
+    wheelStep = p.getNormalisedStep (true);
+
+    // Double-click or alt-click returns to the parameter's default.
+    setDoubleClickReturnValue (true, p.valueToNormalised (p.getDefault()), juce::ModifierKeys::altModifier);
+
+    if (numSteps == 0)
+        setTextBoxIsEditable (true);
+}
+
+void BetterSlider::refreshFromParameter()
+{
+    attachParameter (parameter, parameterIndex);
+    updateText();
+    repaint();
+}
+
+void BetterSlider::showRuler()
+{
+    if (! isRotary())
+        return;
+
+    addAndMakeVisible (ruler);
+    ruler.toFront (false);
+}
+
+void BetterSlider::setScale (float newScale)
+{
+    if (newScale == scale)
+        return;
+
+    scale = newScale;
+    ruler.setScale (newScale);
+    resized();
+}
+
+bool BetterSlider::isInverted() const
+{
+    return parameter != nullptr && (parameter->getFlags() & Parameter::flagInverted) != 0;
+}
+
+bool BetterSlider::hasSnapValues() const
+{
+    return parameter != nullptr && ! parameter->getSnapValues()->empty();
+}
+
+//==============================================================================
+void BetterSlider::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = true;
+    lastModifiers = e.mods.getRawFlags();
+    juce::Slider::mouseDown (e);
+}
+
+void BetterSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    dragging = true;
+    lastModifiers = e.mods.getRawFlags();
+
+    if (isEnabled())
+        juce::Slider::mouseDrag (e);
+}
+
+void BetterSlider::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Slider::mouseUp (e);
+    dragging = false;
+}
+
+double BetterSlider::snapValue (double attemptedValue, DragMode)
+{
+    if (pressOpensGestureOnly)
+        return getValue();
+
+    const bool reversed = (lastModifiers & reverseModeFlags) != 0;
+
+    if (dragging && hasSnapValues() && steppedIncrement != reversed)
+        return (double) parameter->snapNormalised ((float) attemptedValue);
+
+    return attemptedValue;
+}
+
+//==============================================================================
+double BetterSlider::getWheelNotch() noexcept { return wheelNotch; }
+
+void BetterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // Only the vertical delta counts. A wheel turned while a button is held would cut
+    // the running drag's gesture in two, so it is left alone.
+    if (wheel.deltaY == 0.0f || ! isEnabled() || dragging)
+        return;
+
+    const auto target = juce::jlimit (getMinimum(), getMaximum(), wheelTarget (e, wheel));
+    applyWheelGesture (e, target);
+}
+
+int BetterSlider::wheelDirection (const juce::MouseWheelDetails& wheel) const
+{
+    if (wheel.isSmooth)
+        return 0;
+
+    auto direction = wheel.deltaY > 0.0f ? 1 : -1;
+
+    if (isInverted() && steppedIncrement)
+        direction = -direction;
+
+    return wheel.isReversed ? -direction : direction;
+}
+
+double BetterSlider::wheelTarget (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const
+{
+    const auto current = getValue();
+
+    if (steppedIncrement != e.mods.isCtrlDown() && hasSnapValues())
+        return snapStepTarget (current, wheelDirection (wheel));
+
+    return current + fineStepDelta (e, wheel);
+}
+
+double BetterSlider::snapStepTarget (double current, int direction) const
+{
+    const auto snaps = parameter->getSnapValues();
+    const auto last = (int) snaps->size() - 1;
+    auto index = parameter->getSnapIndex ((float) current);
+    const auto nearest = (double) parameter->valueToNormalised ((*snaps)[(size_t) index]);
+
+    // A value short of its nearest snap value moves onto it first.
+    if (direction > 0 && ! (current < nearest))
+        ++index;
+    else if (direction < 0 && ! (nearest < current))
+        --index;
+
+    index = juce::jlimit (0, last, index);
+    return (double) parameter->valueToNormalised ((*snaps)[(size_t) index]);
+}
+
+double BetterSlider::fineStepDelta (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const
+{
+    double delta = 0.0;
+    const auto interval = getInterval();
+
+    if (interval != 0.0)
+    {
+        if (! wheel.isSmooth)
+            delta = wheel.deltaY > 0.0f ? interval : -interval;
+    }
+    else
+    {
+        const auto steps = wheel.isSmooth ? wheel.deltaY * smoothWheelSteps : wheel.deltaY / wheelNotch;
+        delta = steps * wheelStep;
+
+        if (e.mods.isShiftDown() && ! e.mods.isCtrlDown())
+            delta *= shiftWheelFactor;
+    }
+
+    if (isInverted() && steppedIncrement)
+        delta = -delta;
+
+    return wheel.isReversed ? -delta : delta;
+}
+
+void BetterSlider::applyWheelGesture (const juce::MouseEvent& e, double target)
+{
+    // The slider's own press opens the drag, so listeners see the wheel as one gesture.
+    // It runs without modifiers (alt would reset the value, a popup click open a menu)
+    // and with the press's drag step held back, so only the wheel changes the value.
+    const auto local = e.getEventRelativeTo (this);
+    const juce::MouseEvent press (local.source, local.position, juce::ModifierKeys(), local.pressure,
+                                  local.orientation, local.rotation, local.tiltX, local.tiltY, this, this,
+                                  local.eventTime, local.position, local.eventTime, 1, false);
+
+    const juce::Component::SafePointer<BetterSlider> safeThis (this);
+    pressOpensGestureOnly = true;
+    juce::Slider::mouseDown (press);
+    pressOpensGestureOnly = false;
+
+    if (safeThis == nullptr)
+        return;
+
+    setValue (snapValue (target, notDragging), juce::sendNotificationSync);
+
+    if (safeThis != nullptr)
+        juce::Slider::mouseUp (press);
+}
+
+//==============================================================================
+void BetterSlider::paintOverChildren (juce::Graphics& g)
+{
+    // The knob lies above the ruler and any other children.
+    juce::Slider::paint (g);
+}
+
+void BetterSlider::resized()
+{
+    juce::Slider::resized();
+    ruler.setBounds (0, 0, getWidth(), juce::jmax (0, getHeight() - getTextBoxHeight()));
+}
+
+juce::String BetterSlider::getTextFromValue (double value)
+{
+    if (parameter != nullptr)
+        return parameter->normalisedToTextWithUnit ((float) value);
+
+    return juce::String (value, 2);
+}
+
+double BetterSlider::getValueFromText (const juce::String& text)
+{
+    float normalised = 0.0f;
+
+    if (parameter != nullptr && parameter->textToNormalisedScaled (text, normalised))
+        return normalised;
+
+    return getValue();
+}

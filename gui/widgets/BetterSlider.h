@@ -1,0 +1,78 @@
+#pragma once
+
+#include "gui/widgets/ParamManagerComponent.h"
+#include "gui/widgets/RotaryRuler.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The product's knob and bar control, bound to one Parameter. It works in the
+    parameter's normalised units over the parameter's visible range, so logarithmic,
+    inverted and warped parameters all move linearly under the mouse. Texts come from
+    the parameter, drags snap to its snap values (stepped mode, or ctrl / the right
+    button in continuous mode), and each wheel event is one drag gesture of its own, so
+    the owner's Slider::Listener turns it into exactly one undo step. The slider never
+    writes the parameter itself: its listener does. */
+class BetterSlider : public juce::Slider,
+                     public ParamManagerComponent
+{
+public:
+    explicit BetterSlider (const juce::String& componentName = {});
+
+    void attachParameter (Parameter* newParameter, int index) override;
+    /** Takes over the parameter's range, value and steps again (after its range or
+        visible range changed) and refreshes the text box. */
+    void refreshFromParameter();
+
+    RotaryRuler& getRuler() noexcept { return ruler; }
+    /** Shows the tick ring behind the knob; only rotary styles have one. */
+    void showRuler();
+
+    void setScale (float newScale);
+    float getScale() const noexcept { return scale; }
+
+    /** Stepped mode: drags and the wheel move between the parameter's snap values,
+        ctrl or the right button drags freely. Continuous mode reverses this. */
+    void setSteppedIncrement (bool shouldStep) noexcept { steppedIncrement = shouldStep; }
+    bool getSteppedIncrement() const noexcept { return steppedIncrement; }
+
+    /** The wheel's fine step in normalised units (the parameter's fine step). */
+    double getWheelStep() const noexcept { return wheelStep; }
+
+    /** One notch of a classic (non-smooth) wheel as JUCE reports it on this platform;
+        such a notch moves exactly one fine step. */
+    static double getWheelNotch() noexcept;
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override {}
+    void paint (juce::Graphics&) override {}
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+    double getValueFromText (const juce::String& text) override;
+    juce::String getTextFromValue (double value) override;
+    double snapValue (double attemptedValue, DragMode dragMode) override;
+
+private:
+    bool hasSnapValues() const;
+    double wheelTarget (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const;
+    double snapStepTarget (double current, int direction) const;
+    double fineStepDelta (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const;
+    int wheelDirection (const juce::MouseWheelDetails& wheel) const;
+    bool isInverted() const;
+    void applyWheelGesture (const juce::MouseEvent& e, double target);
+
+    RotaryRuler ruler;
+    float scale = 1.0f;
+    double wheelStep = 0.05;
+    bool steppedIncrement = false;
+    bool dragging = false;
+    int lastModifiers = 0;
+    // Set while a wheel event runs the slider's press: that press only opens the
+    // gesture and must not move the value to the pointer.
+    bool pressOpensGestureOnly = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BetterSlider)
+};

@@ -1,0 +1,90 @@
+#include "gui/widgets/ComboSlider.h"
+
+namespace
+{
+// Vertical travel in component pixels beyond which a drag steps one item. It does not
+// follow the user-interface scale.
+constexpr int dragStepPixels = 50;
+}   // namespace
+
+ComboSlider::ComboSlider()
+{
+    setRepaintsOnMouseActivity (false);
+    setPaintingIsUnclipped (true);
+    setBufferedToImage (false);
+}
+
+void ComboSlider::selectIndex (int index)
+{
+    setSelectedItemIndex (index, juce::sendNotificationAsync);
+}
+
+void ComboSlider::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isAltDown())
+    {
+        // Id 0 (nothing selected) when the reset index names no item.
+        setSelectedId (getItemId (resetIndex), juce::sendNotificationAsync);
+        altReset = true;
+    }
+
+    stepped = false;
+    buttonDown = true;
+    anchor = e.getPosition();
+}
+
+void ComboSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    const auto travel = e.y - anchor.y;
+    const auto index = getSelectedItemIndex();
+
+    if (travel > dragStepPixels && index + 1 < getNumItems())
+        selectIndex (index + 1);
+    else if (travel < -dragStepPixels && index > 0)
+        selectIndex (index - 1);
+    else
+        return;
+
+    anchor = e.getPosition();
+    stepped = true;
+}
+
+void ComboSlider::mouseUp (const juce::MouseEvent& e)
+{
+    buttonDown = false;
+
+    if (! stepped && ! altReset)
+    {
+        // A click without a drag step: the box's own press opens the list. Its release
+        // follows at once so the box is not left drawn as pressed.
+        juce::ComboBox::mouseDown (e);
+        juce::ComboBox::mouseUp (e);
+    }
+
+    altReset = false;
+}
+
+void ComboSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    // The label passes its wheel events up to the box; the box also hears them as the
+    // label's mouse listener. Acting only on the passed-up copy counts a wheel step over
+    // the text once, and one over the arrow area not at all.
+    if (! isEnabled() || wheel.deltaY == 0.0f || e.originalComponent == e.eventComponent)
+        return;
+
+    auto direction = wheel.isSmooth ? 0 : (wheel.deltaY > 0.0f ? 1 : -1);
+
+    // Rolling the wheel up moves towards the start of the list.
+    if (! wheel.isReversed)
+        direction = -direction;
+
+    const auto index = getSelectedItemIndex();
+
+    if (direction > 0 && index + 1 < getNumItems())
+        selectIndex (index + 1);
+    else if (direction < 0 && index > 0)
+        selectIndex (index - 1);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A combo box that also works like a slider: dragging down or up steps through the
+    items (one item per 51 pixels of travel), the wheel over its text steps one item per
+    event, alt-click selects the reset item, and a plain click opens the list. The list
+    opens on release, not on press, so a drag never pops it up. Selection changes reach
+    the owner through ComboBox::Listener, asynchronously. */
+class ComboSlider : public juce::ComboBox
+{
+public:
+    ComboSlider();
+
+    /** The item index that alt-click selects (0 at first). */
+    void setResetIndex (int index) noexcept { resetIndex = index; }
+    int getResetIndex() const noexcept { return resetIndex; }
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+private:
+    void selectIndex (int index);
+
+    juce::Point<int> anchor;
+    int resetIndex = 0;
+    bool buttonDown = false;
+    bool stepped = false;
+    bool altReset = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboSlider)
+};
