@@ -5,7 +5,7 @@
 // The Live rows also run the typical setting without EQ Sat ("nonlinear" 1:
 // OUT Stage Silky only) and fully linear ("nonlinear" 0: OUT Stage Linear).
 
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <benchmark/benchmark.h>
 

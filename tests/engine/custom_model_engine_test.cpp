@@ -4,7 +4,7 @@
 
 #include "engine/EQEnginePair.h"
 #include "engine/Decibels.h"
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // alter the sound records new ones on purpose.
 
 #include "engine/Oversampling.h"
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,8 @@ render::Signal makeInput (double rate)
     for (int i = 0; i < signalLength; ++i)
     {
         const double t = i / rate;
-        double left = 0.4 * std::sin (2.0 * render::pi * 440.0 * t) + 0.05 * noise.next();
-        double right = 0.3 * std::sin (2.0 * render::pi * 3100.0 * t) + 0.05 * noise.next();
+        double left = 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t) + 0.05 * noise.next();
+        double right = 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 3100.0 * t) + 0.05 * noise.next();
         if (i >= 1024 && i < 1536)
         {
             left *= 4.0;

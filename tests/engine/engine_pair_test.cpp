@@ -1,6 +1,6 @@
 #include "engine/EQEnginePair.h"
 #include "engine/Decibels.h"
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/EQEngine.h"
 #include "engine/FftSetup.h"
 #include "engine/Decibels.h"
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <gtest/gtest.h>
 

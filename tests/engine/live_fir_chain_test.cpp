@@ -3,7 +3,7 @@
 #include "engine/Decibels.h"
 #include "engine/EQEnginePair.h"
 #include "engine/FirFilter.h"
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <gtest/gtest.h>
 

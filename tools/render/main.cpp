@@ -8,7 +8,7 @@
 // float WAV. --latency prints the reported latency and the measured impulse
 // peak; --response prints the magnitude in dB at the given frequencies.
 
-#include "tools/render/RenderCore.h"
+#include "render/RenderCore.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

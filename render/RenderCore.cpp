@@ -1,65 +1,13 @@
-#pragma once
-
-// Offline rendering through the engine pair, and the measurements made on it:
-// latency from an impulse, magnitude response from steady sines. The render
-// command-line tool and the engine's acceptance tests share this code, so what
-// the tool prints is what the tests check.
-//
-// Settings are given in user units (hertz, decibels) and converted the way the
-// processor hands them to the engine: frequencies divided by the host rate,
-// gains through db2lin, OUT drive times 1.995.
-
-#include "engine/Decibels.h"
-#include "engine/EQEnginePair.h"
-
-#include <juce_core/juce_core.h>
+#include "render/RenderCore.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
-#include <vector>
 
 namespace render
 {
-struct BandSetting
-{
-    bool bypass = true;
-    int shape = 1;   // LOW/HIGH: 0 shelf, else bell; MID: 1 narrow, else bell
-    double frequencyHz = 1000.0;
-    double gainDb = 0.0;
-};
-
-struct Settings
-{
-    double sampleRate = 44100.0;
-    int quality = 0;   // 0 Full, 1 Eco
-    int channelMode = 1;   // Mono, Stereo, Sum, Diff, Left, Right
-    bool monoInput = false;
-    std::array<BandSetting, 3> bands {};
-    bool highPass = false;
-    double highPassHz = 30.0;
-    int model = 0;   // American, British, German, Soviet
-    juce::String expression;   // custom model (empty: built-in)
-    int outStage = 0;   // Linear, Silky, Mellow, Deep, Funky
-    double outDriveDb = 0.0;
-    bool eqSaturation = false;
-    double outputGainDb = 0.0;
-    bool autoGain = false;
-    bool bypass = false;
-};
-
-// A stereo signal as two channels of equal length.
-struct Signal
-{
-    std::vector<double> left, right;
-    int size() const noexcept { return static_cast<int> (left.size()); }
-};
-
-// A typical mix setting: three bands boosting and cutting, high-pass on, OUT
-// Stage Silky with some drive, EQ Sat on.
-inline Settings typicalSettings (double sampleRate, int quality, bool monoInput = false)
+Settings typicalSettings (double sampleRate, int quality, bool monoInput)
 {
     Settings s;
     s.sampleRate = sampleRate;
@@ -77,13 +25,7 @@ inline Settings typicalSettings (double sampleRate, int quality, bool monoInput 
     return s;
 }
 
-constexpr double driveScale = 1.995;
-constexpr double pi = 3.14159265358979323846;
-
-// Prepares the pair for the settings and sends every value to the active
-// engine, starting fully processed (or fully bypassed) with clean state.
-// Returns false when the quality is not available.
-inline bool configure (EQEnginePair& pair, const Settings& s)
+bool configure (EQEnginePair& pair, const Settings& s)
 {
     const bool qualityTaken = pair.setQualityModeField (s.quality);
     pair.setMonoInput (s.monoInput);
@@ -107,8 +49,7 @@ inline bool configure (EQEnginePair& pair, const Settings& s)
     return qualityTaken;
 }
 
-// Frame lengths to cut a signal into: a fixed size, or a seeded random mix of 1..32.
-inline std::vector<int> frameSchedule (int totalSamples, int frameSize, unsigned randomSeed = 0)
+std::vector<int> frameSchedule (int totalSamples, int frameSize, unsigned randomSeed)
 {
     std::vector<int> frames;
     std::mt19937 random (randomSeed);
@@ -123,11 +64,8 @@ inline std::vector<int> frameSchedule (int totalSamples, int frameSize, unsigned
     return frames;
 }
 
-// Runs a signal through the pair frame by frame, the way the processor does
-// (stereo frames with the bad-sample guard, or mono frames for a mono input).
-// frameSize 0 means a random mix of frame lengths.
-inline Signal process (EQEnginePair& pair, const Signal& input, int frameSize = 32, double* heldPeak = nullptr,
-                       bool hostBypass = false)
+Signal process (EQEnginePair& pair, const Signal& input, int frameSize, double* heldPeak,
+                bool hostBypass)
 {
     Signal output { std::vector<double> (input.left.size()), std::vector<double> (input.right.size()) };
     double peak = 0.0;
@@ -160,7 +98,7 @@ inline Signal process (EQEnginePair& pair, const Signal& input, int frameSize = 
     return output;
 }
 
-inline Signal makeImpulse (int length)
+Signal makeImpulse (int length)
 {
     Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
     if (length > 0)
@@ -168,16 +106,15 @@ inline Signal makeImpulse (int length)
     return s;
 }
 
-inline Signal makeSine (int length, double frequencyHz, double sampleRate, double amplitude)
+Signal makeSine (int length, double frequencyHz, double sampleRate, double amplitude)
 {
     Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
     for (int i = 0; i < length; ++i)
-        s.left[static_cast<std::size_t> (i)] = s.right[static_cast<std::size_t> (i)] = amplitude * std::sin (2.0 * pi * frequencyHz * i / sampleRate);
+        s.left[static_cast<std::size_t> (i)] = s.right[static_cast<std::size_t> (i)] = amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz * i / sampleRate);
     return s;
 }
 
-// Index of the largest magnitude (the first one on ties).
-inline int peakIndex (const std::vector<double>& values)
+int peakIndex (const std::vector<double>& values)
 {
     int best = 0;
     for (int i = 1; i < static_cast<int> (values.size()); ++i)
@@ -186,32 +123,27 @@ inline int peakIndex (const std::vector<double>& values)
     return best;
 }
 
-// The impulse response's peak position with the given settings.
-inline int measureImpulsePeak (const Settings& settings, int length = 1024)
+int measureImpulsePeak (const Settings& settings, int length)
 {
     auto pair = std::make_unique<EQEnginePair>();
     configure (*pair, settings);
     return peakIndex (process (*pair, makeImpulse (length)).left);
 }
 
-// Amplitude and phase of one frequency in a signal over a whole number of its
-// periods (as close as the length allows), by correlation.
-inline double amplitudeAt (const std::vector<double>& x, int start, int count, double frequencyHz, double sampleRate)
+double amplitudeAt (const std::vector<double>& x, int start, int count, double frequencyHz, double sampleRate)
 {
     double re = 0.0, im = 0.0;
     for (int i = 0; i < count; ++i)
     {
-        const double phase = 2.0 * pi * frequencyHz * (start + i) / sampleRate;
+        const double phase = 2.0 * juce::MathConstants<double>::pi * frequencyHz * (start + i) / sampleRate;
         re += x[static_cast<std::size_t> (start + i)] * std::cos (phase);
         im += x[static_cast<std::size_t> (start + i)] * std::sin (phase);
     }
     return 2.0 * std::sqrt (re * re + im * im) / count;
 }
 
-// Gain in dB at each frequency (left channel), each measured with a steady sine
-// after the filters have settled.
-inline std::vector<double> measureMagnitudeDb (const Settings& settings, const std::vector<double>& frequenciesHz,
-                                               double settleSeconds = 0.1, double measureSeconds = 0.1)
+std::vector<double> measureMagnitudeDb (const Settings& settings, const std::vector<double>& frequenciesHz,
+                                        double settleSeconds, double measureSeconds)
 {
     std::vector<double> result;
     auto pair = std::make_unique<EQEnginePair>();
