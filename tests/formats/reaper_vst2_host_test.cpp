@@ -2,7 +2,7 @@
 // "reaper", and its host callback answers REAPER's API look-ups with recording
 // fakes. It loads the built "VBK KEL LustreEQ.so" with dlopen.
 #include "tests/formats/plugin_state_support.h"
-#include "tests/processor/fake_reaper_support.h"
+#include "tests/support/FakeReaper.h"
 
 #include <pluginterfaces/fst/aeffectx.h>
 

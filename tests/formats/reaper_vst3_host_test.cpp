@@ -3,7 +3,7 @@
 // do, and gives both a host context that may also answer REAPER's
 // host-application interface with recording fakes.
 #include "tests/formats/plugin_state_support.h"
-#include "tests/processor/fake_reaper_support.h"
+#include "tests/support/FakeReaper.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>

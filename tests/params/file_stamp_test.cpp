@@ -1,7 +1,7 @@
 #include "params/FileStamp.h"
 #include "params/MakerData.h"
 
-#include "tests/params/maker_folder_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 using FileStampTest = FreshHomeTest;
 

@@ -1,7 +1,7 @@
 #include "params/GlobalParamList.h"
 #include "params/MakerData.h"
 
-#include "tests/params/maker_folder_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <memory>
 

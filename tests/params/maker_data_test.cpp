@@ -4,7 +4,7 @@
 
 #include "params/MakerData.h"
 
-#include "tests/params/maker_folder_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 

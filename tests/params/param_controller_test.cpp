@@ -2,7 +2,7 @@
 #include "params/ParameterTypes.h"
 #include "params/SharedSettings.h"
 
-#include "tests/params/maker_folder_support.h"
+#include "tests/support/FreshHomeTest.h"
 #include "tests/params/product_params_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "params/ParamController.h"
 #include "params/SharedSettings.h"
 
-#include "tests/params/maker_folder_support.h"
+#include "tests/support/FreshHomeTest.h"
 #include "tests/params/product_params_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "params/ParamManager.h"
 #include "params/SharedSettings.h"
 #include "tests/params/product_params_support.h"
-#include "tests/params/temp_home_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <thread>
 
 using namespace product_params;
-using PresetThreadsTest = TemporaryHomeTest;
+using PresetThreadsTest = FreshHomeTest;
 
 namespace
 {

@@ -5,14 +5,14 @@
 #include "params/ParamManager.h"
 #include "params/SharedSettings.h"
 #include "tests/params/product_params_support.h"
-#include "tests/params/temp_home_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-using SettingsFileTest = TemporaryHomeTest;
+using SettingsFileTest = FreshHomeTest;
 
 namespace
 {

@@ -5,13 +5,13 @@
 #include "params/ParamManager.h"
 #include "params/SharedSettings.h"
 #include "tests/params/product_params_support.h"
-#include "tests/params/temp_home_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 
 using namespace product_params;
 
-using UserPresetsTest = TemporaryHomeTest;
+using UserPresetsTest = FreshHomeTest;
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "processor/VennbrookAudioPlayHead.h"
 
 #include "processor_test_support.h"
-#include "tests/processor/fake_reaper_support.h"
+#include "tests/support/FakeReaper.h"
 
 using namespace processor_test;
 

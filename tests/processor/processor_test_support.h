@@ -6,7 +6,7 @@
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
-#include "tests/params/temp_home_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <memory>
 
@@ -66,7 +66,7 @@ inline void processInBlocks (juce::AudioProcessor& p, juce::AudioBuffer<float>& 
     }
 }
 
-class ProcessorTest : public TemporaryHomeTest
+class ProcessorTest : public FreshHomeTest
 {
 protected:
     std::unique_ptr<VennbrookTemplateAudioProcessor> makeProcessor()

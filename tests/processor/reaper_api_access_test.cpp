@@ -1,6 +1,6 @@
 #include "processor/ReaperApiAccess.h"
 
-#include "tests/processor/fake_reaper_support.h"
+#include "tests/support/FakeReaper.h"
 
 #include <gtest/gtest.h>
 

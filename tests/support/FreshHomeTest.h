@@ -1,5 +1,12 @@
 #pragma once
 
+// The fixture for every test that touches the user's folders: HOME points at a new,
+// empty temporary folder for the length of one test, so the maker's folder is always
+// fresh and never the real user's (also when a test binary runs by hand, outside the
+// test runner's own temporary HOME). No settings tree stays loaded across tests.
+
+#include "params/SharedSettings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +14,6 @@
 #include <cstdlib>
 #include <string>
 
-// Points HOME at a fresh temporary folder for one test, so the maker's folder of a
-// test is always new and never the real user's (also when the binary runs directly).
 class FreshHomeTest : public ::testing::Test
 {
 protected:
@@ -16,14 +21,17 @@ protected:
     {
         if (const char* old = std::getenv ("HOME"))
             previousHome = old;
-        home = juce::File::createTempFile ("home");
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getNonexistentChildFile ("lustre-test-home", {}, false);
         ASSERT_TRUE (home.createDirectory());
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");
+        SharedSettings::free();
     }
 
     void TearDown() override
     {
+        SharedSettings::free();
         setenv ("HOME", previousHome.c_str(), 1);
         home.deleteRecursively();
     }
