@@ -64,8 +64,9 @@ void LookAndFeelCustom::drawToggleButton (Graphics& g, ToggleButton& button, boo
     const auto h = button.getHeight();
     const auto tickSize = jmin (20, h - 4);
 
-    drawTickBox (g, button, 4.0f, (float) (h - tickSize) * 0.5f, (float) tickSize, (float) tickSize,
-                 button.getToggleState(), button.isEnabled(), isMouseOver, isButtonDown);
+    // This look's own tick box, even where a derived look draws JUCE's tick boxes differently.
+    LookAndFeelCustom::drawTickBox (g, button, 4.0f, (float) (h - tickSize) * 0.5f, (float) tickSize, (float) tickSize,
+                                    button.getToggleState(), button.isEnabled(), isMouseOver, isButtonDown);
 
     // Toggle labels keep a fixed 12-pixel size whatever the scale.
     g.setColour (button.findColour (ToggleButton::textColourId));
