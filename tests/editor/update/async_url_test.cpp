@@ -1,0 +1,178 @@
+#include "editor/update/AsyncUrl.h"
+#include "tests/editor/support/message_pump_support.h"
+#include "tests/editor/update/local_http_support.h"
+
+#include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+struct Report
+{
+    bool loaded;
+    juce::String text;
+};
+
+struct RecordingListener : AsyncUrl::Listener
+{
+    explicit RecordingListener (std::vector<juce::String>* orderToUse = nullptr, juce::String nameToUse = {}) : order (orderToUse), name (std::move (nameToUse)) {}
+
+    void urlLoaded (AsyncUrl*, const juce::String& text) override { record ({ true, text }); }
+    void urlFailed (AsyncUrl*, const juce::String& status) override { record ({ false, status }); }
+
+    void record (Report report)
+    {
+        EXPECT_TRUE (juce::MessageManager::existsAndIsLockedByCurrentThread());
+        reports.push_back (std::move (report));
+
+        if (order != nullptr)
+            order->push_back (name);
+    }
+
+    std::vector<Report> reports;
+    std::vector<juce::String>* order;
+    juce::String name;
+};
+
+int countThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+class AsyncUrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The responder lives on the loopback address; no proxy may stand between.
+        setenv ("NO_PROXY", "127.0.0.1,localhost", 1);
+        setenv ("no_proxy", "127.0.0.1,localhost", 1);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    LocalHttpResponder responder { {
+        { "/version", { 200, "1.4" } },
+        { "/missing", { 404, "not found here" } },
+        { "/broken", { 500, "server fault" } },
+        { "/empty", { 200, "" } },
+        { "/moved", { 302, "", "Location: /version\r\n" } },
+        { "/stall", { 200, "", {}, true } },
+        { "/slow", { 200, "1.", {}, false, true } },
+    } };
+};
+
+TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
+{
+    const auto closedPort = LocalHttpResponder::findClosedPort();
+
+    struct Case
+    {
+        juce::URL url;
+        bool loaded;
+        juce::String text;
+        int status;
+    };
+
+    // One fetcher for the whole table: a failure after a success is still a failure.
+    const Case cases[] = {
+        { responder.urlFor ("/version"), true, "1.4", 200 },
+        { responder.urlFor ("/missing"), false, "404", 404 },
+        { responder.urlFor ("/broken"), false, "500", 500 },
+        { responder.urlFor ("/empty"), false, "200", 200 },
+        { juce::URL ("http://127.0.0.1:" + juce::String (closedPort) + "/version"), false, "0", 0 },
+        { responder.urlFor ("/moved"), true, "1.4", 200 },
+        { juce::URL (juce::File ("/etc/hostname")), false, "0", 0 },
+    };
+
+    AsyncUrl fetcher;
+    RecordingListener listener;
+    fetcher.addListener (&listener);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.url.toString (true).toStdString());
+        listener.reports.clear();
+        fetcher.fetchText (c.url);
+        EXPECT_EQ (fetcher.getStatusCode() <= 0, true);
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! listener.reports.empty() && ! fetcher.isThreadRunning(); }));
+        ASSERT_EQ (listener.reports.size(), 1u);
+        EXPECT_EQ (listener.reports[0].loaded, c.loaded);
+        EXPECT_EQ (listener.reports[0].text, c.text);
+        EXPECT_EQ (fetcher.getStatusCode(), c.status);
+    }
+
+    // The redirect was followed to the version page.
+    EXPECT_EQ (responder.getRequestedPaths().joinIntoString (" "), "/version /missing /broken /empty /moved /version");
+}
+
+TEST_F (AsyncUrlTest, SecondFetchWhileRunningIsDropped)
+{
+    AsyncUrl fetcher;
+    RecordingListener listener;
+    fetcher.addListener (&listener);
+
+    fetcher.fetchText (responder.urlFor ("/version"));
+    fetcher.fetchText (responder.urlFor ("/missing"));
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! fetcher.isThreadRunning(); }));
+    pumpFor (200);
+    ASSERT_EQ (listener.reports.size(), 1u);
+    EXPECT_EQ (listener.reports[0].text, "1.4");
+    EXPECT_EQ (responder.getRequestCount(), 1);
+}
+
+TEST_F (AsyncUrlTest, EachListenerToldOnceLastAddedFirst)
+{
+    std::vector<juce::String> order;
+    RecordingListener first (&order, "first"), second (&order, "second");
+
+    AsyncUrl fetcher;
+    fetcher.addListener (&first);
+    fetcher.addListener (&second);
+    fetcher.addListener (&first);
+    fetcher.addListener (nullptr);
+
+    fetcher.fetchText (responder.urlFor ("/version"));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! fetcher.isThreadRunning(); }));
+    pumpFor (100);
+
+    EXPECT_EQ (order, (std::vector<juce::String> { "second", "first" }));
+}
+
+TEST_F (AsyncUrlTest, DestroyingDuringStalledFetchReturnsPromptlyAndTellsNobody)
+{
+    const int threadsBefore = countThreads();
+
+    int expectedRequests = 0;
+
+    for (const auto* path : { "/stall", "/slow" })
+    {
+        SCOPED_TRACE (path);
+        RecordingListener listener;
+        auto fetcher = std::make_unique<AsyncUrl>();
+        fetcher->addListener (&listener);
+        fetcher->fetchText (responder.urlFor (path));
+
+        // Destroyed while the fetch waits for the server. The read is cancelled
+        // at once; the thread returns at curl's next poll step, within a second.
+        ++expectedRequests;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return responder.getRequestCount() == expectedRequests; }));
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        fetcher.reset();
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+
+        EXPECT_LT (elapsed, 1000.0);
+        pumpFor (200);
+        EXPECT_TRUE (listener.reports.empty());
+        EXPECT_EQ (countThreads(), threadsBefore);
+    }
+}
+}   // namespace
