@@ -8,6 +8,8 @@
 #include "params/ParameterTypes.h"
 #include "params/SharedSettings.h"
 
+#include "tests/support/FreshHomeTest.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -96,13 +98,13 @@ enum TestParameter
     numTestParameters
 };
 
-// JUCE's GUI runtime and a real ParamController for one test.
-class WidgetTest : public ::testing::Test
+// JUCE's GUI runtime and a real ParamController (in a fresh HOME) for one test.
+class WidgetTest : public FreshHomeTest
 {
 protected:
     void SetUp() override
     {
-        SharedSettings::free();
+        FreshHomeTest::SetUp();
         auto manager = std::make_unique<ParamManager> (numTestParameters);
         manager->setParam (gain, std::make_unique<DecibelParameter> ("gain", "Gain", "dB", -18.0, 18.0, 0.0, "", 0));
         manager->setParam (inverted, std::make_unique<Parameter> ("inverted", "Inverted", "%", 0.0, 100.0, 50.0, 1,
@@ -121,7 +123,7 @@ protected:
     void TearDown() override
     {
         controller.reset();
-        SharedSettings::free();
+        FreshHomeTest::TearDown();
     }
 
     Parameter& param (int index) { return controller->getParamManager().getParam (index); }
