@@ -1,5 +1,7 @@
 #include "params/MakerData.h"
 
+#include "params/XmlNestingCheck.h"
+
 namespace
 {
 const char* const makerFolderName = "Vennbrook Works";
@@ -13,40 +15,6 @@ bool declaresDoctypeOrEntity (const juce::String& text)
     return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
 }
 
-// An estimate of the deepest element nesting, erring on the deep side: quoted
-// attribute values are skipped, so "/>" inside them cannot hide a level.
-bool nestsTooDeeply (const juce::String& text)
-{
-    int depth = 0;
-    bool inTag = false;
-    juce::juce_wchar quote = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        if (inTag)
-        {
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '/' && *p == '>')
-                --depth;
-            else if (c == '>')
-                inTag = false;
-            continue;
-        }
-        if (c != '<')
-            continue;
-
-        inTag = true;
-        const auto next = *p;
-        if (next == '/')
-            --depth;
-        else if (next != '?' && next != '!' && ++depth > maxNestingDepth)
-            return true;
-    }
-    return false;
-}
 }
 
 juce::String getMakerDataPath (const juce::String& name)
@@ -83,7 +51,7 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (declaresDoctypeOrEntity (text) || nestsTooDeeply (text))
+    if (declaresDoctypeOrEntity (text) || ! xmlNestsWithin (text, maxNestingDepth))
         return nullptr;
     return juce::parseXML (text);
 }

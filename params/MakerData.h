@@ -25,9 +25,10 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // The one reader of XML from outside (settings files, global.conf, preset files,
 // state, state codes). The root element of the text, or null when it is empty, does
 // not parse, declares a DOCTYPE or an ENTITY (the parser would expand entities
-// without bound, and no file or text of this system needs them), or nests elements
+// without bound, and no file or text of this system needs them), nests elements
 // more than 64 deep (JUCE's parser recurses per level; this system's documents nest
-// four).
+// four), or holds a construct whose extent the depth count cannot be sure of
+// (see xmlNestsWithin): a crafted text gets the same refusal as a damaged one.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
 // parseXmlText of the file's content; null when the file is missing.

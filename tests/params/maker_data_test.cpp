@@ -39,6 +39,22 @@ std::vector<OutsideText> outsideTexts()
         { "empty elements do not nest", "<a>" + juce::String::repeatedString ("<b/>", 1000) + "</a>", true },
         { "empty text", "", false },
         { "unparsable", "<Vennbrook><ui>", false },
+        // Quotes, "/>" and "</" inside constructs the parser skips whole hide no level.
+        { "quote in a comment before deep nesting", "<!-- it's -->" + nested (100000, "<a>"), false },
+        { "quote in a comment inside the root", "<r><!-- \" -->" + nested (100000, "<a>") + "</r>", false },
+        { "quote in a processing instruction", "<?pi ' ?>" + nested (100000, "<a>"), false },
+        { "quote in a processing instruction inside the root", "<r><?pi \" ?>" + nested (100000, "<a>") + "</r>", false },
+        { "quote in CDATA", "<r><![CDATA[ \" ]]>" + nested (100000, "<a>") + "</r>", false },
+        { "end tags inside a comment", "<r><!--" + juce::String::repeatedString ("</a>", 100) + "-->" + nested (100, "<a>") + "</r>", false },
+        { "\"/>\" inside CDATA", "<r><![CDATA[" + juce::String::repeatedString ("/>", 100) + "]]>" + nested (100, "<a>") + "</r>", false },
+        { "quote in an end tag", "<r><a></a \">" + nested (100000, "<a>") + "</r>", false },
+        { "reference that swallows a quote", "<r x=\"&#x\" \">" + nested (100000, "<a>") + "</r>", false },
+        { "tag the parser reads as text", "<r><a b c=\">" + nested (100000, "<a>") + "</r>", false },
+        { "quotes in comments, instructions and CDATA of a sound document",
+          "<?xml version=\"1.0\"?><!-- it's --><r a=\"&amp;&#60;&#x3E;&apos;\"><?pi \"?><![CDATA[ ' </r> ]]>"
+          "<!-- \" --><b c='\"'/>text &lt; more</r>",
+          true },
+        { "anything after the root is left to the parser", "<r/><!-- unterminated '", true },
     };
 }
 }   // namespace

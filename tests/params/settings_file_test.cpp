@@ -118,7 +118,10 @@ TEST_F (SettingsFileTest, DamagedOrHostileFileIsLeftAloneAndReadAgain)
     ASSERT_TRUE (ensureMakerDataFolder());
     const juce::String hostile ("<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY a \"yes\">]>"
                                 "<Vennbrook><rendering always_highest_quality=\"&a;\"/></Vennbrook>");
-    for (const auto& text : { juce::String(), juce::String ("<Vennbrook><rendering"), hostile })
+    // A quote inside a comment once made the nesting guard pass a deep text on to
+    // JUCE's parser, which then overflowed the stack.
+    const auto crafted = "<!-- it's -->" + juce::String::repeatedString ("<Vennbrook>", 100000);
+    for (const auto& text : { juce::String(), juce::String ("<Vennbrook><rendering"), hostile, crafted })
     {
         SharedSettings::free();
         ASSERT_TRUE (settingsFile().replaceWithText (text));

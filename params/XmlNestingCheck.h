@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Whether a text may be handed to JUCE's XML parser, which recurses once per
+// nesting level and would overflow the stack on a deep enough text.
+//
+// The text is read the way the parser reads it: whitespace, comments and
+// processing instructions between tokens, CDATA sections in element content,
+// quoted attribute values and character references are each skipped as one
+// unit, so quotes, "/>" or "</" inside them hide no level. Where the parser's
+// reading could drift from this one (a malformed tag or reference, an
+// unterminated construct, a "<" that starts nothing the parser knows) the text
+// is refused, as the parser would reject or misread it anyway. Reading stops
+// where the parser stops, after the root element.
+//
+// True when the text is read through to the end of its root element and no
+// element nests deeper than maxDepth.
+bool xmlNestsWithin (const juce::String& text, int maxDepth);
