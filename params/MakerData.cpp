@@ -2,6 +2,8 @@
 
 #include "params/XmlNestingCheck.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 const char* const makerFolderName = "Vennbrook Works";
@@ -43,8 +45,21 @@ juce::XmlElement::TextFormat makerXmlFormat()
     return format;
 }
 
+bool isReadOnlyFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;   // missing: a write creates it
+    // Root passes every access check, so the write bits decide as well.
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ! file.hasWriteAccess();
+}
+
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
 {
+    if (isReadOnlyFile (file))
+        return false;
     // JUCE writes into a temporary file beside the target and moves it in place.
     return tree.writeTo (file, makerXmlFormat());
 }

@@ -18,8 +18,13 @@ bool ensureMakerDataFolder();
 // Encoding "UTF-8", line wrap 255, "\r\n" line ends.
 juce::XmlElement::TextFormat makerXmlFormat();
 
+// A file the user made read-only (no write permission left). Moving a new file over
+// it, as the writer does, would ignore its permissions, so writers ask first.
+bool isReadOnlyFile (const juce::File& file);
+
 // Writes the whole tree in the maker's text format. The file is replaced atomically
-// (written aside, then moved in place), so a reader never sees half a file.
+// (written aside, then moved in place), so a reader never sees half a file. A file
+// the user made read-only is left as it is, and the write fails.
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 
 // The one reader of XML from outside (settings files, global.conf, preset files,

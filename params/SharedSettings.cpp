@@ -2,6 +2,8 @@
 
 #include "params/MakerData.h"
 
+#include <optional>
+
 namespace
 {
 const char* const rootTag = "Vennbrook";
@@ -14,6 +16,9 @@ struct SettingsState
     juce::CriticalSection treeLock;
     std::unique_ptr<juce::XmlElement> tree;
     FileStamp stamp;   // of the file as last loaded or written here
+    // The stamp of a file that failed to load: it is not read again until it
+    // changes (a large damaged file would otherwise be read at every lookup).
+    std::optional<FileStamp> unreadable;
     int changeCounter = 0;
 };
 
@@ -94,8 +99,9 @@ void SharedSettings::reloadIfChanged (const juce::String& fileName)
     const auto file = settingsFileFor (fileName);
     const auto isCurrent = [&file]
     {
+        const auto now = FileStamp::of (file);
         const juce::ScopedLock treeLock (getTreeLock());
-        return state().tree != nullptr && FileStamp::of (file) == state().stamp;
+        return (state().tree != nullptr && now == state().stamp) || state().unreadable == now;
     };
 
     if (isCurrent())
@@ -109,11 +115,17 @@ void SharedSettings::reloadIfChanged (const juce::String& fileName)
     // the next check read again rather than go unnoticed.
     const auto stampBefore = FileStamp::of (file);
     juce::File loadedFile;
-    if (loadSharedSettings (fileName, loadedFile))
+    const bool loaded = loadSharedSettings (fileName, loadedFile);
+    const juce::ScopedLock treeLock (getTreeLock());
+    if (loaded)
     {
-        const juce::ScopedLock treeLock (getTreeLock());
         state().stamp = stampBefore;
+        state().unreadable.reset();
         ++state().changeCounter;
+    }
+    else if (! stampBefore.isMissing())
+    {
+        state().unreadable = stampBefore;
     }
 }
 

@@ -44,8 +44,9 @@ public:
 
     //==== Whole operations; each takes the locks it needs.
     // Reloads the tree when there is none or the file's stamp changed since the last
-    // load or own write. A load that fails keeps the stamp and the counter, so the
-    // file is read again at the next call.
+    // load or own write. A load that fails keeps the stamp and the counter and
+    // remembers the failed file's stamp: that file is read again only once it
+    // changes, as a missing file is.
     static void reloadIfChanged (const juce::String& fileName);
     // The value of a setting, loading the tree first when there is none.
     static bool lookup (const juce::String& fileName, const juce::String& section,

@@ -73,7 +73,8 @@ bool UserPresetFile::canWrite() const
     const juce::ScopedLock fileLock (SharedSettings::getFileLock());
     if (! ensureMakerDataFolder())
         return false;
-    return ! getFile().existsAsFile() || readDocument() != nullptr;
+    const auto file = getFile();
+    return ! file.existsAsFile() || (! isReadOnlyFile (file) && readDocument() != nullptr);
 }
 
 bool UserPresetFile::writeEntry (int number, const juce::String& name, const juce::XmlElement& values,

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 using SettingsFileTest = FreshHomeTest;
 
@@ -134,6 +138,55 @@ TEST_F (SettingsFileTest, DamagedOrHostileFileIsLeftAloneAndReadAgain)
     ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><rendering always_highest_quality=\"yes\"/></Vennbrook>"));
     SharedSettings::reloadIfChanged (settingsName);
     EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "yes");
+}
+
+TEST_F (SettingsFileTest, DamagedFileIsReadOnceUntilItChanges)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::String sound ("<Vennbrook><rendering always_highest_quality=\"yes\"/></Vennbrook>");
+    const auto damaged = "#" + sound.substring (1);
+    ASSERT_TRUE (settingsFile().replaceWithText (damaged));
+    const auto path = settingsFile().getFullPathName().toStdString();
+    struct stat before
+    {
+    };
+    ASSERT_EQ (::stat (path.c_str(), &before), 0);
+
+    EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "<absent>");
+
+    // The same file, size and modification time with sound content: a reader that
+    // went back to the file at every lookup would now find the value.
+    std::ofstream (path, std::ios::trunc | std::ios::binary) << sound;
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ (FileStamp::of (settingsFile()).inode, (uint64_t) before.st_ino);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "<absent>");
+
+    // Once the file changes, it is read again.
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), nullptr, 0), 0);
+    EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "yes");
+}
+
+TEST_F (SettingsFileTest, ReadOnlyFileIsLeftAloneAndWritesFail)
+{
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));
+    ASSERT_TRUE (settingsFile().setReadOnly (true));
+    const auto text = settingsFile().loadFileAsString();
+    const auto stamp = FileStamp::of (settingsFile());
+
+    EXPECT_FALSE (SharedSettings::store (settingsName, "ui_scale", "value", "2.0"));
+    auto manager = product_params::makeProductParamManager();
+    manager->loadUserPresets (settingsName);
+    EXPECT_FALSE (manager->saveAsUserPreset (settingsName, 20, "Kept out"));
+
+    EXPECT_EQ (FileStamp::of (settingsFile()), stamp);
+    EXPECT_EQ (settingsFile().loadFileAsString(), text);
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (settingsFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u);
 }
 
 TEST_F (SettingsFileTest, ReloadHappensOnlyWhenTheFileChanged)
