@@ -9,6 +9,11 @@ bool isBadSample (double x) noexcept
     // Also true for not-a-number and infinities.
     return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
 }
+
+bool isBadSample (const S_Sample& x) noexcept
+{
+    return isBadSample (x.left()) || isBadSample (x.right());
+}
 }   // namespace
 
 void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept
@@ -37,6 +42,22 @@ void EQEnginePair::guardMonoFrame (SampleBlock<double>& frame) noexcept
         {
             for (int k = 0; k < count; ++k)
                 frame[k] = 0.0;
+            return;
+        }
+    }
+}
+
+template <typename T, typename Sample>
+void EQEnginePair::guardOutput (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept
+{
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+    {
+        if (isBadSample (frame[i]))
+        {
+            for (int k = 0; k < count; ++k)
+                frame[k] = Sample (0.0);
+            engine.clearSignalState();
             return;
         }
     }
@@ -76,6 +97,11 @@ void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, 
             break;   // unknown mode: the frame passes unprocessed
     }
 
+    if (isStereoEngineActive())
+        guardOutput (frame, stereoEngine);
+    else
+        guardOutput (frame, monoEngine);
+
     const int count = frame.usableCount();
     for (int i = 0; i < count; ++i)
     {
@@ -88,6 +114,7 @@ void EQEnginePair::processMono (SampleBlock<double>& frame, bool hostBypass, dou
 {
     guardMonoFrame (frame);
     monoEngine.process (frame, hostBypass);
+    guardOutput (frame, monoEngine);
     holdPeak (frame.data(), frame.usableCount(), heldPeak);
 }
 

@@ -27,7 +27,10 @@ public:
         right = 5
     };
 
-    // A sample of this magnitude or more (or not a number) zeroes its frame.
+    // A sample of this magnitude or more (or not a number) zeroes its frame. The
+    // limit (+100 dBFS) holds for the output too: only a runaway design (a custom
+    // model's huge gain, say) gets there, and a float host would otherwise receive
+    // infinities that poison its whole mix.
     static constexpr double badSampleLimit = 100000.0;
 
     EQEnginePair() = default;
@@ -111,6 +114,11 @@ private:
     void processMonoRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
     void processSplitRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
     static void holdPeak (const double* values, int count, double& heldPeak) noexcept;
+    // Zeroes a frame of output with a bad sample; the engine that made it then
+    // starts again from silence, so a filter state gone non-finite cannot keep
+    // producing it.
+    template <typename T, typename Sample>
+    static void guardOutput (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept;
 
     EQEngine<S_Sample> stereoEngine;
     EQEngine<double> monoEngine;

@@ -69,6 +69,10 @@ inline constexpr std::array<Band, numBands> bands {
 constexpr double gainMin = -18.0;
 constexpr double gainMax = 18.0;
 constexpr double gainDefault = 0.0;
+// The widest band gain range a custom model may set, in dB either way. Beyond it a
+// band's linear gain (1e50 at 1000 dB) leaves the range its filter designs are
+// accurate in, and nothing musical needs more.
+constexpr double customGainLimit = 60.0;
 inline constexpr const char* gainSnapSpec = "-18,-16,-14,-12,-10,-8,-6,-4,-2,0,2,4,6,8,10,12,14,16,18";
 inline constexpr const char* hpFreqSnapSpec = "10,15,20,30,40,60,85,120,170,250,350";
 

@@ -90,7 +90,7 @@ private:
     void applyBandModelData (int band, const ProductParameters::BandDataKeys& keys);
     void applyModelRange (int index, const juce::String& minKey, const juce::String& maxKey,
                           const juce::String& defaultKey, const ProductRange& product, double defaultWhenZero,
-                          BandBits& overridden, size_t bit);
+                          double limit, BandBits& overridden, size_t bit);
     void applyModelSnaps (int index, const juce::String& snapKey, const char* productSpec, BandBits& overridden,
                           size_t bit);
     // The product snap spec of a parameter, replaced by its "snap" entry of the

@@ -5,6 +5,8 @@
 #include "params/NumberText.h"
 #include "params/SharedSettings.h"
 
+#include <limits>
+
 using namespace ProductParameters;
 
 namespace
@@ -144,31 +146,35 @@ void VennbrookTemplateAudioProcessor::applyBandModelData (int b, const BandDataK
     const auto bit = (size_t) b;
 
     applyModelRange (band.freqIndex, keys.freqMin, keys.freqMax, keys.freqDefault,
-                     { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault, freqRangeOverridden, bit);
+                     { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault,
+                     std::numeric_limits<double>::infinity(), freqRangeOverridden, bit);
     applyModelSnaps (band.freqIndex, keys.freqSnapMap, band.freqSnapSpec, freqSnapOverridden, bit);
     applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault,
-                     { gainMin, gainMax, gainDefault }, 0.0, gainRangeOverridden, bit);
+                     { gainMin, gainMax, gainDefault }, 0.0, customGainLimit, gainRangeOverridden, bit);
     applyModelSnaps (band.gainIndex, keys.gainSnapMap, gainSnapSpec, gainSnapOverridden, bit);
 }
 
 // Range from the model's data when both ends are given (a default of 0 means the
-// given fallback); a range whose max is not above its min is ignored.
+// given fallback), each number held within -limit..limit; a range whose max is not
+// above its min is ignored.
 void VennbrookTemplateAudioProcessor::applyModelRange (int index, const juce::String& minKey,
                                                        const juce::String& maxKey, const juce::String& defaultKey,
                                                        const ProductRange& product, double defaultWhenZero,
-                                                       BandBits& overridden, size_t bit)
+                                                       double limit, BandBits& overridden, size_t bit)
 {
     const auto minText = paramController.getDataString (minKey);
     const auto maxText = paramController.getDataString (maxKey);
 
     if (minText.isNotEmpty() && maxText.isNotEmpty())
     {
-        const auto min = readNumber (minText);
-        const auto max = readNumber (maxText);
+        const auto min = juce::jlimit (-limit, limit, readNumber (minText));
+        const auto max = juce::jlimit (-limit, limit, readNumber (maxText));
         auto def = readNumber (paramController.getDataString (defaultKey));
 
         if (def == 0.0)
             def = defaultWhenZero;
+
+        def = juce::jlimit (-limit, limit, def);
 
         if (max > min)
         {

@@ -229,3 +229,73 @@ TEST_F (ProcessorTest, TheEditorHandsADeferredLatencyToTheHost)
     EXPECT_EQ (p->getLatencySamples(), 0);
     EXPECT_EQ (handOverDeferredLatency (*p), "");
 }
+
+// Two hostile states: a custom model whose bells boost by 300 dB, and custom band
+// gain ranges of +-1000 dB with the host moving every band gain to its top. In
+// float and double hosts alike the output stays finite and within the bad-sample
+// guard's limit (frames beyond it are zeroed), and the ranges are bounded.
+TEST_F (ProcessorTest, HostileCustomModelsNeverDriveTheOutputOutOfRange)
+{
+    DataStringMap hugeRanges;
+    for (const auto* band : { "LOW", "MID", "HIGH" })
+    {
+        hugeRanges[juce::String ("CUSTOM_MODEL_British_") + band + "_GAIN_MIN"] = "-1000";
+        hugeRanges[juce::String ("CUSTOM_MODEL_British_") + band + "_GAIN_MAX"] = "1000";
+    }
+    const std::pair<const char*, DataStringMap> states[] = {
+        { "bells of 1e15", { { "CUSTOM_MODEL_British_EXPRESSION", "filter(band, peak(1e15, 0.7, freq))" } } },
+        { "gain ranges of 1000 dB", hugeRanges },
+    };
+
+    for (const auto& [what, data] : states)
+    {
+        auto source = makeProcessor();
+        source->getParamController().getParamManager().mergeDataStrings (data);
+        setHostValue (*source, Index::eqModel, 1);
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+
+        for (const bool doubleHost : { false, true })
+        {
+            SCOPED_TRACE (juce::String (what) + (doubleHost ? ", double host" : ", float host"));
+            auto p = makeProcessor();
+            p->setStateInformation (state.getData(), (int) state.getSize());
+            p->setProcessingPrecision (doubleHost ? juce::AudioProcessor::doublePrecision
+                                                  : juce::AudioProcessor::singlePrecision);
+            p->prepareToPlay (44100.0, 512);
+
+            const auto input = noise (2, 4096, 7);
+            juce::AudioBuffer<double> output (2, input.getNumSamples());
+            const auto render = [&]
+            {
+                juce::MidiBuffer midi;
+                if (doubleHost)
+                {
+                    output.makeCopyOf (input);
+                    for (int start = 0; start < output.getNumSamples(); start += 512)
+                    {
+                        juce::AudioBuffer<double> block (output.getArrayOfWritePointers(), 2, start, 512);
+                        const juce::ScopedLock lock (p->getCallbackLock());
+                        p->processBlock (block, midi);
+                    }
+                    return;
+                }
+                auto floats = input;
+                processInBlocks (*p, floats, 512);
+                output.makeCopyOf (floats);
+            };
+
+            render();   // the model and its ranges reach the parameters and the engine
+            for (const auto& band : ProductParameters::bands)
+            {
+                p->getHostParameter (band.gainIndex)->setValue (1.0f);
+                EXPECT_LE (param (*p, band.gainIndex).getMax(), ProductParameters::customGainLimit);
+            }
+            render();
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    ASSERT_LT (std::abs (output.getSample (c, i)), EQEnginePair::badSampleLimit) << c << " @" << i;
+        }
+    }
+}
