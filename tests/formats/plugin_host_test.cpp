@@ -227,3 +227,46 @@ TEST_F (PluginHost, Vst3StateStartsWithTheVst3ContainerAndRestores)
     other->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (other->getParameters()[13]->getCurrentValueAsText(), "-3.5");
 }
+
+// A saved state with one bit flipped anywhere in its container (the VST 2.4 header,
+// the bank record and the plug-in chunk's own header) loads without harm: the
+// plug-in ends with the saved value or, for a state it cannot accept, with its
+// default preset.
+TEST_F (PluginHost, Vst3StatesWithOneFlippedBitLoadSafely)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    const auto defaultText = plugin->getParameters()[13]->getCurrentValueAsText();
+    setValueText (*plugin, 13, "-3.5");
+    const auto savedText = plugin->getParameters()[13]->getCurrentValueAsText();
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hostState, nullptr);
+    auto* component = hostState->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
+
+    // "VstW" header (16 bytes), bank record (160), the chunk's "VC2!" and length (8).
+    constexpr size_t containerBytes = 16 + 160 + 8;
+    ASSERT_GT (componentState.getSize(), containerBytes);
+
+    for (size_t byte = 0; byte < containerBytes; ++byte)
+    {
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            auto flipped = componentState;
+            static_cast<juce::uint8*> (flipped.getData())[byte] ^= (juce::uint8) (1 << bit);
+            component->deleteAllTextElements();
+            component->addTextElement (flipped.toBase64Encoding());
+            juce::MemoryBlock hostBlock;
+            juce::AudioProcessor::copyXmlToBinary (*hostState, hostBlock);
+
+            plugin->setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
+            const auto text = plugin->getParameters()[13]->getCurrentValueAsText();
+            EXPECT_TRUE (text == savedText || text == defaultText) << "byte " << byte << " bit " << bit << ": " << text;
+        }
+    }
+}
