@@ -16,10 +16,15 @@ set(LUSTRE_JUCE_DEFINITIONS
   JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   JUCE_DISPLAY_SPLASH_SCREEN=0
-  JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_STANDALONE_APPLICATION=0
   JUCE_VST3_CAN_REPLACE_VST2=1
   JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
+
+# Only the module libraries themselves: they keep JUCE's modal-loop functions, which
+# test programs use to pump messages (the product's code sees JUCE's default, no
+# modal loops, and so must use asynchronous dialogs), and they report JUCE's own
+# assertion failures through the Logger, where the GUI tests catch them.
+set(LUSTRE_JUCE_LIBRARY_DEFINITIONS JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_LOG_ASSERTIONS=1)
 
 # Every module the product uses; all translation units agree on this set.
 set(LUSTRE_JUCE_MODULES
@@ -53,7 +58,7 @@ function(lustre_juce_modules target)
   target_compile_definitions(${target}
     PUBLIC ${LUSTRE_JUCE_DEFINITIONS} ${available} LINUX=1
            $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
-    PRIVATE ${ARG_DEFINITIONS})
+    PRIVATE ${LUSTRE_JUCE_LIBRARY_DEFINITIONS} ${ARG_DEFINITIONS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE juce::juce_recommended_config_flags)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()

@@ -1,20 +1,33 @@
 include(GoogleTest)
 
+# The main and helpers every GUI test binary is built with.
+set(LUSTRE_GUI_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/gui/support/GuiTestSupport.cpp)
+
 # Every test binary, and the threading ones alone, so sanitizer builds can build
 # just what they run.
 add_custom_target(lustre_tests)
 add_custom_target(lustre_threading_tests)
 
-# lustre_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# lustre_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [GUI])
 # One GoogleTest binary; every test case runs in its own process with HOME set to
 # a fresh temporary folder (see tools/run-with-temp-home.sh).
+# GUI tests bring their own main (tests/gui/support), run under a virtual X display,
+# may run modal loops (to pump messages) and log JUCE's assertions, which their
+# logger turns into test failures.
 function(lustre_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  set_target_properties(${name} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/run-with-temp-home.sh")
+  set(emulator ${PROJECT_SOURCE_DIR}/tools/run-with-temp-home.sh)
+  if(ARG_GUI)
+    target_sources(${name} PRIVATE ${LUSTRE_GUI_TEST_SUPPORT})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+    target_compile_definitions(${name} PRIVATE JUCE_LOG_ASSERTIONS=1 JUCE_MODAL_LOOPS_PERMITTED=1)
+    list(APPEND emulator xvfb-run -a)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
   add_dependencies(lustre_tests ${name})
   if("threading" IN_LIST ARG_LABELS)
     add_dependencies(lustre_threading_tests ${name})

@@ -2,7 +2,7 @@
 #include "processor/InstanceRegistry.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 
-#include "gui/SharedTypefaces.h"
+#include "gui/text/SharedTypefaces.h"
 #include "params/SharedSettings.h"
 
 namespace

@@ -3,7 +3,7 @@
 
 #include "params/MakerData.h"
 
-#include "BinaryData.h"
+#include "gui/resources/BinaryData.h"
 
 std::unique_ptr<ParamManager> VennbrookTemplateAudioProcessor::createParamManager()
 {
@@ -14,14 +14,8 @@ std::unique_ptr<ParamManager> VennbrookTemplateAudioProcessor::createParamManage
 
 void VennbrookTemplateAudioProcessor::readFactoryPresets (ParamManager& manager)
 {
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource ("presets_xml", size);
-
-    if (data == nullptr || size <= 0)
-        return;
-
     // The embedded document is the product's own, but it goes through the same
     // guarded parser as every other preset text.
-    if (const auto root = parseOutsideXml (juce::String::fromUTF8 (data, size)))
+    if (const auto root = parseOutsideXml (juce::String::fromUTF8 (BinaryData::presets_xml, BinaryData::presets_xmlSize)))
         manager.loadFactoryPresets (*root);
 }

@@ -1,7 +1,7 @@
 #include "gui/looks/LookAndFeelCustom.h"
 
-#include "BinaryData.h"
-#include "gui/SharedTypefaces.h"
+#include "gui/resources/BinaryData.h"
+#include "gui/text/SharedTypefaces.h"
 #include "gui/looks/ColourTables.h"
 #include "gui/painters/KnobPainter.h"
 #include "gui/painters/ResourceImagePainter.h"

@@ -1,6 +1,6 @@
 #include "gui/looks/LookAndFeelNakedButton.h"
 
-#include "gui/SharedTypefaces.h"
+#include "gui/text/SharedTypefaces.h"
 
 using namespace juce;
 

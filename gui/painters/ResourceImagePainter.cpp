@@ -1,6 +1,6 @@
 #include "gui/painters/ResourceImagePainter.h"
 
-#include "BinaryData.h"
+#include "gui/resources/BinaryData.h"
 
 void drawResourceImage (juce::Graphics& g, const void* data, int size, juce::Rectangle<int> area, int leftCap, int rightCap)
 {

@@ -1,6 +1,6 @@
 #include "gui/widgets/MouseToggleButton.h"
 
-#include "gui/SharedTypefaces.h"
+#include "gui/text/SharedTypefaces.h"
 
 namespace
 {

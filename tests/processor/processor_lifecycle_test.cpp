@@ -1,6 +1,6 @@
 #include "processor_test_support.h"
 
-#include "gui/SharedTypefaces.h"
+#include "gui/text/SharedTypefaces.h"
 #include "params/SharedSettings.h"
 #include "processor/InstanceRegistry.h"
 
