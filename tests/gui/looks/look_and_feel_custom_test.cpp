@@ -1,4 +1,4 @@
-#include "gui/SharedTypefaces.h"
+#include "gui/text/SharedTypefaces.h"
 #include "gui/looks/LookAndFeelCustom.h"
 
 #include <gtest/gtest.h>

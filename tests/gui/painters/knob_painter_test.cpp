@@ -1,5 +1,6 @@
 #include "gui/painters/KnobPainter.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -129,7 +130,9 @@ TEST_F (KnobFixture, PointerSweepsFromMinusToPlus132Degrees)
 
 TEST_F (KnobFixture, EmptyRangeRestsAtTheMinimumAngle)
 {
-    slider.setRange (5.0, 5.0);
+    // JUCE's slider asserts on an empty range (the GUI test logger reports it); the
+    // knob must still draw.
+    EXPECT_NONFATAL_FAILURE (slider.setRange (5.0, 5.0), "JUCE Assertion failure");
     const auto image = draw (100, 100, 1.0f, 4);
     EXPECT_NEAR (probePointerAngle (image, knobCentre (0, 0, 100, 1) * 4.0f, 3.4f * ringRadius (100, 1)), -132.0f, 3.0f);
 }
