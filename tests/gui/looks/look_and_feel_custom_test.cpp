@@ -1,5 +1,6 @@
-#include "gui/text/SharedTypefaces.h"
 #include "gui/looks/LookAndFeelCustom.h"
+#include "gui/text/SharedTypefaces.h"
+#include "tests/gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,12 @@ namespace
 {
 struct LookFixture : ::testing::Test
 {
-    ScopedJuceInitialiser_GUI gui;
     LookAndFeelCustom look;
 
     // Fonts named after other faces resolve through the default look.
     LookFixture() { LookAndFeel::setDefaultLookAndFeel (&look); }
     ~LookFixture() override { LookAndFeel::setDefaultLookAndFeel (nullptr); }
 };
-
-Image paintComponent (Component& c)
-{
-    Image image (Image::ARGB, c.getWidth(), c.getHeight(), true);
-    Graphics g (image);
-    c.paintEntireComponent (g, false);
-    return image;
-}
 
 // The alpha-weighted red of the brightest pixel: the ink of red text.
 int maxPremultipliedRed (const Image& image)
@@ -71,9 +63,8 @@ TEST_F (LookFixture, ButtonOutlineContrastsWithItsPerceivedBrightness)
     {
         TextButton button;
         button.setBounds (0, 0, 80, 30);
-        Image image (Image::ARGB, 80, 30, true);
-        Graphics g (image);
-        look.drawButtonBackground (g, button, Colour (c.colour), false, false);
+        const auto image = GuiTestSupport::paintImage (80, 30, [&] (Graphics& g)
+                                                       { look.drawButtonBackground (g, button, Colour (c.colour), false, false); });
 
         // The 1.4-pixel stroke centred on x 2 covers 0.7 of column 1.
         const auto outline = image.getPixelAt (1, 15);
@@ -121,7 +112,7 @@ TEST_F (LookFixture, TenPixelToggleHasItsBoxAtFourAndTextFromEleven)
     toggle.setLookAndFeel (&look);
     toggle.setBounds (0, 0, 80, 10);
     toggle.setToggleState (true, dontSendNotification);
-    const auto columns = inkedColumns (paintComponent (toggle));
+    const auto columns = inkedColumns (GuiTestSupport::paintComponent (toggle));
     toggle.setLookAndFeel (nullptr);
 
     // The 6 x 6 box starts at x 4 (its outline reaches half a pixel further out)
@@ -178,10 +169,10 @@ TEST_F (LookFixture, DisabledLabelsHalveTheirShadowAndTextAlpha)
 
         // A see-through text colour leaves only the shadow.
         label.setColour (Label::textColourId, Colours::transparentWhite);
-        EXPECT_NEAR (maxAlpha (paintComponent (label)), c.shadowAlpha, 6) << c.enabled;
+        EXPECT_NEAR (maxAlpha (GuiTestSupport::paintComponent (label)), c.shadowAlpha, 6) << c.enabled;
 
         label.setColour (Label::textColourId, Colours::red);
-        EXPECT_NEAR (maxPremultipliedRed (paintComponent (label)), c.textRed, 6) << c.enabled;
+        EXPECT_NEAR (maxPremultipliedRed (GuiTestSupport::paintComponent (label)), c.textRed, 6) << c.enabled;
         label.setLookAndFeel (nullptr);
     }
 }

@@ -2,23 +2,18 @@
 #include "gui/looks/LookAndFeelNakedButton.h"
 #include "gui/looks/LookAndFeelSmallSlider.h"
 
+#include "tests/gui/support/GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace juce;
 
 namespace
 {
-struct VariantFixture : ::testing::Test
-{
-    ScopedJuceInitialiser_GUI gui;
-};
-
 Image paintWithLook (Component& c, LookAndFeel& look)
 {
     c.setLookAndFeel (&look);
-    Image image (Image::ARGB, c.getWidth(), c.getHeight(), true);
-    Graphics g (image);
-    c.paintEntireComponent (g, false);
+    const auto image = GuiTestSupport::paintComponent (c);
     c.setLookAndFeel (nullptr);
     return image;
 }
@@ -49,7 +44,7 @@ bool hasInk (const Image& image)
 }
 }   // namespace
 
-TEST_F (VariantFixture, NakedLabelShadowSitsOnePixelRightAndDown)
+TEST (LookVariants, NakedLabelShadowSitsOnePixelRightAndDown)
 {
     LookAndFeelNakedButton look;
     Label label ({}, "Gain");
@@ -71,7 +66,7 @@ TEST_F (VariantFixture, NakedLabelShadowSitsOnePixelRightAndDown)
     EXPECT_GT (text.x, 5.0f);
 }
 
-TEST_F (VariantFixture, Custom3OutlineIsOpaqueOnlyWhilePressed)
+TEST (LookVariants, Custom3OutlineIsOpaqueOnlyWhilePressed)
 {
     struct Case
     {
@@ -86,16 +81,15 @@ TEST_F (VariantFixture, Custom3OutlineIsOpaqueOnlyWhilePressed)
 
     for (const auto& c : { Case { true, true, 0xff }, Case { false, true, 0xff }, Case { true, false, 0xcc }, Case { false, false, 0x7f } })
     {
-        Image image (Image::ARGB, 80, 200, true);
-        Graphics g (image);
-        look.drawButtonBackground (g, button, Colours::red, c.over, c.down);
+        const auto image = GuiTestSupport::paintImage (80, 200, [&] (Graphics& g)
+                                                       { look.drawButtonBackground (g, button, Colours::red, c.over, c.down); });
 
         // Far below the display image the left edge shows half the 1-pixel line.
         EXPECT_NEAR (image.getPixelAt (0, 150).getAlpha(), c.alpha / 2, 3) << c.over << c.down;
     }
 }
 
-TEST_F (VariantFixture, OnlyTheKnobLooksPaintAKnob)
+TEST (LookVariants, OnlyTheKnobLooksPaintAKnob)
 {
     LookAndFeelCustom custom;
     LookAndFeelSmallSlider small;

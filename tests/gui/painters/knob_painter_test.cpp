@@ -1,5 +1,7 @@
 #include "gui/painters/KnobPainter.h"
 
+#include "tests/gui/support/GuiTestSupport.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -11,17 +13,15 @@ namespace
 {
 struct KnobFixture : ::testing::Test
 {
-    ScopedJuceInitialiser_GUI gui;
     Slider slider { Slider::RotaryHorizontalVerticalDrag, Slider::NoTextBox };
 
     // The knob drawn into an area of that size, optionally magnified for fine detail.
     Image draw (int width, int height, float scale = 1.0f, int magnify = 1)
     {
-        Image image (Image::ARGB, width * magnify, height * magnify, true);
-        Graphics g (image);
-        g.addTransform (AffineTransform::scale ((float) magnify));
-        drawRotaryKnob (g, 0, 0, width, height, slider, scale);
-        return image;
+        return GuiTestSupport::paintImage (width * magnify, height * magnify, [&] (Graphics& g)
+                                           {
+                                               g.addTransform (AffineTransform::scale ((float) magnify));
+                                               drawRotaryKnob (g, 0, 0, width, height, slider, scale); });
     }
 };
 

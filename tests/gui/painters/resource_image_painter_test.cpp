@@ -1,5 +1,7 @@
 #include "gui/painters/ResourceImagePainter.h"
 
+#include "tests/gui/support/GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace juce;
@@ -27,16 +29,13 @@ int sourceColumnAt (const Image& image, int x, int y = 5)
 
 Image drawInto (const MemoryBlock& png, int canvasWidth, Rectangle<int> area, int cap)
 {
-    Image image (Image::ARGB, canvasWidth, 20, true);
-    Graphics g (image);
-    drawResourceImage (g, png.getData(), (int) png.getSize(), area, cap, cap);
-    return image;
+    return GuiTestSupport::paintImage (canvasWidth, 20, [&] (Graphics& g)
+                                       { drawResourceImage (g, png.getData(), (int) png.getSize(), area, cap, cap); });
 }
 }   // namespace
 
 TEST (ResourceImagePainter, CapsKeepTheirPixelsAndTheMiddleStretches)
 {
-    ScopedJuceInitialiser_GUI gui;
     const auto png = makeStripPng();
 
     // The area's height plays no part: the image is drawn at its own height.
@@ -57,7 +56,6 @@ TEST (ResourceImagePainter, CapsKeepTheirPixelsAndTheMiddleStretches)
 
 TEST (ResourceImagePainter, CapsOverlapInAnAreaNarrowerThanBoth)
 {
-    ScopedJuceInitialiser_GUI gui;
     const auto image = drawInto (makeStripPng(), 20, { 0, 0, 8, 10 }, 5);
 
     // The right cap is drawn last, from x 3.
@@ -70,12 +68,11 @@ TEST (ResourceImagePainter, CapsOverlapInAnAreaNarrowerThanBoth)
 
 TEST (ResourceImagePainter, MissingOrBrokenDataDrawsNothing)
 {
-    ScopedJuceInitialiser_GUI gui;
     const char junk[] = "not an image";
-    Image image (Image::ARGB, 40, 20, true);
-    Graphics g (image);
-    drawResourceImage (g, nullptr, 0, { 0, 0, 40, 20 }, 5, 5);
-    drawResourceImage (g, junk, (int) sizeof (junk), { 0, 0, 40, 20 }, 5, 5);
+    const auto image = GuiTestSupport::paintImage (40, 20, [&] (Graphics& g)
+                                                   {
+                                                       drawResourceImage (g, nullptr, 0, { 0, 0, 40, 20 }, 5, 5);
+                                                       drawResourceImage (g, junk, (int) sizeof (junk), { 0, 0, 40, 20 }, 5, 5); });
 
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ (image.getPixelAt (x, 5).getAlpha(), 0);
