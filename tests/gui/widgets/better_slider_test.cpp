@@ -57,7 +57,7 @@ protected:
 
     void turnWheel (float notches, ModifierKeys mods = {}, bool smooth = false, bool reversed = false)
     {
-        slider.mouseWheelMove (mouseAt (slider, { 50.0f, 50.0f }, mods),
+        slider.mouseWheelMove (makeMouseEvent (slider, { 50.0f, 50.0f }, mods, 0),
                                wheel (notches * (float) BetterSlider::getWheelNotch(), smooth, reversed));
     }
 
@@ -67,7 +67,7 @@ protected:
     GestureListener listener { controller };
 };
 
-const auto ctrl = ModifierKeys (ModifierKeys::ctrlModifier | ModifierKeys::leftButtonModifier);
+const ModifierKeys ctrl (ModifierKeys::ctrlModifier | ModifierKeys::leftButtonModifier);
 const auto right = ModifierKeys (ModifierKeys::rightButtonModifier);
 const auto left = ModifierKeys (ModifierKeys::leftButtonModifier);
 }   // namespace
@@ -238,7 +238,7 @@ TEST_F (BetterSliderTest, EachWheelEventIsOneGestureAndOneUndoStep)
     EXPECT_NEAR (param (gain).getValue(), 1.0, 1e-5);
 
     // Only a sideways delta, or a disabled slider: no gesture at all.
-    slider.mouseWheelMove (mouseAt (slider, {}), wheel (0.0f, false, false, 0.5f));
+    slider.mouseWheelMove (makeMouseEvent (slider, {}, {}, 0), wheel (0.0f, false, false, 0.5f));
     slider.setEnabled (false);
     turnWheel (1.0f);
     slider.setEnabled (true);
@@ -257,7 +257,7 @@ TEST_F (BetterSliderTest, TheWheelsPressChangesNothingOnItsOwn)
         attach (gain, 6.0);
         listener.changes = 0;
 
-        slider.mouseWheelMove (mouseAt (slider, { 2.0f, 2.0f }, ModifierKeys (ModifierKeys::altModifier)),
+        slider.mouseWheelMove (makeMouseEvent (slider, { 2.0f, 2.0f }, ModifierKeys (ModifierKeys::altModifier), 0),
                                wheel ((float) BetterSlider::getWheelNotch()));
         EXPECT_EQ (listener.changes, 1);
         EXPECT_NEAR (param (gain).getValue(), 6.5, 1e-5);
@@ -271,12 +271,12 @@ TEST_F (BetterSliderTest, AltClickAndDoubleClickReturnToTheDefault)
     attach (gain, 6.0);
     const juce::Point<float> centre (50.0f, 50.0f);
     const ModifierKeys altLeft (ModifierKeys::altModifier | ModifierKeys::leftButtonModifier);
-    slider.mouseDown (mouseAt (slider, centre, altLeft, centre));
-    slider.mouseUp (mouseAt (slider, centre, altLeft, centre));
+    sendClick (slider, centre, altLeft);
     EXPECT_NEAR (param (gain).getValue(), 0.0, 1e-5);
 
     attach (gain, -4.0);
-    slider.mouseDoubleClick (mouseAt (slider, centre, left, centre, 2));
+    sendClick (slider, centre, left);
+    sendClick (slider, centre, left, 2);
     EXPECT_NEAR (param (gain).getValue(), 0.0, 1e-5);
 }
 

@@ -12,16 +12,11 @@ struct FocusListener : juce::TextEditor::Listener
     int focusLost = 0;
 };
 
-class BetterTextEditorTest : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-};
 }   // namespace
 
 // The virtual display has no window manager, so the editor cannot take real keyboard
 // focus there; JUCE's focus handlers are called as a focus change calls them.
-TEST_F (BetterTextEditorTest, GainingFocusIsReportedAsAFocusLossAndSelectsNothing)
+TEST (BetterTextEditor, GainingFocusIsReportedAsAFocusLossAndSelectsNothing)
 {
     struct Case
     {

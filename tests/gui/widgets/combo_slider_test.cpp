@@ -22,14 +22,13 @@ protected:
 
     void press (ModifierKeys mods = ModifierKeys (ModifierKeys::leftButtonModifier))
     {
-        box.mouseDown (mouseAt (box, start, mods, start));
+        sendMouseDown (box, start, mods);
     }
 
-    void dragTo (float dy) { box.mouseDrag (mouseAt (box, start.translated (0.0f, dy), {}, start, 1, true)); }
+    void dragTo (float from, float to) { sendMouseDrag (box, start.translated (0.0f, from), start.translated (0.0f, to)); }
 
-    void release (float dy = 0.0f) { box.mouseUp (mouseAt (box, start.translated (0.0f, dy), {}, start)); }
+    void release (float dy = 0.0f) { sendMouseUp (box, start.translated (0.0f, dy), start); }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     GlowingComboBox box;
     const juce::Point<float> start { 60.0f, 12.0f };
 };
@@ -51,8 +50,13 @@ TEST_F (ComboSliderTest, DragStepsOneItemPer51PixelsFromTheLastStep)
         box.setSelectedItemIndex (c.from, juce::dontSendNotification);
         press();
 
-        for (auto dy : c.drags)
-            dragTo (dy);
+        auto from = 0.0f;
+
+        for (auto to : c.drags)
+        {
+            dragTo (from, to);   // pixel by pixel, as a pointer moves
+            from = to;
+        }
 
         EXPECT_EQ (box.getSelectedItemIndex(), c.to);
         release (c.drags.back());
@@ -99,7 +103,7 @@ TEST_F (ComboSliderTest, WheelStepsOnlyForEventsPassedUpFromTheLabel)
         if (c.fromLabel)
             label().mouseWheelMove (passedUp (label(), label()), wheel (c.deltaY, c.smooth, c.reversed));
         else
-            box.mouseWheelMove (mouseAt (box, start), wheel (c.deltaY, c.smooth, c.reversed));
+            box.mouseWheelMove (makeMouseEvent (box, start, {}, 0), wheel (c.deltaY, c.smooth, c.reversed));
 
         EXPECT_EQ (box.getSelectedItemIndex(), c.to) << c.deltaY << c.smooth << c.reversed << c.fromLabel;
     }
@@ -113,7 +117,7 @@ TEST_F (ComboSliderTest, DisabledBoxNeitherDragsNorWheels)
 {
     box.setEnabled (false);
     press();
-    dragTo (60.0f);
+    dragTo (0.0f, 60.0f);
     label().mouseWheelMove (passedUp (label(), label()), wheel (-0.2f));
     EXPECT_EQ (box.getSelectedItemIndex(), 0);
 }

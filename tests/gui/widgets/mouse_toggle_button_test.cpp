@@ -8,14 +8,9 @@ namespace
 {
 bool isDark (juce::Colour c) { return c.getAlpha() > 128 && c.getBrightness() < 0.3f; }
 
-class MouseToggleButtonTest : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-};
 }   // namespace
 
-TEST_F (MouseToggleButtonTest, TheStateNamedOnTheLeftSwapsWithTheToggle)
+TEST (MouseToggleButton, TheStateNamedOnTheLeftSwapsWithTheToggle)
 {
     // 400 x 100: labels end at x 120 and start at x 280, 25 pixels high, baseline at 33.
     MouseToggleButton button;
@@ -25,8 +20,8 @@ TEST_F (MouseToggleButtonTest, TheStateNamedOnTheLeftSwapsWithTheToggle)
     const auto labelsFor = [&] (bool on)
     {
         button.setToggleState (on, juce::dontSendNotification);
-        const auto image = paintToImage (button);
-        return std::make_pair (inkBounds (image, leftArea, isDark), inkBounds (image, rightArea, isDark));
+        const auto image = paintComponent (button);
+        return std::make_pair (inkBoundsIn (image, leftArea, isDark), inkBoundsIn (image, rightArea, isDark));
     };
 
     const auto [continuousLeft, steppedRight] = labelsFor (true);
@@ -48,15 +43,15 @@ TEST_F (MouseToggleButtonTest, TheStateNamedOnTheLeftSwapsWithTheToggle)
     EXPECT_GT (steppedRight.getBottom(), 36);   // the descender of "p"
 }
 
-TEST_F (MouseToggleButtonTest, MouseIsDrawnInTheMiddleFiftyPercentKeepingItsProportions)
+TEST (MouseToggleButton, MouseIsDrawnInTheMiddleFiftyPercentKeepingItsProportions)
 {
     MouseToggleButton button;
     button.setSize (400, 100);
-    const auto image = paintToImage (button);
+    const auto image = paintComponent (button);
     const auto isIcon = [] (juce::Colour c)
     { return c.getAlpha() > 200 && c.getRed() == 0x20; };
     // Between the labels; fitted into (80, 0, 240, 100) by its height, centred across.
-    const auto icon = inkBounds (image, { 125, 0, 150, 100 }, isIcon);
+    const auto icon = inkBoundsIn (image, { 125, 0, 150, 100 }, isIcon);
 
     EXPECT_NEAR (icon.getHeight(), 100, 2);
     EXPECT_NEAR (icon.getCentreX(), 200, 2);

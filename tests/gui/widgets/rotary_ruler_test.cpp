@@ -4,16 +4,7 @@
 
 using namespace widget_test;
 
-namespace
-{
-class RotaryRulerTest : public ::testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI gui;
-};
-}   // namespace
-
-TEST_F (RotaryRulerTest, RingIsCentredInAWideRulerAndAtTheTopOfATallOne)
+TEST (RotaryRuler, RingIsCentredInAWideRulerAndAtTheTopOfATallOne)
 {
     struct Case
     {
@@ -33,7 +24,7 @@ TEST_F (RotaryRulerTest, RingIsCentredInAWideRulerAndAtTheTopOfATallOne)
     }
 }
 
-TEST_F (RotaryRulerTest, SmallRingsGetWiderTicks)
+TEST (RotaryRuler, SmallRingsGetWiderTicks)
 {
     struct Case
     {
@@ -46,7 +37,7 @@ TEST_F (RotaryRulerTest, SmallRingsGetWiderTicks)
         EXPECT_EQ (RotaryRuler::tickWidthFor (c.diameter), c.halfWidth) << c.diameter;
 }
 
-TEST_F (RotaryRulerTest, MarkerDrawsALongTickAtItsValue)
+TEST (RotaryRuler, MarkerDrawsALongTickAtItsValue)
 {
     // 41 ticks leave the top of the ring free; the marker at the middle of the range
     // points straight up and reaches further in than an ordinary tick.
@@ -54,7 +45,7 @@ TEST_F (RotaryRulerTest, MarkerDrawsALongTickAtItsValue)
     ruler.setSize (100, 100);
     ruler.setNumTicks (41);
     const auto alphaAtTop = [&ruler]
-    { return paintToImage (ruler).getPixelAt (50, 5).getAlpha(); };
+    { return paintComponent (ruler).getPixelAt (50, 5).getAlpha(); };
 
     EXPECT_LT (alphaAtTop(), 8);
 
@@ -70,7 +61,7 @@ TEST_F (RotaryRulerTest, MarkerDrawsALongTickAtItsValue)
     EXPECT_LT (alphaAtTop(), 8);
 
     // The ordinary ticks fade in from left to right.
-    const auto image = paintToImage (ruler);
+    const auto image = paintComponent (ruler);
     const auto alphaSum = [&image] (int x0)
     {
         int sum = 0;

@@ -1,14 +1,16 @@
 #pragma once
 
-// Shared set-up of the widget tests: JUCE's GUI runtime, synthetic mouse and wheel
-// events, painting a component into an image, and a real ParamController holding a
-// few parameters of the kinds the widgets must handle.
+// Shared set-up of the widget tests: wheel events of every kind, events passed up from a
+// child, and a real ParamController holding a few parameters of the kinds the widgets
+// must handle.
 
 #include "params/ParamController.h"
 #include "params/ParameterTypes.h"
 #include "params/SharedSettings.h"
 
 #include "tests/support/FreshHomeTest.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,23 +19,9 @@
 namespace widget_test
 {
 using juce::ModifierKeys;
+using namespace GuiTestSupport;
 
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> position, ModifierKeys mods = {},
-                                 juce::Point<float> downPosition = {}, int clicks = 1, bool dragged = false)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-             downPosition, now, clicks, dragged };
-}
-
-// An event as seen by eventComponent after originalComponent first received it.
-inline juce::MouseEvent passedUp (juce::Component& original, juce::Component& eventComponent)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), {}, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &eventComponent, &original, now, {}, now, 0, false };
-}
-
+// A wheel event of the given kind (the harness's sendWheel sends classic wheels only).
 inline juce::MouseWheelDetails wheel (float deltaY, bool smooth = false, bool reversed = false, float deltaX = 0.0f)
 {
     juce::MouseWheelDetails details {};
@@ -45,47 +33,30 @@ inline juce::MouseWheelDetails wheel (float deltaY, bool smooth = false, bool re
     return details;
 }
 
-// A vertical press-drag-release, the drag moving by dy pixels (negative = up).
-inline void dragVertically (juce::Component& c, float dy, ModifierKeys mods = {})
+// An event as eventComponent sees it after originalComponent first received it.
+inline juce::MouseEvent passedUp (juce::Component& original, juce::Component& eventComponent)
+{
+    auto e = makeMouseEvent (eventComponent, {}, {}, 0);
+    return { e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
+             &eventComponent, &original, e.eventTime, e.mouseDownPosition, e.mouseDownTime, 0, false };
+}
+
+// A vertical press-drag-release from the middle, moving by dy pixels (negative = up).
+inline void dragVertically (juce::Component& c, float dy, ModifierKeys mods)
 {
     const juce::Point<float> start (c.getWidth() / 2.0f, c.getHeight() / 2.0f);
     const auto end = start.translated (0.0f, dy);
-    c.mouseDown (mouseAt (c, start, mods, start));
-    c.mouseDrag (mouseAt (c, end, mods, start, 1, true));
-    c.mouseUp (mouseAt (c, end, mods, start, 1, true));
+    sendMouseDown (c, start, mods);
+    sendMouseDrag (c, start, end, mods);
+    sendMouseUp (c, end, start, mods);
 }
 
-inline juce::Image paintToImage (juce::Component& c)
+// The ink bounding box within an area of the image, in image coordinates.
+inline juce::Rectangle<int> inkBoundsIn (const juce::Image& image, juce::Rectangle<int> area,
+                                         const std::function<bool (juce::Colour)>& isInk)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
-    juce::Graphics g (image);
-    c.paintEntireComponent (g, true);
-    return image;
-}
-
-// The bounding box of the pixels inside the area whose colour passes the test.
-template <typename Test>
-juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, Test&& test)
-{
-    juce::Rectangle<int> bounds;
-    bool found = false;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
-            {
-                const juce::Rectangle<int> pixel (x, y, 1, 1);
-                bounds = found ? bounds.getUnion (pixel) : pixel;
-                found = true;
-            }
-
-    return bounds;
-}
-
-inline void pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    const auto ink = inkBounds (image.getClippedImage (area), isInk);
+    return ink.isEmpty() ? ink : ink + area.getPosition();
 }
 
 // The parameters the widget tests bind to.
@@ -98,7 +69,7 @@ enum TestParameter
     numTestParameters
 };
 
-// JUCE's GUI runtime and a real ParamController (in a fresh HOME) for one test.
+// A real ParamController (in a fresh HOME) for one test.
 class WidgetTest : public FreshHomeTest
 {
 protected:
@@ -128,7 +99,6 @@ protected:
 
     Parameter& param (int index) { return controller->getParamManager().getParam (index); }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     juce::uint32 now = 10000;
     std::unique_ptr<ParamController> controller;
 };
