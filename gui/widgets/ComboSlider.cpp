@@ -21,7 +21,8 @@ void ComboSlider::selectIndex (int index)
 
 void ComboSlider::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.mods.isAltDown())
+    // A disabled box keeps its selection, as it does for drags and the wheel.
+    if (e.mods.isAltDown() && isEnabled())
     {
         // Id 0 (nothing selected) when the reset index names no item.
         setSelectedId (getItemId (resetIndex), juce::sendNotificationAsync);

@@ -113,11 +113,16 @@ TEST_F (ComboSliderTest, WheelStepsOnlyForEventsPassedUpFromTheLabel)
     EXPECT_EQ (box.getSelectedItemIndex(), 1);
 }
 
-TEST_F (ComboSliderTest, DisabledBoxNeitherDragsNorWheels)
+TEST_F (ComboSliderTest, DisabledBoxKeepsItsSelection)
 {
     box.setEnabled (false);
+    box.setResetIndex (2);
+    press (ModifierKeys (ModifierKeys::altModifier | ModifierKeys::leftButtonModifier));
+    release();
     press();
     dragTo (0.0f, 60.0f);
+    release (60.0f);
     label().mouseWheelMove (passedUp (label(), label()), wheel (-0.2f));
     EXPECT_EQ (box.getSelectedItemIndex(), 0);
+    EXPECT_FALSE (box.isPopupActive());
 }
