@@ -225,8 +225,13 @@ int main (int argc, char** argv)
             }
 
             for (std::string line; std::getline (list, line);)
+            {
+                if (! line.empty() && line.back() == '\r')
+                    line.pop_back();
+
                 if (! line.empty() && ! addResource (line, resources))
                     return 1;
+            }
         }
         else if (! addResource (arg, resources))
         {
