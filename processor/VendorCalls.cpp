@@ -1,8 +1,8 @@
 #include "processor/VendorCalls.h"
 
+#include "params/NumberText.h"
 #include "params/ParamController.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -30,14 +30,6 @@ juce::String readHostText (const char* buffer)
     return juce::String::fromUTF8 (buffer, (int) length);
 }
 
-// "%f" of the C library, built without vswprintf: six decimals.
-juce::String formatSixDecimals (float value)
-{
-    char text[64] = {};
-    std::snprintf (text, sizeof (text), "%f", (double) value);
-    return text;
-}
-
 juce::pointer_sized_int answerParse (const ParamController& controller, juce::pointer_sized_int position, void* buffer)
 {
     if (buffer == nullptr)
@@ -45,8 +37,9 @@ juce::pointer_sized_int answerParse (const ParamController& controller, juce::po
 
     auto* text = static_cast<char*> (buffer);
     float normalised = 0.0f;
+    // "%f" as the host reads it: six decimals and a point, whatever the process locale.
     const auto reply = controller.textToNormalised (toParameterIndex (position), readHostText (text), normalised)
-                           ? formatSixDecimals (normalised)
+                           ? NumberText::formatFixed ((double) normalised, 6)
                            : juce::String();
 
     reply.copyToUTF8 (text, (size_t) VendorCalls::textBufferSize);

@@ -2,6 +2,8 @@
 
 #include "processor_test_support.h"
 
+#include <clocale>
+
 using namespace processor_test;
 
 namespace
@@ -67,6 +69,18 @@ TEST_F (VendorCallsTest, ParseQueryWritesTheNormalisedValueWithSixDecimals)
         EXPECT_EQ (call (VendorCalls::parseParameterText, c.position, buffer), 0xBEEF) << c.text;
         EXPECT_STREQ (buffer, c.expected) << c.text;
     }
+}
+
+TEST_F (VendorCallsTest, ParseQueryAnswersWithAPointUnderACommaDecimalLocale)
+{
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    if (std::setlocale (LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale (LC_ALL, "de_DE.utf8") == nullptr)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+
+    char buffer[256] = "6";
+    call (VendorCalls::parseParameterText, Index::lowBandGain, buffer);
+    std::setlocale (LC_ALL, previous.c_str());
+    EXPECT_STREQ (buffer, "0.666667");
 }
 
 TEST_F (VendorCallsTest, ParseQueryStaysInsideTheHostBuffer)
