@@ -285,7 +285,10 @@ void EQBandSet<T>::computeResponse (const ResponseGrid& responseGrid, ComplexVec
     const std::size_t n = std::min (response.size(), responseGrid.size());
     std::fill (response.begin(), response.end(), Complex (1.0, 0.0));
 
-    const unsigned included = (ideal ? enabledMask : designedMask) & ~flatMask;
+    // Flat bands change nothing. In the ideal response a band whose designed bit was
+    // cleared because the Live correction filter alone realises it still sounds, so
+    // it counts even though its biquad stands as an identity.
+    const unsigned included = ideal ? (enabledMask & ~(flatMask & designedMask)) : (designedMask & ~flatMask);
     for (int band = 0; band < numBands; ++band)
     {
         if ((included & bandBit (band)) == 0)

@@ -667,6 +667,25 @@ TEST (LiveFirChain, AutoGainComesFromTheRefresh)
     EXPECT_LT (levelAt (impulseResponse (chain), 1000.0), 12.0 - 3.0);
 }
 
+// Auto gain counts the bands that sound: a HIGH shelf moved across the frequency
+// from which the FIR alone realises it keeps the level where the shelf leaves it.
+TEST (LiveFirChain, AutoGainIsContinuousAcrossTheFirOnlyLimit)
+{
+    const auto levelWithHighShelfAt = [] (double hertz)
+    {
+        LiveFirChain<double> chain;
+        chain.setAutoGain (true);
+        settleOnBand (chain, 2, hertz, 12.0, shelf);
+        return levelAt (impulseResponse (chain), 1000.0);
+    };
+
+    const double limit = LiveFirChain<double>::firOnlyFrequency * testRate;
+    const double below = levelWithHighShelfAt (limit - 50.0);
+    const double above = levelWithHighShelfAt (limit + 50.0);
+    EXPECT_LT (below, -0.2);   // auto gain takes the shelf's energy out
+    EXPECT_NEAR (above, below, 0.05);
+}
+
 TEST (LiveFirChain, ResetClearsTheSignalState)
 {
     LiveFirChain<double> chain;
