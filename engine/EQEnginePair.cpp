@@ -231,6 +231,14 @@ void EQEnginePair::refreshLive (bool mayWait)
 void EQEnginePair::setChannelMode (int mode) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
+    const auto isSplit = [] (int m)
+    { return m >= sum && m <= right; };
+
+    // Mono and Stereo leave the side delay standing; entering a split mode from them
+    // must not replay what it held from an earlier split mode.
+    if (isSplit (mode) && ! isSplit (channelMode))
+        sideDelay.clear();
+
     channelMode = mode;
     if (stereoWasActive != isStereoEngineActive())
         switchActiveEngine (stereoWasActive);

@@ -247,6 +247,31 @@ TEST (EQEnginePair, EngineHandOver)
         ASSERT_EQ (out.left[t], 0.0) << t;
 }
 
+// Entering a split mode from Mono starts its unprocessed half from silence, not
+// from what the side delay held when a split mode was last used.
+TEST (EQEnginePair, SplitModesStartWithAnEmptySideDelay)
+{
+    const render::Signal silence { std::vector<double> (2000), std::vector<double> (2000) };
+
+    for (const int split : { 2, 3, 4, 5 })
+    {
+        render::Settings s;
+        s.channelMode = split;
+        auto pair = makePair (s);
+        render::process (*pair, noiseSignal (400, 3));   // the side delay fills up
+
+        pair->setChannelMode (0);
+        render::process (*pair, silence);   // the mono engine runs out
+        pair->setChannelMode (split);
+        const auto out = render::process (*pair, silence);
+        for (std::size_t t = 0; t < out.left.size(); ++t)
+        {
+            ASSERT_EQ (out.left[t], 0.0) << split << " " << t;
+            ASSERT_EQ (out.right[t], 0.0) << split << " " << t;
+        }
+    }
+}
+
 TEST (EQEnginePair, BypassedSumIsTheDelayedInput)
 {
     render::Settings s;
