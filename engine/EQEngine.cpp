@@ -108,6 +108,7 @@ void EQEngine<T>::clearSignalState() noexcept
     fullDryDelay.clear();
     crossfadeDryDelay.clear();
     alignmentDelay.clear();
+    pathMixSnaps = true;
 }
 
 template <typename T>
@@ -266,13 +267,54 @@ void EQEngine<T>::processOversampled (SampleBlock<T>& block) noexcept
 }
 
 template <typename T>
+bool EQEngine<T>::advancePathMix (int count, double* mix) noexcept
+{
+    const double target = chainIsLinear() ? 0.0 : 1.0;
+    if (pathMixSnaps)
+    {
+        filteredPathMix = target;
+        pathMixSnaps = false;
+    }
+    if (filteredPathMix == target)
+        return false;
+
+    const double step = 1.0 / pathFadeLength;
+    for (int i = 0; i < count; ++i)
+    {
+        filteredPathMix = target > filteredPathMix ? std::min (target, filteredPathMix + step)
+                                                   : std::max (target, filteredPathMix - step);
+        mix[i] = filteredPathMix;
+    }
+    return true;
+}
+
+template <typename T>
+void EQEngine<T>::interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output,
+                                    const double* mix, int outputsPerHostSample) noexcept
+{
+    T stuffed[maxBlock * 4];
+    T filtered[maxBlock * 4];
+    stage.interpolateBoth (input, count, stuffed, filtered);
+    for (int i = 0; i < 2 * count; ++i)
+    {
+        const double m = mix[i / outputsPerHostSample];
+        output[i] = stuffed[i] * (1.0 - m) + filtered[i] * m;
+    }
+}
+
+template <typename T>
 void EQEngine<T>::process2x (const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
     const bool linear = chainIsLinear();
+    double mix[maxBlock];
+    const bool mixing = advancePathMix (n, mix);
 
     T up[maxBlock * 2];
-    up2x.interpolate (block.data(), n, up, ! linear);
+    if (mixing)
+        interpolateMixed (up2x, block.data(), n, up, mix, 2);
+    else
+        up2x.interpolate (block.data(), n, up, ! linear);
 
     T difference[maxBlock * 2];
     copySamples (up, difference, 2 * n);
@@ -288,7 +330,13 @@ void EQEngine<T>::process2x (const SampleBlock<T>& block, T* decimated) noexcept
     alignmentDelay.process (shortPath, shortPath, n);
     longDown2x.decimate (difference, n, longPath);
 
-    copySamples (linear ? shortPath : longPath, decimated, n);
+    if (! mixing)
+    {
+        copySamples (linear ? shortPath : longPath, decimated, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        decimated[i] = shortPath[i] * (1.0 - mix[i]) + longPath[i] * mix[i];
 }
 
 template <typename T>
@@ -296,11 +344,21 @@ void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
     const bool linear = chainIsLinear();
+    double mix[maxBlock];
+    const bool mixing = advancePathMix (n, mix);
 
     T twice[maxBlock * 2];
-    firstUp4x.interpolate (block.data(), n, twice, ! linear);
     T up[maxBlock * 4];
-    secondUp4x.interpolate (twice, 2 * n, up, ! linear);
+    if (mixing)
+    {
+        interpolateMixed (firstUp4x, block.data(), n, twice, mix, 2);
+        interpolateMixed (secondUp4x, twice, 2 * n, up, mix, 4);
+    }
+    else
+    {
+        firstUp4x.interpolate (block.data(), n, twice, ! linear);
+        secondUp4x.interpolate (twice, 2 * n, up, ! linear);
+    }
 
     T difference[maxBlock * 4];
     copySamples (up, difference, 4 * n);

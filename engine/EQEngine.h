@@ -108,6 +108,14 @@ private:
     // Runs the chain over `count` oversampled samples in sub-blocks of `subCount`.
     void runChain (T* signal, int count, int subCount, bool fullChain) noexcept;
     bool chainIsLinear() const noexcept;
+    // Full: moves the mix between the linear chain's paths (zero-stuffed
+    // interpolation, short decimation; 0) and the filtered ones (1) toward the
+    // chain's current kind, one value per host sample into mix. False when the
+    // whole block runs on one kind of path, which then needs no mixing.
+    bool advancePathMix (int count, double* mix) noexcept;
+    // Interpolates through one stage with both variants mixed per host sample.
+    static void interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output,
+                                  const double* mix, int outputsPerHostSample) noexcept;
 
     int quality = full;
     int factor = 1;
@@ -135,6 +143,13 @@ private:
     LiveFirChain<T> liveChain;
     BypassCrossfade crossfade;
     double outputGain = unityGain;
+
+    // Switching the OUT Stage or EQ saturation on or off changes the Full paths;
+    // a short crossfade between them keeps the switch free of clicks.
+    static constexpr int pathFadeLength = 256;   // host samples
+    double filteredPathMix = 0.0;
+    // After a reset there is nothing to click: the paths take the chain's kind at once.
+    bool pathMixSnaps = true;
 };
 
 extern template class EQEngine<double>;

@@ -447,16 +447,37 @@ template <typename T>
 void HalfbandFir<T>::interpolateChunk (const T* input, int count, T* output, bool filtered) noexcept
 {
     const T* const newestWindow = history.write (input, count);
-    if (! filtered)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            output[2 * i] = newestWindow[(count - 1 - i) + centreOffset] * 2.0;
-            output[2 * i + 1] = T (0.0);
-        }
-        return;
-    }
+    if (filtered)
+        writeFiltered (newestWindow, count, output);
+    else
+        writeStuffed (newestWindow, count, output);
+}
 
+template <typename T>
+void HalfbandFir<T>::interpolateBoth (const T* input, int count, T* stuffed, T* filtered) noexcept
+{
+    for (int done = 0; done < count; done += chunk)
+    {
+        const int n = std::min (chunk, count - done);
+        const T* const newestWindow = history.write (input + done, n);
+        writeStuffed (newestWindow, n, stuffed + 2 * done);
+        writeFiltered (newestWindow, n, filtered + 2 * done);
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::writeStuffed (const T* newestWindow, int count, T* output) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        output[2 * i] = newestWindow[(count - 1 - i) + centreOffset] * 2.0;
+        output[2 * i + 1] = T (0.0);
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::writeFiltered (const T* newestWindow, int count, T* output) const noexcept
+{
     T sides[chunk];
     firSums (newestWindow, count, sideTaps, sides);
     for (int i = 0; i < count; ++i)

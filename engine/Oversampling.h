@@ -154,6 +154,9 @@ public:
     // images in place (for chains that are linear, whose decimation removes
     // them anyway). Both feed the same history, so they can alternate freely.
     void interpolate (const T* input, int count, T* output, bool filtered) noexcept;
+    // Both variants of the same input at once (for a crossfade between them); the
+    // history advances once.
+    void interpolateBoth (const T* input, int count, T* stuffed, T* filtered) noexcept;
 
     // One output per input pair.
     void decimate (const T* input, int numPairs, T* output) noexcept;
@@ -169,6 +172,8 @@ private:
     static constexpr int chunk = FirHistory<T>::spare;
 
     void interpolateChunk (const T* input, int count, T* output, bool filtered) noexcept;
+    void writeStuffed (const T* newestWindow, int count, T* output) const noexcept;
+    void writeFiltered (const T* newestWindow, int count, T* output) const noexcept;
     void decimateChunk (const T* input, int numPairs, T* output) noexcept;
 
     std::vector<double> prototype;

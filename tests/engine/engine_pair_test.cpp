@@ -272,6 +272,59 @@ TEST (EQEnginePair, SplitModesStartWithAnEmptySideDelay)
     }
 }
 
+// Full: switching the OUT Stage or EQ saturation on or off changes the paths the
+// signal takes through the oversampling. On a quiet signal with boosting bands the
+// output after a switch stays within a few percent of the output of an engine that
+// had the new setting all along (a plain path change leaves 12 % there).
+TEST (EQEnginePair, FullPathSwitchesDoNotClick)
+{
+    const int length = 4096;
+    render::Signal quiet { std::vector<double> (2 * length), std::vector<double> (2 * length) };
+    for (int i = 0; i < 2 * length; ++i)
+        quiet.left[(std::size_t) i] = quiet.right[(std::size_t) i] =
+            0.003 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 44100.0)
+            + 0.003 * std::sin (juce::MathConstants<double>::twoPi * 11000.0 * i / 44100.0);
+    const render::Signal before { { quiet.left.begin(), quiet.left.begin() + length },
+                                  { quiet.right.begin(), quiet.right.begin() + length } };
+    const render::Signal after { { quiet.left.begin() + length, quiet.left.end() },
+                                 { quiet.right.begin() + length, quiet.right.end() } };
+
+    for (const bool outStage : { true, false })
+    {
+        for (const bool switchOn : { true, false })
+        {
+            SCOPED_TRACE (juce::String (outStage ? "OUT Stage" : "EQ Sat") + (switchOn ? " on" : " off"));
+            const auto renderWith = [&] (bool switchHalfway)
+            {
+                render::Settings s;
+                s.bands[0] = { false, 0, 120.0, 9.0 };
+                s.bands[1] = { false, 0, 1500.0, 6.0 };
+                s.bands[2] = { false, 0, 9000.0, 12.0 };
+                auto pair = makePair (s);
+                const auto set = [&] (bool on)
+                {
+                    pair->setOutStageModel (outStage && on ? 1 : 0);
+                    pair->setEqSaturation (! outStage && on ? 1 : 0);
+                };
+                set (switchHalfway ? ! switchOn : switchOn);
+                render::process (*pair, before);
+                set (switchOn);
+                return render::process (*pair, after);
+            };
+
+            const auto switched = renderWith (true);
+            const auto steady = renderWith (false);
+            double peak = 0.0, difference = 0.0;
+            for (std::size_t i = 0; i < steady.left.size(); ++i)
+            {
+                peak = std::max (peak, std::fabs (steady.left[i]));
+                difference = std::max (difference, std::fabs (switched.left[i] - steady.left[i]));
+            }
+            EXPECT_LT (difference, 0.04 * peak);
+        }
+    }
+}
+
 TEST (EQEnginePair, BypassedSumIsTheDelayedInput)
 {
     render::Settings s;

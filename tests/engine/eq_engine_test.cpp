@@ -243,9 +243,9 @@ TEST (EQEngine, NoSpuriousTonesInFull)
 // Switching between a linear and a non-linear chain changes neither the delay
 // nor the level: a quiet signal through Silky (whose added harmonics are far
 // below it) soon runs exactly on the output of an engine that stayed linear.
-// The only trace is a short transient of the upsampler's change of variant:
-// the chain stops seeing the zero-stuffing images, and cutting them off leaks
-// a little of them into the band's range (here about -25 dB for one latency).
+// The only trace is a short transient while the upsampler fades from one variant
+// to the other (256 host samples): the chain stops seeing the zero-stuffing
+// images, and fading them out leaks a trace of them into the band's range.
 TEST (EQEngine, LinearToNonLinearSwitchIsSeamless)
 {
     for (const double rate : { 44100.0, 96000.0 })
@@ -270,8 +270,8 @@ TEST (EQEngine, LinearToNonLinearSwitchIsSeamless)
         const int latency = switching->getLatency();
         for (std::size_t t = 0; t < out.size(); ++t)
         {
-            const bool transient = t >= 2000 && t < static_cast<std::size_t> (2000 + 2 * latency);
-            ASSERT_NEAR (out[t], reference[t], transient ? 2e-4 : 1e-9) << rate << " t" << t;
+            const bool transient = t >= 2000 && t < static_cast<std::size_t> (2000 + 256 + 2 * latency);
+            ASSERT_NEAR (out[t], reference[t], transient ? 2e-5 : 1e-9) << rate << " t" << t;
         }
     }
 }
