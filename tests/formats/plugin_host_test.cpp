@@ -55,9 +55,10 @@ protected:
 
     static void makeFlat (juce::AudioPluginInstance& plugin)
     {
-        setValueText (plugin, 19, "Off");   // Auto Gain
-        setValueText (plugin, 9, "Off");   // EQ Sat
-        setValueText (plugin, 11, "Linear");
+        // Normalised values, which every format's hosting takes: Auto Gain and EQ Sat
+        // Off, OUT Stage Linear.
+        for (const int off : { 19, 9, 11 })
+            parameter (plugin, off)->setValueNotifyingHost (0.0f);
         for (const int gain : { 0, 3, 5, 13 })
             parameter (plugin, gain)->setValueNotifyingHost (0.5f);   // 0 dB
         parameter (plugin, 10)->setValueNotifyingHost (0.0f);   // HP Off
@@ -134,18 +135,31 @@ TEST_F (PluginHost, LoadsTheVst2ModuleAndListsTheParameters)
     plugin.reset();
 }
 
-TEST_F (PluginHost, Vst3FullQualityDelaysAFlatSignalBy183Samples)
+// Both deliverables process audio: the VST 2.4 module through JUCE's VST 2.4
+// hosting, whose speaker arrangements the project's interface headers size safely.
+struct Deliverable
 {
-    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
-    ASSERT_NE (plugin, nullptr);
-    makeFlat (*plugin);
-    prepare (*plugin, 44100.0);
-    EXPECT_EQ (plugin->getLatencySamples(), 183);
+    const char* path;
+    const char* format;
+};
+const Deliverable deliverables[] = { { LUSTRE_VST3_BUNDLE_PATH, "VST3" }, { LUSTRE_VST2_PATH, "VST" } };
 
-    double peak = 0.0;
-    EXPECT_EQ (impulsePeakPosition (*plugin, 2048, peak), 183);
-    EXPECT_NEAR (peak, 1.0, 0.01);
-    plugin->releaseResources();
+TEST_F (PluginHost, FullQualityDelaysAFlatSignalBy183Samples)
+{
+    for (const auto& d : deliverables)
+    {
+        SCOPED_TRACE (d.format);
+        auto plugin = load (d.path, d.format);
+        ASSERT_NE (plugin, nullptr);
+        makeFlat (*plugin);
+        prepare (*plugin, 44100.0);
+        EXPECT_EQ (plugin->getLatencySamples(), 183);
+
+        double peak = 0.0;
+        EXPECT_EQ (impulsePeakPosition (*plugin, 2048, peak), 183);
+        EXPECT_NEAR (peak, 1.0, 0.01);
+        plugin->releaseResources();
+    }
 }
 
 TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
@@ -187,19 +201,31 @@ TEST_F (PluginHost, Vst3DefersALatencyChangeWhileAudioRuns)
     EXPECT_EQ (plugin->getLatencySamples(), 0);   // audio stopped: reported at once
 }
 
-TEST_F (PluginHost, Vst3OutGainMinus6MeasuresMinus6)
+TEST_F (PluginHost, OutGainMinus6MeasuresMinus6)
 {
-    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
-    ASSERT_NE (plugin, nullptr);
-    makeFlat (*plugin);
-    setValueText (*plugin, 13, "-6.0");
-    prepare (*plugin, 44100.0);
+    // JUCE's VST 2.4 hosting parses no value texts: both formats get the VST3's value.
+    float minus6 = 0.0f;
+    {
+        auto vst3 = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+        ASSERT_NE (vst3, nullptr);
+        minus6 = parameter (*vst3, 13)->getValueForText ("-6.0");
+    }
 
-    double peak = 0.0;
-    impulsePeakPosition (*plugin, 1024, peak);   // lets the gain settle
-    EXPECT_EQ (impulsePeakPosition (*plugin, 2048, peak), 183);
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), -6.0, 0.05);
-    plugin->releaseResources();
+    for (const auto& d : deliverables)
+    {
+        SCOPED_TRACE (d.format);
+        auto plugin = load (d.path, d.format);
+        ASSERT_NE (plugin, nullptr);
+        makeFlat (*plugin);
+        parameter (*plugin, 13)->setValueNotifyingHost (minus6);
+        prepare (*plugin, 44100.0);
+
+        double peak = 0.0;
+        impulsePeakPosition (*plugin, 1024, peak);   // lets the gain settle
+        EXPECT_EQ (impulsePeakPosition (*plugin, 2048, peak), 183);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), -6.0, 0.05);
+        plugin->releaseResources();
+    }
 }
 
 TEST_F (PluginHost, Vst3StateStartsWithTheVst3ContainerAndRestores)

@@ -1,4 +1,7 @@
 // VST 2.4 extended plug-in interface, taken from Debian's free reimplementation (fst-dev).
 // JUCE includes this inside a namespace, so it must not include system headers.
 #pragma once
+#define VstSpeakerArrangement fstOpenSpeakerArrangement
 #include <pluginterfaces/fst/aeffectx.h>
+#undef VstSpeakerArrangement
+#include "fstspeakers.h"
