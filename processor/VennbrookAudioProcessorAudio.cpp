@@ -231,6 +231,8 @@ void VennbrookAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     hostSampleRate = sampleRate;
     paramController.setSampleRate (sampleRate);
 
+    // Another instance (or another process) may have changed the setting on disk.
+    paramController.reloadSettingsIfChanged();
     juce::String text;
     alwaysHighestQuality = paramController.getSetting ("rendering", "always_highest_quality", {}, text)
                            && text == "yes";

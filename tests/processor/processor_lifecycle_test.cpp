@@ -106,6 +106,22 @@ TEST_F (ProcessorTest, TheLastProcessorFreesTheSharedObjectsAndTheNextReadsTheFi
     EXPECT_TRUE (p->getAlwaysHighestQuality());
 }
 
+TEST_F (ProcessorTest, PrepareToPlayReadsASettingAnotherProcessChanged)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    ASSERT_FALSE (p->getAlwaysHighestQuality());
+
+    // Written behind the processor's back, as another instance's process would.
+    auto settings = readSettings (settingsFile());
+    ASSERT_NE (settings, nullptr);
+    settings->getChildByName ("rendering")->setAttribute ("always_highest_quality", "yes");
+    ASSERT_TRUE (settings->writeTo (settingsFile()));
+
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_TRUE (p->getAlwaysHighestQuality());
+}
+
 TEST_F (ProcessorTest, AFreshProcessorStartsFromTheDefaultPreset)
 {
     auto p = makeProcessor();
