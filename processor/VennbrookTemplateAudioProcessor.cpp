@@ -134,9 +134,9 @@ void VennbrookTemplateAudioProcessor::processDouble (juce::AudioBuffer<double>& 
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    // Hosts of today bypass through the bypass parameter rather than the bypassed
-    // block call; the editor shows either.
-    hostBypassed = bypassed || paramController.getValueAsBool (ProductParameters::bypass);
+    // The host's own bypass of this block (the bypassed block call); the Bypass
+    // parameter has its own value for the editor.
+    hostBypassed = bypassed;
 
     const auto numSamples = buffer.getNumSamples();
 

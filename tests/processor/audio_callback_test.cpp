@@ -174,10 +174,64 @@ TEST_F (ProcessorTest, TheDataValuesDescribeTheAudioSide)
     p->sendDataValue (juce::var());
     EXPECT_EQ ((double) p->getDataValue (2), 0.0);
 
+    // Value 1 is the host's bypass of the last block, not the Bypass parameter.
     setHostValue (*p, Index::bypass, 1);
     buffer = noise (2, 64, 9);
     processInBlocks (*p, buffer, 64);
+    EXPECT_FALSE ((bool) p->getDataValue (1));
+
+    juce::MidiBuffer midi;
+    p->processBlockBypassed (buffer, midi);
     EXPECT_TRUE ((bool) p->getDataValue (1));
+    p->processBlock (buffer, midi);
+    EXPECT_FALSE ((bool) p->getDataValue (1));
+}
+
+TEST_F (ProcessorTest, AHostBypassFadesToTheDryInputDelayedByTheLatency)
+{
+    for (const bool doublePrecision : { false, true })
+    {
+        SCOPED_TRACE (doublePrecision ? "double" : "float");
+        auto p = makeProcessor();
+        setHostValue (*p, Index::lowBandGain, 12.0);
+        p->prepareToPlay (44100.0, 512);
+
+        // Past the fade-in from construction, then the host bypasses: the fade to
+        // dry takes 1588 samples, after that the output is the input 183 samples late.
+        const auto input = noise (2, 8192, 4);
+        auto output = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < 8192; start += 512)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 512);
+
+            if (start < 2048)
+            {
+                p->processBlock (block, midi);
+                continue;
+            }
+
+            if (! doublePrecision)
+            {
+                p->processBlockBypassed (block, midi);
+                continue;
+            }
+
+            juce::AudioBuffer<double> wide (2, 512);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    wide.setSample (c, i, block.getSample (c, i));
+            p->processBlockBypassed (wide, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, (float) wide.getSample (c, i));
+        }
+
+        EXPECT_GT (std::abs (output.getSample (0, 2047) - input.getSample (0, 2047 - 183)), 0.01f);
+        for (int i = 2048 + 1588 + 183; i < 8192; ++i)
+            ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - 183), 1e-6f) << i;
+        EXPECT_TRUE ((bool) p->getDataValue (1));
+    }
 }
 
 TEST_F (ProcessorTest, EditorChangesReachTheHostWithoutAnEcho)
