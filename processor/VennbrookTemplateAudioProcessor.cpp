@@ -1,5 +1,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int frameLength = 32;
@@ -232,7 +234,12 @@ juce::var VennbrookTemplateAudioProcessor::getDataValue (int index)
             return juce::jlimit (0.0, 1.0, pair.getEqSatLevel());
         case 5:
         {
-            const auto message = pair.takeExpressionError();
+            // Bad model data first; an expression error follows on the next request.
+            auto message = std::exchange (modelRangeMessage, {});
+
+            if (message.isEmpty())
+                message = pair.takeExpressionError();
+
             return message.isEmpty() ? juce::var() : juce::var (message);
         }
         default:

@@ -88,9 +88,9 @@ private:
     };
 
     void applyBandModelData (int band, const ProductParameters::BandDataKeys& keys);
-    void applyModelRange (int index, const juce::String& minKey, const juce::String& maxKey,
+    bool applyModelRange (int index, const juce::String& minKey, const juce::String& maxKey,
                           const juce::String& defaultKey, const ProductRange& product, double defaultWhenZero,
-                          double limit, BandBits& overridden, size_t bit);
+                          double limit, BandBits& overridden, size_t bit, bool mustBePositive);
     void applyModelSnaps (int index, const juce::String& snapKey, const char* productSpec, BandBits& overridden,
                           size_t bit);
     // The product snap spec of a parameter, replaced by its "snap" entry of the
@@ -103,6 +103,9 @@ private:
     std::atomic<bool> hostBypassed { false };
     RefreshThread refreshThread;
     BandBits freqSnapOverridden, gainSnapOverridden, freqRangeOverridden, gainRangeOverridden;
+    // A custom model's data the processor could not use, for the engine message;
+    // written and taken under the callback lock.
+    juce::String modelRangeMessage;
     const std::array<ProductParameters::ModelDataKeys, ProductParameters::numEqModels> modelDataKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookTemplateAudioProcessor)

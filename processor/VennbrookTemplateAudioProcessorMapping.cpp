@@ -145,22 +145,31 @@ void VennbrookTemplateAudioProcessor::applyBandModelData (int b, const BandDataK
     const auto& band = bands[(size_t) b];
     const auto bit = (size_t) b;
 
-    applyModelRange (band.freqIndex, keys.freqMin, keys.freqMax, keys.freqDefault,
-                     { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault,
-                     std::numeric_limits<double>::infinity(), freqRangeOverridden, bit);
+    if (! applyModelRange (band.freqIndex, keys.freqMin, keys.freqMax, keys.freqDefault,
+                           { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault,
+                           std::numeric_limits<double>::infinity(), freqRangeOverridden, bit, true))
+    {
+        // A frequency range is logarithmic: it needs 0 < min < max.
+        modelRangeMessage = "custom model: the " + juce::String (band.name) + " frequency range "
+                            + paramController.getDataString (keys.freqMin) + " to "
+                            + paramController.getDataString (keys.freqMax)
+                            + " Hz is not usable (the minimum must be above 0 and below the maximum)";
+    }
     applyModelSnaps (band.freqIndex, keys.freqSnapMap, band.freqSnapSpec, freqSnapOverridden, bit);
     applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault,
-                     { gainMin, gainMax, gainDefault }, 0.0, customGainLimit, gainRangeOverridden, bit);
+                     { gainMin, gainMax, gainDefault }, 0.0, customGainLimit, gainRangeOverridden, bit, false);
     applyModelSnaps (band.gainIndex, keys.gainSnapMap, gainSnapSpec, gainSnapOverridden, bit);
 }
 
 // Range from the model's data when both ends are given (a default of 0 means the
 // given fallback), each number held within -limit..limit; a range whose max is not
-// above its min is ignored.
-void VennbrookTemplateAudioProcessor::applyModelRange (int index, const juce::String& minKey,
+// above its min (or, when it must be positive, whose min is not above 0) is
+// ignored, and false tells the caller.
+bool VennbrookTemplateAudioProcessor::applyModelRange (int index, const juce::String& minKey,
                                                        const juce::String& maxKey, const juce::String& defaultKey,
                                                        const ProductRange& product, double defaultWhenZero,
-                                                       double limit, BandBits& overridden, size_t bit)
+                                                       double limit, BandBits& overridden, size_t bit,
+                                                       bool mustBePositive)
 {
     const auto minText = paramController.getDataString (minKey);
     const auto maxText = paramController.getDataString (maxKey);
@@ -176,17 +185,19 @@ void VennbrookTemplateAudioProcessor::applyModelRange (int index, const juce::St
 
         def = juce::jlimit (-limit, limit, def);
 
-        if (max > min)
-        {
-            paramController.setParameterRange (index, min, max, def);
-            overridden.set (bit);
-        }
+        if (max <= min || (mustBePositive && min <= 0.0))
+            return false;
+
+        paramController.setParameterRange (index, min, max, def);
+        overridden.set (bit);
     }
     else if (overridden.test (bit))
     {
         paramController.setParameterRange (index, product.min, product.max, product.def);
         overridden.reset (bit);
     }
+
+    return true;
 }
 
 void VennbrookTemplateAudioProcessor::applyModelSnaps (int index, const juce::String& snapKey,

@@ -93,6 +93,33 @@ TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
     EXPECT_EQ (p->getCachedValue (5).toString(), text);
 }
 
+TEST_F (DataValuesTest, AFrequencyRangeThatCannotBeLogarithmicIsReported)
+{
+    const struct
+    {
+        const char* min;
+        const char* max;
+    } cases[] = { { "0", "500" }, { "-20", "500" }, { "800", "200" } };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        p->prepareToPlay (44100, 512);
+        p->getParamController().getParamManager().mergeDataStrings (
+            { { "CUSTOM_MODEL_Soviet_LOW_FREQ_MIN", c.min }, { "CUSTOM_MODEL_Soviet_LOW_FREQ_MAX", c.max } });
+        setHostValue (*p, Index::eqModel, 3);
+
+        p->requestDataValue (5);
+        p->pollReplies();
+        ASSERT_TRUE (p->isValueChanged (5)) << c.min;
+        const auto text = p->getCachedValue (5).toString();
+        EXPECT_TRUE (text.contains ("LOW frequency range")) << text;
+        EXPECT_TRUE (text.contains (c.min)) << text;
+        EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 30.0);   // the range stays usable
+        EXPECT_EQ (param (*p, Index::lowBandFreq).getMax(), 1000.0);
+    }
+}
+
 TEST_F (DataValuesTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame)
 {
     auto p = playFlatSine (0.5f, 1024);
