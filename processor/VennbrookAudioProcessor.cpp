@@ -28,6 +28,9 @@ VennbrookAudioProcessor::VennbrookAudioProcessor (std::unique_ptr<ParamManager> 
 
     // Naming and registration in one scope of the registry lock, so two processors
     // constructed at once cannot take the same name.
+    // The host reads the values it starts with.
+    forgetHostNotifications();
+
     const juce::ScopedLock registryLock (InstanceRegistry::getLock());
     setInstanceNameLocked ({}, true);
     InstanceRegistry::add (this);
@@ -117,10 +120,15 @@ void VennbrookAudioProcessor::setCurrentProgram (int index)
 
     paramController.selectPresetIfExists (index);
 
-    const juce::ScopedTryLock tryLock (getCallbackLock());
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
 
-    if (tryLock.isLocked())
-        applyPendingParameters();
+        if (tryLock.isLocked())
+            applyPendingParameters();
+    }
+
+    // The host shows (and may write back) the preset's values only once it is told.
+    requestMessageThreadHandOff();
 }
 
 const juce::String VennbrookAudioProcessor::getProgramName (int index)

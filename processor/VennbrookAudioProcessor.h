@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/DataInterface.h"
+#include "processor/MessageThreadHandOff.h"
 
 #include "params/GlobalParamList.h"
 #include "params/ParamController.h"
@@ -96,6 +97,14 @@ public:
     void beginHostGesture (int index);
     void endHostGesture (int index);
 
+    //==== Hand-over on the message thread
+    // What the host must hear about without an editor: pending parameters reach the
+    // engine when the callback lock is free, a deferred latency is reported (an open
+    // editor reports it itself, with its banner) and parameters the plug-in changed
+    // on its own are reported with their current values. Runs soon after a state
+    // restore, a program change, a deferred latency or a model that changed ranges.
+    void handOverOnMessageThread();
+
     //==== Latency
     bool takeLatencyChangeDeferred (bool clear);
     int getPendingLatency() const noexcept { return pendingLatency.load(); }
@@ -149,6 +158,19 @@ protected:
     void deliverParameter (int index);
     // Keeps the temporary double buffer of processFloat big enough for a block.
     void prepareFloatConversion (int numSamples);
+    // Asks for handOverOnMessageThread, unless this is the audio callback (asking
+    // posts a message); what the audio callback changes is handed over later.
+    void requestMessageThreadHandOff();
+    // The host knows the values it has restored, or read after construction: no
+    // parameter is reported to it until it changes again.
+    void forgetHostNotifications();
+    // The parameters whose host-notification bit is set (bit i for parameter i), and
+    // the undoing of a marking that changed no value: bits set since `before` go.
+    juce::uint32 getHostNotificationBits() const;
+    void keepOnlyHostNotifications (juce::uint32 before);
+    // True while a processBlock call runs (on the host's audio thread, under the
+    // callback lock).
+    bool isInsideAudioCallback() const noexcept { return insideAudioCallback.load(); }
 
     ParamController paramController;
     GlobalParamList globalParams;
@@ -178,6 +200,13 @@ private:
     juce::CriticalSection stateLock;
     // The temporary double buffer of processFloat, sized by prepareToPlay.
     juce::AudioBuffer<double> floatConversionBuffer;
+    std::atomic<bool> insideAudioCallback { false };
+
+protected:
+    // Declared last: the first member to go, so no hand-over runs into a processor
+    // that is being taken apart.
+    MessageThreadHandOff messageThreadHandOff { [this]
+                                                { handOverOnMessageThread(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookAudioProcessor)
 };

@@ -1,6 +1,7 @@
 // The audio road of the processor base: block conversion, the delivery of
 // parameter changes to the engine, preparation and latency reporting.
 #include "processor/VennbrookAudioProcessor.h"
+#include "processor/LatencyHandOff.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 
 namespace
@@ -10,23 +11,39 @@ constexpr int sampleCountLimit = 1000000000;
 constexpr int maxDeliveryPasses = 3;
 }
 
+namespace
+{
+// Marks the time a processBlock call runs, so that work which may allocate waits
+// for another thread.
+struct ScopedAudioCallback
+{
+    explicit ScopedAudioCallback (std::atomic<bool>& flagToSet) : flag (flagToSet) { flag = true; }
+    ~ScopedAudioCallback() { flag = false; }
+    std::atomic<bool>& flag;
+};
+}   // namespace
+
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const ScopedAudioCallback callback (insideAudioCallback);
     processFloat (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const ScopedAudioCallback callback (insideAudioCallback);
     processFloat (buffer, midi, true);
 }
 
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
+    const ScopedAudioCallback callback (insideAudioCallback);
     processDouble (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
+    const ScopedAudioCallback callback (insideAudioCallback);
     processDouble (buffer, midi, true);
 }
 
@@ -229,7 +246,11 @@ void VennbrookAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 
     isPrepared = false;
     hostSampleRate = sampleRate;
+    // A new rate re-delivers the frequencies to the engine; their values stay, so
+    // the host hears nothing of it.
+    const auto hostBits = getHostNotificationBits();
     paramController.setSampleRate (sampleRate);
+    keepOnlyHostNotifications (hostBits);
 
     // Another instance (or another process) may have changed the setting on disk.
     paramController.reloadSettingsIfChanged();
@@ -258,7 +279,10 @@ void VennbrookAudioProcessor::updateLatency (int samples)
 
     if (wrapperType != wrapperType_AAX && isAudioRunning())
     {
+        // Handed over from the message thread, so the host hears about it even
+        // while no editor is open.
         latencyChangeDeferred = true;
+        requestMessageThreadHandOff();
         return;
     }
 
@@ -269,4 +293,52 @@ void VennbrookAudioProcessor::updateLatency (int samples)
 bool VennbrookAudioProcessor::takeLatencyChangeDeferred (bool clear)
 {
     return clear ? latencyChangeDeferred.exchange (false) : latencyChangeDeferred.load();
+}
+
+//==============================================================================
+void VennbrookAudioProcessor::requestMessageThreadHandOff()
+{
+    if (! insideAudioCallback.load())
+        messageThreadHandOff.request();
+}
+
+void VennbrookAudioProcessor::forgetHostNotifications()
+{
+    for (int i = 0; i < paramController.getParamManager().getCount(); ++i)
+        paramController.testAndClearChanged (i, Parameter::changedHost);
+}
+
+juce::uint32 VennbrookAudioProcessor::getHostNotificationBits() const
+{
+    const auto& manager = paramController.getParamManager();
+    juce::uint32 bits = 0;
+
+    for (int i = 0; i < manager.getCount() && i < 32; ++i)
+        if (manager.getParam (i).isChanged (Parameter::changedHost))
+            bits |= 1u << i;
+
+    return bits;
+}
+
+void VennbrookAudioProcessor::keepOnlyHostNotifications (juce::uint32 before)
+{
+    for (int i = 0; i < paramController.getParamManager().getCount() && i < 32; ++i)
+        if ((before & (1u << i)) == 0)
+            paramController.testAndClearChanged (i, Parameter::changedHost);
+}
+
+void VennbrookAudioProcessor::handOverOnMessageThread()
+{
+    if (! hasRemoteConnection())
+    {
+        const juce::ScopedTryLock tryLock (getCallbackLock());
+
+        if (tryLock.isLocked())
+            applyPendingParameters();
+    }
+
+    if (getActiveEditor() == nullptr)
+        handOverDeferredLatency (*this);
+
+    notifyHostOfChangedParameters();
 }

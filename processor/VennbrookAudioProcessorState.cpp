@@ -77,6 +77,10 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
     }
 
     paramController.readState (*root);
+    // Nothing from before the restore may reach the host after it; the restored
+    // values reach the engine (and a new latency the host) from the message thread.
+    forgetHostNotifications();
+    requestMessageThreadHandOff();
 
     const juce::XmlElement* restoredParam = nullptr;
     const juce::XmlElement* info = nullptr;

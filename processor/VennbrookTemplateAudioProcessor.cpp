@@ -71,6 +71,7 @@ VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor()
 
 VennbrookTemplateAudioProcessor::~VennbrookTemplateAudioProcessor()
 {
+    messageThreadHandOff.cancel();
     refreshThread.stop();
 }
 

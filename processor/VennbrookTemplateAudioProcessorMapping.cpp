@@ -136,6 +136,8 @@ void VennbrookTemplateAudioProcessor::changeEqModel()
         paramController.markChanged (band.freqIndex, Parameter::changedEngine);
 
     paramController.markChanged (eqModel, Parameter::changedEditor);
+    // New ranges move the host's view of the band parameters.
+    requestMessageThreadHandOff();
 }
 
 // A custom model may bring its own band ranges and snap specs; a model without them
@@ -243,7 +245,9 @@ void VennbrookTemplateAudioProcessor::setQualityMode (int newQuality)
 
     pair.prepare (hostSampleRate.load());
     pair.reset();
+    const auto hostBits = getHostNotificationBits();
     paramController.getParamManager().markRateDependentChanged();
+    keepOnlyHostNotifications (hostBits);
     updateLatency (pair.getLatency());
 
     if ((oldQuality == qualityLive) != (newQuality == qualityLive))

@@ -183,22 +183,55 @@ TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
     }
 }
 
-TEST_F (PluginHost, Vst3DefersALatencyChangeWhileAudioRuns)
+TEST_F (PluginHost, Vst3HandsALatencyChangeOverFromTheMessageThread)
 {
     auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
     ASSERT_NE (plugin, nullptr);
     prepare (*plugin, 44100.0);
     ASSERT_EQ (plugin->getLatencySamples(), 183);
 
+    // Not reported from inside the change; the message thread hands it over next,
+    // with or without an editor.
     setValueText (*plugin, 20, "Eco");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (plugin->getLatencySamples(), 183);   // waits for the editor or the next prepare
-    EXPECT_NEAR (plugin->getTailLengthSeconds(), 16.0 / 44100.0, 1e-4);   // the engines run Eco already
+    EXPECT_EQ (plugin->getLatencySamples(), 183);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (plugin->getLatencySamples(), 16);
+    EXPECT_NEAR (plugin->getTailLengthSeconds(), 16.0 / 44100.0, 1e-4);
 
     plugin->releaseResources();
     setValueText (*plugin, 20, "Live");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (plugin->getLatencySamples(), 0);   // audio stopped: reported at once
+}
+
+TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
+{
+    juce::MemoryBlock ecoState;
+    {
+        auto source = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+        ASSERT_NE (source, nullptr);
+        setValueText (*source, 20, "Eco");
+        source->getStateInformation (ecoState);
+    }
+
+    // A session reopening: the host prepares, then restores the saved state.
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 44100.0);
+    ASSERT_EQ (plugin->getLatencySamples(), 183);
+
+    plugin->setStateInformation (ecoState.getData(), (int) ecoState.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (plugin->getParameters()[20]->getCurrentValueAsText(), "Eco");
+    EXPECT_EQ (plugin->getLatencySamples(), 16);
+
+    // And the audio is 16 samples late, as compensated.
+    makeFlat (*plugin);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    double peak = 0.0;
+    impulsePeakPosition (*plugin, 4096, peak);   // past the fade-in
+    EXPECT_EQ (impulsePeakPosition (*plugin, 1024, peak), 16);
+    plugin->releaseResources();
 }
 
 TEST_F (PluginHost, OutGainMinus6MeasuresMinus6)

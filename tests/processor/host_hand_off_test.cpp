@@ -1,0 +1,117 @@
+// What a host hears from the plug-in without an editor: values the plug-in changed
+// itself (a program, a custom model's ranges) reach the host's listeners from the
+// message thread, with the values they have then, and nothing older than a restore.
+#include "tests/processor/processor_test_support.h"
+
+#include <map>
+
+using namespace processor_test;
+
+namespace
+{
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        reported[index] = value;
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::map<int, float> reported;
+};
+
+class HostHandOffTest : public ProcessorTest
+{
+protected:
+    static void pumpMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (100); }
+
+    static std::vector<float> normalisedValues (VennbrookAudioProcessor& p)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < ProductParameters::parameterCount; ++i)
+            values.push_back (param (p, i).getNormalisedValue());
+        return values;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+}   // namespace
+
+TEST_F (HostHandOffTest, AProgramChangeReachesTheHostWithoutAnEditor)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    HostListener host;
+    p->addListener (&host);
+    pumpMessages();
+    EXPECT_TRUE (host.reported.empty());   // nothing left over from construction
+
+    const auto before = normalisedValues (*p);
+    p->setCurrentProgram (13);   // "German Mastering"
+    EXPECT_TRUE (host.reported.empty());   // told from the message thread, not from here
+    pumpMessages();
+
+    const auto after = normalisedValues (*p);
+    int changed = 0;
+    for (int i = 0; i < ProductParameters::parameterCount; ++i)
+    {
+        if (after[(size_t) i] == before[(size_t) i])
+            continue;
+        ++changed;
+        ASSERT_EQ (host.reported.count (i), 1u) << param (*p, i).getName();
+        EXPECT_EQ (host.reported[i], after[(size_t) i]) << param (*p, i).getName();
+    }
+    EXPECT_GT (changed, 3);
+    p->removeListener (&host);
+}
+
+TEST_F (HostHandOffTest, ACustomModelsNewRangeReachesTheHost)
+{
+    auto p = makeProcessor();
+    {
+        const juce::ScopedLock lock (p->getParamController().getLock());
+        p->getParamController().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_German_LOW_FREQ_MIN", "50" },
+                                                                      { "CUSTOM_MODEL_German_LOW_FREQ_MAX", "500" } });
+    }
+    p->prepareToPlay (44100.0, 512);
+    HostListener host;
+    p->addListener (&host);
+
+    setHostValue (*p, Index::eqModel, 2);   // the host's own change is not echoed
+    pumpMessages();
+
+    EXPECT_EQ (host.reported.count (Index::eqModel), 0u);
+    ASSERT_EQ (host.reported.count (Index::lowBandFreq), 1u);
+    EXPECT_EQ (host.reported[Index::lowBandFreq], param (*p, Index::lowBandFreq).getNormalisedValue());
+    p->removeListener (&host);
+}
+
+TEST_F (HostHandOffTest, ARestoredStateIsNotOverwrittenByOlderNotifications)
+{
+    juce::MemoryBlock ecoState;
+    {
+        auto source = makeProcessor();
+        setHostValue (*source, Index::quality, 1);
+        setHostValue (*source, Index::outGain, -4.5);
+        source->getStateInformation (ecoState);
+    }
+
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    HostListener host;
+    p->addListener (&host);
+
+    // A program change whose notifications have not gone out yet, then the session's state.
+    p->setCurrentProgram (13);
+    p->setStateInformation (ecoState.getData(), (int) ecoState.getSize());
+    pumpMessages();
+
+    EXPECT_TRUE (host.reported.empty());
+    EXPECT_EQ (param (*p, Index::quality).getValueText(), "Eco");
+    EXPECT_EQ (param (*p, Index::outGain).getValue(), -4.5);
+    // The restored quality reached the engines and the host's latency, without a prepare.
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), 1);
+    EXPECT_EQ (p->getLatencySamples(), 16);
+    p->removeListener (&host);
+}
