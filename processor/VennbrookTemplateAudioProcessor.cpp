@@ -13,8 +13,9 @@ constexpr double constructionRate = 44100.0;
 }
 
 //==============================================================================
-VennbrookTemplateAudioProcessor::RefreshThread::RefreshThread (EQEnginePair& enginePair)
-    : juce::Thread ("eq"), pair (enginePair)
+VennbrookTemplateAudioProcessor::RefreshThread::RefreshThread (EQEnginePair& enginePair,
+                                                               std::function<void()> work)
+    : juce::Thread ("eq"), pair (enginePair), deferredWork (std::move (work))
 {
 }
 
@@ -29,6 +30,9 @@ void VennbrookTemplateAudioProcessor::RefreshThread::run()
     {
         if (wait (refreshIntervalMs) || threadShouldExit())
             return;
+
+        if (deferredWork)
+            deferredWork();
 
         const juce::ScopedLock lock (engineLock);
         pair.refreshLive();
@@ -52,7 +56,8 @@ juce::AudioProcessor::BusesProperties VennbrookTemplateAudioProcessor::makeBuses
 
 VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor()
     : VennbrookAudioProcessor (createParamManager(), {}, makeBuses()),
-      refreshThread (pair),
+      refreshThread (pair, [this]
+                     { applyDeferredDeliveries(); }),
       modelDataKeys (ProductParameters::makeModelDataKeys())
 {
     using namespace ProductParameters;
@@ -99,6 +104,14 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     VennbrookAudioProcessor::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 
     const juce::ScopedLock engineLock (getEngineLock());
+
+    // What the audio callback left to the refresh thread goes with the other pending
+    // parameters below; the quality is read here anyway.
+    const auto deferred = deferredDeliveries.exchange (0);
+
+    for (int i = 0; i < ProductParameters::parameterCount; ++i)
+        if ((deferred & (1u << i)) != 0 && i != ProductParameters::quality)
+            paramController.markChanged (i, Parameter::changedEngine);
 
     auto quality = paramController.takeValueAsInt (ProductParameters::quality);
 

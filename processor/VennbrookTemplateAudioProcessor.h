@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <functional>
 
 // The product processor: the equaliser's engine pair, the thread that keeps the
 // Live correction filter current, and the mapping of the 21 parameters onto the
@@ -18,11 +19,12 @@ class VennbrookTemplateAudioProcessor : public VennbrookAudioProcessor
 {
 public:
     // Refreshes the Live correction filter of the active engine every 20 ms under
-    // the engine lock, which it owns.
+    // the engine lock, which it owns. Before each refresh it runs the work the audio
+    // callback left to it (anything that allocates).
     class RefreshThread : public juce::Thread
     {
     public:
-        explicit RefreshThread (EQEnginePair& pair);
+        RefreshThread (EQEnginePair& pair, std::function<void()> deferredWork);
         ~RefreshThread() override;
 
         void run() override;
@@ -34,6 +36,7 @@ public:
     private:
         juce::CriticalSection engineLock;
         EQEnginePair& pair;
+        std::function<void()> deferredWork;
     };
 
     VennbrookTemplateAudioProcessor();
@@ -77,6 +80,14 @@ private:
     void processStereoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output,
                              int numSamples, bool bypassed);
 
+    // In the real-time audio callback a parameter whose delivery allocates (EQ model,
+    // Quality) is left to the refresh thread: true when it was.
+    bool deferFromAudioCallback (int index);
+    // The same for a band parameter while a custom model designs the bands.
+    bool deferBandFromAudioCallback (int index);
+    // Refresh thread: delivers what the audio callback left, under the callback lock.
+    void applyDeferredDeliveries();
+
     void deliverBand (int band);
     void deliverChannelMode();
     void changeEqModel();
@@ -101,6 +112,10 @@ private:
     double heldPeak = 0.0;
     std::atomic<bool> monoInput { false };
     std::atomic<bool> hostBypassed { false };
+    // Bit i: parameter i waits for the refresh thread.
+    std::atomic<juce::uint32> deferredDeliveries { 0 };
+    // The EQ model has an expression; written and read under the callback lock.
+    bool customModelInUse = false;
     RefreshThread refreshThread;
     BandBits freqSnapOverridden, gainSnapOverridden, freqRangeOverridden, gainRangeOverridden;
     // A custom model's data the processor could not use, for the engine message;

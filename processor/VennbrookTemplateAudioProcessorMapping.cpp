@@ -35,21 +35,25 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
         case lowBandFreq:
         case lowBandShape:
         case lowBandBypass:
-            deliverBand (0);
+            if (! deferBandFromAudioCallback (index))
+                deliverBand (0);
             break;
         case midBandGain:
         case midBandFreq:
         case midBandBypass:
-            deliverBand (1);
+            if (! deferBandFromAudioCallback (index))
+                deliverBand (1);
             break;
         case highBandGain:
         case highBandFreq:
         case highBandShape:
         case highBandBypass:
-            deliverBand (2);
+            if (! deferBandFromAudioCallback (index))
+                deliverBand (2);
             break;
         case eqModel:
-            changeEqModel();
+            if (! deferFromAudioCallback (eqModel))
+                changeEqModel();
             break;
         case eqSat:
             pair.setEqSaturation (paramController.getValueAsInt (eqSat));
@@ -81,11 +85,51 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
             deliverChannelMode();
             break;
         case quality:
-            setQualityMode (paramController.takeValueAsInt (quality));
+            if (! deferFromAudioCallback (quality))
+                setQualityMode (paramController.takeValueAsInt (quality));
             break;
         default:
             break;
     }
+}
+
+// A model change builds texts, reads the settings and compiles expressions; a
+// quality change designs filters and sizes delay lines. In real time the audio
+// callback leaves both to the refresh thread, which gets to them within 20 ms;
+// offline renders keep them in step with the audio.
+bool VennbrookTemplateAudioProcessor::deferFromAudioCallback (int index)
+{
+    if (! isInsideAudioCallback() || isNonRealtime())
+        return false;
+
+    deferredDeliveries.fetch_or (1u << index);
+    return true;
+}
+
+// A custom model designs its bands by evaluating its expression, which builds
+// terms as it goes.
+bool VennbrookTemplateAudioProcessor::deferBandFromAudioCallback (int index)
+{
+    return customModelInUse && deferFromAudioCallback (index);
+}
+
+void VennbrookTemplateAudioProcessor::applyDeferredDeliveries()
+{
+    if (deferredDeliveries.load() == 0)
+        return;
+
+    {
+        // Off the audio callback each delivery runs in full.
+        const juce::ScopedLock callbackLock (getCallbackLock());
+        const auto bits = deferredDeliveries.exchange (0);
+
+        for (int i = 0; i < parameterCount; ++i)
+            if ((bits & (1u << i)) != 0)
+                parameterChanged (i);
+    }
+
+    // A new range or latency for the host.
+    messageThreadHandOff.request();
 }
 
 // All parameters of a band at once: a change of any of them serves the others.
@@ -130,7 +174,9 @@ void VennbrookTemplateAudioProcessor::changeEqModel()
     for (int b = 0; b < numBands; ++b)
         applyBandModelData (b, keys.bands[(size_t) b]);
 
-    pair.setModel (model, paramController.getDataString (keys.expression));
+    const auto expression = paramController.getDataString (keys.expression);
+    pair.setModel (model, expression);
+    customModelInUse = expression.isNotEmpty();
 
     for (const auto& band : bands)
         paramController.markChanged (band.freqIndex, Parameter::changedEngine);

@@ -353,3 +353,41 @@ TEST_F (ProcessorTest, HostileCustomModelsNeverDriveTheOutputOutOfRange)
         }
     }
 }
+
+TEST_F (ProcessorTest, DoubleAndFloatBlocksGiveTheSameOutputWithinFloatPrecision)
+{
+    const auto input = noise (2, 4096, 21);
+    juce::AudioBuffer<float> viaFloat (input);
+    juce::AudioBuffer<double> viaDouble (2, 4096);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+            viaDouble.setSample (c, i, input.getSample (c, i));
+
+    const auto render = [this] (auto& buffer)
+    {
+        auto p = makeProcessor();
+        setHostValue (*p, Index::lowBandGain, 8.0);
+        setHostValue (*p, Index::highBandGain, -5.0);
+        setHostValue (*p, Index::outSatModel, 1);
+        p->prepareToPlay (44100.0, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += 512)
+        {
+            std::remove_reference_t<decltype (buffer)> block (buffer.getArrayOfWritePointers(), 2, start, 512);
+            const juce::ScopedLock lock (p->getCallbackLock());
+            p->processBlock (block, midi);
+        }
+    };
+    render (viaFloat);
+    render (viaDouble);
+
+    double largest = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+        {
+            const auto d = viaDouble.getSample (c, i);
+            largest = std::max (largest, std::abs (d));
+            ASSERT_NEAR (viaFloat.getSample (c, i), d, 1e-6 * std::max (1.0, std::abs (d))) << c << " " << i;
+        }
+    EXPECT_GT (largest, 0.1);
+}

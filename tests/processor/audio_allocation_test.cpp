@@ -1,0 +1,149 @@
+// The audio callback allocates nothing, whatever parameter changes arrive with the
+// blocks: every operator new on the calling thread is counted while processBlock runs.
+#include "tests/processor/processor_test_support.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace
+{
+thread_local bool countingThisThread = false;
+std::atomic<int> allocationCount { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (countingThisThread)
+        ++allocationCount;
+
+    if (auto* memory = std::malloc (size == 0 ? 1 : size))
+        return memory;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (countingThisThread)
+        ++allocationCount;
+
+    const auto a = static_cast<std::size_t> (alignment);
+    if (auto* memory = std::aligned_alloc (a, (size + a - 1) / a * a))
+        return memory;
+
+    throw std::bad_alloc();
+}
+}   // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+using namespace processor_test;
+
+namespace
+{
+// Host blocks under the callback lock, as a format wrapper runs them, counting the
+// allocations of the processBlock calls only. Between blocks the other threads get
+// time, as they would between a host's callbacks.
+int countAllocationsOverBlocks (VennbrookTemplateAudioProcessor& p, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (7);
+    allocationCount = 0;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, 0.25f * (random.nextFloat() - 0.5f));
+
+        {
+            const juce::ScopedLock lock (p.getCallbackLock());
+            countingThisThread = true;
+            p.processBlock (buffer, midi);
+            countingThisThread = false;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (3));
+    }
+
+    return allocationCount.load();
+}
+}   // namespace
+
+TEST_F (ProcessorTest, TheAudioCallbackAllocatesNothingWhileParametersChange)
+{
+    auto p = makeProcessor();
+    {
+        const juce::ScopedLock lock (p->getParamController().getLock());
+        p->getParamController().getParamManager().mergeDataStrings (
+            { { "CUSTOM_MODEL_German_EXPRESSION", "filter(band, peak(gain, 0.7, freq))" },
+              { "CUSTOM_MODEL_German_LOW_FREQ_MIN", "50" },
+              { "CUSTOM_MODEL_German_LOW_FREQ_MAX", "500" },
+              { "CUSTOM_MODEL_German_LOW_FREQ_SNAPMAP", "50,100,500" } });
+    }
+    p->prepareToPlay (44100.0, 512);
+    countAllocationsOverBlocks (*p, 20);   // settles
+
+    struct Change
+    {
+        int index;
+        double value;
+    };
+    const Change changes[] = {
+        { Index::eqModel, 2 },   // a custom model: compiled expression, new ranges
+        { Index::eqModel, 1 },   // back to a built-in model, ranges restored
+        { Index::quality, 1 },
+        { Index::quality, 2 },
+        { Index::lowBandGain, 6 },
+        { Index::quality, 0 },
+        { Index::mode, EQEnginePair::sum },
+        { Index::mode, EQEnginePair::mono },
+        { Index::mode, EQEnginePair::stereo },
+        { Index::outSatModel, 1 },
+        { Index::outSatModel, 4 },
+        { Index::outSatDrive, 6 },
+        { Index::eqSat, 1 },
+        { Index::highBandFreq, 17200 },
+        { Index::hpFreq, 80 },
+        { Index::autoGain, 1 },
+        { Index::outGain, -3 },
+        { Index::bypass, 1 },
+        { Index::bypass, 0 },
+    };
+
+    for (const auto& c : changes)
+    {
+        // Written the way host automation arrives from another thread: the value and
+        // its change bits, with the delivery left to the audio callback.
+        auto& parameter = param (*p, c.index);
+        p->getParamController().setParameterNormalised (c.index, parameter.valueToNormalised (c.value));
+        EXPECT_EQ (countAllocationsOverBlocks (*p, 25), 0) << parameter.getName() << " " << c.value;
+        EXPECT_FALSE (parameter.isChanged (Parameter::changedEngine)) << parameter.getName();
+
+        if (c.index == Index::quality)
+            EXPECT_EQ (p->getEnginePair().getQualityMode(), (int) c.value);
+
+        if (c.index == Index::eqModel && c.value == 2)
+        {
+            EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getModel(), 4);
+            EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 50.0);
+        }
+    }
+
+    // The custom model's range came and went with the model.
+    EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 30.0);
+}
