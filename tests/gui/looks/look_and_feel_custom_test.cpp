@@ -1,4 +1,5 @@
 #include "gui/looks/LookAndFeelCustom.h"
+#include "gui/resources/BinaryData.h"
 #include "gui/text/SharedTypefaces.h"
 #include "tests/gui/support/GuiTestSupport.h"
 
@@ -50,6 +51,49 @@ std::vector<bool> inkedColumns (const Image& image, int minAlpha = 40)
     return columns;
 }
 }   // namespace
+
+TEST_F (LookFixture, DisplayImageAndCapsFollowTheScaleExactly)
+{
+    struct Case
+    {
+        float scale;
+        const char* image;
+        int cap;
+    };
+
+    const Case cases[] = { { 1.0f, "touch_display_background_png", 10 },
+                           { 1.1f, "touch_display_background_png", 11 },
+                           { 1.25f, "touch_display_background_125_png", 13 },
+                           { 1.5f, "touch_display_background_150_png", 15 } };
+
+    for (const auto& c : cases)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (c.image, size);
+        ASSERT_NE (data, nullptr) << c.image;
+        const auto source = ImageFileFormat::loadFrom (data, (size_t) size);
+        ASSERT_TRUE (source.isValid());
+
+        look.setScale (c.scale);
+        ComboBox box;
+        box.setLookAndFeel (&look);
+        box.setBounds (0, 0, 200, source.getHeight() + 10);
+        const auto drawn = GuiTestSupport::paintComponent (box);
+        box.setLookAndFeel (nullptr);
+
+        // Caps are copied pixel for pixel from the image's own edges; below it nothing is drawn.
+        const auto iw = source.getWidth();
+        for (int y = 0; y < source.getHeight(); ++y)
+            for (int x = 0; x < c.cap; ++x)
+            {
+                EXPECT_EQ (drawn.getPixelAt (x, y), source.getPixelAt (x, y)) << c.scale << " left " << x << "," << y;
+                EXPECT_EQ (drawn.getPixelAt (199 - x, y), source.getPixelAt (iw - 1 - x, y)) << c.scale << " right " << x << "," << y;
+            }
+
+        for (int x = 0; x < 200; x += 7)
+            EXPECT_EQ (drawn.getPixelAt (x, source.getHeight() + 2).getAlpha(), 0) << c.scale;
+    }
+}
 
 TEST_F (LookFixture, ButtonOutlineContrastsWithItsPerceivedBrightness)
 {
