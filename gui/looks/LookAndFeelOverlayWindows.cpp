@@ -20,6 +20,14 @@ juce::AlertWindow* LookAndFeelOverlay::createAlertWindow (const juce::String& ti
                                                             iconType, numButtons, associatedComponent);
     // Transparent corners around the rounded body.
     window->setOpaque (false);
+
+    // The window covers its message with a transparent label for screen readers.
+    // This look frames every label in black, so that one is kept from painting;
+    // readers still find it.
+    for (auto* child : window->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            label->setAlpha (0.0f);
+
     return window;
 }
 

@@ -5,7 +5,7 @@ void drawPopupSeparator (juce::Graphics& g, juce::Rectangle<int> area, int sideI
 {
     auto r = area.withTrimmedLeft (sideInset);
     r.setWidth (juce::jmax (0, area.getWidth() - 2 * sideInset));
-    r.removeFromTop (juce::jmin (r.getHeight(), r.getHeight() / 2 - 1));
+    r.removeFromTop (juce::jlimit (0, r.getHeight(), r.getHeight() / 2 - 1));
 
     g.setColour (dark);
     g.fillRect (r.removeFromTop (1));

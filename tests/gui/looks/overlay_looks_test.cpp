@@ -285,6 +285,11 @@ TEST (LookAndFeelOverlay, AlertHasAGradientBandAWhiteLineAndFadingShadowRows)
         for (size_t i = 0; i < c.greysBelow.size(); ++i)
             EXPECT_NEAR (pixelAt (image, x, c.whiteRow + 1 + (int) i).getRed(), c.greysBelow[i], 3) << "row " << i << " at " << c.scale;
 
+        // No frame around the message (the window's hidden label for screen readers).
+        for (auto* child : alert->getChildren())
+            if (dynamic_cast<juce::Label*> (child) != nullptr)
+                EXPECT_NE (pixelAt (image, child->getX(), child->getY() + 20), juce::Colours::black) << c.scale;
+
         ASSERT_EQ (alert->getNumButtons(), 2);
         ASSERT_NE (findButton (*alert, "Yes"), nullptr);
         EXPECT_EQ (findButton (*alert, "Yes")->getHeight(), c.buttonHeight);
