@@ -55,20 +55,13 @@ void LookAndFeelOverlay::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
 void LookAndFeelOverlay::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool shouldDrawButtonAsDown)
 {
-    const auto w = button.getWidth();
     const auto h = button.getHeight();
     const auto inset = buttonTextInset (h);
     const auto y = shouldDrawButtonAsDown ? inset + 1 : inset;
-    const auto text = button.getButtonText();
 
+    // The white copy one pixel below gives the dark text its embossed edge.
     g.setFont (getRegularFont (14.0f * scale));
-
-    // A white copy one pixel below gives the dark text its embossed edge.
-    g.setColour (juce::Colours::white);
-    g.drawFittedText (text, 1, y - 1, w - 2, h - 2 * inset, juce::Justification::centred, 2);
-
-    g.setColour (buttonTextColour (button));
-    g.drawFittedText (text, 1, y - 2, w - 2, h - 2 * inset, juce::Justification::centred, 2);
+    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, y - 1, y - 2, buttonTextColour (button));
 }
 
 void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool shouldDrawButtonAsDown)

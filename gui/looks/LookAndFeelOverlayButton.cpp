@@ -3,6 +3,7 @@
 #include "gui/looks/ButtonText.h"
 #include "gui/looks/ColourTables.h"
 #include "gui/looks/EmbossedLabelText.h"
+#include "gui/looks/TextFieldColours.h"
 #include "gui/text/SharedTypefaces.h"
 
 LookAndFeelOverlayButton::LookAndFeelOverlayButton()
@@ -10,18 +11,15 @@ LookAndFeelOverlayButton::LookAndFeelOverlayButton()
     // The top bar's colours, made dark-on-light for the overlay pages.
     ColourTables::apply (*this, ColourTables::Family::topBar);
 
-    const std::pair<int, juce::uint32> changes[] = {
-        { juce::TextButton::buttonColourId, 0xffffffff },
-        { juce::ToggleButton::textColourId, 0xff000000 },
-        { juce::TextEditor::focusedOutlineColourId, 0xffffffff },
-        { juce::Label::textColourId, 0xff000000 },
-        { juce::PopupMenu::backgroundColourId, 0xff383838 },
-        { juce::Slider::thumbColourId, 0xffffffff },
-        { juce::Toolbar::separatorColourId, 0x4c000000 },
-    };
-
-    for (const auto& [id, argb] : changes)
-        setColour (id, juce::Colour (argb));
+    applyColours (*this, {
+                             { juce::TextButton::buttonColourId, 0xffffffff },
+                             { juce::ToggleButton::textColourId, 0xff000000 },
+                             { juce::TextEditor::focusedOutlineColourId, 0xffffffff },
+                             { juce::Label::textColourId, 0xff000000 },
+                             { juce::PopupMenu::backgroundColourId, 0xff383838 },
+                             { juce::Slider::thumbColourId, 0xffffffff },
+                             { juce::Toolbar::separatorColourId, 0x4c000000 },
+                         });
 }
 
 juce::Font LookAndFeelOverlayButton::getDefaultFont()
@@ -35,16 +33,11 @@ void LookAndFeelOverlayButton::drawButtonBackground (juce::Graphics&, juce::Butt
 
 void LookAndFeelOverlayButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto w = button.getWidth();
     const auto h = button.getHeight();
     const auto inset = buttonTextInset (h);
-    const auto text = button.getButtonText();
 
     g.setFont (getSemiBoldFont (14.0f * scale));
-    g.setColour (juce::Colours::white);
-    g.drawFittedText (text, 1, inset + 1, w - 2, h - 2 * inset, juce::Justification::centred, 2, 0.0f);
-    g.setColour (juce::Colour (0xff111111));
-    g.drawFittedText (text, 1, inset, w - 2, h - 2 * inset, juce::Justification::centred, 2, 0.0f);
+    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, inset + 1, inset, juce::Colour (0xff111111));
 }
 
 void LookAndFeelOverlayButton::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

@@ -24,17 +24,13 @@ bool isSmallGlyph (const juce::String& text)
 
 void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool shouldDrawButtonAsDown)
 {
-    const auto w = button.getWidth();
     const auto h = button.getHeight();
     const auto inset = buttonTextInset (h);
     const auto y = shouldDrawButtonAsDown ? inset + 1 : inset;
-    const auto text = button.getButtonText();
 
+    // One pixel lower than the overlay's text: glyphs sit high in their em box.
     g.setFont (iconFont (11.0f * scale));
-    g.setColour (juce::Colours::white);
-    g.drawFittedText (text, 1, y, w - 2, h - 2 * inset, juce::Justification::centred, 2);
-    g.setColour (buttonTextColour (button));
-    g.drawFittedText (text, 1, y - 1, w - 2, h - 2 * inset, juce::Justification::centred, 2);
+    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, y, y - 1, buttonTextColour (button));
 }
 
 void LookAndFeelOverlaySymbol::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)

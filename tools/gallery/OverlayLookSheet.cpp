@@ -1,5 +1,3 @@
-#include "tools/gallery/OverlayLookSheet.h"
-
 #include "gui/looks/LfBubbleTextEditor.h"
 #include "gui/looks/LfTextEditor.h"
 #include "gui/looks/LookAndFeelBigLabel.h"
@@ -9,6 +7,7 @@
 #include "gui/looks/LookAndFeelOverlaySymbol.h"
 #include "gui/text/IconGlyphs.h"
 #include "gui/text/SharedTypefaces.h"
+#include "tools/gallery/GallerySheet.h"
 #include "tools/gallery/SheetCanvas.h"
 
 namespace
@@ -215,7 +214,6 @@ void drawWindowRow (const SheetCanvas& s, OverlayLooks& looks, int top)
     s.paintAt (s.px (580), y + s.px (100), bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g)
                { looks.overlay.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
 }
-}   // namespace
 
 juce::Image renderOverlayLookSheet (float scale)
 {
@@ -233,3 +231,6 @@ juce::Image renderOverlayLookSheet (float scale)
     drawWindowRow (canvas, looks, canvas.px (255));
     return sheet;
 }
+
+const GallerySheet::Registration sheet ("overlay_looks", renderOverlayLookSheet);
+}   // namespace

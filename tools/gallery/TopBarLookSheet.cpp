@@ -1,11 +1,10 @@
-#include "tools/gallery/TopBarLookSheet.h"
-
 #include "gui/looks/LookAndFeelContextMenu.h"
 #include "gui/looks/LookAndFeelToolbar.h"
 #include "gui/looks/LookAndFeelToolbarAB.h"
 #include "gui/looks/LookAndFeelToolbarBA.h"
 #include "gui/looks/LookAndFeelToolbarSymbol.h"
 #include "gui/text/IconGlyphs.h"
+#include "tools/gallery/GallerySheet.h"
 #include "tools/gallery/SheetCanvas.h"
 
 namespace
@@ -133,7 +132,6 @@ void drawMenuRow (const SheetCanvas& s, TopBarLooks& looks, int top)
     s.paintAt (s.px (480), y + s.px (50), menuTip.getWidth(), menuTip.getHeight(), [&] (juce::Graphics& g)
                { looks.contextMenu.drawTooltip (g, tip, menuTip.getWidth(), menuTip.getHeight()); });
 }
-}   // namespace
 
 juce::Image renderTopBarLookSheet (float scale)
 {
@@ -148,3 +146,6 @@ juce::Image renderTopBarLookSheet (float scale)
     drawMenuRow (canvas, looks, canvas.px (70));
     return sheet;
 }
+
+const GallerySheet::Registration sheet ("top_bar_looks", renderTopBarLookSheet);
+}   // namespace

@@ -3,6 +3,7 @@
 //
 //   lustre-gallery [output folder]      (default: the build tree's gallery folder)
 
+#include "tests/gui/support/WindowManagerAtoms.h"
 #include "tools/gallery/GallerySheet.h"
 
 #include <iostream>
@@ -20,6 +21,8 @@ GallerySheet::Registration::Registration (const juce::String& name, std::functio
 
 int main (int argc, char** argv)
 {
+    // Alert boxes on the sheets go on the desktop of a display without a window manager.
+    makeWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI gui;
     const juce::File folder (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : juce::File (LUSTRE_GALLERY_DIR));
 

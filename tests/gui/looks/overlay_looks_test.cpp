@@ -17,9 +17,6 @@ using namespace GuiTestSupport;
 
 namespace
 {
-// Alert boxes go on the desktop as soon as they are made.
-const bool windowManagerAtomReady = makeWindowManagerAtoms();
-
 juce::String glyph (int codePoint)
 {
     return juce::String::charToString ((juce::juce_wchar) codePoint);
@@ -268,7 +265,6 @@ TEST (LookAndFeelOverlay, AlertHasAGradientBandAWhiteLineAndFadingShadowRows)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (windowManagerAtomReady);
         LookAndFeelOverlay look;
         look.setScale (c.scale);
         const DefaultLook asDefault (look);
@@ -396,30 +392,36 @@ TEST (LookAndFeelOverlayCheckbox, TickedBoxShowsABlackCheckWithAShadowOnePixelRi
     EXPECT_EQ (pixelAt (unticked, 7, 6), juce::Colours::white);
     EXPECT_LT (pixelAt (unticked, 7, 12).getRed(), 0xf0);
 
-    // The check alone, drawn black where it belongs (centred in (-9, -7, 35, 35) at height 13).
-    auto checkOnly = unticked.createCopy();
+    // The check drawn where it belongs (centred in (-9, -7, 35, 35) at height 13), alone
+    // and with a faint copy one pixel right and down under it.
+    const auto withCheck = [&] (bool shadow)
     {
-        juce::Graphics g (checkOnly);
+        auto image = unticked.createCopy();
+        juce::Graphics g (image);
+
+        if (shadow)
+        {
+            g.setColour (juce::Colour (0x22000000));
+            drawIconGlyph (g, IconGlyphs::check, 13.0f, { -8.0f, -6.0f, 35.0f, 35.0f });
+        }
+
         g.setColour (juce::Colours::black);
         drawIconGlyph (g, IconGlyphs::check, 13.0f, { -9.0f, -7.0f, 35.0f, 35.0f });
-    }
-
-    const auto differs = [&unticked] (const juce::Image& image)
-    {
-        juce::Rectangle<int> bounds;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (! coloursMatch (image.getPixelAt (x, y), unticked.getPixelAt (x, y), 4))
-                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : bounds.getUnion ({ x, y, 1, 1 });
-        return bounds;
+        return image;
     };
 
-    const auto check = differs (checkOnly);
-    const auto withShadow = differs (ticked);
-    ASSERT_FALSE (check.isEmpty());
-    EXPECT_EQ (withShadow.getPosition(), check.getPosition());
-    EXPECT_EQ (withShadow.getRight(), check.getRight() + 1);
-    EXPECT_EQ (withShadow.getBottom(), check.getBottom() + 1);
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        return countPixels (a, a.getBounds(), [&, index = 0] (juce::Colour c) mutable
+                            {
+                                const auto x = index % a.getWidth();
+                                const auto y = index++ / a.getWidth();
+                                return ! coloursMatch (c, b.getPixelAt (x, y), 2); });
+    };
+
+    EXPECT_GT (differing (ticked, unticked), 20);
+    EXPECT_EQ (differing (ticked, withCheck (true)), 0);
+    EXPECT_GT (differing (ticked, withCheck (false)), 5);
 }
 
 TEST (TextFieldLooks, FieldsAreFlatWithNoOutlineOrBevel)

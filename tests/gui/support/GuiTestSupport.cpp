@@ -1,5 +1,7 @@
 #include "tests/gui/support/GuiTestSupport.h"
 
+#include "tests/gui/support/WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,6 +64,8 @@ int main (int argc, char** argv)
     auto& logger = failingLogger();
     juce::Logger::setCurrentLogger (&logger);
     testing::InitGoogleTest (&argc, argv);
+    // Alert boxes and dialogs go on the desktop of a display without a window manager.
+    makeWindowManagerAtoms();
 
     int result = 0;
     {
