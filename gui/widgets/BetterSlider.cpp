@@ -24,8 +24,8 @@ constexpr double shiftWheelFactor = 0.1;
 constexpr int reverseModeFlags = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier;
 }   // namespace
 
-BetterSlider::BetterSlider (const juce::String& componentName)
-    : juce::Slider (componentName)
+BetterSlider::BetterSlider (const juce::String& sliderName)
+    : juce::Slider (sliderName)
 {
     setRepaintsOnMouseActivity (false);
     setOpaque (false);

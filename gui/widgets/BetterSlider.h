@@ -16,7 +16,7 @@ class BetterSlider : public juce::Slider,
                      public ParamManagerComponent
 {
 public:
-    explicit BetterSlider (const juce::String& componentName = {});
+    explicit BetterSlider (const juce::String& sliderName = {});
 
     void attachParameter (Parameter* newParameter, int index) override;
     /** Takes over the parameter's range, value and steps again (after its range or

@@ -54,14 +54,14 @@ juce::Path MouseToggleButton::makeMouseIcon()
     return outline;
 }
 
-void MouseToggleButton::drawLabel (juce::Graphics& g, const juce::String& text, int x, int baseline,
+void MouseToggleButton::drawLabel (juce::Graphics& g, const juce::String& label, int x, int baseline,
                                    juce::Justification justification) const
 {
     // A light edge on top: the text in white a pixel higher, then in black.
     g.setColour (labelEdgeColour);
-    g.drawSingleLineText (text, x, baseline - 1, justification);
+    g.drawSingleLineText (label, x, baseline - 1, justification);
     g.setColour (labelColour);
-    g.drawSingleLineText (text, x, baseline, justification);
+    g.drawSingleLineText (label, x, baseline, justification);
 }
 
 void MouseToggleButton::paintButton (juce::Graphics& g, bool, bool)

@@ -17,7 +17,7 @@ public:
 
 private:
     static juce::Path makeMouseIcon();
-    void drawLabel (juce::Graphics& g, const juce::String& text, int x, int baseline,
+    void drawLabel (juce::Graphics& g, const juce::String& label, int x, int baseline,
                     juce::Justification justification) const;
 
     juce::Path mouseIcon;
