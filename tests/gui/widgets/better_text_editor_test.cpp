@@ -14,8 +14,7 @@ struct FocusListener : juce::TextEditor::Listener
 
 }   // namespace
 
-// The virtual display has no window manager, so the editor cannot take real keyboard
-// focus there; JUCE's focus handlers are called as a focus change calls them.
+// The focus handlers as JUCE calls them, for each kind of focus change.
 TEST (BetterTextEditor, GainingFocusIsReportedAsAFocusLossAndSelectsNothing)
 {
     struct Case
@@ -46,4 +45,36 @@ TEST (BetterTextEditor, GainingFocusIsReportedAsAFocusLossAndSelectsNothing)
         EXPECT_TRUE (editor.getHighlightedRegion().isEmpty());
         editor.removeListener (&listener);
     }
+}
+
+TEST (BetterTextEditor, ClickingIntoTheFieldAndLeavingItBothReportAFocusLoss)
+{
+    juce::Component window, other;
+    BetterTextEditor editor;
+    FocusListener listener;
+    window.setSize (300, 60);
+    editor.setBounds (10, 10, 200, 24);
+    other.setBounds (220, 10, 60, 24);
+    other.setWantsKeyboardFocus (true);
+    window.addAndMakeVisible (editor);
+    window.addAndMakeVisible (other);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    editor.setText ("Preset name", false);
+    editor.setSelectAllWhenFocused (true);
+    editor.addListener (&listener);
+    pumpMessages (100);
+
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return listener.focusLost == 1; }));
+    EXPECT_TRUE (editor.hasKeyboardFocus (false));
+    EXPECT_TRUE (editor.getHighlightedRegion().isEmpty());
+
+    other.grabKeyboardFocus();
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return listener.focusLost == 2; }));
+
+    editor.removeListener (&listener);
+    window.removeFromDesktop();
 }
