@@ -76,8 +76,10 @@ VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor()
 
 VennbrookTemplateAudioProcessor::~VennbrookTemplateAudioProcessor()
 {
-    messageThreadHandOff.cancel();
+    // The refresh thread may still ask for a hand-over: stop it first, then drop
+    // what it asked for.
     refreshThread.stop();
+    messageThreadHandOff.cancel();
 }
 
 //==============================================================================
