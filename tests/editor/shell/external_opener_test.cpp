@@ -28,7 +28,7 @@ protected:
     {
         EXPECT_TRUE (openExternalUrl (juce::URL ("https://127.0.0.1/marker")));
         EXPECT_TRUE (stub->waitForCalls (expectedCalls));
-        pumpFor (200);
+        GuiTestSupport::pumpMessages (200);
 
         juce::StringArray arguments;
 
@@ -42,7 +42,6 @@ protected:
         return arguments.joinIntoString ("\n");
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<OpenerStub> stub;
 };
 
@@ -81,8 +80,8 @@ TEST_F (ExternalOpenerTest, ReapsTheOpenerAndIgnoresAMissingOne)
 
     // A zombie keeps its /proc entry until it is reaped.
     const juce::File procEntry ("/proc/" + stub->calls()[0].pid);
-    EXPECT_TRUE (pumpUntil ([&]
-                            { return ! procEntry.exists(); }));
+    EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
+                                                    { return ! procEntry.exists(); }));
 
     setenv ("PATH", "/nonexistent", 1);
     EXPECT_FALSE (openExternalUrl (juce::URL ("https://example.com/")));

@@ -4,7 +4,7 @@
 // line to a log under the test's HOME (a FreshHomeTest's) with its process id, its argument count and its
 // arguments, so tests read exactly what the desktop would have been handed.
 
-#include "tests/editor/support/message_pump_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ public:
 
     bool waitForCalls (size_t count, int timeoutMs = 5000) const
     {
-        return pumpUntil ([&]
-                          { return calls().size() >= count; },
-                          timeoutMs);
+        return GuiTestSupport::pumpMessagesUntil ([&]
+                                                  { return calls().size() >= count; },
+                                                  timeoutMs);
     }
 
     const juce::File& getLog() const { return log; }

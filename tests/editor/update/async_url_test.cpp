@@ -1,5 +1,5 @@
 #include "editor/update/AsyncUrl.h"
-#include "tests/editor/support/message_pump_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
 #include "tests/editor/update/local_http_support.h"
 
 #include <juce_events/juce_events.h>
@@ -51,7 +51,6 @@ protected:
         setenv ("no_proxy", "127.0.0.1,localhost", 1);
     }
 
-    juce::ScopedJuceInitialiser_GUI juce;
     LocalHttpResponder responder { {
         { "/version", { 200, "1.4" } },
         { "/missing", { 404, "not found here" } },
@@ -97,8 +96,9 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
         fetcher.fetchText (c.url);
         EXPECT_EQ (fetcher.getStatusCode() <= 0, true);
 
-        ASSERT_TRUE (pumpUntil ([&]
-                                { return ! listener.reports.empty() && ! fetcher.isThreadRunning(); }));
+        ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
+                                                        { return ! listener.reports.empty() && ! fetcher.isThreadRunning(); },
+                                                        5000));
         ASSERT_EQ (listener.reports.size(), 1u);
         EXPECT_EQ (listener.reports[0].loaded, c.loaded);
         EXPECT_EQ (listener.reports[0].text, c.text);
@@ -118,9 +118,10 @@ TEST_F (AsyncUrlTest, SecondFetchWhileRunningIsDropped)
     fetcher.fetchText (responder.urlFor ("/version"));
     fetcher.fetchText (responder.urlFor ("/missing"));
 
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return ! fetcher.isThreadRunning(); }));
-    pumpFor (200);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
+                                                    { return ! fetcher.isThreadRunning(); },
+                                                    5000));
+    GuiTestSupport::pumpMessages (200);
     ASSERT_EQ (listener.reports.size(), 1u);
     EXPECT_EQ (listener.reports[0].text, "1.4");
     EXPECT_EQ (responder.getRequestCount(), 1);
@@ -138,9 +139,10 @@ TEST_F (AsyncUrlTest, EachListenerToldOnceLastAddedFirst)
     fetcher.addListener (nullptr);
 
     fetcher.fetchText (responder.urlFor ("/version"));
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return ! fetcher.isThreadRunning(); }));
-    pumpFor (100);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
+                                                    { return ! fetcher.isThreadRunning(); },
+                                                    5000));
+    GuiTestSupport::pumpMessages (100);
 
     EXPECT_EQ (order, (std::vector<juce::String> { "second", "first" }));
 }
@@ -162,15 +164,16 @@ TEST_F (AsyncUrlTest, DestroyingDuringStalledFetchReturnsPromptlyAndTellsNobody)
         // Destroyed while the fetch waits for the server. The read is cancelled
         // at once; the thread returns at curl's next poll step, within a second.
         ++expectedRequests;
-        ASSERT_TRUE (pumpUntil ([&]
-                                { return responder.getRequestCount() == expectedRequests; }));
+        ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
+                                                        { return responder.getRequestCount() == expectedRequests; },
+                                                        5000));
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         fetcher.reset();
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
         EXPECT_LT (elapsed, 1000.0);
-        pumpFor (200);
+        GuiTestSupport::pumpMessages (200);
         EXPECT_TRUE (listener.reports.empty());
         EXPECT_EQ (countThreads(), threadsBefore);
     }
