@@ -21,9 +21,13 @@ protected:
     {
         if (const char* old = std::getenv ("HOME"))
             previousHome = old;
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("lustre-test-home", {}, false);
-        ASSERT_TRUE (home.createDirectory());
+        // mkdtemp creates the folder atomically: tests running side by side never share one.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("lustre-test-home.XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        ASSERT_NE (mkdtemp (pattern.data()), nullptr);
+        home = juce::File (pattern);
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_CONFIG_HOME");
         SharedSettings::free();
