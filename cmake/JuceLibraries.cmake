@@ -31,9 +31,6 @@ set(LUSTRE_JUCE_MODULES
   juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
   juce_gui_extra juce_audio_basics juce_audio_formats juce_audio_processors)
 
-# The VST 2.4 interface headers: Debian's fst-dev behind a small shim of our own.
-set(LUSTRE_VST2_SDK_PATH ${PROJECT_SOURCE_DIR}/formats/vst2sdk)
-
 # Compiles the given JUCE modules into one static library, keeping their usage
 # requirements except the links to other modules (those come from DEPENDS).
 function(lustre_juce_modules target)
@@ -54,7 +51,7 @@ function(lustre_juce_modules target)
   foreach(module ${LUSTRE_JUCE_MODULES})
     list(APPEND available JUCE_MODULE_AVAILABLE_${module}=1)
   endforeach()
-  target_include_directories(${target} PUBLIC /usr/share/juce/modules)
+  target_include_directories(${target} PUBLIC ${LUSTRE_JUCE_MODULES_DIR})
   target_compile_definitions(${target}
     PUBLIC ${LUSTRE_JUCE_DEFINITIONS} ${available} LINUX=1
            $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>

@@ -11,10 +11,10 @@ constexpr double kilohertzThreshold = 2500.0;
 }
 
 //==============================================================================
-DecibelParameter::DecibelParameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-                                    double minValue, double maxValue, double defaultValue,
-                                    const juce::String& labelText, uint32_t flags)
-    : Parameter (idText, name, unit, minValue, maxValue, defaultValue, 1, labelText, flags)
+DecibelParameter::DecibelParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
+                                    double minValue, double maxValue, double defaultToUse,
+                                    const juce::String& labelText, uint32_t flagsToUse)
+    : Parameter (idText, nameToUse, unitToUse, minValue, maxValue, defaultToUse, 1, labelText, flagsToUse)
 {
     setTypeName ("DecibelParameter");
 }
@@ -28,10 +28,10 @@ double DecibelParameter::getDisplayValue() const
 bool DecibelParameter::isLinear() const { return false; }
 
 //==============================================================================
-FrequencyParameter::FrequencyParameter (const juce::String& idText, const juce::String& name,
-                                        double minValue, double maxValue, double defaultValue,
-                                        const juce::String& labelText, uint32_t flags)
-    : Parameter (idText, name, "Hz", minValue, maxValue, defaultValue, 0, labelText, flags)
+FrequencyParameter::FrequencyParameter (const juce::String& idText, const juce::String& nameToUse,
+                                        double minValue, double maxValue, double defaultToUse,
+                                        const juce::String& labelText, uint32_t flagsToUse)
+    : Parameter (idText, nameToUse, "Hz", minValue, maxValue, defaultToUse, 0, labelText, flagsToUse)
 {
     setTypeName ("FrequencyParameter");
     storeLogRange();
@@ -142,10 +142,10 @@ bool FrequencyParameter::textToValueScaled (const juce::String& text, double& ou
 bool FrequencyParameter::isLinear() const { return false; }
 
 //==============================================================================
-DiscreteParameter::DiscreteParameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-                                      int minValue, int maxValue, int defaultValue,
-                                      const juce::String& labelText, uint32_t flags)
-    : Parameter (idText, name, unit, minValue, maxValue, defaultValue, 0, labelText, flags)
+DiscreteParameter::DiscreteParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
+                                      int minValue, int maxValue, int defaultToUse,
+                                      const juce::String& labelText, uint32_t flagsToUse)
+    : Parameter (idText, nameToUse, unitToUse, minValue, maxValue, defaultToUse, 0, labelText, flagsToUse)
 {
     setTypeName ("DiscreteParameter");
     clearEdgeLabels();   // the label list names the choices, not the edges
@@ -202,9 +202,9 @@ bool DiscreteParameter::textToValue (const juce::String& text, double& out) cons
 }
 
 //==============================================================================
-BooleanParameter::BooleanParameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-                                    const juce::String& labelText, uint32_t flags)
-    : Parameter (idText, name, unit, 0.0, 1.0, 0.0, 0, labelText, flags)
+BooleanParameter::BooleanParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
+                                    const juce::String& labelText, uint32_t flagsToUse)
+    : Parameter (idText, nameToUse, unitToUse, 0.0, 1.0, 0.0, 0, labelText, flagsToUse)
 {
     setTypeName ("TimeParameter");
 }

@@ -6,9 +6,9 @@
 class DecibelParameter : public Parameter
 {
 public:
-    DecibelParameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-                      double minValue, double maxValue, double defaultValue,
-                      const juce::String& labelText, uint32_t flags);
+    DecibelParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
+                      double minValue, double maxValue, double defaultToUse,
+                      const juce::String& labelText, uint32_t flagsToUse);
 
     double getDisplayValue() const override;
     bool isLinear() const override;
@@ -19,9 +19,9 @@ public:
 class FrequencyParameter : public Parameter
 {
 public:
-    FrequencyParameter (const juce::String& idText, const juce::String& name,
-                        double minValue, double maxValue, double defaultValue,
-                        const juce::String& labelText, uint32_t flags);
+    FrequencyParameter (const juce::String& idText, const juce::String& nameToUse,
+                        double minValue, double maxValue, double defaultToUse,
+                        const juce::String& labelText, uint32_t flagsToUse);
 
     // Keeps the previous range when newMin <= 0 or newMax <= newMin (no logarithm).
     void setMinMax (double newMin, double newMax) override;
@@ -49,9 +49,9 @@ private:
 class DiscreteParameter : public Parameter
 {
 public:
-    DiscreteParameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-                       int minValue, int maxValue, int defaultValue,
-                       const juce::String& labelText, uint32_t flags);
+    DiscreteParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
+                       int minValue, int maxValue, int defaultToUse,
+                       const juce::String& labelText, uint32_t flagsToUse);
 
     int getNumSteps() const override;
     void setMinMax (double newMin, double newMax) override;
@@ -64,8 +64,8 @@ public:
 class BooleanParameter : public Parameter
 {
 public:
-    BooleanParameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-                      const juce::String& labelText, uint32_t flags);
+    BooleanParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
+                      const juce::String& labelText, uint32_t flagsToUse);
 
     int getNumSteps() const override;
     void setMinMax (double newMin, double newMax) override;

@@ -5,8 +5,8 @@
 
 using Adaptor = VennbrookAudioProcessor::VennbrookAudioProcessorParameter;
 
-Adaptor::VennbrookAudioProcessorParameter (VennbrookAudioProcessor& ownerProcessor, int parameterIndex)
-    : owner (ownerProcessor), index (parameterIndex)
+Adaptor::VennbrookAudioProcessorParameter (VennbrookAudioProcessor& ownerProcessor, int indexToUse)
+    : owner (ownerProcessor), index (indexToUse)
 {
 }
 

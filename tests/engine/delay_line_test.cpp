@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P (
         DelayCase { "GrowingFromZeroStartsSilent", 0, ramp (3, 1), false, 2, false, ramp (3, 4), { 0, 0, 4 }, false },
         DelayCase { "SameLengthResizeKeepsPosition", 3, ramp (4, 1), false, 3, false, ramp (3, 5), { 2, 3, 4 }, false },
         DelayCase { "ClearSilencesAndRestarts", 3, ramp (5, 1), false, -1, true, ramp (4, 6), { 0, 0, 0, 6 }, false }),
-    [] (const ::testing::TestParamInfo<DelayCase>& info)
-    { return info.param.name; });
+    [] (const ::testing::TestParamInfo<DelayCase>& testInfo)
+    { return testInfo.param.name; });
 
 TEST (DelayLineResize, FillValueOccupiesTheNewOldestEntries)
 {

@@ -235,8 +235,10 @@ TEST (EQEngine, NoSpuriousTonesInFull)
         EXPECT_LE (20.0 * std::log10 (std::fabs (spectrum[0]) / peak + 1e-300), -120.0) << rate << " DC";
         for (int k = 1; k < size / 2; ++k)
             if (k != bin)
+            {
                 ASSERT_LE (20.0 * std::log10 (binMagnitude (k) / peak + 1e-300), -120.0)
                     << rate << " bin " << k;
+            }
     }
 }
 

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P (
                        GainCase { "HighShelfBoost", Kind::highShelf, 8.0, 0.9, 8000.0 },
                        GainCase { "HighShelfCut", Kind::highShelf, -12.0, 0.5, 3000.0 },
                        GainCase { "HighShelfJustBelowLimit", Kind::highShelf, 5.0, 1.0, 0.3899 * rate }),
-    [] (const ::testing::TestParamInfo<GainCase>& info)
-    { return info.param.name; });
+    [] (const ::testing::TestParamInfo<GainCase>& testInfo)
+    { return testInfo.param.name; });
 
 TEST (DesignerGains, BellsReadTheirExactLinearGainAtTheirFrequency)
 {

@@ -43,7 +43,9 @@ TEST (WindowedSinc, HalfbandZerosUnitSumAndSymmetry)
             EXPECT_NEAR (h[static_cast<std::size_t> (i)], h[static_cast<std::size_t> (taps - 1 - i)], 1e-16);
             const int distance = std::abs (i - centre);
             if (distance != 0 && distance % 2 == 0)
+            {
                 EXPECT_EQ (h[static_cast<std::size_t> (i)], 0.0) << "tap " << i;
+            }
         }
         EXPECT_NEAR (sum, 1.0, 1e-14);
         EXPECT_NEAR (h[static_cast<std::size_t> (centre)], 0.5, 0.01);
@@ -111,7 +113,9 @@ TEST (HalfbandFir, InterpolationDelay)
                     peak = i;
             EXPECT_EQ (peak, 2 * c.delay) << c.taps << (filtered ? " fir" : " delay-only");
             if (! filtered)
+            {
                 EXPECT_EQ (out[static_cast<std::size_t> (peak)], 2.0);
+            }
         }
     }
 }
@@ -183,9 +187,13 @@ TEST (EcoTables, EntriesAsTabled)
         sum2 += t2[i];
         EXPECT_EQ (static_cast<double> (static_cast<float> (t2[i])), t2[i]);
         if (i > 0)
+        {
             EXPECT_EQ (t2[i], t2[64 - i]);
+        }
         if (i != 32 && (i - 32) % 2 == 0)
+        {
             EXPECT_EQ (t2[i], 0.0);
+        }
     }
     EXPECT_NEAR (sum2, 0.9999964562211971, 1e-15);
 
@@ -201,9 +209,13 @@ TEST (EcoTables, EntriesAsTabled)
         sum4 += t4[i];
         EXPECT_EQ (static_cast<double> (static_cast<float> (t4[i])), t4[i]);
         if (i > 0)
+        {
             EXPECT_EQ (t4[i], t4[128 - i]);
+        }
         if (i != 64 && (i - 64) % 4 == 0)
+        {
             EXPECT_EQ (t4[i], 0.0);
+        }
     }
     EXPECT_NEAR (sum4, 0.9999974112979544, 1e-15);
 }

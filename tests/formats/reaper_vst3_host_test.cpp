@@ -27,16 +27,16 @@ class HostContext : public Vst::HostApplication
 public:
     explicit HostContext (bool offerReaper) : offersReaper (offerReaper) {}
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** object) override
+    tresult PLUGIN_API queryInterface (const TUID wantedIid, void** object) override
     {
-        if (offersReaper && FUnknownPrivate::iidEqual (iid, IReaperHostApplication::interfaceId()))
+        if (offersReaper && FUnknownPrivate::iidEqual (wantedIid, IReaperHostApplication::interfaceId()))
         {
             reaper.addRef();
             *object = &reaper;
             return kResultOk;
         }
 
-        return Vst::HostApplication::queryInterface (iid, object);
+        return Vst::HostApplication::queryInterface (wantedIid, object);
     }
 
     fake_reaper::HostApplication reaper;

@@ -192,9 +192,9 @@ inline juce::pointer_sized_int answerVst2 (juce::int32 opcode, juce::int32 index
 class HostApplication : public IReaperHostApplication
 {
 public:
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID wantedIid, void** object) override
     {
-        if (std::memcmp (iid, IReaperHostApplication::interfaceId(), sizeof (Steinberg::TUID)) == 0)
+        if (std::memcmp (wantedIid, IReaperHostApplication::interfaceId(), sizeof (Steinberg::TUID)) == 0)
         {
             addRef();
             *object = this;
