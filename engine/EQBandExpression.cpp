@@ -171,7 +171,7 @@ bool isUsableSection (const ExpressionSection<T>& s, double rate) noexcept
 {
     Biquad<double> coefficients;
     coefficients.setCoefficients (s.section);
-    return isStableDigital (coefficients) && isStableAnalog (s.analog, 2.0 * 3.141592653589793 * std::abs (rate));
+    return isStableDigital (coefficients) && isStableAnalog (s.analog, 2.0 * juce::MathConstants<double>::pi * std::abs (rate));
 }
 
 // Sections kept without allocating during one evaluation in the common cases.
@@ -291,7 +291,7 @@ double EQBandExpression<T>::symbolValue (const juce::String& symbol) const
     if (symbol == "Nyquist")
         return rate * 0.5;
     if (symbol == "PI")
-        return 3.141592653589793;
+        return juce::MathConstants<double>::pi;
 
     const int underscore = symbol.indexOfChar ('_');
     if (underscore < 0)

@@ -45,11 +45,11 @@ int EQEngine<T>::latencyFor (int qualityMode, double hostRate) noexcept
     const int f = factorForRate (hostRate);
     if (f == 1)
         return 0;
-    if (qualityMode == live)
+    if (qualityMode == EngineQuality::live)
         return 0;
-    if (qualityMode == full)
+    if (qualityMode == EngineQuality::full)
         return f == 4 ? fullLatency4x : fullLatency2x;
-    if (qualityMode == eco)
+    if (qualityMode == EngineQuality::eco)
     {
         const int coefficients = f == 4 ? ecoFilter4xSize : ecoFilter2xSize;
         return coefficients / 2 / f;   // the table's centre in host samples
@@ -60,7 +60,7 @@ int EQEngine<T>::latencyFor (int qualityMode, double hostRate) noexcept
 template <typename T>
 bool EQEngine<T>::setQuality (int newQuality) noexcept
 {
-    if (newQuality != full && newQuality != eco && newQuality != live)
+    if (newQuality != EngineQuality::full && newQuality != EngineQuality::eco && newQuality != EngineQuality::live)
         return false;
     quality = newQuality;
     return true;
@@ -69,7 +69,7 @@ bool EQEngine<T>::setQuality (int newQuality) noexcept
 template <typename T>
 void EQEngine<T>::prepare (double hostRate)
 {
-    if (quality == live)
+    if (quality == EngineQuality::live)
     {
         // The Live path runs at the host rate with no latency; the stored rate
         // stays that of the last Full or Eco preparation.
@@ -84,7 +84,7 @@ void EQEngine<T>::prepare (double hostRate)
         latency = latencyFor (quality, hostRate);
         bandSet.prepare (hostRate * factor, factor, 1);
     }
-    const int alignmentLength = (quality == full && factor == 2) ? alignmentLength2x : 0;
+    const int alignmentLength = (quality == EngineQuality::full && factor == 2) ? alignmentLength2x : 0;
 
     alignmentDelay.resize (static_cast<std::uint32_t> (alignmentLength));
     crossfadeDryDelay.resize (static_cast<std::uint32_t> (latency));
@@ -205,11 +205,11 @@ void EQEngine<T>::processHostRate (SampleBlock<T>& block) noexcept
     SampleBlock<T> dry = block;
     crossfadeDryDelay.process (dry);
 
-    if (quality == live)
+    if (quality == EngineQuality::live)
     {
         liveChain.process (block);
     }
-    else if (quality == full)
+    else if (quality == EngineQuality::full)
     {
         bandSet.processFull (block);
     }
@@ -246,7 +246,7 @@ void EQEngine<T>::processOversampled (SampleBlock<T>& block) noexcept
     SampleBlock<T> dry = block;
     crossfadeDryDelay.process (dry);
 
-    if (quality == eco)
+    if (quality == EngineQuality::eco)
     {
         processEcoOversampled (block, factor);
     }

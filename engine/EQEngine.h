@@ -13,6 +13,7 @@
 #include "engine/BypassCrossfade.h"
 #include "engine/DelayLine.h"
 #include "engine/EQBandSet.h"
+#include "engine/EngineModes.h"
 #include "engine/LiveFirChain.h"
 #include "engine/Oversampling.h"
 #include "engine/SampleTypes.h"
@@ -23,13 +24,6 @@ template <typename T>
 class EQEngine
 {
 public:
-    enum Quality
-    {
-        full = 0,
-        eco = 1,
-        live = 2
-    };
-
     // The output gain is multiplied in only when it differs from exactly 1.
     static constexpr double unityGain = 1.0;
 
@@ -78,7 +72,7 @@ public:
     // pending settings instead of the band set.
     LiveFirChain<T>& getLiveChain() noexcept { return liveChain; }
     const LiveFirChain<T>& getLiveChain() const noexcept { return liveChain; }
-    bool isLive() const noexcept { return quality == live; }
+    bool isLive() const noexcept { return quality == EngineQuality::live; }
 
     // The band set the meters read: the playing Live band set in Live.
     const EQBandSet<T>& getMeteredBandSet() const noexcept
@@ -117,7 +111,7 @@ private:
     static void interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output,
                                   const double* mix, int outputsPerHostSample) noexcept;
 
-    int quality = full;
+    int quality = EngineQuality::full;
     int factor = 1;
     double sampleRate = 44100.0;
 

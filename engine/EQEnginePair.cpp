@@ -78,19 +78,19 @@ void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, 
 {
     switch (channelMode)
     {
-        case mono:
+        case ChannelMode::mono:
             processMonoRoute (frame, hostBypass);
             break;
-        case stereo:
+        case ChannelMode::stereo:
             if (isStereoEngineActive())
                 stereoEngine.process (frame, hostBypass);
             else
                 processMonoRoute (frame, hostBypass);
             break;
-        case sum:
-        case diff:
-        case left:
-        case right:
+        case ChannelMode::sum:
+        case ChannelMode::diff:
+        case ChannelMode::left:
+        case ChannelMode::right:
             processSplitRoute (frame, hostBypass);
             break;
         default:
@@ -142,15 +142,15 @@ void EQEnginePair::processSplitRoute (SampleBlock<S_Sample>& frame, bool hostByp
         const double r = frame[i].right();
         switch (channelMode)
         {
-            case sum:
+            case ChannelMode::sum:
                 processed[i] = (l + r) * 0.5;
                 side[i] = (l - r) * 0.5;
                 break;
-            case diff:
+            case ChannelMode::diff:
                 processed[i] = (l - r) * 0.5;
                 side[i] = (l + r) * 0.5;
                 break;
-            case left:
+            case ChannelMode::left:
                 processed[i] = l;
                 side[i] = r;
                 break;
@@ -170,13 +170,13 @@ void EQEnginePair::processSplitRoute (SampleBlock<S_Sample>& frame, bool hostByp
         const double s = side[i];
         switch (channelMode)
         {
-            case sum:
+            case ChannelMode::sum:
                 frame[i] = S_Sample (p + s, p - s);
                 break;
-            case diff:
+            case ChannelMode::diff:
                 frame[i] = S_Sample (s + p, s - p);
                 break;
-            case left:
+            case ChannelMode::left:
                 frame[i] = S_Sample (p, s);
                 break;
             default:
@@ -201,17 +201,17 @@ void EQEnginePair::reset() noexcept
     sideDelay.clear();
 }
 
-bool EQEnginePair::setQualityModeField (int quality) noexcept
+bool EQEnginePair::setQualityModeField (EngineQuality::Type quality) noexcept
 {
     const bool stereoTook = stereoEngine.setQuality (quality);
     const bool monoTook = monoEngine.setQuality (quality);
     return stereoTook && monoTook;
 }
 
-int EQEnginePair::getQualityMode() const noexcept
+EngineQuality::Type EQEnginePair::getQualityMode() const noexcept
 {
     return withActive ([] (const auto& engine)
-                       { return engine.getQuality(); });
+                       { return static_cast<EngineQuality::Type> (engine.getQuality()); });
 }
 
 int EQEnginePair::getLatency() const noexcept
@@ -228,11 +228,11 @@ void EQEnginePair::refreshLive (bool mayWait)
             engine.getLiveChain().refresh(mayWait); });
 }
 
-void EQEnginePair::setChannelMode (int mode) noexcept
+void EQEnginePair::setChannelMode (ChannelMode::Type mode) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
     const auto isSplit = [] (int m)
-    { return m >= sum && m <= right; };
+    { return m >= ChannelMode::sum && m <= ChannelMode::right; };
 
     // Mono and Stereo leave the side delay standing; entering a split mode from them
     // must not replay what it held from an earlier split mode.
@@ -295,7 +295,7 @@ void EQEnginePair::setOutDrive (double drive) noexcept
             engine.getBandSet().setOutDrive(drive); });
 }
 
-void EQEnginePair::setOutStageModel (int model) noexcept
+void EQEnginePair::setOutStageModel (OutStageModel::Type model) noexcept
 {
     withActive ([model] (auto& engine)
                 {
@@ -326,7 +326,7 @@ void EQEnginePair::setEqSaturation (int flag) noexcept
             engine.getBandSet().setEqSaturation(flag != 0); });
 }
 
-void EQEnginePair::setModel (int model, const juce::String& expressionText)
+void EQEnginePair::setModel (EqModel::Type model, const juce::String& expressionText)
 {
     withActive ([model, &expressionText] (auto& engine)
                 {
@@ -338,7 +338,7 @@ void EQEnginePair::setModel (int model, const juce::String& expressionText)
         auto& bands = engine.getBandSet();
         bands.setModel(model);
         if (expressionText.isNotEmpty() && bands.getExpression().compile(expressionText))
-            bands.setModel(4); });
+            bands.setModel(EqModel::custom); });
 }
 
 void EQEnginePair::setBand (int band, double frequency, double gain, int shape, bool bypass)

@@ -10,6 +10,7 @@
 
 #include "engine/DelayLine.h"
 #include "engine/EQEngine.h"
+#include "engine/EngineModes.h"
 #include "engine/SampleTypes.h"
 
 #include <juce_core/juce_core.h>
@@ -17,16 +18,6 @@
 class EQEnginePair
 {
 public:
-    enum ChannelMode
-    {
-        mono = 0,
-        stereo = 1,
-        sum = 2,
-        diff = 3,
-        left = 4,
-        right = 5
-    };
-
     // A sample of this magnitude or more (or not a number) zeroes its frame. The
     // limit (+100 dBFS) holds for the output too: only a runaway design (a custom
     // model's huge gain, say) gets there, and a float host would otherwise receive
@@ -52,8 +43,8 @@ public:
 
     // Both engines; prepare and reset must follow. Returns false for an
     // unknown quality.
-    bool setQualityModeField (int quality) noexcept;
-    int getQualityMode() const noexcept;
+    bool setQualityModeField (EngineQuality::Type quality) noexcept;
+    EngineQuality::Type getQualityMode() const noexcept;
     int getLatency() const noexcept;
     // Refreshes the active engine's Live correction; nothing while not in Live.
     // The audio thread in real time passes false: it then skips the refresh
@@ -62,23 +53,23 @@ public:
 
     // Channel routing. Changing which engine is active hands the running state
     // over (see activate()).
-    void setChannelMode (int mode) noexcept;
-    int getChannelMode() const noexcept { return channelMode; }
+    void setChannelMode (ChannelMode::Type mode) noexcept;
+    ChannelMode::Type getChannelMode() const noexcept { return channelMode; }
     void setMonoInput (bool isMono) noexcept;
     bool isMonoInput() const noexcept { return monoInput; }
-    bool isStereoEngineActive() const noexcept { return channelMode == stereo && ! monoInput; }
+    bool isStereoEngineActive() const noexcept { return channelMode == ChannelMode::stereo && ! monoInput; }
 
     void setBypass (bool bypassed) noexcept;
     void setOutputGain (double gain, bool autoGain);
     void setOutDrive (double drive) noexcept;
-    void setOutStageModel (int model) noexcept;
+    void setOutStageModel (OutStageModel::Type model) noexcept;
     // Frequencies are normalised to the host rate; the engine's band set runs
     // at the oversampled rate, so they are divided by the factor.
     void setHighPass (double frequency, bool enabled);
     void setEqSaturation (int flag) noexcept;
-    // Built-in model index 0..3; a non-empty expression text that compiles
-    // switches the band set to the custom model (4).
-    void setModel (int model, const juce::String& expressionText);
+    // A built-in model; a non-empty expression text that compiles switches the
+    // band set to EqModel::custom.
+    void setModel (EqModel::Type model, const juce::String& expressionText);
     void setBand (int band, double frequency, double gain, int shape, bool bypass);
 
     juce::String takeExpressionError();
@@ -123,6 +114,6 @@ private:
     EQEngine<S_Sample> stereoEngine;
     EQEngine<double> monoEngine;
     DelayLine<double> sideDelay;
-    int channelMode = mono;
+    ChannelMode::Type channelMode = ChannelMode::mono;
     bool monoInput = false;
 };

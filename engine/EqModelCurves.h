@@ -6,15 +6,7 @@
 // constant in them is deliberate.
 
 #include "engine/AnalogSection.h"
-
-namespace EqModel
-{
-constexpr int american = 0;
-constexpr int british = 1;
-constexpr int german = 2;
-constexpr int soviet = 3;
-constexpr int custom = 4;   // a user model written as an expression
-}   // namespace EqModel
+#include "engine/EngineModes.h"
 
 // Bell Q (larger is narrower) of `model` at the linear gain `gain`.
 double bellQForModel (int model, double gain) noexcept;

@@ -1,10 +1,12 @@
 #include "engine/FilterDesign.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
+constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double twoPi = 6.283185307179586;
 
 bool allFinite (const Biquad<double>& s) noexcept

@@ -448,7 +448,7 @@ void LiveFirChain<T>::setModel (int model, const juce::String& expressionText)
 
     edit.bands.setModel (model);
     if (expressionText.isNotEmpty() && edit.bands.getExpression().compile (expressionText))
-        edit.bands.setModel (4);
+        edit.bands.setModel (EqModel::custom);
 
     // The model shapes every band's curve.
     redesignEditFilters();

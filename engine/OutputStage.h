@@ -8,19 +8,14 @@
 #include "engine/FilterSections.h"
 #include "engine/HysteresisStage.h"
 #include "engine/SampleTypes.h"
+#include "engine/EngineModes.h"
 #include "engine/SoftGainCell.h"
-
-namespace OutStageModel
-{
-constexpr int linear = 0;
-constexpr int silky = 1;
-constexpr int mellow = 2;
-constexpr int deep = 3;
-constexpr int funky = 4;
-}   // namespace OutStageModel
 
 // Level of Silky's harmonics relative to the signal at a drive of 1 (-80 dB).
 inline const double silkyHarmonicScale = db2lin (-80.0);
+
+// The stage's drive is the OUT Drive parameter's linear gain times this factor.
+inline constexpr double outDriveFactor = 1.995;
 
 template <typename T>
 class OutputStage

@@ -1,5 +1,7 @@
 #include "engine/Oversampling.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -8,7 +10,7 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = juce::MathConstants<double>::pi;
 
 double sevenTermWindow (double t) noexcept
 {

@@ -58,6 +58,7 @@ public:
     int getMaxInt (int index) const;
     void markAllChanged (uint32_t bits);
     void markChanged (int index, uint32_t bits);
+    // The engine's form of the value (linear gain for dB), see Parameter::getDisplayValue.
     double getDisplayValue (int index) const;
     int getValueAsInt (int index) const;
     bool getValueAsBool (int index) const;

@@ -84,6 +84,8 @@ public:
     virtual void setMinMax (double newMin, double newMax);
     virtual void setValue (double newValue, bool force);
 
+    // The value in the engine's form: linear gain for a gain in dB, a frequency
+    // rounded as its text shows it, otherwise the value itself.
     virtual double getDisplayValue() const;
     virtual int getValueAsInt() const;
     virtual bool getValueAsBool() const;

@@ -173,11 +173,11 @@ void DataInterface::sendDataValue (const juce::var& value)
     if (connection == nullptr)
     {
         const juce::ScopedLock lock (callbackLock);
-        setDataValue (0, value);
+        setDataValue (DataValue::heldPeakReset, value);
         return;
     }
 
-    const juce::var message (juce::Array<juce::var> { juce::var (0), value });
+    const juce::var message (juce::Array<juce::var> { juce::var ((int) DataValue::heldPeakReset), value });
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {

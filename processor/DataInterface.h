@@ -12,6 +12,24 @@ constexpr int makeDataMessageCode (char a, char b, char c, char d)
                   | ((juce::uint32) (juce::uint8) c << 8) | (juce::uint32) (juce::uint8) d);
 }
 
+/** The product's data values by index, as the editor asks for them. */
+namespace DataValue
+{
+enum Index : int
+{
+    monoFlag = 0,   ///< bool: the input is mono
+    bypassedFlag,   ///< bool: bypassed by the host or the Bypass parameter
+    heldPeak,   ///< double: the largest absolute output sample since it was cleared
+    outStageLevel,   ///< double 0..1: how hard the OUT stage works (0 while Linear)
+    eqSatLevel,   ///< double 0..1: how hard EQ saturation works (0 while off)
+    engineMessage,   ///< text: the custom model's expression error (void when none)
+    count,
+
+    /** The one value the editor writes (sendDataValue): writing it clears the held peak. */
+    heldPeakReset = 0
+};
+}
+
 /** The channel through which the editor reads values only the audio side knows
     (meters, held peak, flags, the engine message) and resets the held peak.
 
@@ -21,7 +39,7 @@ constexpr int makeDataMessageCode (char a, char b, char c, char d)
 class DataInterface : public AudioProcessorRemoteDSP
 {
 public:
-    static constexpr int numDataValues = 6;
+    static constexpr int numDataValues = DataValue::count;
 
     static constexpr int controlCode = makeDataMessageCode ('c', 't', 'r', '0');   ///< set a value: [index, value]
     static constexpr int requestCode = makeDataMessageCode ('r', 'e', 'q', '0');   ///< request values: [index, ...]
@@ -54,7 +72,7 @@ public:
     /** Clears every changed bit; on the remote path sends the pending requests. */
     bool sendRequests();
 
-    /** Sets data value 0 (the held-peak reset). */
+    /** Sets data value DataValue::heldPeakReset. */
     void sendDataValue (const juce::var& value);
 
     bool isValueChanged (int index) const noexcept;

@@ -76,9 +76,6 @@ constexpr double customGainLimit = 60.0;
 inline constexpr const char* gainSnapSpec = "-18,-16,-14,-12,-10,-8,-6,-4,-2,0,2,4,6,8,10,12,14,16,18";
 inline constexpr const char* hpFreqSnapSpec = "10,15,20,30,40,60,85,120,170,250,350";
 
-// The OUT Drive factor between the parameter's linear value and the engine's drive.
-constexpr double outDriveFactor = 1.995;
-
 // The eight per-band suffixes of a custom model's data keys, in key order.
 inline constexpr std::array<const char*, 8> bandKeySuffixes {
     "_FREQ_SNAPMAP", "_GAIN_SNAPMAP", "_FREQ_MIN", "_FREQ_MAX",

@@ -3,6 +3,8 @@
 #include "processor/DataInterface.h"
 #include "processor/MessageThreadHandOff.h"
 
+#include "engine/SampleTypes.h"
+
 #include "params/GlobalParamList.h"
 #include "params/ParamController.h"
 
@@ -43,8 +45,13 @@ public:
     class VennbrookAudioPlayHead;
 
     static constexpr const char* productName = "VBK KEL LustreEQ";
-    static constexpr const char* productVersion = "1.3.8";
+    // From the build's project version, so the state, the host and the plug-in
+    // bundles report one version.
+    static constexpr const char* productVersion = LUSTRE_VERSION_STRING;
     static constexpr const char* settingsFileName = "VBK KEL LustreEQ.conf";
+    // Audio runs through the engine in frames of this many samples; each frame ends
+    // with one parameter delivery.
+    static constexpr int frameLength = SampleBlock<double>::maxFilled;
 
     VennbrookAudioProcessor (std::unique_ptr<ParamManager> manager, const std::vector<DataSlot>& dataSlots,
                              const BusesProperties& buses);

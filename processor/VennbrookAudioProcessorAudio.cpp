@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int frameLength = 32;
 constexpr int sampleCountLimit = 1000000000;
 constexpr int maxDeliveryPasses = 3;
 }

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int frameLength = 32;
 // From this block length on the audio thread refreshes the Live filter itself.
 constexpr int longBlockLength = 1024;
 constexpr int refreshIntervalMs = 20;
@@ -238,17 +237,17 @@ juce::var VennbrookTemplateAudioProcessor::getDataValue (int index)
 {
     switch (index)
     {
-        case 0:
+        case DataValue::monoFlag:
             return monoInput.load();
-        case 1:
+        case DataValue::bypassedFlag:
             return hostBypassed.load();
-        case 2:
+        case DataValue::heldPeak:
             return heldPeak;
-        case 3:
+        case DataValue::outStageLevel:
             return juce::jlimit (0.0, 1.0, pair.getOutStageLevel());
-        case 4:
+        case DataValue::eqSatLevel:
             return juce::jlimit (0.0, 1.0, pair.getEqSatLevel());
-        case 5:
+        case DataValue::engineMessage:
         {
             // Bad model data first; an expression error follows on the next request.
             auto message = std::exchange (modelRangeMessage, {});
@@ -265,6 +264,6 @@ juce::var VennbrookTemplateAudioProcessor::getDataValue (int index)
 
 void VennbrookTemplateAudioProcessor::setDataValue (int index, const juce::var&)
 {
-    if (index == 0)
+    if (index == DataValue::heldPeakReset)
         heldPeak = 0.0;
 }

@@ -1,3 +1,8 @@
+// LustreEQ's own processor (the class keeps the framework's template name): the
+// equaliser's engine pair, the thread that keeps the Live correction filter
+// current, and the mapping of the 21 parameters onto the engine.
+//
+// Lock order: the callback lock before the engine lock, everywhere.
 #pragma once
 
 #include "processor/ProductParameters.h"
@@ -10,11 +15,6 @@
 #include <bitset>
 #include <functional>
 
-// The product processor: the equaliser's engine pair, the thread that keeps the
-// Live correction filter current, and the mapping of the 21 parameters onto the
-// engine.
-//
-// Lock order: the callback lock before the engine lock, everywhere.
 class VennbrookTemplateAudioProcessor : public VennbrookAudioProcessor
 {
 public:

@@ -11,13 +11,6 @@ using namespace ProductParameters;
 
 namespace
 {
-enum Quality
-{
-    qualityFull = 0,
-    qualityEco = 1,
-    qualityLive = 2
-};
-
 double readNumber (const juce::String& text)
 {
     return NumberText::read (text).value_or (0.0);
@@ -66,7 +59,7 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
             break;
         }
         case outSatModel:
-            pair.setOutStageModel (paramController.getValueAsInt (outSatModel));
+            pair.setOutStageModel (static_cast<OutStageModel::Type> (paramController.getValueAsInt (outSatModel)));
             break;
         case outSatDrive:
             pair.setOutDrive (paramController.getDisplayValue (outSatDrive) * outDriveFactor);
@@ -148,7 +141,7 @@ void VennbrookTemplateAudioProcessor::deliverBand (int bandIndex)
 
 void VennbrookTemplateAudioProcessor::deliverChannelMode()
 {
-    const auto newMode = paramController.getValueAsInt (mode);
+    const auto newMode = static_cast<ChannelMode::Type> (paramController.getValueAsInt (mode));
     const auto oldMode = pair.getChannelMode();
 
     if (newMode == oldMode)
@@ -161,7 +154,7 @@ void VennbrookTemplateAudioProcessor::deliverChannelMode()
     }
 
     // Into or out of Stereo the active engine changes, and it must get every value.
-    if ((oldMode == EQEnginePair::stereo) != (newMode == EQEnginePair::stereo))
+    if ((oldMode == ChannelMode::stereo) != (newMode == ChannelMode::stereo))
         paramController.markAllChanged (Parameter::changedEngine);
 }
 
@@ -175,7 +168,7 @@ void VennbrookTemplateAudioProcessor::changeEqModel()
         applyBandModelData (b, keys.bands[(size_t) b]);
 
     const auto expression = paramController.getDataString (keys.expression);
-    pair.setModel (model, expression);
+    pair.setModel (static_cast<EqModel::Type> (model), expression);
     customModelInUse = expression.isNotEmpty();
 
     for (const auto& band : bands)
@@ -280,13 +273,14 @@ void VennbrookTemplateAudioProcessor::restoreProductSnaps (int index, const char
 void VennbrookTemplateAudioProcessor::setQualityMode (int newQuality)
 {
     const auto oldQuality = pair.getQualityMode();
+    const auto quality = static_cast<EngineQuality::Type> (newQuality);
 
-    if (newQuality == oldQuality)
+    if (quality == oldQuality)
         return;
 
     const juce::ScopedLock engineLock (getEngineLock());
 
-    if (! pair.setQualityModeField (newQuality))
+    if (! pair.setQualityModeField (quality))
         return;
 
     pair.prepare (hostSampleRate.load());
@@ -296,6 +290,6 @@ void VennbrookTemplateAudioProcessor::setQualityMode (int newQuality)
     keepOnlyHostNotifications (hostBits);
     updateLatency (pair.getLatency());
 
-    if ((oldQuality == qualityLive) != (newQuality == qualityLive))
+    if ((oldQuality == EngineQuality::live) != (quality == EngineQuality::live))
         paramController.markAllChanged (Parameter::changedEngine);
 }

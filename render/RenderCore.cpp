@@ -12,14 +12,14 @@ Settings typicalSettings (double sampleRate, int quality, bool monoInput)
     Settings s;
     s.sampleRate = sampleRate;
     s.quality = quality;
-    s.channelMode = monoInput ? 0 : 1;
+    s.channelMode = monoInput ? ChannelMode::mono : ChannelMode::stereo;
     s.monoInput = monoInput;
     s.bands[0] = { false, 0, 120.0, 4.0 };
     s.bands[1] = { false, 0, 1500.0, -5.0 };
     s.bands[2] = { false, 0, 9000.0, 6.0 };
     s.highPass = true;
     s.highPassHz = 40.0;
-    s.outStage = 1;
+    s.outStage = OutStageModel::silky;
     s.outDriveDb = 3.0;
     s.eqSaturation = true;
     return s;
@@ -27,21 +27,21 @@ Settings typicalSettings (double sampleRate, int quality, bool monoInput)
 
 bool configure (EQEnginePair& pair, const Settings& s)
 {
-    const bool qualityTaken = pair.setQualityModeField (s.quality);
+    const bool qualityTaken = pair.setQualityModeField (static_cast<EngineQuality::Type> (s.quality));
     pair.setMonoInput (s.monoInput);
-    pair.setChannelMode (s.channelMode);
+    pair.setChannelMode (static_cast<ChannelMode::Type> (s.channelMode));
     pair.prepare (s.sampleRate);
 
     const double rate = s.sampleRate;
-    pair.setModel (s.model, s.expression);
+    pair.setModel (static_cast<EqModel::Type> (s.model), s.expression);
     for (int b = 0; b < 3; ++b)
     {
         const BandSetting& band = s.bands[static_cast<std::size_t> (b)];
         pair.setBand (b, band.frequencyHz / rate, db2lin (band.gainDb), band.shape, band.bypass);
     }
     pair.setHighPass (s.highPassHz / rate, s.highPass);
-    pair.setOutStageModel (s.outStage);
-    pair.setOutDrive (db2lin (s.outDriveDb) * driveScale);
+    pair.setOutStageModel (static_cast<OutStageModel::Type> (s.outStage));
+    pair.setOutDrive (db2lin (s.outDriveDb) * outDriveFactor);
     pair.setEqSaturation (s.eqSaturation ? 1 : 0);
     pair.setOutputGain (db2lin (s.outputGainDb), s.autoGain);
     pair.setBypass (s.bypass);

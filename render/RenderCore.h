@@ -7,7 +7,7 @@
 //
 // Settings are given in user units (hertz, decibels) and converted the way the
 // processor hands them to the engine: frequencies divided by the host rate,
-// gains through db2lin, OUT drive times 1.995.
+// gains through db2lin, OUT drive times outDriveFactor.
 
 #include "engine/Decibels.h"
 #include "engine/EQEnginePair.h"
@@ -30,15 +30,15 @@ struct BandSetting
 struct Settings
 {
     double sampleRate = 44100.0;
-    int quality = 0;   // 0 Full, 1 Eco
-    int channelMode = 1;   // Mono, Stereo, Sum, Diff, Left, Right
+    int quality = EngineQuality::full;   // EngineQuality
+    int channelMode = ChannelMode::stereo;   // ChannelMode; any int, so tests can pass unknown modes
     bool monoInput = false;
     std::array<BandSetting, 3> bands {};
     bool highPass = false;
     double highPassHz = 30.0;
-    int model = 0;   // American, British, German, Soviet
+    int model = EqModel::american;   // EqModel, built-in
     juce::String expression;   // custom model (empty: built-in)
-    int outStage = 0;   // Linear, Silky, Mellow, Deep, Funky
+    int outStage = OutStageModel::linear;   // OutStageModel
     double outDriveDb = 0.0;
     bool eqSaturation = false;
     double outputGainDb = 0.0;
@@ -56,8 +56,6 @@ struct Signal
 // A typical mix setting: three bands boosting and cutting, high-pass on, OUT
 // Stage Silky with some drive, EQ Sat on.
 Settings typicalSettings (double sampleRate, int quality, bool monoInput = false);
-
-constexpr double driveScale = 1.995;
 
 // Prepares the pair for the settings and sends every value to the active
 // engine, starting fully processed (or fully bypassed) with clean state.

@@ -106,7 +106,7 @@ TEST (CustomModel, ExpressionWithoutFilterKeepsTheBandsOfTheModelBefore)
 
     auto pair = std::make_unique<EQEnginePair>();
     render::configure (*pair, s);
-    pair->setModel (1, "seq(set_g(gain), peak(g, 1, freq))");
+    pair->setModel (EqModel::british, "seq(set_g(gain), peak(g, 1, freq))");
     for (int b = 0; b < 3; ++b)
     {
         const auto& band = s.bands[static_cast<std::size_t> (b)];
@@ -160,7 +160,7 @@ TEST (CustomModel, HostileTextsLeaveTheOutputAsItWas)
         {
             auto pair = std::make_unique<EQEnginePair>();
             render::configure (*pair, s);
-            pair->setModel (s.model, juce::String (h.text));
+            pair->setModel (static_cast<EqModel::Type> (s.model), juce::String (h.text));
             for (int b = 0; b < 3; ++b)
             {
                 const auto& band = s.bands[static_cast<std::size_t> (b)];
@@ -172,7 +172,9 @@ TEST (CustomModel, HostileTextsLeaveTheOutputAsItWas)
             for (std::size_t i = 0; i < out.left.size(); ++i)
                 ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << h.text.substr (0, 50);
             if (quality != 2)   // Live output also carries the refresh timing
+            {
                 EXPECT_TRUE (sameSignal (out, expected)) << h.text.substr (0, 50) << ", quality " << quality;
+            }
         }
     }
 }

@@ -134,7 +134,7 @@ render::Signal renderCase (const GoldenCase& c)
     render::Signal output = render::process (*pair, part (0, half), c.frameSize);
     pair->setHighPass (settings.highPassHz / c.rate, false);
     pair->setBand (1, 1500.0 / c.rate, db2lin (3.0), 0, false);
-    pair->setOutDrive (db2lin (-4.0) * render::driveScale);
+    pair->setOutDrive (db2lin (-4.0) * outDriveFactor);
     const render::Signal rest = render::process (*pair, part (half, signalLength), c.frameSize);
     output.left.insert (output.left.end(), rest.left.begin(), rest.left.end());
     output.right.insert (output.right.end(), rest.right.begin(), rest.right.end());

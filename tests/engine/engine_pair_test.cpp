@@ -140,7 +140,9 @@ TEST (EQEnginePair, BadSampleGuard)
                 EXPECT_EQ (frame.count, 17);
                 EXPECT_EQ (frameIsZero (frame), c.zeroes) << c.value << " lane " << lane << " @" << position;
                 if (! c.zeroes)
+                {
                     EXPECT_EQ (sampleLane (frame[position], lane), c.value);
+                }
 
                 SampleBlock<double> mono (17);
                 std::copy (l.begin(), l.end(), mono.data());
@@ -214,15 +216,15 @@ TEST (EQEnginePair, ModelAndExpression)
 {
     auto pair = makePair (render::Settings {});
     auto& bands = pair->getStereoEngine().getBandSet();
-    pair->setModel (2, "");
-    EXPECT_EQ (bands.getModel(), 2);
+    pair->setModel (EqModel::german, "");
+    EXPECT_EQ (bands.getModel(), EqModel::german);
     EXPECT_TRUE (pair->takeExpressionError().isEmpty());
-    pair->setModel (1, "1 + (");
-    EXPECT_EQ (bands.getModel(), 1);
+    pair->setModel (EqModel::british, "1 + (");
+    EXPECT_EQ (bands.getModel(), EqModel::british);
     EXPECT_TRUE (pair->takeExpressionError().isNotEmpty());
     EXPECT_TRUE (pair->takeExpressionError().isEmpty());   // taken once
-    pair->setModel (3, "1");
-    EXPECT_EQ (bands.getModel(), 4);
+    pair->setModel (EqModel::soviet, "1");
+    EXPECT_EQ (bands.getModel(), EqModel::custom);
 }
 
 // A newly active engine starts from silence (no replay of its last use) and
@@ -234,12 +236,12 @@ TEST (EQEnginePair, EngineHandOver)
     auto pair = makePair (s);
     render::process (*pair, noiseSignal (400, 2));   // the mono engine holds loud history
 
-    pair->setChannelMode (1);
+    pair->setChannelMode (ChannelMode::stereo);
     pair->setBypass (true);   // stereo engine: fade out to dry
     render::process (*pair, render::Signal { std::vector<double> (2000), std::vector<double> (2000) });
     EXPECT_TRUE (pair->getStereoEngine().getCrossfade().isFullyBypassed());
 
-    pair->setChannelMode (0);
+    pair->setChannelMode (ChannelMode::mono);
     EXPECT_TRUE (pair->getMonoEngine().getCrossfade().getBypassParameter());
     EXPECT_EQ (pair->getMonoEngine().getCrossfade().getPosition(), 0);
     const auto out = render::process (*pair, render::Signal { std::vector<double> (400), std::vector<double> (400) });
@@ -253,14 +255,14 @@ TEST (EQEnginePair, SplitModesStartWithAnEmptySideDelay)
 {
     const render::Signal silence { std::vector<double> (2000), std::vector<double> (2000) };
 
-    for (const int split : { 2, 3, 4, 5 })
+    for (const auto split : { ChannelMode::sum, ChannelMode::diff, ChannelMode::left, ChannelMode::right })
     {
         render::Settings s;
         s.channelMode = split;
         auto pair = makePair (s);
         render::process (*pair, noiseSignal (400, 3));   // the side delay fills up
 
-        pair->setChannelMode (0);
+        pair->setChannelMode (ChannelMode::mono);
         render::process (*pair, silence);   // the mono engine runs out
         pair->setChannelMode (split);
         const auto out = render::process (*pair, silence);
@@ -303,7 +305,7 @@ TEST (EQEnginePair, FullPathSwitchesDoNotClick)
                 auto pair = makePair (s);
                 const auto set = [&] (bool on)
                 {
-                    pair->setOutStageModel (outStage && on ? 1 : 0);
+                    pair->setOutStageModel (outStage && on ? OutStageModel::silky : OutStageModel::linear);
                     pair->setEqSaturation (! outStage && on ? 1 : 0);
                 };
                 set (switchHalfway ? ! switchOn : switchOn);

@@ -163,7 +163,9 @@ TEST (CorrectionDesign, TruncationKeepsSignificantTapsUpToTheNextSignChange)
     for (int k = last + 1; k < count; ++k)
         EXPECT_GT (taps[last] * taps[k], 0.0) << "no sign change inside the kept taps";
     if (count < bins)
+    {
         EXPECT_LE (taps[last] * taps[count], 0.0);
+    }
 }
 
 namespace
@@ -788,7 +790,9 @@ TEST (LiveEngine, FlatSettingsPassTheInputToRounding)
         {
             ASSERT_NEAR (output.left[i], input.left[i], 1e-12) << i;
             if (! monoInput)
+            {
                 ASSERT_NEAR (output.right[i], input.right[i], 1e-12) << i;
+            }
         }
     }
 }
@@ -835,7 +839,7 @@ TEST (LiveEngine, MetersAndExpressionErrorsComeFromTheLiveChain)
     EXPECT_GT (pair->getEqSatLevel(), 0.0);
     EXPECT_EQ (pair->getStereoEngine().getBandSet().getOutStageLevel(), 0.0) << "the Full band set's meters stand still";
 
-    pair->setModel (0, "1 +");
+    pair->setModel (EqModel::american, "1 +");
     EXPECT_TRUE (pair->takeExpressionError().isNotEmpty());
     EXPECT_TRUE (pair->takeExpressionError().isEmpty());
 }

@@ -110,9 +110,9 @@ TEST_F (ProcessorTest, TheAudioCallbackAllocatesNothingWhileParametersChange)
         { Index::quality, 2 },
         { Index::lowBandGain, 6 },
         { Index::quality, 0 },
-        { Index::mode, EQEnginePair::sum },
-        { Index::mode, EQEnginePair::mono },
-        { Index::mode, EQEnginePair::stereo },
+        { Index::mode, ChannelMode::sum },
+        { Index::mode, ChannelMode::mono },
+        { Index::mode, ChannelMode::stereo },
         { Index::outSatModel, 1 },
         { Index::outSatModel, 4 },
         { Index::outSatDrive, 6 },
@@ -135,11 +135,13 @@ TEST_F (ProcessorTest, TheAudioCallbackAllocatesNothingWhileParametersChange)
         EXPECT_FALSE (parameter.isChanged (Parameter::changedEngine)) << parameter.getName();
 
         if (c.index == Index::quality)
+        {
             EXPECT_EQ (p->getEnginePair().getQualityMode(), (int) c.value);
+        }
 
         if (c.index == Index::eqModel && c.value == 2)
         {
-            EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getModel(), 4);
+            EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getModel(), EqModel::custom);
             EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 50.0);
         }
     }

@@ -62,7 +62,7 @@ TEST_F (ProcessorTest, ALatencyChangeWhileAudioRunsIsDeferred)
     ASSERT_EQ (p->getLatencySamples(), 183);
 
     setHostValue (*p, Index::quality, 1);   // Eco while prepared: deferred
-    EXPECT_EQ (p->getEnginePair().getQualityMode(), 1);
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::eco);
     EXPECT_EQ (p->getLatencySamples(), 183);
     EXPECT_EQ (p->getPendingLatency(), 16);
     EXPECT_TRUE (p->takeLatencyChangeDeferred (false));
@@ -87,7 +87,7 @@ TEST_F (ProcessorTest, OfflineRenderingCanForceFullQuality)
     setHostValue (*p, Index::quality, 1);
     p->setNonRealtime (true);
     p->prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p->getEnginePair().getQualityMode(), 0);
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full);
     EXPECT_EQ (p->getLatencySamples(), 183);
     EXPECT_EQ (param (*p, Index::quality).getValueText(), "Eco");
 
@@ -138,7 +138,7 @@ TEST_F (ProcessorTest, MissingInputChannelsOfAFloatBlockAreProcessedAsSilence)
     const auto render = [this] (juce::AudioBuffer<float>& buffer)
     {
         auto p = makeProcessor();
-        setHostValue (*p, Index::mode, EQEnginePair::sum);
+        setHostValue (*p, Index::mode, ChannelMode::sum);
         p->prepareToPlay (44100.0, 512);
         processInBlocks (*p, buffer, 512);
     };
@@ -162,29 +162,29 @@ TEST_F (ProcessorTest, TheDataValuesDescribeTheAudioSide)
     auto buffer = noise (2, 1024, 9);
     processInBlocks (*p, buffer, 512);
 
-    EXPECT_FALSE ((bool) p->getDataValue (0));
-    EXPECT_FALSE ((bool) p->getDataValue (1));
-    const auto peak = (double) p->getDataValue (2);
+    EXPECT_FALSE ((bool) p->getDataValue (DataValue::monoFlag));
+    EXPECT_FALSE ((bool) p->getDataValue (DataValue::bypassedFlag));
+    const auto peak = (double) p->getDataValue (DataValue::heldPeak);
     EXPECT_GT (peak, 0.0);
-    EXPECT_EQ ((double) p->getDataValue (3), 0.0);   // Linear: no OUT-stage level
-    EXPECT_EQ ((double) p->getDataValue (4), 0.0);   // EQ Sat off
-    EXPECT_TRUE (p->getDataValue (5).isVoid());
-    EXPECT_TRUE (p->getDataValue (6).isVoid());
+    EXPECT_EQ ((double) p->getDataValue (DataValue::outStageLevel), 0.0);   // Linear: no OUT-stage level
+    EXPECT_EQ ((double) p->getDataValue (DataValue::eqSatLevel), 0.0);   // EQ Sat off
+    EXPECT_TRUE (p->getDataValue (DataValue::engineMessage).isVoid());
+    EXPECT_TRUE (p->getDataValue (DataValue::count).isVoid());
 
     p->sendDataValue (juce::var());
-    EXPECT_EQ ((double) p->getDataValue (2), 0.0);
+    EXPECT_EQ ((double) p->getDataValue (DataValue::heldPeak), 0.0);
 
-    // Value 1 is the host's bypass of the last block, not the Bypass parameter.
+    // The bypassed flag is the host's bypass of the last block, not the Bypass parameter.
     setHostValue (*p, Index::bypass, 1);
     buffer = noise (2, 64, 9);
     processInBlocks (*p, buffer, 64);
-    EXPECT_FALSE ((bool) p->getDataValue (1));
+    EXPECT_FALSE ((bool) p->getDataValue (DataValue::bypassedFlag));
 
     juce::MidiBuffer midi;
     p->processBlockBypassed (buffer, midi);
-    EXPECT_TRUE ((bool) p->getDataValue (1));
+    EXPECT_TRUE ((bool) p->getDataValue (DataValue::bypassedFlag));
     p->processBlock (buffer, midi);
-    EXPECT_FALSE ((bool) p->getDataValue (1));
+    EXPECT_FALSE ((bool) p->getDataValue (DataValue::bypassedFlag));
 }
 
 TEST_F (ProcessorTest, AHostBypassFadesToTheDryInputDelayedByTheLatency)
@@ -230,7 +230,7 @@ TEST_F (ProcessorTest, AHostBypassFadesToTheDryInputDelayedByTheLatency)
         EXPECT_GT (std::abs (output.getSample (0, 2047) - input.getSample (0, 2047 - 183)), 0.01f);
         for (int i = 2048 + 1588 + 183; i < 8192; ++i)
             ASSERT_NEAR (output.getSample (0, i), input.getSample (0, i - 183), 1e-6f) << i;
-        EXPECT_TRUE ((bool) p->getDataValue (1));
+        EXPECT_TRUE ((bool) p->getDataValue (DataValue::bypassedFlag));
     }
 }
 
@@ -277,7 +277,7 @@ TEST_F (ProcessorTest, TheEditorHandsADeferredLatencyToTheHost)
     EXPECT_EQ (handOverDeferredLatency (*p), "");
 
     setHostValue (*p, Index::quality, 2);   // Live while audio runs: deferred
-    ASSERT_EQ (p->getEnginePair().getQualityMode(), 2);
+    ASSERT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::live);
     EXPECT_EQ (p->getLatencySamples(), 183);
     EXPECT_EQ (handOverDeferredLatency (*p), "The plugin latency has been changed to 0 samples.");
     EXPECT_EQ (p->getLatencySamples(), 0);

@@ -1,5 +1,7 @@
 #include "processor_test_support.h"
 
+#include <algorithm>
+
 using namespace processor_test;
 
 namespace
@@ -12,9 +14,15 @@ public:
     {
         delivered.push_back (index);
         VennbrookTemplateAudioProcessor::parameterChanged (index);
+
+        // Every frame starts with the priority delivery, so a priority parameter that
+        // stays pending is delivered exactly once per frame.
+        if (keepPriorityPending && index == Index::eqModel)
+            getParamController().markChanged (index, Parameter::changedEngine);
     }
 
     std::vector<int> delivered;
+    bool keepPriorityPending = false;
 };
 
 std::unique_ptr<RecordingProcessor> makePrepared (int blockSize)
@@ -49,7 +57,10 @@ TEST_F (ProcessorTest, AnEmptyBlockProcessesNoFrameAndDeliversNothing)
 TEST_F (ProcessorTest, ABlockOf33SamplesIsTwoFrames)
 {
     auto p = makePrepared (512);
+    p->keepPriorityPending = true;
+    p->getParamController().markChanged (Index::eqModel, Parameter::changedEngine);
     processSilence (*p, 33);
+    EXPECT_EQ (std::count (p->delivered.begin(), p->delivered.end(), Index::eqModel), 2);
     EXPECT_EQ (p->getProcessedSampleCount(), 33);
 }
 
@@ -173,9 +184,9 @@ TEST_F (ProcessorTest, ChannelModeChangesThroughStereoMarkEverything)
         return indicesWithEngineBit (*p).size();
     };
 
-    EXPECT_EQ (setMode (EQEnginePair::left), 21u);   // Stereo -> Left
-    EXPECT_EQ (setMode (EQEnginePair::right), 0u);   // Left -> Right
-    EXPECT_EQ (setMode (EQEnginePair::stereo), 21u);   // back into Stereo
+    EXPECT_EQ (setMode (ChannelMode::left), 21u);   // Stereo -> Left
+    EXPECT_EQ (setMode (ChannelMode::right), 0u);   // Left -> Right
+    EXPECT_EQ (setMode (ChannelMode::stereo), 21u);   // back into Stereo
 }
 
 TEST_F (ProcessorTest, QualityChangesMarkWhatTheEngineNeedsAgain)
@@ -190,16 +201,14 @@ TEST_F (ProcessorTest, QualityChangesMarkWhatTheEngineNeedsAgain)
         return indicesWithEngineBit (*p);
     };
 
-    EXPECT_EQ (setQuality (1), (std::vector<int> { 1, 4, 6, 10 }));   // Full -> Eco
-    EXPECT_EQ (p->getEnginePair().getQualityMode(), 1);
-    EXPECT_TRUE (setQuality (1).empty());   // the same again
+    EXPECT_EQ (setQuality (EngineQuality::eco), (std::vector<int> { 1, 4, 6, 10 }));   // Full -> Eco
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::eco);
+    EXPECT_TRUE (setQuality (EngineQuality::eco).empty());   // the same again
 
-    if (p->getEnginePair().setQualityModeField (1))   // Live runs only where the engine offers it
-    {
-        const auto marked = setQuality (2);
-        if (p->getEnginePair().getQualityMode() == 2)
-            EXPECT_EQ (marked.size(), 21u);
-    }
+    // Into Live the active engine runs another chain, which needs every value.
+    const auto marked = setQuality (EngineQuality::live);
+    ASSERT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::live);
+    EXPECT_EQ (marked.size(), 21u);
 }
 
 TEST_F (ProcessorTest, ACustomModelBringsBandRangesAndAModelWithoutDataRestoresThem)

@@ -35,7 +35,7 @@ TEST_F (ProcessorTest, EditorPollsWhileTheAudioThreadProcesses)
     for (int tick = 0; tick < 20; ++tick)
     {
         p->pollReplies();
-        if (p->isValueChanged (2))
+        if (p->isValueChanged (DataValue::heldPeak))
             ++peaksSeen;
         for (int i = 0; i < DataInterface::numDataValues; ++i)
             p->requestDataValue (i);

@@ -42,13 +42,13 @@ TEST_F (DataValuesTest, RequestedValuesArriveOnTheSameTickWhileTheHostIsIdle)
         p->requestDataValue (i);
     p->pollReplies();
 
-    EXPECT_TRUE (p->isValueChanged (0));
-    EXPECT_FALSE ((bool) p->getCachedValue (0));   // stereo input
-    EXPECT_FALSE ((bool) p->getCachedValue (1));   // not bypassed
-    EXPECT_NEAR ((double) p->getCachedValue (2), 0.5, 1e-3);
-    EXPECT_EQ ((double) p->getCachedValue (3), 0.0);   // Linear output stage
-    EXPECT_EQ ((double) p->getCachedValue (4), 0.0);   // EQ Sat off
-    EXPECT_FALSE (p->isValueChanged (5));   // no engine message
+    EXPECT_TRUE (p->isValueChanged (DataValue::monoFlag));
+    EXPECT_FALSE ((bool) p->getCachedValue (DataValue::monoFlag));   // stereo input
+    EXPECT_FALSE ((bool) p->getCachedValue (DataValue::bypassedFlag));   // not bypassed
+    EXPECT_NEAR ((double) p->getCachedValue (DataValue::heldPeak), 0.5, 1e-3);
+    EXPECT_EQ ((double) p->getCachedValue (DataValue::outStageLevel), 0.0);   // Linear output stage
+    EXPECT_EQ ((double) p->getCachedValue (DataValue::eqSatLevel), 0.0);   // EQ Sat off
+    EXPECT_FALSE (p->isValueChanged (DataValue::engineMessage));   // no engine message
 }
 
 TEST_F (DataValuesTest, LevelsAreClampedToTheUnitRange)
@@ -63,9 +63,9 @@ TEST_F (DataValuesTest, LevelsAreClampedToTheUnitRange)
 
     const double detector = p->getEnginePair().getOutStageLevel();
     ASSERT_GT (detector, 1.0);   // a hot drive reads above full scale
-    EXPECT_EQ ((double) p->getDataValue (3), 1.0);
-    EXPECT_GE ((double) p->getDataValue (4), 0.0);
-    EXPECT_LE ((double) p->getDataValue (4), 1.0);
+    EXPECT_EQ ((double) p->getDataValue (DataValue::outStageLevel), 1.0);
+    EXPECT_GE ((double) p->getDataValue (DataValue::eqSatLevel), 0.0);
+    EXPECT_LE ((double) p->getDataValue (DataValue::eqSatLevel), 1.0);
 }
 
 TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
@@ -79,18 +79,18 @@ TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
     processInBlocks (*p, buffer, 512);
 
     // Ticks as the editor runs them: collect and read, then ask again.
-    p->requestDataValue (5);
+    p->requestDataValue (DataValue::engineMessage);
     p->sendRequests();
     p->pollReplies();
-    EXPECT_TRUE (p->isValueChanged (5));
-    const auto text = p->getCachedValue (5).toString();
+    EXPECT_TRUE (p->isValueChanged (DataValue::engineMessage));
+    const auto text = p->getCachedValue (DataValue::engineMessage).toString();
     EXPECT_TRUE (text.startsWith ("parse error: ")) << text;
 
-    p->requestDataValue (5);
+    p->requestDataValue (DataValue::engineMessage);
     p->sendRequests();
     p->pollReplies();
-    EXPECT_FALSE (p->isValueChanged (5));   // taken once; the cache keeps the text
-    EXPECT_EQ (p->getCachedValue (5).toString(), text);
+    EXPECT_FALSE (p->isValueChanged (DataValue::engineMessage));   // taken once; the cache keeps the text
+    EXPECT_EQ (p->getCachedValue (DataValue::engineMessage).toString(), text);
 }
 
 TEST_F (DataValuesTest, AFrequencyRangeThatCannotBeLogarithmicIsReported)
@@ -109,10 +109,10 @@ TEST_F (DataValuesTest, AFrequencyRangeThatCannotBeLogarithmicIsReported)
             { { "CUSTOM_MODEL_Soviet_LOW_FREQ_MIN", c.min }, { "CUSTOM_MODEL_Soviet_LOW_FREQ_MAX", c.max } });
         setHostValue (*p, Index::eqModel, 3);
 
-        p->requestDataValue (5);
+        p->requestDataValue (DataValue::engineMessage);
         p->pollReplies();
-        ASSERT_TRUE (p->isValueChanged (5)) << c.min;
-        const auto text = p->getCachedValue (5).toString();
+        ASSERT_TRUE (p->isValueChanged (DataValue::engineMessage)) << c.min;
+        const auto text = p->getCachedValue (DataValue::engineMessage).toString();
         EXPECT_TRUE (text.contains ("LOW frequency range")) << text;
         EXPECT_TRUE (text.contains (c.min)) << text;
         EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 30.0);   // the range stays usable
@@ -129,7 +129,7 @@ TEST_F (DataValuesTest, ZeroWrittenByTheEditorClearsTheHeldPeakUntilTheNextFrame
     p->sendDataValue (juce::var (123));
     EXPECT_EQ (p->getHeldPeak(), 0.0);
 
-    p->setDataValue (3, juce::var (1.0));   // only value 0 is writable
+    p->setDataValue (DataValue::outStageLevel, juce::var (1.0));   // only the reset value is writable
     processInBlocks (*p, buffer, 512);
     EXPECT_GT (p->getHeldPeak(), 0.4);
 }

@@ -70,7 +70,7 @@ TEST_F (ProcessorTest, AFreshStateHoldsTheModelTheVersionAndTheInstanceName)
     const auto text = juce::String::fromUTF8 (bytes + 8);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <VBKKELLustreEQ"));
     EXPECT_FALSE (text.containsChar ('\n'));
-    EXPECT_TRUE (text.contains ("<info version=\"1.3.8\"/>"));
+    EXPECT_TRUE (text.contains (juce::String ("<info version=\"") + LUSTRE_VERSION_STRING + "\"/>"));
 
     const auto root = stateXml (block);
     ASSERT_NE (root, nullptr);
@@ -140,7 +140,7 @@ TEST_F (ProcessorTest, RefusedChunksFallBackToTheDefaultPreset)
         SCOPED_TRACE (c.name);
         expectDefaultWithLinkedAB (*p);
         EXPECT_EQ (p->getInstanceName(), "Kept");
-        EXPECT_EQ (p->getVersionText(), "1.3.8");
+        EXPECT_EQ (p->getVersionText(), LUSTRE_VERSION_STRING);
     }
 }
 
