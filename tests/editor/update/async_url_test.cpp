@@ -52,12 +52,12 @@ protected:
     }
 
     LocalHttpResponder responder { {
-        { "/version", { 200, "1.4" } },
-        { "/missing", { 404, "not found here" } },
-        { "/broken", { 500, "server fault" } },
-        { "/empty", { 200, "" } },
-        { "/moved", { 302, "", "Location: /version\r\n" } },
-        { "/stall", { 200, "", {}, true } },
+        { "/version", { 200, "1.4", {}, false, false } },
+        { "/missing", { 404, "not found here", {}, false, false } },
+        { "/broken", { 500, "server fault", {}, false, false } },
+        { "/empty", { 200, "", {}, false, false } },
+        { "/moved", { 302, "", "Location: /version\r\n", false, false } },
+        { "/stall", { 200, "", {}, true, false } },
         { "/slow", { 200, "1.", {}, false, true } },
     } };
 };

@@ -123,7 +123,7 @@ private:
 
         ++requests;
         const auto found = replies.find (path);
-        const auto reply = found != replies.end() ? found->second : HttpReply { 404, "no such page" };
+        const auto reply = found != replies.end() ? found->second : HttpReply { 404, "no such page", {}, false, false };
 
         if (reply.stallBeforeReply)
             return stall (client);

@@ -75,7 +75,9 @@ TEST (BinaryData, DocumentsAreReachableByNameAndByTheirOwnArrays)
         ASSERT_NE (root, nullptr) << document.name;
 
         if (document.root != nullptr)
+        {
             EXPECT_TRUE (root->hasTagName (document.root)) << document.name;
+        }
     }
 
     EXPECT_GT (BinaryData::presets_xmlSize, 10000);
