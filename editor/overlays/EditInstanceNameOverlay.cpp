@@ -1,0 +1,34 @@
+#include "editor/overlays/EditInstanceNameOverlay.h"
+
+#include "processor/InstanceRegistry.h"
+#include "processor/VennbrookAudioProcessor.h"
+
+EditInstanceNameOverlay::EditInstanceNameOverlay (const juce::String& windowTitle, VennbrookAudioProcessor& processorToRename)
+    : NameEntryOverlay (windowTitle, "Rename Instance"), processor (&processorToRename)
+{
+    nameEditor.setText (processor->getInstanceName(), true);
+    // The notification arrives later; the button is right from the start.
+    updateConfirmButton();
+}
+
+void EditInstanceNameOverlay::textEditorReturnKeyPressed (juce::TextEditor& editor)
+{
+    if (&editor == &nameEditor && nameEditor.getText().trim().isNotEmpty())
+        confirm();
+}
+
+bool EditInstanceNameOverlay::isAcceptable (const juce::String& text) const
+{
+    if (text.isEmpty())
+        return false;
+
+    const juce::ScopedLock lock (InstanceRegistry::getLock());
+    return ! InstanceRegistry::isNameTaken (text, nullptr);
+}
+
+void EditInstanceNameOverlay::confirm()
+{
+    processor->setInstanceName (nameEditor.getText().trim(), false);
+    sendActionMessage ("editInstanceNamerOverlay_rename");
+    sendChangeMessage();
+}

@@ -1,0 +1,105 @@
+// The state code as text: what a copy writes and what a paste takes from a text.
+#include "editor/state/PresetNameRules.h"
+#include "editor/state/StateCode.h"
+
+#include "params/ParamController.h"
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String defaultCode()
+{
+    VennbrookTemplateAudioProcessor processor;
+    return StateCode::makeStateCode (processor.getParamController());
+}
+}   // namespace
+
+TEST (StateCode, DefaultCodeIsOneElementOnOneLineInParameterOrder)
+{
+    VennbrookTemplateAudioProcessor processor;
+    auto& manager = processor.getParamController().getParamManager();
+    const auto code = StateCode::makeStateCode (processor.getParamController());
+
+    EXPECT_TRUE (code.startsWith ("<VBKKELLustreEQ lowBandGainParam=\"")) << code;
+    EXPECT_TRUE (code.endsWith ("/>"));
+    EXPECT_FALSE (code.containsAnyOf ("\r\n"));
+    EXPECT_FALSE (code.contains ("<?xml"));
+
+    // Attributes: the stored parameters in index order, then the data strings.
+    const auto element = juce::parseXML (code);
+    ASSERT_NE (element, nullptr);
+    juce::StringArray expected;
+    for (int i = 0; i < manager.getCount(); ++i)
+        if ((manager.getParam (i).getFlags() & Parameter::flagNotStored) == 0)
+            expected.add (manager.getParam (i).getID());
+    juce::StringArray names;
+    for (int i = 0; i < element->getNumAttributes(); ++i)
+        names.add (element->getAttributeName (i));
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (names[i], expected[i]) << i;
+    for (int i = expected.size(); i < names.size(); ++i)
+        EXPECT_TRUE (manager.getDataKeys().count (names[i]) == 1) << names[i];
+}
+
+TEST (StateCode, PasteFindsTheCodeOrNothing)
+{
+    const auto code = defaultCode();
+    const auto body = code.fromFirstOccurrenceOf ("<VBKKELLustreEQ", false, false);
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* root;   // null: no element
+    };
+    const std::vector<Case> cases {
+        { "plain code", code, "VBKKELLustreEQ" },
+        { "mail body around a code", "Hi,\n\n-------- copy code below --------\n" + code + "\n-------- above --------\nBye />", "VBKKELLustreEQ" },
+        { "paid edition", "<VBKKELLustreEQPE" + body, "VBKKELLustreEQPE" },
+        { "maker's generic root", "see <Vennbrook" + body, "VBKKELLustreEQ" },
+        { "generic root written open and closed", "<Vennbrook lowBandGainParam=\"0\"></Vennbrook>", "VBKKELLustreEQ" },
+        { "truncated", code.substring (0, code.length() / 2), nullptr },
+        { "plain text", "just some words", nullptr },
+        { "another product", "<SomethingElse a=\"1\"/>", nullptr },
+        { "another root after the tag", "<VBKKELLustreEQX a=\"1\"/>", nullptr },
+        { "empty", {}, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto element = StateCode::extractStateCodeElement (c.text);
+        const auto root = element != nullptr ? element->getTagName() : juce::String();
+        EXPECT_EQ (root, juce::String (c.root)) << c.what;
+    }
+}
+
+TEST (StateCode, GenericNameInsideValuesIsKept)
+{
+    const auto element = StateCode::extractStateCodeElement (
+        "<Vennbrook _preset_name=\"Vennbrook Mix\" lowBandGainParam=\"1\"/>");
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getStringAttribute ("_preset_name"), "Vennbrook Mix");
+}
+
+TEST (StateCode, OversizedPasteIsNotRead)
+{
+    const auto padding = juce::String::repeatedString ("x", StateCode::maximumPastedLength);
+    EXPECT_EQ (StateCode::extractStateCodeElement (defaultCode() + padding), nullptr);
+}
+
+TEST (PresetNameRules, PastedNamesGetWhatTypingGives)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "Mix 2", "Mix 2" },
+        { "Mix_2.\"x\"", "Mix2x" },
+        { "(Bass) +3, -1", "(Bass) +3, -1" },
+        { juce::String::repeatedString ("a", 40), juce::String::repeatedString ("a", 32) },
+        { juce::CharPointer_UTF8 ("Gr\xc3\xbcn"), "Grn" },
+    };
+    for (const auto& [pasted, kept] : cases)
+        EXPECT_EQ (PresetNameRules::restrict(pasted), kept) << pasted;
+}
