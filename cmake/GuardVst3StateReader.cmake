@@ -13,15 +13,7 @@
 # reader.
 
 file(READ "${SOURCE}" text)
-
-function(insert_after anchor addition)
-  string(FIND "${text}" "${anchor}" position)
-  if(position EQUAL -1)
-    message(FATAL_ERROR "VST3 state guard: this JUCE's wrapper lacks the line\n${anchor}")
-  endif()
-  string(REPLACE "${anchor}" "${anchor}${addition}" patched "${text}")
-  set(text "${patched}" PARENT_SCOPE)
-endfunction()
+string(REPLACE "\r\n" "\n" text "${text}")   # the wrapper is written with CRLF line ends
 
 function(replace_once anchor replacement)
   string(FIND "${text}" "${anchor}" position)
@@ -30,6 +22,11 @@ function(replace_once anchor replacement)
   endif()
   string(REPLACE "${anchor}" "${replacement}" patched "${text}")
   set(text "${patched}" PARENT_SCOPE)
+endfunction()
+
+function(insert_after anchor addition)
+  replace_once("${anchor}" "${anchor}${addition}")
+  set(text "${text}" PARENT_SCOPE)
 endfunction()
 
 # "VstW", header length, version, bypass: the length must leave the bank inside.
