@@ -1,0 +1,285 @@
+#include "editor/settings/LocalDataManager.h"
+
+#include "params/MakerData.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace LocalDataManager
+{
+namespace
+{
+    const char* const topLevelMarker = "global.conf";
+    const char* const productName = "VBK KEL LustreEQ";
+
+    Result failure (const juce::String& title, const juce::String& message) { return { false, title, message }; }
+    Result success (const juce::String& title, const juce::String& message) { return { true, title, message }; }
+
+    Result invalidPackage()
+    {
+        return failure ("Invalid local data package",
+                        "The file doesn't appear to be a valid local data package. Only packages created via the "
+                        "export function can be imported.");
+    }
+
+    // Every regular file under the folder, walked without following links, so a link
+    // inside the data folder can neither leak outside files into a package nor loop.
+    void collectFiles (const juce::File& folder, juce::Array<juce::File>& found)
+    {
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        {
+            if (child.isSymbolicLink())
+                continue;
+            if (child.isDirectory())
+                collectFiles (child, found);
+            else if (child.existsAsFile())
+                found.add (child);
+        }
+    }
+
+    // Owner write bit on one entry the user owns; links are left alone, as are entries
+    // of other users (changing those is not ours to do).
+    void addOwnerWriteBit (const juce::File& entry)
+    {
+        struct stat info
+        {
+        };
+        const auto path = entry.getFullPathName().toStdString();
+        if (::lstat (path.c_str(), &info) != 0 || S_ISLNK (info.st_mode) || info.st_uid != ::getuid())
+            return;
+        if ((info.st_mode & S_IWUSR) == 0)
+            ::chmod (path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+    }
+
+    void makeOwnerWritable (const juce::File& folder)
+    {
+        addOwnerWriteBit (folder);
+        if (folder.isSymbolicLink() || ! folder.isDirectory())
+            return;
+        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        {
+            if (child.isSymbolicLink())
+                continue;
+            if (child.isDirectory())
+                makeOwnerWritable (child);
+            else
+                addOwnerWriteBit (child);
+        }
+    }
+
+    bool probeWrite (const juce::File& folder)
+    {
+        const auto probe = folder.getChildFile (".tmp");
+        if (! probe.create())
+            return false;
+        probe.deleteFile();
+        return true;
+    }
+
+    struct PackageEntry
+    {
+        int index;
+        juce::String relativePath;
+        bool isFolder;
+    };
+
+    // Checks the whole archive before anything is unpacked; returns the entries to
+    // write, or nothing when the package must be refused.
+    bool planPackage (const juce::ZipFile& zip, juce::Array<PackageEntry>& plan)
+    {
+        const auto count = zip.getNumEntries();
+        if (count <= 0 || count > maxPackageEntries)
+            return false;
+
+        juce::int64 totalBytes = 0;
+        bool hasMarker = false;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto* entry = zip.getEntry (i);
+            if (entry == nullptr || entry->isSymbolicLink)
+                return false;
+            const auto isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
+            const auto relative = sanitiseEntryName (entry->filename);
+            if (relative.isEmpty())
+                return false;
+            totalBytes += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
+            if (totalBytes > maxPackageBytes)
+                return false;
+            if (! isFolder && relative == topLevelMarker)
+                hasMarker = true;
+            plan.add ({ i, relative, isFolder });
+        }
+        return hasMarker;
+    }
+
+    // Copies exactly the entry's declared size: a stream that yields more than the
+    // archive declared is refused, so the size cap holds for what is written.
+    bool unpackEntry (juce::ZipFile& zip, const PackageEntry& entry, const juce::File& folder)
+    {
+        const auto target = folder.getChildFile (entry.relativePath);
+        if (! target.isAChildOf (folder))
+            return false;
+        if (entry.isFolder)
+            return target.createDirectory().wasOk();
+        if (! target.getParentDirectory().createDirectory().wasOk())
+            return false;
+
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (entry.index));
+        if (in == nullptr)
+            return false;
+        const auto declared = zip.getEntry (entry.index)->uncompressedSize;
+        juce::FileOutputStream out (target);
+        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
+            return false;   // a repeated entry replaces the earlier one instead of appending
+        const auto copied = out.writeFromInputStream (*in, declared);
+        if (copied != declared || ! in->isExhausted())
+            return false;
+        out.flush();
+        return out.getStatus().wasOk();
+    }
+
+    bool unpackPackage (juce::ZipFile& zip, const juce::Array<PackageEntry>& plan, const juce::File& folder)
+    {
+        for (const auto& entry : plan)
+            if (! unpackEntry (zip, entry, folder))
+                return false;
+        return folder.getChildFile (topLevelMarker).existsAsFile() && ! folder.getChildFile (topLevelMarker).isSymbolicLink();
+    }
+
+    // The unpacked folder takes the data folder's place; the data folder becomes ".old".
+    Result swapIn (const juce::File& unpacked)
+    {
+        const auto data = getDataFolder();
+        const auto previous = getPreviousDataFolder();
+        if (previous.exists() && ! previous.deleteRecursively())
+            return failure ("Local data import failed",
+                            "The previous local data in " + previous.getFullPathName() + " could not be removed. Nothing was changed.");
+
+        const auto hadData = data.exists();
+        if (hadData && ! data.moveFileTo (previous))
+            return failure ("Local data import failed", "The local data folder could not be moved aside. Nothing was changed.");
+
+        if (! unpacked.moveFileTo (data))
+        {
+            const auto restored = ! hadData || previous.moveFileTo (data);
+            return failure ("Local data import failed",
+                            restored ? juce::String ("The new local data could not be put in place. The previous local data was restored.")
+                                     : "The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
+                                           + previous.getFullPathName() + ".");
+        }
+
+        return success ("Local data import complete",
+                        "The local data package has been imported. The previous local data is kept in " + previous.getFullPathName() + ".");
+    }
+}   // namespace
+
+juce::File getDataFolder() { return juce::File (getMakerDataPath ({})); }
+juce::File getTemporaryFolder() { return getDataFolder().getSiblingFile (getDataFolder().getFileName() + ".temp"); }
+juce::File getPreviousDataFolder() { return getDataFolder().getSiblingFile (getDataFolder().getFileName() + ".old"); }
+
+juce::String sanitiseEntryName (const juce::String& name)
+{
+    const auto path = name.replaceCharacter ('\\', '/');
+    if (path.isEmpty() || path.startsWithChar ('/') || path.startsWithChar ('~'))
+        return {};
+    if (path.length() >= 2 && path[1] == ':')
+        return {};   // a drive form such as C: or C:/x
+
+    juce::StringArray parts;
+    for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
+    {
+        if (part == "..")
+            return {};
+        if (part.isNotEmpty() && part != ".")
+            parts.add (part);
+    }
+    return parts.joinIntoString ("/");
+}
+
+Result exportLocalData (const juce::File& target)
+{
+    const auto data = getDataFolder();
+    if (! data.getChildFile (topLevelMarker).existsAsFile())
+        return failure ("Can't find local data", "Error: Invalid local data structure.");
+
+    juce::Array<juce::File> files;
+    collectFiles (data, files);
+
+    juce::ZipFile::Builder builder;
+    for (const auto& file : files)
+        if (file != target)
+            builder.addFile (file, 0, file.getRelativePathFrom (data));
+
+    // Built beside the target, so the final move stays on one file system and the old
+    // file survives any failure before it.
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    {
+        juce::FileOutputStream out (temporary.getFile(), 16384);
+        written = out.openedOk() && builder.writeToStream (out, nullptr);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+        return failure ("Local data export failed", "The local data package could not be written to " + target.getFullPathName() + ".");
+
+    return success ("Local data export complete", "The local data package has been exported.");
+}
+
+Result importLocalData (const juce::File& package)
+{
+    if (! package.existsAsFile() || package.isSymbolicLink())
+        return invalidPackage();
+
+    juce::ZipFile zip (package);
+    juce::Array<PackageEntry> plan;
+    if (! planPackage (zip, plan))
+        return invalidPackage();
+
+    const auto temporary = getTemporaryFolder();
+    temporary.deleteRecursively();
+    if (! temporary.createDirectory().wasOk())
+        return failure ("Opening file failed", "Failed to unzip the provided file.");
+
+    Result result;
+    if (! unpackPackage (zip, plan, temporary))
+        result = failure ("Opening file failed", "Failed to unzip the provided file.");
+    else
+        result = swapIn (temporary);
+
+    temporary.deleteRecursively();
+    return result;
+}
+
+Result deleteLocalData()
+{
+    bool removed = true;
+    for (const auto& folder : { getDataFolder(), getTemporaryFolder(), getPreviousDataFolder() })
+        removed = folder.deleteRecursively() && removed;
+
+    if (! removed)
+        return failure ("Local data not deleted", "Some of the local data could not be deleted.");
+    return success ("Local data deleted", "Local data has been deleted.");
+}
+
+Result ensureWritable()
+{
+    const auto data = getDataFolder();
+    data.createDirectory();
+    // The permission bits decide as well as the access check: an administrator
+    // account passes every access check, yet the other plug-ins' own writers refuse
+    // a read-only file.
+    if (isReadOnlyFile (data))
+        makeOwnerWritable (data);
+    if (probeWrite (data))
+        return success ({}, {});
+
+    makeOwnerWritable (data);
+    if (probeWrite (data))
+        return success ({}, {});
+
+    return failure (productName,
+                    "Can't get write access to config directory: " + data.getFullPathName() + "\n\n"
+                        + "Please verify the access rights for your computer user.");
+}
+}   // namespace LocalDataManager

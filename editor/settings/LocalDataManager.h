@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The maker's local-data folder as a whole: export to a ZIP package, import of such
+    a package in its place, deletion and the write check. No GUI here: each operation
+    returns what the user is to be told, and the settings page shows it.
+
+    The folder and its two siblings ("<folder>.temp" for unpacking, "<folder>.old"
+    for the content before the last import) all live in the user's application-data
+    folder, so the swap after an import is a rename on one file system.
+*/
+namespace LocalDataManager
+{
+struct Result
+{
+    bool succeeded = false;
+    juce::String title, message;
+
+    // An operation that ends without telling the user anything (nothing to do).
+    bool isSilent() const noexcept { return title.isEmpty() && message.isEmpty(); }
+};
+
+juce::File getDataFolder();
+juce::File getTemporaryFolder();
+juce::File getPreviousDataFolder();
+
+/** Writes every regular file under the data folder into the package, stored by its
+    relative path. The package is built in a temporary file beside the target and only
+    replaces the target once it is complete, so a failed export keeps the old file.
+    Symbolic links are skipped. */
+Result exportLocalData (const juce::File& target);
+
+/** Checks the whole package before anything is written (relative names only, no
+    links, bounded entry count and size, a top-level "global.conf"), unpacks it into a
+    fresh temporary folder, then swaps it in: the previous ".old" goes, the data folder
+    becomes ".old", the temporary folder becomes the data folder. When the swap fails
+    the old folder is put back. */
+Result importLocalData (const juce::File& package);
+
+/** Removes the data folder together with its ".old" and ".temp" siblings. */
+Result deleteLocalData();
+
+/** Makes sure a file can be created in the data folder, creating the folder when
+    missing and, when needed, giving the owner write permission on the entries the
+    user owns (never through links). Leaves no probe file behind. */
+Result ensureWritable();
+
+// Limits of an importable package: far above what the maker's plug-ins keep, low
+// enough that a crafted archive cannot fill the disk.
+constexpr int maxPackageEntries = 10000;
+constexpr juce::int64 maxPackageBytes = 256 * 1024 * 1024;
+
+/** The entry name as a safe relative path with forward slashes, or an empty string
+    when the name is absolute, climbs out ("..") or names a home or drive. */
+juce::String sanitiseEntryName (const juce::String& name);
+}   // namespace LocalDataManager

@@ -1,0 +1,269 @@
+#include "editor/settings/LocalDataManager.h"
+#include "tests/support/FreshHomeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <sys/stat.h>
+
+namespace
+{
+using Files = std::map<juce::String, juce::String>;
+
+// Every regular file under the folder by relative path with its content.
+Files readTree (const juce::File& folder)
+{
+    Files files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        files[entry.getFile().getRelativePathFrom (folder)] = entry.getFile().loadFileAsString();
+    return files;
+}
+
+void writeTree (const juce::File& folder, const Files& files)
+{
+    for (const auto& [path, text] : files)
+    {
+        const auto file = folder.getChildFile (path);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
+}
+
+// A package with the given stored names and texts, written the way any ZIP tool would.
+juce::File makePackage (const juce::File& file, const Files& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, text] : entries)
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0, name, juce::Time::getCurrentTime());
+    juce::FileOutputStream out (file);
+    builder.writeToStream (out, nullptr);
+    return file;
+}
+
+juce::StringArray entryNames (const juce::File& package)
+{
+    juce::ZipFile zip (package);
+    juce::StringArray names;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        names.add (zip.getEntry (i)->filename);
+    names.sort (false);
+    return names;
+}
+
+class LocalDataTest : public FreshHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshHomeTest::SetUp();
+        data = LocalDataManager::getDataFolder();
+        writeTree (data, original);
+    }
+
+    juce::File data;
+    const Files original { { "global.conf", "<global/>" }, { "VBK KEL LustreEQ.conf", "<settings a=\"1\"/>" }, { "presets/Mine.xml", "<preset/>" } };
+};
+}   // namespace
+
+TEST_F (LocalDataTest, ExportListsEveryFileByRelativePathAndSkipsLinks)
+{
+    ASSERT_TRUE (home.createSymbolicLink (data.getChildFile ("outside-link"), true));
+    const auto target = home.getChildFile ("out.zip");
+    ASSERT_TRUE (target.replaceWithText ("old content"));
+
+    const auto result = LocalDataManager::exportLocalData (target);
+
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_EQ (result.title, "Local data export complete");
+    EXPECT_EQ (entryNames (target), juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml" }));
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*out.zip*").size(), 1) << "no temporary file is left beside the target";
+}
+
+TEST_F (LocalDataTest, ExportFailureKeepsTheOldContentAndExportWithoutGlobalConfIsRefused)
+{
+    // A folder in the target's place: the finished package cannot be moved there.
+    const auto target = home.getChildFile ("out.zip");
+    ASSERT_TRUE (target.createDirectory().wasOk());
+    ASSERT_TRUE (target.getChildFile ("kept.txt").replaceWithText ("old content"));
+
+    const auto failed = LocalDataManager::exportLocalData (target);
+    EXPECT_FALSE (failed.succeeded);
+    EXPECT_EQ (target.getChildFile ("kept.txt").loadFileAsString(), "old content");
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*out*").size(), 0) << "no temporary file is left";
+
+    data.getChildFile ("global.conf").deleteFile();
+    const auto refused = LocalDataManager::exportLocalData (home.getChildFile ("new.zip"));
+    EXPECT_EQ (refused.title, "Can't find local data");
+    EXPECT_EQ (refused.message, "Error: Invalid local data structure.");
+    EXPECT_FALSE (home.getChildFile ("new.zip").exists());
+}
+
+TEST_F (LocalDataTest, ExportThenImportRestoresTheFilesAndKeepsThePreviousOnesInOld)
+{
+    const auto package = home.getChildFile ("package.zip");
+    ASSERT_TRUE (LocalDataManager::exportLocalData (package).succeeded);
+
+    data.getChildFile ("VBK KEL LustreEQ.conf").replaceWithText ("changed");
+    data.getChildFile ("added.txt").replaceWithText ("added later");
+    LocalDataManager::getPreviousDataFolder().getChildFile ("stale.txt").create();
+    const auto beforeImport = readTree (data);
+
+    const auto result = LocalDataManager::importLocalData (package);
+
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_EQ (result.title, "Local data import complete");
+    EXPECT_TRUE (result.message.contains (LocalDataManager::getPreviousDataFolder().getFullPathName()));
+    EXPECT_EQ (readTree (data), original);
+    EXPECT_EQ (readTree (LocalDataManager::getPreviousDataFolder()), beforeImport);
+    EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
+}
+
+TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File (const juce::File&)> make;
+    };
+    const Files good { { "global.conf", "<g/>" } };
+    auto withExtra = [good] (const char* name)
+    {
+        return [good, name] (const juce::File& f)
+        {
+            auto entries = good;
+            entries[name] = "escaped";
+            return makePackage (f, entries);
+        };
+    };
+    const Case cases[] = {
+        { "no global.conf", [] (const juce::File& f)
+          { return makePackage (f, { { "other.conf", "x" } }); } },
+        { "global.conf in a sub-folder", [] (const juce::File& f)
+          { return makePackage (f, { { "sub/global.conf", "x" } }); } },
+        { "empty file", [] (const juce::File& f)
+          { f.create(); return f; } },
+        { "not a ZIP", [] (const juce::File& f)
+          { f.replaceWithText ("just text, no archive"); return f; } },
+        { "../x", withExtra ("../x") },
+        { "/tmp/x", withExtra ("/tmp/lustre-escape-x") },
+        { "~/x", withExtra ("~/x") },
+        { "..\\x", withExtra ("..\\x") },
+        { "a/../../x", withExtra ("a/../../x") },
+        { "C:/x", withExtra ("C:/x") },
+        { "symlink entry", [this] (const juce::File& f)
+          {
+              const auto source = home.getChildFile ("source");
+              writeTree (source, { { "global.conf", "<g/>" } });
+              home.createSymbolicLink (source.getChildFile ("link"), true);
+              juce::ZipFile::Builder builder;
+              builder.addFile (source.getChildFile ("global.conf"), 0, "global.conf");
+              builder.addFile (source.getChildFile ("link"), 0, "link");
+              juce::FileOutputStream out (f);
+              builder.writeToStream (out, nullptr);
+              return f;
+          } },
+        { "over the size cap", [] (const juce::File& f)
+          {
+              juce::ZipFile::Builder builder;
+              builder.addEntry (new juce::MemoryInputStream ("<g/>", 4, true), 0, "global.conf", {});
+              juce::MemoryBlock big ((size_t) LocalDataManager::maxPackageBytes + 1, true);
+              builder.addEntry (new juce::MemoryInputStream (big, true), 9, "big.bin", {});
+              juce::FileOutputStream out (f);
+              builder.writeToStream (out, nullptr);
+              return f;
+          } },
+    };
+
+    const auto homeBefore = readTree (home);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto package = c.make (home.getChildFile ("crafted.zip"));
+        const auto dataBefore = readTree (data);
+        const auto others = readTree (home);
+
+        const auto result = LocalDataManager::importLocalData (package);
+
+        EXPECT_FALSE (result.succeeded);
+        EXPECT_EQ (result.title, "Invalid local data package");
+        EXPECT_EQ (readTree (data), dataBefore);
+        EXPECT_EQ (readTree (home), others);
+        EXPECT_FALSE (LocalDataManager::getPreviousDataFolder().exists());
+        EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
+        EXPECT_FALSE (home.getChildFile ("x").exists());
+        EXPECT_FALSE (juce::File ("/tmp/lustre-escape-x").exists());
+        home.getChildFile ("source").deleteRecursively();
+        package.deleteFile();
+    }
+    EXPECT_EQ (readTree (home), homeBefore);
+}
+
+TEST_F (LocalDataTest, SanitisedNamesTable)
+{
+    const std::pair<const char*, const char*> table[] = {
+        { "global.conf", "global.conf" },
+        { "presets\\Mine.xml", "presets/Mine.xml" },
+        { "./a//b", "a/b" },
+        { "../x", "" },
+        { "/tmp/x", "" },
+        { "~/x", "" },
+        { "..\\x", "" },
+        { "C:\\x", "" },
+        { "a/../b", "" },
+    };
+    for (const auto& [name, expected] : table)
+        EXPECT_EQ (LocalDataManager::sanitiseEntryName (name), juce::String (expected)) << name;
+}
+
+TEST_F (LocalDataTest, DeleteRemovesTheDataFolderWithItsSiblings)
+{
+    LocalDataManager::getPreviousDataFolder().getChildFile ("a").create();
+    LocalDataManager::getTemporaryFolder().getChildFile ("b").create();
+
+    const auto result = LocalDataManager::deleteLocalData();
+
+    EXPECT_EQ (result.title, "Local data deleted");
+    EXPECT_EQ (result.message, "Local data has been deleted.");
+    for (const auto& folder : { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
+        EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
+}
+
+namespace
+{
+bool ownerMayWrite (const juce::File& f)
+{
+    struct stat info
+    {
+    };
+    return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & S_IWUSR) != 0;
+}
+}   // namespace
+
+TEST_F (LocalDataTest, WriteCheckRepairsTheOwnersWriteBitNeverThroughLinksAndLeavesNoProbe)
+{
+    const auto outside = home.getChildFile ("outside.txt");
+    outside.create();
+    outside.setReadOnly (true);
+    outside.createSymbolicLink (data.getChildFile ("link-out"), true);
+    data.getChildFile ("presets").setReadOnly (true, true);
+    data.setReadOnly (true);
+
+    const auto result = LocalDataManager::ensureWritable();
+
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_TRUE (result.isSilent());
+    EXPECT_FALSE (data.getChildFile (".tmp").exists());
+    for (const auto& f : { data, data.getChildFile ("presets"), data.getChildFile ("presets/Mine.xml") })
+        EXPECT_TRUE (ownerMayWrite (f)) << f.getFullPathName();
+    EXPECT_FALSE (ownerMayWrite (outside)) << "links are never followed";
+    outside.setReadOnly (false);
+}
+
+TEST_F (LocalDataTest, WriteCheckCreatesAMissingFolder)
+{
+    data.deleteRecursively();
+    EXPECT_TRUE (LocalDataManager::ensureWritable().succeeded);
+    EXPECT_TRUE (data.isDirectory());
+    EXPECT_EQ (data.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
