@@ -1,5 +1,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+
 #include <utility>
 
 namespace
@@ -266,4 +268,9 @@ void VennbrookTemplateAudioProcessor::setDataValue (int index, const juce::var&)
 {
     if (index == DataValue::heldPeakReset)
         heldPeak = 0.0;
+}
+
+juce::AudioProcessorEditor* VennbrookTemplateAudioProcessor::createEditor()
+{
+    return new VennbrookTemplateAudioProcessorEditor (*this);
 }

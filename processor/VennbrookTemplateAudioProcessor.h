@@ -51,6 +51,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
     // The legacy AAX plug-in ids (stereo 'jcaa', mono 'jcab'); JUCE's own rule
     // still gives the ids of the normal description.
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,

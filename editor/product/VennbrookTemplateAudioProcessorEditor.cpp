@@ -1,0 +1,14 @@
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+
+VennbrookTemplateAudioProcessorEditor::VennbrookTemplateAudioProcessorEditor (VennbrookAudioProcessor& processor)
+    : VennbrookEditor (processor)
+{
+    setBaseSize (baseContentWidth, baseContentHeight);
+    setUiScale (scale);
+}
+
+VennbrookTemplateAudioProcessorEditor::~VennbrookTemplateAudioProcessorEditor()
+{
+    // No frame may run while this class's members are being destroyed.
+    stopFrames();
+}

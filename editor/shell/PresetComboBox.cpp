@@ -1,0 +1,117 @@
+#include "editor/shell/PresetComboBox.h"
+
+#include "editor/shell/VennbrookEditor.h"
+
+#include "params/ParamController.h"
+
+PresetComboBox::PresetComboBox()
+    : juce::ComboBox (juce::String())
+{
+    setRepaintsOnMouseActivity (false);
+    setPaintingIsUnclipped (true);
+}
+
+PresetComboBox::~PresetComboBox() = default;
+
+juce::PopupMenu PresetComboBox::buildMenu (const MenuFlags& flags)
+{
+    juce::PopupMenu menu;
+    menu.addItem (resetToOriginal, "Reset to Original State", flags.resetEnabled);
+
+    if (! flags.userItemsShown)
+        return menu;
+
+    menu.addSeparator();
+    menu.addItem (saveAsNewUserPreset, "Save As New Global User Preset...", true);
+    menu.addItem (overwriteUserPreset, "Overwrite/Rename Selected User Preset...", flags.overwriteEnabled);
+    menu.addItem (deleteUserPreset, "Delete Selected User Preset", flags.deleteEnabled);
+    menu.addSeparator();
+    menu.addItem (saveAsDefault, "Save As Default State", true);
+    menu.addItem (revertDefault, "Revert Default State To Factory Setting", flags.revertDefaultEnabled);
+    menu.addSeparator();
+    menu.addItem (copyState, "Copy State (Ctrl+C)", true);
+    menu.addItem (pasteState, "Paste State (Ctrl+V)", true);
+    menu.addItem (shareState, "Share State...", true);
+    return menu;
+}
+
+bool PresetComboBox::isSlotSelectable (const ParamController& controller, int slot)
+{
+    const auto& manager = controller.getParamManager();
+    return manager.isFactorySlot (slot) || manager.slotExists (slot);
+}
+
+void PresetComboBox::fillItems (const ParamController& controller)
+{
+    clear (juce::dontSendNotification);
+    const auto& manager = controller.getParamManager();
+    const int firstUser = manager.getFirstUserSlot();
+
+    for (int slot = 0; slot < firstUser; ++slot)
+        addItem (controller.getPresetName (slot), slot + 1);
+
+    if (controller.getUserPresetCount() > 0)
+    {
+        addSeparator();
+        for (int slot = firstUser; slot < ParamManager::bankSize; ++slot)
+        {
+            addItem (controller.getPresetName (slot), slot + 1);
+            setItemEnabled (slot + 1, isSlotSelectable (controller, slot));
+        }
+    }
+
+    setSelectedId (manager.getCurrentSlot() + 1, juce::dontSendNotification);
+}
+
+void PresetComboBox::refreshItems (const ParamController& controller)
+{
+    for (int slot = 0; slot < ParamManager::bankSize; ++slot)
+    {
+        const int id = slot + 1;
+        if (indexOfItemId (id) < 0)
+            continue;
+
+        changeItemText (id, controller.getPresetName (slot));
+        setItemEnabled (id, isSlotSelectable (controller, slot));
+    }
+
+    setText (controller.getCurrentPresetName(), juce::dontSendNotification);
+}
+
+void PresetComboBox::setScale (float newScale)
+{
+    scale = newScale;
+    resized();
+}
+
+void PresetComboBox::mouseDown (const juce::MouseEvent& event)
+{
+    juce::ComboBox::mouseDown (event);
+
+    auto* parent = getParentComponent();
+    const bool parentEnabled = parent == nullptr || parent->isEnabled();
+    if (isEnabled() && parentEnabled && event.mods.isRightButtonDown())
+        showMenu();
+}
+
+void PresetComboBox::showMenu()
+{
+    auto menu = buildMenu (flags);
+    menu.setLookAndFeel (&menuLook);
+
+    // The menu closes asynchronously: only a safe pointer to the editor it was opened
+    // for may reach its result, and a closed editor drops it.
+    juce::Component::SafePointer<juce::Component> target (getParentComponent());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [target] (int result)
+                        {
+                            if (auto* editor = dynamic_cast<VennbrookEditor*> (target.getComponent()))
+                                editor->handleMenuCommand (result);
+                        });
+}
+
+void PresetComboBox::resized()
+{
+    juce::ComboBox::resized();   // positions the text through the look, when not empty
+    menuLook.setScale (scale);
+}

@@ -1,0 +1,491 @@
+// The editor shell in-process under Xvfb: stored scale and version bookkeeping, frame
+// pacing and the registry, the curtain, the top bar's geometry and states, the preset
+// box and its menu, the latency hand-off and the control map.
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/shell/EditorRegistry.h"
+#include "editor/shell/SharedDefaultLook.h"
+
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GuiTestSupport;
+
+namespace
+{
+constexpr int qualityIndex = 20;
+
+// Records the menu commands that reach the editor, also after it was deleted.
+std::vector<int> menuCommands;
+
+class RecordingEditor : public VennbrookTemplateAudioProcessorEditor
+{
+public:
+    using VennbrookEditor::controlMap;
+    using VennbrookTemplateAudioProcessorEditor::VennbrookTemplateAudioProcessorEditor;
+
+    void handleMenuCommand (int itemId) override
+    {
+        menuCommands.push_back (itemId);
+        VennbrookTemplateAudioProcessorEditor::handleMenuCommand (itemId);
+    }
+};
+
+class EditorShell : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        menuCommands.clear();
+    }
+
+    void open()
+    {
+        editor = std::make_unique<RecordingEditor> (*processor);
+    }
+
+    // Frames by hand: the timer thread is stopped, every call is one frame.
+    void openWithoutFrameThread()
+    {
+        open();
+        editor->stopFrames();
+    }
+
+    void store (const juce::String& section, const juce::String& key, const juce::String& value)
+    {
+        processor->getParamController().setSetting (section, key, value);
+    }
+
+    juce::String stored (const juce::String& section, const juce::String& key)
+    {
+        juce::String value;
+        processor->getParamController().getSetting (section, key, {}, value);
+        return value;
+    }
+
+    juce::Component& child (const juce::String& id)
+    {
+        auto* found = editor->findChildWithID (id);
+        EXPECT_NE (found, nullptr) << id;
+        return *found;
+    }
+
+    std::unique_ptr<VennbrookTemplateAudioProcessor> processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    std::unique_ptr<RecordingEditor> editor;
+};
+}
+
+TEST_F (EditorShell, StoredScaleIsReadOnceEverywhereAndWrittenBack)
+{
+    struct Row
+    {
+        const char* storedText;   // nullptr: the key is missing
+        float scale;
+        int width, height;
+    };
+
+    const Row rows[] = {
+        { "1,25", 1.25f, 894, 279 },
+        { "2", 1.5f, 1073, 335 },
+        { "abc", 1.0f, 715, 223 },
+        { "1.5", 1.5f, 1073, 335 },
+        { "", 1.0f, 715, 223 },
+        { nullptr, 1.0f, 715, 223 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.storedText == nullptr ? "missing" : row.storedText);
+        if (row.storedText != nullptr)
+            store ("ui_scale", "scale", row.storedText);
+
+        open();
+        EXPECT_EQ (editor->getUiScale(), row.scale);
+        EXPECT_EQ (editor->getWidth(), row.width);
+        EXPECT_EQ (editor->getHeight(), row.height);
+        EXPECT_EQ (stored ("ui_scale", "scale"), juce::String (row.scale, 2));
+        editor.reset();
+    }
+}
+
+TEST_F (EditorShell, VersionBookkeepingMovesToTheBuiltInVersion)
+{
+    store ("current_version", "version", "1.3.7");
+    store ("last_update_check", "version", "1.3.7");
+    open();
+
+    EXPECT_EQ (stored ("current_version", "version"), "1.3.8");
+    EXPECT_EQ (stored ("last_update_check", "version"), "1.3.8");
+    EXPECT_EQ (editor->getLatestVersion(), "1.3.8");
+}
+
+TEST_F (EditorShell, FramePauseFollowsTheClampedRate)
+{
+    open();
+    const std::pair<int, unsigned int> rows[] = { { 25, 40 }, { 30, 33 }, { 5, 200 }, { 0, 200 }, { 1000, 10 }, { -3, 10 } };
+
+    for (auto [fps, pause] : rows)
+    {
+        editor->setFrameRate (fps);
+        EXPECT_EQ (editor->getFramePause(), pause) << fps;
+    }
+}
+
+TEST_F (EditorShell, StoredFrameRateStartsTheFramesAndCurtainLiftsAtTheFourthFrame)
+{
+    store ("refreshRate", "fps", "100");
+    open();
+    EXPECT_EQ (editor->getFramePause(), 10u);
+    EXPECT_TRUE (editor->isCurtainShowing());
+
+    // The curtain covers the whole editor in opaque black.
+    const auto snapshot = paintComponent (*editor);
+    EXPECT_EQ (pixelAt (snapshot, editor->getWidth() / 2, editor->getHeight() / 2), juce::Colour (0xff000000));
+    EXPECT_EQ (pixelAt (snapshot, 10, 10), juce::Colour (0xff000000));
+
+    ASSERT_TRUE (pumpMessagesUntil ([this]
+                                    { return editor->getFrameCounter() >= 6; },
+                                    3000));
+    EXPECT_FALSE (editor->isCurtainShowing());
+}
+
+TEST_F (EditorShell, CurtainStepsFrameByFrame)
+{
+    openWithoutFrameThread();
+    const std::tuple<int, bool, float> rows[] = { { 1, true, 1.0f }, { 2, true, 1.0f }, { 3, true, 0.5f }, { 4, false, 0.5f } };
+
+    for (auto [frame, showing, alpha] : rows)
+    {
+        editor->timerCallback();
+        EXPECT_EQ (editor->getFrameCounter(), frame);
+        EXPECT_EQ (editor->isCurtainShowing(), showing) << frame;
+        if (showing)
+            EXPECT_NEAR (editor->getCurtainAlpha(), alpha, 1.0f / 255.0f) << frame;   // alpha is kept in 8 bits
+    }
+}
+
+TEST_F (EditorShell, QueuedFrameOfADeletedEditorRunsNothing)
+{
+    open();
+    auto* address = static_cast<VennbrookEditor*> (editor.get());
+    const auto generation = editor->getFrameGeneration();
+
+    juce::ReferenceCountedObjectPtr<VennbrookEditor::TimerThreadMessage> message (
+        new VennbrookEditor::TimerThreadMessage (address, generation));
+    ASSERT_TRUE (message->post());
+    editor.reset();
+
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return message->done.wait (0); }));
+    EXPECT_FALSE (EditorRegistry::getInstance().contains (address));
+}
+
+TEST_F (EditorShell, RegistryRefusesAStaleGeneration)
+{
+    open();
+    auto& registry = EditorRegistry::getInstance();
+    const auto generation = editor->getFrameGeneration();
+
+    EXPECT_FALSE (registry.acquire (editor.get(), generation + 1000));
+    ASSERT_TRUE (registry.acquire (editor.get(), generation));
+    EXPECT_EQ (registry.getBusyCount (editor.get()), 1);
+    registry.release (editor.get(), generation);
+    EXPECT_EQ (registry.getBusyCount (editor.get()), 0);
+}
+
+TEST_F (EditorShell, EveryOpenEditorSharesOneDefaultLookUntilTheLastCloses)
+{
+    open();
+    auto second = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+    EXPECT_EQ (SharedDefaultLook::getReferenceCount(), 2);
+    auto* shared = &juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_NE (dynamic_cast<LookAndFeelOverlay*> (shared), nullptr);
+
+    editor.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+    second.reset();
+    EXPECT_EQ (SharedDefaultLook::getReferenceCount(), 0);
+    EXPECT_EQ (dynamic_cast<LookAndFeelOverlay*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST_F (EditorShell, TopBarGeometryAtTwoScales)
+{
+    struct Row
+    {
+        const char* scaleText;
+        std::map<juce::String, juce::Rectangle<int>> bounds;
+    };
+
+    const Row rows[] = {
+        { "1.0",
+          { { "undo", { 3, 3, 24, 22 } },
+            { "redo", { 28, 3, 24, 22 } },
+            { "presetBox", { 66, 3, 214, 22 } },
+            { "previous", { 281, 3, 24, 11 } },
+            { "next", { 281, 14, 24, 11 } },
+            { "stateA", { 319, 3, 36, 22 } },
+            { "copyAToB", { 356, 3, 36, 22 } },
+            { "help", { 637, 3, 24, 22 } },
+            { "settings", { 662, 3, 24, 22 } },
+            { "patronEdition", { 687, 3, 24, 22 } } } },
+        { "1.25",
+          { { "undo", { 4, 4, 30, 28 } },
+            { "redo", { 35, 4, 30, 28 } },
+            { "presetBox", { 83, 4, 268, 28 } },
+            { "previous", { 352, 4, 30, 14 } },
+            { "next", { 352, 18, 30, 14 } },
+            { "stateA", { 400, 4, 45, 28 } },
+            { "copyAToB", { 446, 4, 45, 28 } },
+            { "help", { 797, 4, 30, 28 } },
+            { "settings", { 828, 4, 30, 28 } },
+            { "patronEdition", { 859, 4, 30, 28 } } } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.scaleText);
+        store ("ui_scale", "scale", row.scaleText);
+        open();
+        for (const auto& [id, expected] : row.bounds)
+            EXPECT_EQ (child (id).getBounds(), expected) << id;
+        editor.reset();
+    }
+}
+
+TEST_F (EditorShell, UndoTooltipsFollowTheHistory)
+{
+    openWithoutFrameThread();
+    auto& controller = processor->getParamController();
+    editor->timerCallback();
+    auto& undo = dynamic_cast<juce::Button&> (child ("undo"));
+    auto& redo = dynamic_cast<juce::Button&> (child ("redo"));
+    EXPECT_FALSE (undo.isEnabled());
+
+    controller.setParameterFromEditor (0, 0.75);
+    editor->timerCallback();
+    EXPECT_TRUE (undo.isEnabled());
+    EXPECT_FALSE (redo.isEnabled());
+    EXPECT_EQ (undo.getTooltip(), controller.getUndoText());
+    EXPECT_TRUE (undo.getTooltip().isNotEmpty());
+    EXPECT_TRUE (redo.getTooltip().isEmpty());
+
+    undo.triggerClick();
+    pumpMessages (20);
+    editor->timerCallback();
+    EXPECT_TRUE (redo.isEnabled());
+    EXPECT_TRUE (redo.getTooltip().isNotEmpty());
+    EXPECT_TRUE (undo.getTooltip().isEmpty());
+}
+
+TEST_F (EditorShell, StateButtonsFollowActiveLinkedAndIdentical)
+{
+    openWithoutFrameThread();
+    auto& controller = processor->getParamController();
+    auto& stateA = child ("stateA");
+    auto& stateB = child ("stateB");
+    auto& copyAToB = child ("copyAToB");
+
+    editor->timerCallback();   // a fresh instance: A and B linked
+    EXPECT_FALSE (stateA.isEnabled());
+    EXPECT_TRUE (copyAToB.isEnabled());
+    EXPECT_TRUE (stateA.isVisible());
+    EXPECT_FALSE (stateB.isVisible());
+
+    controller.copyAToB();   // unlinked and identical
+    editor->timerCallback();
+    EXPECT_TRUE (stateA.isEnabled());
+    EXPECT_FALSE (copyAToB.isEnabled());
+
+    controller.setParameterFromEditor (0, 0.8);   // no longer identical
+    editor->timerCallback();
+    EXPECT_TRUE (copyAToB.isEnabled());
+
+    dynamic_cast<juce::Button&> (stateA).triggerClick();   // State A shown: switches to B
+    pumpMessages (20);
+    editor->timerCallback();
+    EXPECT_FALSE (stateA.isVisible());
+    EXPECT_TRUE (stateB.isVisible());
+    EXPECT_FALSE (copyAToB.isVisible());
+    EXPECT_TRUE (child ("copyBToA").isVisible());
+}
+
+TEST_F (EditorShell, PresetMenuFollowsItsFlags)
+{
+    using Item = std::tuple<int, juce::String, bool>;
+    auto walk = [] (const PresetComboBox::MenuFlags& flags)
+    {
+        std::vector<Item> items;
+        auto menu = PresetComboBox::buildMenu (flags);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            EXPECT_FALSE (item.isTicked);
+            items.emplace_back (item.isSeparator ? -1 : item.itemID, item.text, item.isEnabled);
+        }
+        return items;
+    };
+
+    EXPECT_EQ (walk ({}), (std::vector<Item> { { 1, "Reset to Original State", false } }));
+
+    PresetComboBox::MenuFlags factoryPreset;
+    factoryPreset.resetEnabled = true;
+    factoryPreset.userItemsShown = true;
+    const std::vector<Item> expected {
+        { 1, "Reset to Original State", true },
+        { -1, "", true },
+        { 2, "Save As New Global User Preset...", true },
+        { 3, "Overwrite/Rename Selected User Preset...", false },
+        { 4, "Delete Selected User Preset", false },
+        { -1, "", true },
+        { 8, "Save As Default State", true },
+        { 9, "Revert Default State To Factory Setting", false },
+        { -1, "", true },
+        { 5, "Copy State (Ctrl+C)", true },
+        { 6, "Paste State (Ctrl+V)", true },
+        { 7, "Share State...", true },
+    };
+    EXPECT_EQ (walk (factoryPreset), expected);
+
+    auto userPreset = factoryPreset;
+    userPreset.overwriteEnabled = userPreset.deleteEnabled = userPreset.revertDefaultEnabled = true;
+    const auto items = walk (userPreset);
+    for (int id : { 3, 4, 9 })
+        EXPECT_TRUE (std::any_of (items.begin(), items.end(), [id] (const Item& item)
+                                  { return std::get<0> (item) == id && std::get<2> (item); }))
+            << id;
+}
+
+TEST_F (EditorShell, PresetBoxListsTheBankAndOpensListOrMenu)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    auto& box = editor->getPresetBox();
+    auto& controller = processor->getParamController();
+    const int firstUser = controller.getParamManager().getFirstUserSlot();
+
+    EXPECT_EQ (box.getItemText (0), controller.getPresetName (0));
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (box.getNumItems(), juce::jmax (firstUser, ParamManager::bankSize));
+    EXPECT_FALSE (box.isItemEnabled (firstUser + 1));   // an empty user slot
+
+    sendMouseDown (box, { 10.0f, 5.0f });
+    EXPECT_TRUE (box.isPopupActive());
+    pumpMessages (50);   // the list opens asynchronously
+    box.hidePopup();
+    pumpMessages (20);
+
+    sendMouseDown (box, { 10.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FALSE (box.isPopupActive());
+    ASSERT_TRUE (pumpMessagesUntil ([]
+                                    { return juce::PopupMenu::dismissAllActiveMenus(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([]
+                                    { return ! menuCommands.empty(); }));
+    EXPECT_EQ (menuCommands, std::vector<int> { 0 });
+}
+
+TEST_F (EditorShell, EditorDeletedWithItsMenuOpenRunsNothing)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    sendMouseDown (editor->getPresetBox(), { 10.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier);
+    pumpMessages (50);
+
+    menuCommands.clear();
+    editor.reset();
+    pumpMessages (100);
+    EXPECT_TRUE (menuCommands.empty());
+}
+
+TEST_F (EditorShell, ContextMenuOffersScalesAndTheInstance)
+{
+    auto menu = VennbrookEditor::buildContextMenu (1.25f, "VBK KEL LustreEQ (1)");
+    std::vector<std::tuple<int, juce::String, bool>> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isTicked);
+
+    const std::vector<std::tuple<int, juce::String, bool>> expected {
+        { 0, "User Interface Scale", false },
+        { 20, "100%", false },
+        { 21, "125%", true },
+        { 22, "150%", false },
+        { 99, "Instance: VBK KEL LustreEQ (1)", false },
+        { 5, "Copy State (Ctrl+C)", false },
+        { 6, "Paste State (Ctrl+V)", false },
+        { 7, "Share State...", false },
+    };
+    EXPECT_EQ (items, expected);
+}
+
+TEST_F (EditorShell, ScaleWrittenByAnotherInstanceRescalesWithinTwoFrames)
+{
+    openWithoutFrameThread();
+    editor->timerCallback();
+    auto other = std::make_unique<VennbrookTemplateAudioProcessor>();
+    other->getParamController().setSetting ("ui_scale", "scale", "1.50");
+
+    editor->timerCallback();
+    editor->timerCallback();
+    EXPECT_EQ (editor->getUiScale(), 1.5f);
+    EXPECT_EQ (editor->getWidth(), 1073);
+    EXPECT_EQ (editor->getHeight(), 335);
+}
+
+TEST_F (EditorShell, DeferredLatencyShowsTheNoticeAndTellsTheHost)
+{
+    struct LatencyListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyChanges += details.latencyChanged ? 1 : 0;
+        }
+        int latencyChanges = 0;
+    } listener;
+
+    auto& controller = processor->getParamController();
+    controller.setParameterNormalised (qualityIndex, 0.5);   // Eco
+    processor->applyAllPendingParameters();
+    processor->prepareToPlay (44100.0, 512);
+    ASSERT_EQ (processor->getLatencySamples(), 16);
+
+    openWithoutFrameThread();
+    processor->addListener (&listener);
+    controller.setParameterNormalised (qualityIndex, 0.0);   // Full, while audio runs
+    processor->applyAllPendingParameters();
+    ASSERT_EQ (processor->getPendingLatency(), 183);
+
+    editor->timerCallback();
+    ASSERT_NE (editor->getBanner(), nullptr);
+    EXPECT_EQ (processor->getLatencySamples(), 183);
+    EXPECT_GE (listener.latencyChanges, 1);
+    processor->removeListener (&listener);
+}
+
+TEST_F (EditorShell, ControlParameterIndexOfBoundAndMappedControls)
+{
+    open();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    juce::ToggleButton mapped;
+    editor->addAndMakeVisible (mapped);
+    editor->controlMap.add (&mapped, 7);
+    EXPECT_EQ (editor->getControlParameterIndex (mapped), 7);
+    mapped.setVisible (false);
+    EXPECT_EQ (editor->getControlParameterIndex (mapped), -1);
+
+    BetterSlider slider;
+    slider.attach (processor->getParamController(), 3);
+    EXPECT_EQ (editor->getControlParameterIndex (slider), 3);
+
+    juce::Label unknown;
+    EXPECT_EQ (editor->getControlParameterIndex (unknown), -1);
+    editor->removeChildComponent (&mapped);
+}
