@@ -1,7 +1,7 @@
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 
-VennbrookTemplateAudioProcessorEditor::VennbrookTemplateAudioProcessorEditor (VennbrookAudioProcessor& processor)
-    : VennbrookEditor (processor)
+VennbrookTemplateAudioProcessorEditor::VennbrookTemplateAudioProcessorEditor (VennbrookAudioProcessor& owner)
+    : VennbrookEditor (owner)
 {
     setBaseSize (baseContentWidth, baseContentHeight);
     setUiScale (scale);

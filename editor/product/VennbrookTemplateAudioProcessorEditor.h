@@ -6,7 +6,7 @@
 class VennbrookTemplateAudioProcessorEditor : public VennbrookEditor
 {
 public:
-    explicit VennbrookTemplateAudioProcessorEditor (VennbrookAudioProcessor& processor);
+    explicit VennbrookTemplateAudioProcessorEditor (VennbrookAudioProcessor& owner);
     ~VennbrookTemplateAudioProcessorEditor() override;
 
     static constexpr int baseContentWidth = 715;

@@ -15,8 +15,10 @@ juce::String glyph (int codePoint)
 }
 }
 
-VennbrookEditor::VennbrookEditor (VennbrookAudioProcessor& processor)
-    : juce::AudioProcessorEditor (processor), vennbrookProcessor (processor), paramController (processor.getParamController())
+VennbrookEditor::VennbrookEditor (VennbrookAudioProcessor& owner)
+    : juce::AudioProcessorEditor (owner),
+      vennbrookProcessor (owner),
+      paramController (owner.getParamController())
 {
     readVersionSettings();
 

@@ -83,7 +83,7 @@ public:
         juce::uint64 editorGeneration;
     };
 
-    explicit VennbrookEditor (VennbrookAudioProcessor& processor);
+    explicit VennbrookEditor (VennbrookAudioProcessor& owner);
     ~VennbrookEditor() override;
 
     //==== The shell's virtual operations
