@@ -1,0 +1,69 @@
+#include "editor/settings/SettingsTexts.h"
+
+namespace SettingsTexts
+{
+juce::String buildLatencyText (int latencySamples, double sampleRate)
+{
+    const auto ms = latencySamples >= 1 && sampleRate > 0.0 ? 1000.0 / sampleRate * latencySamples : 0.0;
+    return "Plugin Latency: " + juce::String (latencySamples) + " samples (" + juce::String (ms, 3) + " ms)\n\n"
+           + "I/O Sample-Rate: " + juce::String (juce::roundToInt (sampleRate)) + " Hz";
+}
+
+namespace
+{
+    juce::String searchedAgo (juce::int64 diffMs)
+    {
+        // Single precision as the page always counted, truncated towards zero.
+        const auto diff = (float) diffMs;
+        const auto days = (int) (diff / 86400000.0f);
+        const auto hours = (int) (diff / 3600000.0f);
+        const auto minutes = (int) (diff / 60000.0f);
+        const auto seconds = (int) (diff / 1000.0f + 0.5f);
+
+        const juce::String prefix ("Searched for updates ");
+        if (days >= 1)
+            return prefix + juce::String (days) + " day(s) ago.";
+        if (hours >= 1)
+            return prefix + juce::String (hours) + " hour(s) ago.";
+        if (minutes >= 1)
+            return prefix + juce::String (minutes) + " minute(s) ago.";
+        if (seconds >= 1)
+            return prefix + juce::String (seconds) + " second(s) ago.";
+        return prefix + "just a moment ago.";
+    }
+}   // namespace
+
+UpdateStatus buildUpdateStatus (const juce::String& errorText,
+                                const juce::String& latestVersion,
+                                const juce::String& checkTime,
+                                bool updateAvailable,
+                                juce::int64 nowMs)
+{
+    if (errorText.isNotEmpty())
+        return { "Can't check update, " + errorText + "\n", true, true, true };
+    if (latestVersion.isEmpty())
+        return { {}, false, true, false };
+    if (checkTime.isEmpty())
+        return { "Haven't searched for updates yet", true, true, false };
+    if (updateAvailable)
+        return { "A product update is available!\nPlease download version " + latestVersion, true, true, true };
+    return { "Product is up to date.\n" + searchedAgo (nowMs - checkTime.getLargeIntValue()), true, true, false };
+}
+
+juce::String formatWord (juce::AudioProcessor::WrapperType wrapper)
+{
+    switch (wrapper)
+    {
+        case juce::AudioProcessor::wrapperType_VST:
+            return " VST2";
+        case juce::AudioProcessor::wrapperType_VST3:
+            return " VST3";
+        case juce::AudioProcessor::wrapperType_AudioUnit:
+            return " AU";
+        case juce::AudioProcessor::wrapperType_AAX:
+            return " AAX";
+        default:
+            return {};
+    }
+}
+}   // namespace SettingsTexts

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The texts the settings page shows that follow from values alone: the latency
+    line, the update status and the plug-in format word. Kept apart from the page so
+    they can be checked without a window. */
+namespace SettingsTexts
+{
+/** "Plugin Latency: <n> samples (<ms> ms)\n\nI/O Sample-Rate: <rate> Hz", the
+    milliseconds with three decimals (0.000 below one sample or without a rate). */
+juce::String buildLatencyText (int latencySamples, double sampleRate);
+
+struct UpdateStatus
+{
+    juce::String text;
+    bool changesButtons = true;   // false: the buttons keep their state
+    bool checkEnabled = true;
+    bool downloadEnabled = false;
+};
+
+/** The status after a check or on opening the page. The stored time is milliseconds
+    since the epoch as text; a time in the future reads as just now. */
+UpdateStatus buildUpdateStatus (const juce::String& errorText,
+                                const juce::String& latestVersion,
+                                const juce::String& checkTime,
+                                bool updateAvailable,
+                                juce::int64 nowMs);
+
+/** " VST2", " VST3", " AU", " AAX" by the wrapper that runs the plug-in, empty for
+    any other. */
+juce::String formatWord (juce::AudioProcessor::WrapperType wrapper);
+}   // namespace SettingsTexts
