@@ -22,6 +22,7 @@
 
 #include <atomic>
 
+class AddUserPresetOverlay;
 class DynamicHelpOverlay;
 class ParamController;
 class VennbrookAudioProcessor;
@@ -235,6 +236,12 @@ private:
     void refreshHelpAreas();
     void showUpdateNoticeIfDue();
     void notifyHostAndApply();
+
+    //==== Preset commands (VennbrookEditorCommands.cpp)
+    // The create dialog, or the notice that every user slot is taken (then null).
+    AddUserPresetOverlay* openAddUserPresetDialog (const juce::String& prefilledName);
+    void saveAsNewUserPreset (const juce::String& name);
+    void renameAndSaveCurrentPreset (const juce::String& name);
 
     juce::uint64 registryGeneration = 0;
     bool framesStopped = false;

@@ -1,5 +1,17 @@
 #include "editor/shell/VennbrookEditor.h"
 
+#include "editor/overlays/AddUserPresetOverlay.h"
+#include "editor/overlays/CannotCreatePresetOverlay.h"
+#include "editor/overlays/DeleteUserPresetOverlay.h"
+#include "editor/overlays/EditInstanceNameOverlay.h"
+#include "editor/overlays/OverwriteDefaultPresetOverlay.h"
+#include "editor/overlays/OverwriteUserPresetOverlay.h"
+#include "editor/overlays/RevertDefaultPresetOverlay.h"
+#include "editor/overlays/SharePresetOverlay.h"
+#include "editor/shell/ExternalOpener.h"
+#include "editor/shell/MakerPages.h"
+#include "editor/state/StateCode.h"
+#include "params/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 
@@ -70,9 +82,66 @@ void VennbrookEditor::handleMenuCommand (int itemId)
             paramController.revertCurrentPreset();
             notifyHostAndApply();
             break;
+        case PresetComboBox::saveAsNewUserPreset:
+            openAddUserPresetDialog ({});
+            break;
+        case PresetComboBox::overwriteUserPreset:
+        {
+            auto* overwrite = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", paramController);
+            {
+                const juce::ScopedLock lock (paramController.getLock());
+                overwrite->setPresetName (paramController.getCurrentPresetName());
+            }
+            openDialog (overwrite);
+            break;
+        }
+        case PresetComboBox::deleteUserPreset:
+        {
+            auto* deletion = new DeleteUserPresetOverlay ("DELETE USER PRESET");
+            deletion->setPresetName (paramController.getCurrentPresetName());
+            openDialog (deletion);
+            break;
+        }
+        case PresetComboBox::copyState:
+            copyStateToClipboard();
+            break;
+        case PresetComboBox::pasteState:
+            pasteStateFromClipboard();
+            break;
+        case PresetComboBox::shareState:
+        {
+            auto* share = new SharePresetOverlay ("SHARE PRESET");
+            share->setStateCode (StateCode::makeStateCode (paramController));
+            openDialog (share);
+            break;
+        }
+        case PresetComboBox::saveAsDefault:
+            openDialog (new OverwriteDefaultPresetOverlay ("OVERWRITE DEFAULT PRESET"));
+            break;
+        case PresetComboBox::revertDefault:
+            openDialog (new RevertDefaultPresetOverlay ("REVERT DEFAULT PRESET"));
+            break;
+        case renameInstance:
+            openDialog (new EditInstanceNameOverlay ("RENAME INSTANCE", vennbrookProcessor));
+            break;
         default:
             break;
     }
+}
+
+AddUserPresetOverlay* VennbrookEditor::openAddUserPresetDialog (const juce::String& prefilledName)
+{
+    if (paramController.findFreeUserPresetSlot() < 0)
+    {
+        openDialog (new CannotCreatePresetOverlay ("ALL USER PRESET SLOTS IN USE"));
+        return nullptr;
+    }
+
+    auto* add = new AddUserPresetOverlay ("CREATE USER PRESET", paramController);
+    if (prefilledName.isNotEmpty())
+        add->setNameText (prefilledName);
+    openDialog (add);
+    return add;
 }
 
 void VennbrookEditor::notifyHostAndApply()
@@ -109,6 +178,10 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
         else
             paramController.copyBToA();
         vennbrookProcessor.notifyHostOfChangedParameters();
+    }
+    else if (button == &patronButton)
+    {
+        openExternalUrl (MakerPages::page (MakerPages::paidEditionPath));
     }
 }
 
@@ -189,8 +262,78 @@ bool VennbrookEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
     return false;
 }
 
-void VennbrookEditor::actionListenerCallback (const juce::String&)
+void VennbrookEditor::actionListenerCallback (const juce::String& message)
 {
+    // A result only counts while the overlay that sent it is still the open one.
+    if (message == "addUserPresetOverlay_add")
+    {
+        if (auto* add = dynamic_cast<AddUserPresetOverlay*> (dialogOverlay);
+            add != nullptr && dynamic_cast<OverwriteUserPresetOverlay*> (dialogOverlay) == nullptr)
+            saveAsNewUserPreset (add->getEnteredName());
+    }
+    else if (message == "overwriteUserPresetOverlay_add")
+    {
+        if (auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (dialogOverlay))
+            renameAndSaveCurrentPreset (overwrite->getEnteredName());
+    }
+    else if (message == "deleteUserPresetOverlay_delete")
+    {
+        if (dynamic_cast<DeleteUserPresetOverlay*> (dialogOverlay) != nullptr)
+        {
+            paramController.deleteCurrentUserPreset();
+            notifyHostAndApply();
+        }
+    }
+    else if (message == "revertDefaultPresetOverlay_revert")
+    {
+        if (dynamic_cast<RevertDefaultPresetOverlay*> (dialogOverlay) != nullptr)
+        {
+            paramController.revertDefaultPreset();
+            vennbrookProcessor.notifyHostOfChangedParameters();
+        }
+    }
+    else if (message == "overwriteDefaultPresetOverlay_overwrite")
+    {
+        if (dynamic_cast<OverwriteDefaultPresetOverlay*> (dialogOverlay) != nullptr)
+            paramController.overwriteDefaultPreset();
+    }
+    else if (message == "updateNotificationBanner_download")
+    {
+        openExternalUrl (MakerPages::page (MakerPages::productPath));
+    }
+}
+
+void VennbrookEditor::saveAsNewUserPreset (const juce::String& name)
+{
+    // Nothing to save under an empty name, nor without a free slot.
+    const auto slot = paramController.findFreeUserPresetSlot();
+    if (name.trim().isEmpty() || slot < 0)
+        return;
+
+    paramController.saveAsUserPreset (slot, name.trim());
+    vennbrookProcessor.applyPendingAndUpdateHostDisplay();
+}
+
+void VennbrookEditor::renameAndSaveCurrentPreset (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return;
+
+    int slot = 0;
+    bool renamed = false;
+    {
+        const juce::ScopedLock lock (paramController.getLock());
+        slot = paramController.getParamManager().getCurrentSlot();
+        renamed = paramController.getCurrentPresetName() != name;
+    }
+
+    if (renamed)
+        paramController.setPresetName (slot, name);
+
+    paramController.saveCurrentPreset();
+
+    if (renamed)
+        vennbrookProcessor.applyPendingAndUpdateHostDisplay();
 }
 
 void VennbrookEditor::updateControlStates()
