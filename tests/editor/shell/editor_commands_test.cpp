@@ -1,0 +1,349 @@
+// What the user does with the editor: the context menu and its commands, the copy and
+// paste keys, the preset dialogs' results as they reach the settings file, the state
+// code's round trip, slider gestures and the host.
+#include "editor/overlays/AddUserPresetOverlay.h"
+#include "editor/overlays/CannotCreatePresetOverlay.h"
+#include "editor/overlays/OverwriteUserPresetOverlay.h"
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/state/StateCode.h"
+
+#include "params/ParamController.h"
+#include "params/UserPresets.h"
+#include "processor/VennbrookAudioProcessorParameter.h"
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GuiTestSupport;
+
+namespace
+{
+using MenuRow = std::tuple<int, juce::String, bool>;
+
+std::vector<MenuRow> walk (const juce::PopupMenu& menu)
+{
+    std::vector<MenuRow> rows;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            rows.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isTicked);
+    return rows;
+}
+
+// Counts what reaches the host.
+struct HostRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    int changes = 0, begins = 0, ends = 0;
+};
+
+class EditorCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Each test starts without user presets: the settings file is the process's.
+        const auto settings = processor->getParamController().getSettingsFile();
+        processor.reset();
+        settings.deleteFile();
+        processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+        editor->timerCallback();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        editor.reset();
+        processor.reset();
+    }
+
+    ParamController& controller() { return processor->getParamController(); }
+    double value (int index) { return controller().getParamManager().getParam (index).getValue(); }
+
+    juce::String settingsText() { return controller().getSettingsFile().loadFileAsString(); }
+
+    // The live entry of the settings file named so; null when none.
+    std::unique_ptr<juce::XmlElement> presetEntryNamed (const juce::String& name, bool liveOnly = true)
+    {
+        auto presets = UserPresetFile (controller().getSettingsFileName()).readPresetsElement();
+        if (presets != nullptr)
+            for (auto* entry : presets->getChildIterator())
+                if (entry->getStringAttribute ("_Name_") == name && (! liveOnly || ! entry->getBoolAttribute ("_Deleted_")))
+                    return std::make_unique<juce::XmlElement> (*entry);
+        return nullptr;
+    }
+
+    template <typename OverlayType>
+    OverlayType* openDialogOverlay()
+    {
+        return dynamic_cast<OverlayType*> (editor->getDialogOverlay());
+    }
+
+    void confirmName (const juce::String& name)
+    {
+        auto* overlay = openDialogOverlay<AddUserPresetOverlay>();
+        ASSERT_NE (overlay, nullptr);
+        overlay->getNameEditor().selectAll();
+        overlay->getNameEditor().insertTextAtCaret (name);
+        pumpMessages (20);
+        overlay->getConfirmButton().triggerClick();
+        pumpMessages (50);
+    }
+
+    void confirmDialog()
+    {
+        auto* overlay = dynamic_cast<ConfirmationOverlay*> (editor->getDialogOverlay());
+        ASSERT_NE (overlay, nullptr);
+        overlay->getConfirmButton().triggerClick();
+        pumpMessages (50);
+    }
+
+    std::unique_ptr<VennbrookTemplateAudioProcessor> processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
+};
+}   // namespace
+
+TEST_F (EditorCommands, ContextMenuAtEachScale)
+{
+    const auto instance = processor->getInstanceName();
+    for (const float scale : { 1.0f, 1.25f, 1.5f })
+    {
+        editor->setUiScale (scale);
+        const std::vector<MenuRow> expected {
+            { 0, "User Interface Scale", false },
+            { 20, "100%", scale == 1.0f },
+            { 21, "125%", scale == 1.25f },
+            { 22, "150%", scale == 1.5f },
+            { 99, "Instance: " + instance, false },
+            { 5, "Copy State (Ctrl+C)", false },
+            { 6, "Paste State (Ctrl+V)", false },
+            { 7, "Share State...", false },
+        };
+        EXPECT_EQ (walk (VennbrookEditor::buildContextMenu (editor->getUiScale(), instance)), expected) << scale;
+    }
+    EXPECT_EQ (std::get<1> (walk (VennbrookEditor::buildContextMenu (1.0f, "VBK KEL LustreEQ (1)"))[4]),
+               "Instance: VBK KEL LustreEQ (1)");
+}
+
+TEST_F (EditorCommands, ScaleCommandIsStoredAndResizes)
+{
+    editor->handleMenuCommand (21);
+    juce::String stored;
+    controller().getSettingWithReload ("ui_scale", "scale", stored);
+    EXPECT_EQ (stored, "1.25");
+    EXPECT_EQ (editor->getWidth(), 894);
+    EXPECT_EQ (editor->getHeight(), 279);
+}
+
+TEST_F (EditorCommands, RightClickOnADisabledEditorShowsNoMenu)
+{
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+
+    editor->setEnabled (false);
+    sendMouseDown (*editor, { 300.0f, 100.0f }, right);
+    pumpMessages (50);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    editor->setEnabled (true);
+    sendMouseDown (*editor, { 300.0f, 100.0f }, right);
+    pumpMessagesUntil ([]
+                       { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                       500);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages (50);
+}
+
+TEST_F (EditorCommands, CtrlCAndCtrlVThroughThePeer)
+{
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::SystemClipboard::copyTextToClipboard ("nothing");
+    const auto before = value (0);
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('C', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'C')));
+    const auto copied = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_EQ (copied, StateCode::makeStateCode (controller()));
+
+    controller().setParameterFromEditor (0, 0.9);
+    ASSERT_NE (value (0), before);
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('V', juce::ModifierKeys::ctrlModifier, 'v')));
+    EXPECT_EQ (value (0), before);
+    EXPECT_FALSE (peer->handleKeyPress (juce::KeyPress ('X', juce::ModifierKeys::ctrlModifier, 'x')));
+}
+
+TEST_F (EditorCommands, CopyChangePasteRestoresWithOneUndoEntry)
+{
+    editor->handleMenuCommand (5);
+    const auto before = value (0);
+    controller().setParameterFromEditor (0, 0.8);
+    controller().endGesture (0);
+    const auto undoable = controller().getUndoHistory().undoCount();
+
+    editor->handleMenuCommand (6);
+    EXPECT_EQ (value (0), before);
+    EXPECT_EQ (controller().getUndoHistory().undoCount(), undoable + 1);
+    EXPECT_EQ (editor->getDialog(), nullptr);
+}
+
+TEST_F (EditorCommands, PasteTable)
+{
+    const auto code = StateCode::makeStateCode (controller());
+    const auto attributes = code.fromFirstOccurrenceOf ("<VBKKELLustreEQ", false, false);
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool applied;
+    };
+    const std::vector<Case> cases {
+        { "mail body around a code", "Hello,\nhere it is:\n" + code + "\nCheers", true },
+        { "paid edition", "<VBKKELLustreEQPE" + attributes, true },
+        { "maker's root", "<Vennbrook" + attributes, true },
+        { "truncated", code.substring (0, code.length() - 20), false },
+        { "plain text", "no code here", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        controller().setParameterFromEditor (0, 0.85);
+        const auto changed = value (0);
+        const auto undoable = controller().getUndoHistory().undoCount();
+        editor->pasteState (c.text);
+        EXPECT_EQ (value (0) != changed, c.applied) << c.what;
+        EXPECT_EQ (controller().getUndoHistory().undoCount(), undoable + (c.applied ? 1 : 0)) << c.what;
+        EXPECT_EQ (editor->getDialog(), nullptr) << c.what;
+    }
+}
+
+TEST_F (EditorCommands, PastedPresetNameOffersToCreateThePreset)
+{
+    const auto code = StateCode::makeStateCode (controller());
+    const auto named = code.replaceFirstOccurrenceOf ("<VBKKELLustreEQ ", "<VBKKELLustreEQ _preset_name=\"Mix 2_.\" ");
+    const auto original = value (0);
+
+    controller().setParameterFromEditor (0, 0.85);
+    editor->pasteState (named);
+    EXPECT_EQ (value (0), original);
+    auto* add = openDialogOverlay<AddUserPresetOverlay>();
+    ASSERT_NE (add, nullptr);
+    EXPECT_EQ (add->getWindowTitle(), "CREATE USER PRESET");
+    EXPECT_EQ (add->getNameEditor().getText(), "Mix 2");
+    EXPECT_TRUE (add->getConfirmButton().isEnabled());
+
+    // Every user slot taken: the notice, and the values still arrive.
+    for (int guard = 0; guard < 500 && controller().findFreeUserPresetSlot() >= 0; ++guard)
+        controller().saveAsUserPreset (controller().findFreeUserPresetSlot(), "Taken " + juce::String (guard));
+    ASSERT_LT (controller().findFreeUserPresetSlot(), 0);
+
+    controller().setParameterFromEditor (0, 0.85);
+    editor->pasteState (named);
+    EXPECT_EQ (value (0), original);
+    auto* notice = openDialogOverlay<CannotCreatePresetOverlay>();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getWindowTitle(), "ALL USER PRESET SLOTS IN USE");
+    editor->handleMenuCommand (2);
+    EXPECT_NE (openDialogOverlay<CannotCreatePresetOverlay>(), nullptr);
+}
+
+TEST_F (EditorCommands, PresetActionsReachTheSettingsFile)
+{
+    // Add: the first free user slot.
+    EXPECT_EQ (controller().findFreeUserPresetSlot(), 20);
+    editor->handleMenuCommand (2);
+    confirmName ("  My Mix ");
+    EXPECT_EQ (editor->getDialog(), nullptr);
+    auto added = presetEntryNamed ("My Mix");
+    ASSERT_NE (added, nullptr) << settingsText();
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 20);
+    EXPECT_EQ (controller().getCurrentPresetName(), "My Mix");
+
+    // Rename the current user preset.
+    editor->handleMenuCommand (3);
+    auto* overwrite = openDialogOverlay<OverwriteUserPresetOverlay>();
+    ASSERT_NE (overwrite, nullptr);
+    EXPECT_EQ (overwrite->getNameEditor().getText(), "My Mix");
+    confirmName ("My Mix 2");
+    EXPECT_EQ (presetEntryNamed ("My Mix"), nullptr);
+    ASSERT_NE (presetEntryNamed ("My Mix 2"), nullptr) << settingsText();
+    EXPECT_EQ (controller().getCurrentPresetName(), "My Mix 2");
+
+    // Delete: the entry stays, marked deleted.
+    editor->handleMenuCommand (4);
+    confirmDialog();
+    EXPECT_EQ (presetEntryNamed ("My Mix 2"), nullptr);
+    auto deleted = presetEntryNamed ("My Mix 2", false);
+    ASSERT_NE (deleted, nullptr) << settingsText();
+    EXPECT_TRUE (deleted->getBoolAttribute ("_Deleted_"));
+
+    // Store the Default, then revert it.
+    controller().selectPreset (0);
+    controller().setParameterFromEditor (0, 0.9);
+    const auto stored = value (0);
+    editor->handleMenuCommand (8);
+    confirmDialog();
+    ASSERT_NE (presetEntryNamed ("Default"), nullptr) << settingsText();
+    controller().selectPreset (1);
+    controller().selectPreset (0);
+    EXPECT_EQ (value (0), stored);
+
+    editor->handleMenuCommand (9);
+    confirmDialog();
+    controller().selectPreset (1);
+    controller().selectPreset (0);
+    EXPECT_NE (value (0), stored);
+}
+
+TEST_F (EditorCommands, EmptyAddIsIgnored)
+{
+    editor->handleMenuCommand (2);
+    auto* add = openDialogOverlay<AddUserPresetOverlay>();
+    ASSERT_NE (add, nullptr);
+    editor->actionListenerCallback ("addUserPresetOverlay_add");
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+    EXPECT_EQ (UserPresetFile (controller().getSettingsFileName()).liveNumbers().size(), 0u);
+}
+
+TEST_F (EditorCommands, SliderDragGivesOneGestureAndEmptyUndoSendsNothing)
+{
+    HostRecorder host;
+    processor->addListener (&host);
+
+    BetterSlider slider;
+    slider.attach (controller(), 0);
+    slider.setBounds (0, 40, 100, 100);
+    slider.addListener (editor.get());
+    editor->addAndMakeVisible (slider);
+
+    sendMouseDown (slider, { 50.0f, 50.0f });
+    sendMouseDrag (slider, { 50.0f, 50.0f }, { 50.0f, 20.0f });
+    EXPECT_TRUE (editor->isSliderDragging());
+    sendMouseUp (slider, { 50.0f, 20.0f }, { 50.0f, 50.0f });
+    EXPECT_FALSE (editor->isSliderDragging());
+    EXPECT_EQ (host.begins, 1);
+    EXPECT_EQ (host.ends, 1);
+
+    editor->removeChildComponent (&slider);
+    while (controller().undo())
+        ;
+    // Whatever the drag and the undo left for the host goes out first.
+    processor->notifyHostOfChangedParameters();
+    pumpMessages (20);
+    host.changes = 0;
+    auto* undo = dynamic_cast<juce::Button*> (editor->findChildWithID ("undo"));
+    ASSERT_NE (undo, nullptr);
+    undo->triggerClick();
+    pumpMessages (20);
+    EXPECT_EQ (host.changes, 0);
+    processor->removeListener (&host);
+}
