@@ -10,6 +10,7 @@
 #include "editor/shell/PresetComboBox.h"
 #include "editor/shell/SharedDefaultLook.h"
 #include "editor/update/AsyncUrl.h"
+#include "editor/update/UpdateCheck.h"
 
 #include "gui/looks/LookAndFeelContextMenu.h"
 #include "gui/looks/LookAndFeelToolbar.h"
@@ -124,7 +125,14 @@ public:
     static juce::PopupMenu buildContextMenu (float currentScale, const juce::String& instanceName);
 
     //==== Update check
+    // Asks the server now (the settings page's check button).
     void startUpdateCheck();
+    // Asks the server unless the last successful check is less than a day old.
+    void startAutomaticUpdateCheck();
+    // Compares the last version the server named with the running one.
+    void refreshUpdateAvailability();
+    // The server asked; tests point it at a responder of their own.
+    void setUpdateServer (const juce::String& server);
     const juce::String& getLatestVersion() const noexcept { return latestVersion; }
     bool isUpdateAvailable() const noexcept { return updateAvailable; }
 
@@ -187,6 +195,7 @@ protected:
 
     TimerThread timerThread;
     AsyncUrl updateFetcher;
+    juce::String updateServer { UpdateCheck::storeServer };
 
     int baseWidth = 400, baseHeight = 300;
     int toolbarHeight = 28;

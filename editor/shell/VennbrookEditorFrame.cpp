@@ -158,7 +158,7 @@ void VennbrookEditor::runOpeningFrames()
         removeChildComponent (&curtain);
     else if (frameCounter == 30
              && vennbrookProcessor.getGlobalParams().getParam (checkForUpdatePreference).getValueAsInt() == 1)
-        startUpdateCheck();
+        startAutomaticUpdateCheck();
 }
 
 void VennbrookEditor::followSettingsChangedElsewhere()

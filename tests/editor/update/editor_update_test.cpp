@@ -1,0 +1,186 @@
+// The editor's update check against a responder on 127.0.0.1: what a reply stores,
+// how often the server is asked and when the notice shows.
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/update/UpdateCheck.h"
+#include "params/GlobalParamList.h"
+#include "processor/VennbrookTemplateAudioProcessor.h"
+#include "tests/editor/update/local_http_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
+#include "tests/support/FreshHomeTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr juce::int64 hourMs = 3600000;
+
+class EditorUpdate : public FreshHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshHomeTest::SetUp();
+        processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+        FreshHomeTest::TearDown();
+    }
+
+    void open (LocalHttpResponder& responder)
+    {
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+        editor->setUpdateServer ("http://127.0.0.1:" + juce::String (responder.getPort()));
+    }
+
+    void setPreference (int index, int value) { processor->getGlobalParams().getParam (index).setValue (value, true); }
+
+    void store (const juce::String& key, const juce::String& value) { processor->getParamController().setSetting ("last_update_check", key, value); }
+
+    juce::String stored (const juce::String& key)
+    {
+        juce::String value;
+        processor->getParamController().getSettingWithReload ("last_update_check", key, value);
+        return value;
+    }
+
+    void runFrames (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+
+    // Waits for the requests to arrive and their replies to be handled.
+    void settle (LocalHttpResponder& responder, int expectedRequests)
+    {
+        GuiTestSupport::pumpMessagesUntil ([&]
+                                           { return responder.getRequestCount() >= expectedRequests; },
+                                           3000);
+        GuiTestSupport::pumpMessages (400);
+    }
+
+    static std::map<juce::String, HttpReply> replying (int status, const juce::String& body)
+    {
+        return { { "/api/version.php?p=VBK%20KEL%20LustreEQ", HttpReply { status, body, {}, false, false } } };
+    }
+
+    std::unique_ptr<VennbrookTemplateAudioProcessor> processor;
+    std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
+};
+}   // namespace
+
+TEST_F (EditorUpdate, RepliesStoreOnlyVersions)
+{
+    struct Case
+    {
+        int status;
+        const char* body;
+        bool stored, available;
+        const char* latest;
+    };
+    const Case table[] = {
+        { 200, "1.4", true, true, "1.4" },
+        { 200, "1.3.8.1", true, true, "1.3.8.1" },
+        { 200, "1.3", true, false, "1.3.8" },
+        { 200, "1.3.7", true, false, "1.3.7" },
+        { 200, "Unknown product", false, false, "1.3.8" },
+        { 200, "", false, false, "1.3.8" },
+        { 500, "1.9", false, false, "1.3.8" },
+    };
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.body);
+        store ("version", "1.3.8");
+        store ("time", {});
+        LocalHttpResponder responder (replying (c.status, c.body));
+        open (responder);
+
+        editor->startUpdateCheck();
+        settle (responder, 1);
+
+        EXPECT_EQ (responder.getRequestCount(), 1);
+        EXPECT_EQ (stored ("version"), c.stored ? juce::String (c.body) : juce::String ("1.3.8"));
+        EXPECT_EQ (stored ("time").isNotEmpty(), c.stored);
+        EXPECT_EQ (editor->isUpdateAvailable(), c.available);
+        EXPECT_EQ (editor->getLatestVersion(), juce::String (c.latest));
+        editor.reset();
+    }
+}
+
+TEST_F (EditorUpdate, TwoQuickChecksSendOneRequest)
+{
+    LocalHttpResponder responder (replying (200, "1.4"));
+    open (responder);
+    editor->startUpdateCheck();
+    editor->startUpdateCheck();
+    settle (responder, 1);
+    GuiTestSupport::pumpMessages (300);
+    EXPECT_EQ (responder.getRequestCount(), 1);
+}
+
+TEST_F (EditorUpdate, AutomaticCheckFollowsThePreferenceAndOnceADay)
+{
+    const auto now = juce::Time::currentTimeMillis();
+    struct Case
+    {
+        const char* what;
+        int preference;
+        juce::String lastCheck;
+        int requests;
+    };
+    const Case table[] = {
+        { "preference off", 0, {}, 0 },
+        { "never checked", 1, {}, 1 },
+        { "checked 10 hours ago", 1, juce::String (now - 10 * hourMs), 0 },
+        { "checked 25 hours ago", 1, juce::String (now - 25 * hourMs), 1 },
+    };
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.what);
+        setPreference (GlobalParamList::checkForUpdate, c.preference);
+        store ("time", c.lastCheck);
+        LocalHttpResponder responder (replying (200, "1.3.8"));
+        open (responder);
+        runFrames (31);
+        settle (responder, juce::jmax (1, c.requests));
+        EXPECT_EQ (responder.getRequestCount(), c.requests);
+        editor.reset();
+    }
+}
+
+TEST_F (EditorUpdate, NoticeOnceAfterADayNoneWithinIt)
+{
+    const auto now = juce::Time::currentTimeMillis();
+    setPreference (GlobalParamList::showUpdateNotifications, 1);
+    struct Case
+    {
+        const char* what;
+        juce::int64 lastShownAgo;
+        bool shown;
+    };
+    const Case table[] = { { "25 hours", 25 * hourMs, true }, { "10 hours", 10 * hourMs, false } };
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (c.what);
+        LocalHttpResponder responder (replying (200, "1.4"));
+        open (responder);   // a fresh HOME: the version bookkeeping runs first
+        store ("version", "1.4");
+        store ("last_popup_time", juce::String (now - c.lastShownAgo));
+        editor->refreshUpdateAvailability();
+        ASSERT_TRUE (editor->isUpdateAvailable());
+
+        runFrames (100);
+        EXPECT_EQ (editor->getBanner() != nullptr, c.shown);
+        EXPECT_EQ (stored ("last_popup_time").getLargeIntValue() >= now, c.shown);
+
+        // Closed, the notice does not come back in this editor.
+        editor->closeBanner();
+        runFrames (200);
+        EXPECT_EQ (editor->getBanner(), nullptr);
+        editor.reset();
+    }
+}
