@@ -158,8 +158,16 @@ TEST_F (EditorShell, CurtainStepsFrameByFrame)
     openWithoutFrameThread();
     const std::tuple<int, bool, float> rows[] = { { 1, true, 1.0f }, { 2, true, 1.0f }, { 3, true, 0.5f }, { 4, false, 0.5f } };
 
+    // The product editor runs its first frame while it opens, so its controls show
+    // the parameters at once.
+    const int framesWhileOpening = editor->getFrameCounter();
+    EXPECT_LE (framesWhileOpening, 1);
+
     for (auto [frame, showing, alpha] : rows)
     {
+        if (frame <= framesWhileOpening)
+            continue;
+
         editor->timerCallback();
         EXPECT_EQ (editor->getFrameCounter(), frame);
         EXPECT_EQ (editor->isCurtainShowing(), showing) << frame;

@@ -1,0 +1,76 @@
+#include "editor/product/DragLabel.h"
+
+#include "editor/shell/VennbrookEditor.h"
+
+#include "gui/widgets/BetterSlider.h"
+
+#include "params/ParamController.h"
+
+DragLabel::DragLabel (ParamController& controller, int xParameterIndex, int yParameterIndex, BetterSlider& xKnobToFollow,
+                      BetterSlider& yKnobToFollow)
+    : paramController (controller), xIndex (xParameterIndex), yIndex (yParameterIndex), xKnob (xKnobToFollow), yKnob (yKnobToFollow)
+{
+}
+
+float DragLabel::currentNormalised (int index) const
+{
+    return paramController.getParamManager().getParam (index).getNormalisedValue();
+}
+
+juce::Component* DragLabel::findEditor() const
+{
+    return findParentComponentOfClass<VennbrookEditor>();
+}
+
+void DragLabel::passToEditor (const juce::MouseEvent& e, void (juce::Component::*handler) (const juce::MouseEvent&))
+{
+    if (auto* target = findEditor())
+        (target->*handler) (e.getEventRelativeTo (target));
+}
+
+void DragLabel::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown())
+    {
+        passToEditor (e, &juce::Component::mouseDown);
+        return;
+    }
+
+    dragging = true;
+    startX = currentNormalised (xIndex);
+    startY = currentNormalised (yIndex);
+    paramController.beginGesture (xIndex);
+    paramController.beginGesture (yIndex);
+}
+
+void DragLabel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging)
+    {
+        passToEditor (e, &juce::Component::mouseDrag);
+        return;
+    }
+
+    // Whole pixels, so a sub-pixel jitter never nudges the band.
+    const auto offset = e.getOffsetFromDragStart();
+    const auto xDistance = (float) juce::jmax (1, xKnob.getMouseDragSensitivity());
+    const auto yDistance = (float) juce::jmax (1, yKnob.getMouseDragSensitivity());
+
+    const auto x = juce::jlimit (0.0f, 1.0f, startX + (float) offset.x / xDistance);
+    const auto y = juce::jlimit (0.0f, 1.0f, startY - (float) offset.y / yDistance);
+    paramController.setParameterFromEditor (xIndex, x);
+    paramController.setParameterFromEditor (yIndex, y);
+}
+
+void DragLabel::mouseUp (const juce::MouseEvent& e)
+{
+    if (! dragging)
+    {
+        passToEditor (e, &juce::Component::mouseUp);
+        return;
+    }
+
+    dragging = false;
+    paramController.endGesture (xIndex);
+    paramController.endGesture (yIndex);
+}

@@ -1,0 +1,476 @@
+// The product editor in-process under Xvfb with a real processor, frames run by hand:
+// layout at the three scales, captions, the calibration read-out, lamps, model
+// backgrounds and button tints, dimming, clicks and drags, host automation, and
+// snapshots of the whole editor for people to look at.
+#include "editor/product/PanelImages.h"
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+
+#include "params/ParamController.h"
+#include "processor/ProductParameters.h"
+#include "processor/VennbrookAudioProcessorParameter.h"
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GuiTestSupport;
+namespace PP = ProductParameters;
+
+namespace
+{
+constexpr float scales[] = { 1.0f, 1.25f, 1.5f };
+
+class GestureCounter : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+
+    std::vector<int> begun, ended;
+};
+
+class ProductEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+    }
+
+    void TearDown() override
+    {
+        juce::ModifierKeys::currentModifiers = {};
+        editor.reset();
+        processor.reset();
+    }
+
+    void frames (int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+
+    ParamController& params() { return processor->getParamController(); }
+    Parameter& param (int index) { return params().getParamManager().getParam (index); }
+
+    // A change as the host makes it: no undo entry, the editor follows on its next frame.
+    void setFromHost (int index, double value)
+    {
+        processor->getHostParameter (index)->setValueNotifyingHost (param (index).valueToNormalised (value));
+    }
+
+    // Plays a 441 Hz sine of the amplitude, so the processor holds that peak.
+    void playSine (float amplitude)
+    {
+        processor->prepareToPlay (44100.0, 441);
+        juce::AudioBuffer<float> buffer (2, 441);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 441; ++i)
+                    buffer.setSample (ch, i, amplitude * std::sin (juce::MathConstants<float>::twoPi * (float) i / 100.0f));
+            processor->processBlock (buffer, midi);
+        }
+    }
+
+    // Frames until the editor holds the processor's peak (a request is answered on the
+    // frame after it was made).
+    void framesUntilPeakArrives()
+    {
+        for (int i = 0; i < 5 && editor->getHeldPeak() != processor->getHeldPeak(); ++i)
+            frames();
+    }
+
+    std::unique_ptr<VennbrookTemplateAudioProcessor> processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
+};
+
+struct Cell
+{
+    const char* name;
+    juce::Component* (*find) (VennbrookTemplateAudioProcessorEditor&);
+    float x, y, w, h;
+};
+
+#define BAND(member) [] (VennbrookTemplateAudioProcessorEditor& e) -> juce::Component* { return &e.getBands().member; }
+#define OUT(member) [] (VennbrookTemplateAudioProcessorEditor& e) -> juce::Component* { return &e.getOutput().member; }
+
+// The panel's layout at scale 1, y below the top bar.
+const Cell panelCells[] = {
+    { "lowDragLabel", BAND (lowDragLabel), 165, 12, 60, 24 },
+    { "midDragLabel", BAND (midDragLabel), 339, 66, 60, 24 },
+    { "highDragLabel", BAND (highDragLabel), 508, 12, 60, 24 },
+    { "hpFreqKnob", BAND (hpFreqKnob), 20, 109, 50, 72 },
+    { "lowGainKnob", BAND (lowGainKnob), 192, 35, 70, 90 },
+    { "lowFreqKnob", BAND (lowFreqKnob), 108, 35, 70, 90 },
+    { "midGainKnob", BAND (midGainKnob), 364, 89, 70, 90 },
+    { "midFreqKnob", BAND (midFreqKnob), 280, 89, 70, 90 },
+    { "highGainKnob", BAND (highGainKnob), 537, 35, 70, 90 },
+    { "highFreqKnob", BAND (highFreqKnob), 453, 35, 70, 90 },
+    { "outDriveSlider", OUT (outDriveSlider), 641, 91, 54, 21 },
+    { "outGainSlider", OUT (outGainSlider), 641, 139, 54, 21 },
+    { "eqModelBox", BAND (eqModelBox), 316, 14, 84, 20 },
+    { "outStageBox", OUT (outStageBox), 641, 25, 54, 21 },
+    { "lowBellButton", BAND (lowBellButton), 142, 149, 27, 20 },
+    { "highBellButton", BAND (highBellButton), 544, 149, 27, 20 },
+    { "lowShelfButton", BAND (lowShelfButton), 114, 149, 27, 20 },
+    { "highShelfButton", BAND (highShelfButton), 572, 149, 27, 20 },
+    { "eqSatButton", BAND (eqSatButton), 320, 38, 76, 20 },
+    { "eqModelNextButton", BAND (eqModelNextButton), 399, 14, 22, 20 },
+    { "eqModelPrevButton", BAND (eqModelPrevButton), 295, 14, 22, 20 },
+    { "outStageDownButton", OUT (outStageDownButton), 668, 49, 27, 20 },
+    { "outStageUpButton", OUT (outStageUpButton), 642, 49, 27, 20 },
+    { "autoGainButton", OUT (autoGainButton), 642, 163, 55, 20 },
+    { "lowBandButton", BAND (lowBandButton), 173, 107, 23, 15 },
+    { "midBandButton", BAND (midBandButton), 345, 161, 23, 15 },
+    { "highBandButton", BAND (highBandButton), 518, 107, 23, 15 },
+    { "lowShelfLed", BAND (lowShelfLed), 116, 126, 23, 23 },
+    { "lowBellLed", BAND (lowBellLed), 144, 126, 23, 23 },
+    { "highBellLed", BAND (highBellLed), 546, 126, 23, 23 },
+    { "highShelfLed", BAND (highShelfLed), 574, 126, 23, 23 },
+    { "clipLed", OUT (clipLed), 691, 137, 23, 23 },
+    { "autoGainLed", OUT (autoGainLed), 691, 160, 23, 23 },
+};
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+int rounded (float v, float s)
+{
+    return (int) std::floor (v * s + 0.5f);
+}
+}   // namespace
+
+TEST_F (ProductEditor, EveryChildSitsWhereTheLayoutTablePutsItAtEachScale)
+{
+    const struct
+    {
+        float scale;
+        int width, height, top;
+    } sizes[] = { { 1.0f, 715, 223, 28 }, { 1.25f, 894, 279, 35 }, { 1.5f, 1073, 335, 42 } };
+
+    for (const auto& size : sizes)
+    {
+        editor->setUiScale (size.scale);
+        const float s = size.scale;
+        SCOPED_TRACE (s);
+        EXPECT_EQ (editor->getWidth(), size.width);
+        EXPECT_EQ (editor->getHeight(), size.height);
+        EXPECT_EQ (editor->getToolbarHeight(), size.top);
+
+        for (const auto& cell : panelCells)
+            EXPECT_EQ (cell.find (*editor)->getBounds(),
+                       juce::Rectangle<int> (rounded (cell.x, s), rounded (cell.y, s) + size.top, rounded (cell.w, s), rounded (cell.h, s)))
+                << cell.name;
+
+        // The product's top-bar controls line up leftwards from the help button.
+        auto* help = editor->findChildWithID ("help");
+        ASSERT_NE (help, nullptr);
+        auto& out = editor->getOutput();
+        EXPECT_EQ (out.bypassButton.getBounds(),
+                   juce::Rectangle<int> (help->getX() - rounded (64, s), rounded (4, s), rounded (55, s), rounded (23, s)));
+        EXPECT_EQ (out.modeBox.getBounds(),
+                   juce::Rectangle<int> (out.bypassButton.getX() - rounded (68, s), rounded (3, s), rounded (55, s), rounded (22, s)));
+        EXPECT_EQ (out.qualityBox.getBounds(),
+                   juce::Rectangle<int> (out.modeBox.getX() - rounded (56, s), rounded (3, s), rounded (55, s), rounded (22, s)));
+
+        // Captions: 10 px wider each side, 21 px above the control at scale 1, truncated.
+        for (auto* caption : editor->getControlLabels())
+        {
+            const auto c = caption->getControl().getBounds();
+            const auto t = [s] (float v)
+            { return (int) (v * s); };
+            EXPECT_EQ (caption->getBounds(),
+                       juce::Rectangle<int> (c.getX() - t (10.5f), c.getY() - t (21.5f), c.getWidth() + 2 * t (10.5f), t (20.5f)));
+        }
+    }
+
+    editor->setUiScale (1.25f);
+    EXPECT_EQ (editor->getBands().lowGainKnob.getPosition(), juce::Point<int> (240, 79));
+    editor->setUiScale (1.0f);
+    EXPECT_EQ (editor->getBands().lowGainKnob.getPosition(), juce::Point<int> (192, 63));
+}
+
+TEST_F (ProductEditor, OnlyTheTenNamedControlsHaveCaptionsAndTheCalibrateButtonStartsHidden)
+{
+    juce::StringArray texts;
+    for (auto* caption : editor->getControlLabels())
+        texts.add (caption->getText());
+
+    EXPECT_EQ (texts.joinIntoString ("|"), "HP FREQ|GAIN|FREQ|GAIN|FREQ|GAIN|FREQ|CALIBRATE|OUT GAIN|OUT STAGE");
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->getCalibration().calibrateButton), -1);
+    EXPECT_GE (editor->getIndexOfChildComponent (&editor->getOutput().outGainSlider), 0);
+}
+
+TEST_F (ProductEditor, CustomModelsReadWithTheirNamesAndAStarForAnExpression)
+{
+    const struct
+    {
+        const char* name;
+        const char* expression;
+        const char* itemText;
+    } cases[] = { { "My Console", "x*2", "My Console*" }, { "", "x*2", "German*" }, { "Mine", "", "Mine" }, { "", "", "German" } };
+
+    for (const auto& c : cases)
+    {
+        juce::XmlElement preset ("preset");
+        preset.setAttribute ("CUSTOM_MODEL_German_NAME", c.name);
+        preset.setAttribute ("CUSTOM_MODEL_German_EXPRESSION", c.expression);
+        params().importPresetXml (preset);
+        params().markChanged (PP::eqModel, Parameter::changedEditor);
+        frames();
+        EXPECT_EQ (editor->getBands().eqModelBox.getItemText (2), c.itemText);
+    }
+}
+
+TEST_F (ProductEditor, CalibrationReadOutShowsTheGapToFullScale)
+{
+    const struct
+    {
+        double peak;
+        const char* text;
+        juce::uint32 colour;
+    } cases[] = { { 0.0, "no audio", 0xff40e0d0 }, { 0.5, "+6.0 dB", 0xff40e0d0 }, { 1.0, "0.0 dB", 0xff40e0d0 }, { 2.0, "-6.0 dB", 0xffff0000 }, { 10.0, "-18.0 dB", 0xffff0000 } };
+
+    for (const auto& c : cases)
+    {
+        const auto readOut = CalibrationSection::readOutFor (c.peak, -18.0, 18.0);
+        EXPECT_EQ (readOut.text, c.text) << c.peak;
+        EXPECT_EQ (readOut.colour.getARGB(), c.colour) << c.peak;
+    }
+}
+
+TEST_F (ProductEditor, ClickingTheReadOutCalibratesOutGainAndClearsThePeak)
+{
+    playSine (0.5f);
+    ASSERT_NEAR (processor->getHeldPeak(), 0.5, 0.005);
+    framesUntilPeakArrives();
+
+    auto& button = editor->getCalibration().calibrateButton;
+    EXPECT_EQ (button.getButtonText(), "+6.0 dB");
+
+    editor->getCalibration().show (true, *editor, editor->getOutput().outGainSlider);
+    sendClick (button, button.getLocalBounds().getCentre().toFloat());
+
+    EXPECT_NEAR (param (PP::outGain).getValue(), 5.97, 0.02);
+    EXPECT_EQ (processor->getHeldPeak(), 0.0);
+    EXPECT_EQ (editor->getIndexOfChildComponent (&button), -1);
+    frames (3);
+    EXPECT_EQ (button.getButtonText(), "no audio");
+}
+
+TEST_F (ProductEditor, AnUnlitLampHalvesEachFrameAndIsOutOnTheEighth)
+{
+    setFromHost (PP::lowBandShape, 0.0);
+    frames (10);
+    auto& shelf = editor->getBands().lowShelfLed;
+    auto& bell = editor->getBands().lowBellLed;
+    ASSERT_EQ (shelf.getBrightness(), 1.0f);
+
+    setFromHost (PP::lowBandShape, 1.0);
+    std::vector<float> seen;
+    for (int i = 0; i < 8; ++i)
+    {
+        frames();
+        seen.push_back (shelf.getBrightness());
+        EXPECT_EQ (bell.getBrightness(), 1.0f);
+    }
+
+    const std::vector<float> expected { 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.015625f, 0.0078125f, 0.0f };
+    EXPECT_EQ (seen, expected);
+}
+
+TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
+{
+    const char* colours[] = { "violet", "gold", "blue", "red" };
+
+    for (int model = 0; model < 4; ++model)
+    {
+        setFromHost (PP::eqModel, model);
+        frames (5);   // past the opening curtain
+        const auto background = PanelImages::load (juce::String ("background_100_") + colours[model] + "_png");
+        ASSERT_TRUE (background.isValid());
+
+        const auto shot = paintComponent (*editor);
+        // A spot of bare panel, left of the HP knob.
+        const juce::Point<int> spot (8, 60);
+        EXPECT_TRUE (coloursMatch (pixelAt (shot, spot.x, spot.y + 28), background.getPixelAt (spot.x, spot.y), 2)) << colours[model];
+    }
+
+    setFromHost (PP::eqModel, 3);
+    frames();
+    auto& next = editor->getBands().eqModelNextButton;
+    sendClick (next, next.getLocalBounds().getCentre().toFloat());
+    EXPECT_EQ (params().getValueAsInt (PP::eqModel), 0);
+    frames();
+
+    EXPECT_EQ (editor->getBands().eqModelBox.getSelectedId(), 1);
+    EXPECT_TRUE (samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s4_png")));
+    EXPECT_FALSE (samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s2_png")));
+    EXPECT_TRUE (samePixels (editor->getOutput().bypassButton.getDownImage(), PanelImages::load ("bypass_down_100_s4_png")));
+}
+
+TEST_F (ProductEditor, AltClickOnBypassResetsTheMainSettingsAndLeavesBypass)
+{
+    for (int index : { (int) PP::lowBandGain, (int) PP::midBandGain, (int) PP::highBandGain, (int) PP::outGain })
+        setFromHost (index, 6.0);
+    frames();
+
+    auto& bypass = editor->getOutput().bypassButton;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::altModifier;
+    sendClick (bypass, bypass.getLocalBounds().getCentre().toFloat(),
+               juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
+    juce::ModifierKeys::currentModifiers = {};
+
+    for (int index : { (int) PP::lowBandGain, (int) PP::midBandGain, (int) PP::highBandGain, (int) PP::outGain })
+        EXPECT_EQ (param (index).getValue(), param (index).getDefault()) << index;
+    EXPECT_FALSE (params().getValueAsBool (PP::bypass));
+    EXPECT_FALSE (bypass.getToggleState());
+
+    sendClick (bypass, bypass.getLocalBounds().getCentre().toFloat());
+    EXPECT_TRUE (params().getValueAsBool (PP::bypass));
+}
+
+TEST_F (ProductEditor, ControlsWithoutEffectAreDimmed)
+{
+    auto& bands = editor->getBands();
+    frames();
+    EXPECT_EQ (bands.eqModelBox.getAlpha(), 1.0f);
+
+    for (int index : { (int) PP::lowBandBypass, (int) PP::midBandBypass, (int) PP::highBandBypass })
+        setFromHost (index, 1.0);
+    frames();
+
+    for (juce::Component* c : { (juce::Component*) &bands.eqModelBox, (juce::Component*) &bands.eqModelNextButton,
+                                (juce::Component*) &bands.eqModelPrevButton, (juce::Component*) &bands.eqSatButton,
+                                (juce::Component*) &bands.lowGainKnob, (juce::Component*) &bands.midDragLabel })
+        EXPECT_NEAR (c->getAlpha(), 0.3f, 0.005f);
+
+    // Captions follow their controls.
+    for (auto* caption : editor->getControlLabels())
+        EXPECT_EQ (caption->getAlpha(), caption->getControl().getAlpha());
+}
+
+TEST_F (ProductEditor, AKnobDragIsOneHostGestureAndOneUndoStep)
+{
+    GestureCounter gestures;
+    processor->addListener (&gestures);
+    auto& knob = editor->getBands().lowGainKnob;
+    const auto before = param (PP::lowBandGain).getNormalisedValue();
+    const auto centre = knob.getLocalBounds().getCentre().toFloat().withY (30.0f);
+
+    sendMouseDown (knob, centre);
+    sendMouseDrag (knob, centre, centre.translated (0.0f, -40.0f));
+    sendMouseUp (knob, centre.translated (0.0f, -40.0f), centre);
+    processor->removeListener (&gestures);
+
+    EXPECT_GT (param (PP::lowBandGain).getNormalisedValue(), before);
+    EXPECT_FLOAT_EQ (processor->getHostParameter (PP::lowBandGain)->getValue(), param (PP::lowBandGain).getNormalisedValue());
+    EXPECT_EQ (gestures.begun, std::vector<int> { PP::lowBandGain });
+    EXPECT_EQ (gestures.ended, std::vector<int> { PP::lowBandGain });
+
+    EXPECT_TRUE (params().undo());
+    EXPECT_FLOAT_EQ (param (PP::lowBandGain).getNormalisedValue(), before);
+    EXPECT_FALSE (params().canUndo());
+}
+
+TEST_F (ProductEditor, HostAutomationMovesEachControlOnTheNextFrame)
+{
+    frames();
+    auto& bands = editor->getBands();
+    auto& out = editor->getOutput();
+
+    setFromHost (PP::midBandFreq, 1000.0);
+    setFromHost (PP::outGain, -6.0);
+    setFromHost (PP::outSatModel, 2.0);
+    setFromHost (PP::eqSat, 1.0);
+    setFromHost (PP::quality, 0.0);
+    frames();
+
+    EXPECT_FLOAT_EQ ((float) bands.midFreqKnob.getValue(), param (PP::midBandFreq).getNormalisedValue());
+    EXPECT_FLOAT_EQ ((float) out.outGainSlider.getValue(), param (PP::outGain).getNormalisedValue());
+    EXPECT_EQ (out.outStageBox.getSelectedId(), 3);
+    EXPECT_EQ (out.qualityBox.getSelectedId(), 1);
+    EXPECT_TRUE (bands.eqSatButton.getToggleState());
+}
+
+TEST_F (ProductEditor, RightClickOnADragLabelChangesNothing)
+{
+    auto& label = editor->getBands().midDragLabel;
+    const auto before = param (PP::midBandFreq).getValue();
+    const auto centre = label.getLocalBounds().getCentre().toFloat();
+    sendMouseDown (label, centre, juce::ModifierKeys::rightButtonModifier);
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ (param (PP::midBandFreq).getValue(), before);
+}
+
+TEST_F (ProductEditor, DraggingABandLabelMovesFrequencyAndGain)
+{
+    auto& label = editor->getBands().highDragLabel;
+    const auto freq = param (PP::highBandFreq).getNormalisedValue();
+    const auto gain = param (PP::highBandGain).getNormalisedValue();
+    const auto centre = label.getLocalBounds().getCentre().toFloat();
+
+    sendMouseDown (label, centre);
+    sendMouseDrag (label, centre, centre.translated (-20.0f, -20.0f));
+    sendMouseUp (label, centre.translated (-20.0f, -20.0f), centre);
+
+    EXPECT_LT (param (PP::highBandFreq).getNormalisedValue(), freq);
+    EXPECT_GT (param (PP::highBandGain).getNormalisedValue(), gain);
+}
+
+TEST_F (ProductEditor, HelpAreasCoverTheirControls)
+{
+    const auto rows = editor->getHelpAreas();
+    ASSERT_EQ (rows.size(), 22u);
+    EXPECT_EQ (rows.front().helpId, "eqModel");
+    EXPECT_EQ (rows.front().area, juce::Rectangle<int> (295, 42, 126, 20));
+
+    for (const auto& row : rows)
+    {
+        EXPECT_FALSE (row.area.isEmpty()) << row.helpId;
+        EXPECT_TRUE (editor->getLocalBounds().intersects (row.area)) << row.helpId;
+    }
+}
+
+TEST_F (ProductEditor, SnapshotsOfEveryModelAtEveryScale)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile ("snapshots/product_editor");
+    folder.createDirectory();
+
+    setFromHost (PP::eqSat, 1.0);
+    setFromHost (PP::outSatModel, 2.0);
+    setFromHost (PP::lowBandGain, 4.0);
+    setFromHost (PP::highBandGain, -3.0);
+
+    for (float s : scales)
+    {
+        editor->setUiScale (s);
+        for (int model = 0; model < 4; ++model)
+        {
+            setFromHost (PP::eqModel, model);
+            frames (40);   // past the opening curtain
+            const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
+            EXPECT_EQ (shot.getWidth(), editor->getWidth());
+            EXPECT_TRUE (saveImage (shot, folder.getChildFile ("editor_" + juce::String (model) + "_" + PanelImages::scaleSuffix (s).substring (1)
+                                                               + ".png")));
+        }
+    }
+}
