@@ -243,6 +243,8 @@ private:
     void handOverLatency();
     void refreshSliderDefaults();
     void refreshHelpAreas();
+    // Help button on: the help overlay over the whole editor; off: closed.
+    void toggleHelpMode (bool shouldShow);
     void showUpdateNoticeIfDue();
     void notifyHostAndApply();
 

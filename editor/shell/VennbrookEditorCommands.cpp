@@ -183,6 +183,10 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
     {
         openExternalUrl (MakerPages::page (MakerPages::paidEditionPath));
     }
+    else if (button == &helpButton)
+    {
+        toggleHelpMode (helpButton.getToggleState());
+    }
 }
 
 void VennbrookEditor::comboBoxChanged (juce::ComboBox* box)

@@ -1,0 +1,328 @@
+#include "editor/help/DynamicHelpOverlay.h"
+
+#include "gui/resources/BinaryData.h"
+#include "gui/text/SharedTypefaces.h"
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> parseEmbeddedXml (const char* data, int size)
+{
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (data, size));
+}
+
+juce::var parseEmbeddedJson (const char* name)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (name, size);
+    const auto text = data != nullptr ? juce::String::fromUTF8 (data, size) : juce::String();
+    return text.isNotEmpty() ? juce::JSON::parse (text) : juce::var();
+}
+
+// JSON nested deeper than any help file needs: refused before parsing, so a hostile
+// file cannot exhaust the stack of the recursive parser.
+bool nestsDeeperThan (const juce::String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+
+    for (auto c : text)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+
+    return false;
+}
+
+void readXmlEntry (const juce::XmlElement* document, const juce::String& id, juce::String& title, juce::String& text)
+{
+    if (document == nullptr)
+        return;
+
+    for (auto* entry : document->getChildIterator())
+    {
+        if (entry->getTagName().equalsIgnoreCase (id))
+        {
+            auto* content = entry->getFirstChildElement();
+            text = content != nullptr ? content->getText() : juce::String();
+            title = entry->getStringAttribute ("title", "Warning: Missing headline");
+            return;
+        }
+    }
+}
+
+void readJsonEntry (const juce::var& source, const juce::String& id, juce::String& title, juce::String& text)
+{
+    const auto help = source["help"];
+    if (! help.isObject())
+        return;
+
+    const auto* entries = help.getDynamicObject();
+    const auto entry = entries->hasProperty (id) ? entries->getProperty (id) : juce::var ("Error");
+    if (! entry.isObject())
+        return;
+
+    const auto* fields = entry.getDynamicObject();
+    title = fields->hasProperty ("title") ? fields->getProperty ("title").toString() : juce::String ("Error: title");
+    text = fields->hasProperty ("description") ? fields->getProperty ("description").toString() : juce::String ("Error: description");
+}
+}   // namespace
+
+DynamicHelpOverlay::DynamicHelpOverlay()
+{
+    productHelp = parseEmbeddedXml (BinaryData::help_xml, BinaryData::help_xmlSize);
+    commonHelp = parseEmbeddedXml (BinaryData::defaultHelp_xml, BinaryData::defaultHelp_xmlSize);
+
+    setInterceptsMouseClicks (false, false);
+    setBufferedToImage (false);
+
+    embeddedHelpJson = parseEmbeddedJson ("help_json");
+    embeddedCommonHelpJson = parseEmbeddedJson ("defaultHelp_json");
+    readUserHelpFile();
+
+    tip.reference = this;
+    tip.addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks
+                      | juce::ComponentPeer::windowIgnoresKeyPresses);
+    tip.setAlwaysOnTop (true);
+
+    lastClickCount = juce::Desktop::getInstance().getMouseButtonClickCounter();
+    lastWheelCount = juce::Desktop::getInstance().getMouseWheelMoveCounter();
+    startTimer (100);
+}
+
+DynamicHelpOverlay::~DynamicHelpOverlay()
+{
+    stopTimer();
+}
+
+juce::File DynamicHelpOverlay::getUserHelpFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Vennbrook Works")
+        .getChildFile ("VBK KEL LustreEQ_help.json");
+}
+
+void DynamicHelpOverlay::readUserHelpFile()
+{
+    const auto file = getUserHelpFile();
+    if (! file.existsAsFile())
+        return;
+
+    juce::String problem;
+
+    if (file.getSize() > maxUserFileBytes)
+        problem = "The help file is larger than " + juce::String (maxUserFileBytes / 1024) + " KB.";
+    else
+    {
+        const auto text = file.loadFileAsString();
+
+        if (nestsDeeperThan (text, maxJsonDepth))
+            problem = "The help file nests deeper than " + juce::String (maxJsonDepth) + " levels.";
+        else if (const auto result = juce::JSON::parse (text, userHelpJson); result.failed())
+            problem = result.getErrorMessage();
+    }
+
+    if (problem.isEmpty())
+        return;
+
+    // The editor goes on with the embedded texts; the user is told once per opening.
+    userHelpJson = juce::var();
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Help.json Error", problem, "Ok", this);
+}
+
+void DynamicHelpOverlay::addHelpItem (juce::Rectangle<int> area, const juce::String& helpId, int side)
+{
+    items.add ({ area, helpId, side });
+}
+
+void DynamicHelpOverlay::clearHelpItems()
+{
+    items.clearQuick();
+}
+
+void DynamicHelpOverlay::setScale (float newScale)
+{
+    if (newScale != scale)
+    {
+        scale = newScale;
+        resized();
+        repaint();
+    }
+
+    buttonLook.setScale (newScale);
+    tip.scale = newScale;
+    tip.textEditor.applyFontToAllText (getRegularFont ((float) std::floor (14.0f * newScale + 0.5f)));
+    tip.repaint();
+}
+
+void DynamicHelpOverlay::resized()
+{
+    tip.maxWidth = juce::jmin (360, (int) (getWidth() / 2.4));
+    repaint();
+    hoveredIndex = shownIndex = -1;
+}
+
+bool DynamicHelpOverlay::hasFocusForTips() const
+{
+    auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    if (peer->isFocused())
+        return true;
+
+#if JUCE_LINUX
+    // Hosts on Linux embed the editor without handing it the keyboard focus: a focused
+    // window of this process with the pointer over the editor counts as well.
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    return juce::Process::isForegroundProcess() && getScreenBounds().contains (pointer);
+#else
+    return false;
+#endif
+}
+
+void DynamicHelpOverlay::hideTip()
+{
+    tip.setVisible (false);
+}
+
+void DynamicHelpOverlay::placeTip()
+{
+    const int grow = (int) (scale * 14.5f);
+    auto bounds = tip.computeBounds().expanded (grow);
+    bounds.setSize (juce::jmax (0, bounds.getWidth()), juce::jmax (0, bounds.getHeight()));
+    tip.setBounds (localAreaToGlobal (bounds));
+}
+
+void DynamicHelpOverlay::timerCallback()
+{
+    if (! hasFocusForTips())
+    {
+        hideTip();
+        hoveredIndex = shownIndex = -1;
+        delayTicks = 0;
+        return;
+    }
+
+    auto& desktop = juce::Desktop::getInstance();
+    const int clicks = desktop.getMouseButtonClickCounter();
+    const int wheels = desktop.getMouseWheelMoveCounter();
+    const bool clicked = clicks > lastClickCount || wheels > lastWheelCount;
+    lastClickCount = clicks;
+    lastWheelCount = wheels;
+
+    const auto pos = getMouseXYRelative();
+
+    placeTip();
+
+    if (clicked)
+        hideTip();
+
+    if (pos != lastMousePosition)
+    {
+        lastMousePosition = pos;
+
+        int index = -1;
+        for (int i = 0; i < items.size(); ++i)
+        {
+            if (items.getReference (i).area.contains (pos))
+            {
+                index = i;
+                break;
+            }
+        }
+
+        if (index != hoveredIndex)
+        {
+            const bool buttonDown = desktop.getMainMouseSource().getCurrentModifiers().isAnyMouseButtonDown();
+
+            if (index >= 0 && ! buttonDown)
+            {
+                hoveredIndex = index;
+
+                if (shownIndex != -1)
+                {
+                    shownIndex = index;
+                    loadHelpText();
+                }
+                else
+                    delayTicks = 0;
+            }
+            else
+            {
+                hideTip();
+                hoveredIndex = shownIndex = -1;
+                tip.arrowOffset = {};
+            }
+        }
+    }
+
+    if (hoveredIndex != shownIndex && hoveredIndex != -1)
+    {
+        if (tip.isVisible())
+            return;
+
+        if (delayTicks > 5 || idleTicks < 3)
+        {
+            delayTicks = idleTicks = 0;
+            shownIndex = hoveredIndex;
+            loadHelpText();
+        }
+        else
+            ++delayTicks;
+    }
+    else if (! tip.isVisible())
+        ++idleTicks;
+}
+
+void DynamicHelpOverlay::loadHelpText()
+{
+    if (! juce::isPositiveAndBelow (hoveredIndex, items.size()))
+        return;
+
+    const auto& item = items.getReference (hoveredIndex);
+    if (item.helpId.isEmpty())
+        return;
+
+    juce::String title, text;
+    readXmlEntry (productHelp.get(), item.helpId, title, text);
+    readXmlEntry (commonHelp.get(), item.helpId, title, text);
+
+    for (const auto* source : { &embeddedHelpJson, &embeddedCommonHelpJson, &userHelpJson })
+        readJsonEntry (*source, item.helpId, title, text);
+
+    if (title.isEmpty())
+        return;
+
+    tip.side = item.side;
+    tip.targetArea = item.area;
+    tip.title = title;
+    tip.textEditor.setText (text, true);
+
+    auto& editor = tip.textEditor;
+    editor.setBounds (0, 0, (int) ((tip.maxWidth - 18 + 0.5f) * scale), (int) (scale * 200.5f));
+    editor.setSize (editor.getWidth(), editor.getTextHeight() + 2);
+    editor.setScrollbarsShown (false);
+
+    placeTip();
+    tip.setAlpha (title == "*BLIND*" ? 0.0f : 1.0f);
+    tip.setVisible (true);
+    editor.setVisible (true);
+    tip.repaint();
+}

@@ -1,0 +1,371 @@
+// The dynamic help mode under a virtual display: hover timing, dismissal, focus,
+// the user's own help file, sides and screen fit, the documents' coverage of every
+// registered area, and pictures of a tip to look at.
+#include "editor/help/DynamicHelpOverlay.h"
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+
+#include "processor/VennbrookTemplateAudioProcessor.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace GuiTestSupport;
+
+namespace
+{
+// Every help id the documents must carry, with its headline.
+const std::pair<const char*, const char*> helpTable[] = {
+    { "undoRedo", "Undo/Redo" },
+    { "presetManagement", "Preset management" },
+    { "abStates", "A/B States" },
+    { "settings", "Settings" },
+    { "patronEdition", "Patron Edition" },
+    { "help", "Dynamic help mode" },
+    { "autoGain", "Auto Gain" },
+    { "bypass", "Bypass" },
+    { "eqModel", "EQ Model" },
+    { "eqSat", "EQ Saturation" },
+    { "highBandFreq", "High Band Frequency" },
+    { "highBandGain", "High Band Gain" },
+    { "highBandOnOff", "High Band On/Off" },
+    { "highBandShape", "High Band Shape" },
+    { "hpFreq", "Highpass Frequency" },
+    { "lowBandFreq", "Low Band Frequency" },
+    { "lowBandGain", "Low Band Gain" },
+    { "lowBandOnOff", "Low Band On/Off" },
+    { "lowBandShape", "Low Band Shape" },
+    { "midBandFreq", "Mid Band Frequency" },
+    { "midBandGain", "Mid Band Gain" },
+    { "midBandOnOff", "Mid Band On/Off" },
+    { "outGain", "Output Gain" },
+    { "outGainTrim", "Output Gain Trim" },
+    { "outSat", "Output Stage" },
+    { "outSatDrive", "Output Stage Calibration" },
+    { "processMode", "Process Mode" },
+    { "qualityMode", "Quality Mode" },
+};
+
+const juce::XmlElement* findEntry (const DynamicHelpOverlay& overlay, const juce::String& id)
+{
+    for (auto* document : { overlay.getProductHelp(), overlay.getCommonHelp() })
+        if (document != nullptr)
+            for (auto* entry : document->getChildIterator())
+                if (entry->getTagName().equalsIgnoreCase (id))
+                    return entry;
+    return nullptr;
+}
+
+void parkPointer (juce::Rectangle<int> screenArea)
+{
+    juce::Desktop::setMousePosition (screenArea.getCentre());
+}
+
+// A plain focused window with the help overlay over it, for the overlay on its own.
+struct HelpWindow
+{
+    explicit HelpWindow (juce::Rectangle<int> screenBounds, float scale = 1.0f)
+    {
+        window.setBounds (screenBounds);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        overlay = std::make_unique<DynamicHelpOverlay>();
+        overlay->setScale (scale);
+        overlay->setBounds (window.getLocalBounds());
+        window.addAndMakeVisible (*overlay);
+        window.toFront (true);
+        pumpMessagesUntil ([this]
+                           { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
+                           2000);
+    }
+
+    ~HelpWindow()
+    {
+        overlay.reset();
+        window.removeFromDesktop();
+    }
+
+    // Parks the pointer on the area and waits for its tip.
+    bool hover (juce::Rectangle<int> area)
+    {
+        parkPointer (window.localAreaToGlobal (area));
+        return pumpMessagesUntil ([this]
+                                  { return overlay->getTip().isVisible(); },
+                                  2000);
+    }
+
+    juce::Component window;
+    std::unique_ptr<DynamicHelpOverlay> overlay;
+};
+
+juce::File writeUserHelpFile (const juce::String& text)
+{
+    auto file = DynamicHelpOverlay::getUserHelpFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text);
+    return file;
+}
+
+juce::AlertWindow* findAlert()
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            return alert;
+    return nullptr;
+}
+
+class EditorHelp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+        editor->setTopLeftPosition (100, 100);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    void focus()
+    {
+        editor->toFront (true);
+        pumpMessagesUntil ([this]
+                           { return editor->getPeer()->isFocused(); },
+                           2000);
+    }
+
+    void openHelp()
+    {
+        auto* help = dynamic_cast<juce::Button*> (editor->findChildWithID ("help"));
+        ASSERT_NE (help, nullptr);
+        help->setToggleState (true, juce::sendNotificationSync);
+        ASSERT_NE (helpOverlay(), nullptr);
+    }
+
+    DynamicHelpOverlay* helpOverlay() { return dynamic_cast<DynamicHelpOverlay*> (editor->getOverlay()); }
+
+    juce::Rectangle<int> screenBoundsOf (const juce::String& id)
+    {
+        auto* child = editor->findChildWithID (id);
+        EXPECT_NE (child, nullptr) << id;
+        return child != nullptr ? child->getScreenBounds() : juce::Rectangle<int>();
+    }
+
+    bool tipShows (const juce::String& title, int withinMs)
+    {
+        return pumpMessagesUntil ([&]
+                                  { return helpOverlay()->getTip().isVisible() && helpOverlay()->getTip().title == title; },
+                                  withinMs);
+    }
+
+    std::unique_ptr<VennbrookTemplateAudioProcessor> processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
+};
+}   // namespace
+
+TEST_F (EditorHelp, EveryRegisteredAreaAndEveryTableIdHasItsText)
+{
+    openHelp();
+    auto& overlay = *helpOverlay();
+    ASSERT_NE (overlay.getProductHelp(), nullptr);
+    ASSERT_NE (overlay.getCommonHelp(), nullptr);
+
+    editor->addHelpItems (overlay);
+    EXPECT_GE (overlay.getHelpItems().size(), 6);
+
+    for (const auto& item : overlay.getHelpItems())
+    {
+        const auto* entry = findEntry (overlay, item.helpId);
+        ASSERT_NE (entry, nullptr) << item.helpId;
+        EXPECT_FALSE (item.area.isEmpty()) << item.helpId;
+        EXPECT_TRUE (entry->hasAttribute ("title")) << item.helpId;
+        EXPECT_TRUE (entry->getAllSubText().trim().isNotEmpty()) << item.helpId;
+    }
+
+    for (const auto& [id, title] : helpTable)
+    {
+        const auto* entry = findEntry (overlay, id);
+        ASSERT_NE (entry, nullptr) << id;
+        EXPECT_EQ (entry->getStringAttribute ("title"), juce::String (title)) << id;
+    }
+
+    EXPECT_TRUE (findEntry (overlay, "eqSat")->getAllSubText().contains ("This function affects EQ boosts only."));
+    EXPECT_TRUE (findEntry (overlay, "bypass")->getAllSubText().contains ("Alt-click"));
+}
+
+TEST_F (EditorHelp, ParkedPointerShowsTheTipBelowAndMovesClicksAndWheelsBehave)
+{
+    focus();
+    openHelp();
+    // A while away from every area first: a tip that follows a recent one comes at once.
+    parkPointer (editor->getScreenBounds().withTrimmedTop (editor->getHeight() / 2));
+    pumpMessages (500);
+    const auto settings = screenBoundsOf ("settings");
+    parkPointer (settings);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (tipShows ("Settings", 2000));
+    const auto waited = juce::Time::getMillisecondCounter() - start;
+    EXPECT_GE (waited, 450u);
+    EXPECT_LE (waited, 1100u);
+    EXPECT_GT (helpOverlay()->getTip().getScreenBounds().getCentreY(), settings.getBottom());
+
+    // Another area while a tip is up: the tip follows at the next tick.
+    parkPointer (screenBoundsOf ("help"));
+    EXPECT_TRUE (tipShows ("Dynamic help mode", 250));
+
+    // A wheel step hides it, and it stays hidden while the pointer rests.
+    auto* peer = editor->getPeer();
+    const auto local = peer->globalToLocal (screenBoundsOf ("help").getCentre().toFloat());
+    juce::MouseWheelDetails wheel { 0.0f, 0.1f, false, false, false };
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, local, juce::Time::currentTimeMillis(), wheel);
+    EXPECT_TRUE (pumpMessagesUntil ([this]
+                                    { return ! helpOverlay()->getTip().isVisible(); },
+                                    500));
+    pumpMessages (900);
+    EXPECT_FALSE (helpOverlay()->getTip().isVisible());
+}
+
+TEST_F (EditorHelp, AClickHidesTheTip)
+{
+    focus();
+    openHelp();
+    const auto undo = screenBoundsOf ("undo");
+    parkPointer (undo);
+    ASSERT_TRUE (tipShows ("Undo/Redo", 2000));
+
+    auto* peer = editor->getPeer();
+    const auto local = peer->globalToLocal (undo.getCentre().toFloat());
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, {}, 1.0f, 0.0f, now + 20);
+    EXPECT_TRUE (pumpMessagesUntil ([this]
+                                    { return ! helpOverlay()->getTip().isVisible(); },
+                                    500));
+}
+
+TEST_F (EditorHelp, WithoutFocusNoTipAppears)
+{
+    openHelp();
+    parkPointer (screenBoundsOf ("settings"));
+    pumpMessages (1500);
+    EXPECT_FALSE (helpOverlay()->getTip().isVisible());
+}
+
+TEST_F (EditorHelp, TheHelpButtonClosesTheOverlayAndTooltipsReturn)
+{
+    openHelp();
+    auto* help = dynamic_cast<juce::Button*> (editor->findChildWithID ("help"));
+    help->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (editor->getOverlay(), nullptr);
+}
+
+TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
+{
+    writeUserHelpFile (R"({"help":{"eqSat":{"title":"X"},"bypass":{"title":"*BLIND*","description":"d"}}})");
+    HelpWindow help ({ 200, 200, 700, 300 });
+    help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+    help.overlay->addHelpItem ({ 400, 120, 40, 40 }, "bypass", 0);
+    help.overlay->addHelpItem ({ 500, 120, 40, 40 }, "autoGain", 0);
+
+    ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
+    EXPECT_EQ (help.overlay->getTip().title, "X");
+    EXPECT_EQ (help.overlay->getTip().textEditor.getText(), "Error: description");
+    EXPECT_EQ (help.overlay->getTip().getAlpha(), 1.0f);
+
+    ASSERT_TRUE (help.hover ({ 400, 120, 40, 40 }));
+    pumpMessagesUntil ([&]
+                       { return help.overlay->getTip().title == "*BLIND*"; },
+                       500);
+    EXPECT_EQ (help.overlay->getTip().title, "*BLIND*");
+    EXPECT_EQ (help.overlay->getTip().getAlpha(), 0.0f);
+
+    // Entries the file does not name keep the embedded texts.
+    parkPointer (help.window.localAreaToGlobal (juce::Rectangle<int> { 500, 120, 40, 40 }));
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return help.overlay->getTip().title == "Auto Gain"; },
+                                    1000));
+    EXPECT_EQ (findAlert(), nullptr);
+}
+
+TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
+{
+    for (const auto& text : { juce::String ("{\"help\": {"), juce::String::repeatedString ("[", 5000) })
+    {
+        writeUserHelpFile (text);
+        HelpWindow help ({ 200, 200, 700, 300 });
+        ASSERT_TRUE (pumpMessagesUntil ([]
+                                        { return findAlert() != nullptr; },
+                                        2000));
+        auto* alert = findAlert();
+        EXPECT_EQ (alert->getName(), "Help.json Error");
+        alert->exitModalState (0);
+        pumpMessagesUntil ([]
+                           { return findAlert() == nullptr; },
+                           2000);
+
+        help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+        ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
+        EXPECT_EQ (help.overlay->getTip().title, "EQ Saturation");
+    }
+}
+
+TEST (DynamicHelp, AutomaticSideGoesLeftOrFlipsWhenOffScreen)
+{
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    const juce::Rectangle<int> knob { 20, 100, 50, 80 };
+
+    {
+        HelpWindow help ({ 400, 100, 715, 300 });
+        help.overlay->addHelpItem (knob, "hpFreq", -1);
+        ASSERT_TRUE (help.hover (knob));
+        EXPECT_LT (help.overlay->getTip().getScreenBounds().getCentreX(), help.window.localAreaToGlobal (knob).getX());
+    }
+    {
+        HelpWindow help ({ display.getX(), 100, 715, 300 });
+        help.overlay->addHelpItem (knob, "hpFreq", -1);
+        ASSERT_TRUE (help.hover (knob));
+        const auto tipBounds = help.overlay->getTip().getScreenBounds();
+        EXPECT_GT (tipBounds.getCentreX(), help.window.localAreaToGlobal (knob).getRight());
+        EXPECT_GE (tipBounds.getX(), display.getX());
+    }
+}
+
+TEST (DynamicHelp, TipWidthFollowsTheEditorWidth)
+{
+    HelpWindow help ({ 100, 100, 700, 300 });
+    EXPECT_EQ (help.overlay->getTip().maxWidth, 291);
+    help.overlay->setSize (1000, 300);
+    EXPECT_EQ (help.overlay->getTip().maxWidth, 360);
+}
+
+TEST (DynamicHelp, SnapshotsOfATipAtTwoScales)
+{
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        HelpWindow help ({ 100, 100, 715, 300 }, scale);
+        help.overlay->addHelpItem ({ 300, 40, 40, 40 }, "eqSat", 0);
+        ASSERT_TRUE (help.hover ({ 300, 40, 40, 40 }));
+
+        auto& tip = help.overlay->getTip();
+        const auto image = paintComponent (tip);
+        const auto name = "help_tip_" + juce::String (juce::roundToInt (scale * 100)) + ".png";
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("help_snapshots");
+        folder.createDirectory();
+        EXPECT_TRUE (saveImage (image, folder.getChildFile (name)));
+
+        // White body, dark headline inside it, transparent around the frame.
+        EXPECT_EQ (pixelAt (image, 18, image.getHeight() / 2).getARGB(), 0xffffffffu);
+        EXPECT_EQ (pixelAt (image, 2, 2).getAlpha(), 0);
+        const auto ink = inkBounds (image, [] (juce::Colour c)
+                                    { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
+        EXPECT_FALSE (ink.isEmpty());
+        EXPECT_GE (tip.getWidth(), juce::roundToInt (180 * scale));
+    }
+}
