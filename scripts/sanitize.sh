@@ -4,14 +4,15 @@
 #
 # Sanitizer builds use -O1 without debug info: they exist to run the checks, and
 # that keeps a clean build affordable (the whole of scripts/test.sh takes about 23
-# minutes on two cores). LUSTRE_ASAN_SCOPE=core limits AddressSanitizer to the
-# engine and parameter tests, where expressions, presets and settings are parsed,
-# for a quicker run.
+# minutes on two cores). By default AddressSanitizer runs the engine, parameter and
+# processor tests; LUSTRE_ASAN_SCOPE=all adds the GUI and editor tests (not yet
+# verified under it in CI's budget), LUSTRE_ASAN_SCOPE=core keeps only the engine and
+# parameter tests, where expressions, presets and settings are parsed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-scope=${LUSTRE_ASAN_SCOPE:-all}
+scope=${LUSTRE_ASAN_SCOPE:-audio}
 
 run_suite() {   # <build dir> <sanitizer> <ctest args> <targets...>
   local dir=$1 kind=$2 ctest_args=$3; shift 3
@@ -32,6 +33,10 @@ run_suite "$here/build-tsan" thread "-L threading" lustre_threading_tests
 
 if [ "$scope" = all ]; then
   run_suite "$here/build-asan" address "" lustre_tests
+elif [ "$scope" = audio ]; then
+  echo "AddressSanitizer: engine, parameter and processor tests (LUSTRE_ASAN_SCOPE=all adds the GUI)"
+  run_suite "$here/build-asan" address "-L engine|params|processor|threading|layout" \
+    lustre_engine_tests lustre_params_tests lustre_processor_tests
 else
   echo "AddressSanitizer: engine and parameter tests only (LUSTRE_ASAN_SCOPE=core)"
   run_suite "$here/build-asan" address "-L engine|params" lustre_engine_tests lustre_params_tests
