@@ -1,5 +1,8 @@
 #include "editor/settings/SettingsTexts.h"
 
+#include "gui/resources/BinaryData.h"
+#include "processor/VennbrookAudioProcessor.h"
+
 namespace SettingsTexts
 {
 juce::String buildLatencyText (int latencySamples, double sampleRate)
@@ -65,5 +68,21 @@ juce::String formatWord (juce::AudioProcessor::WrapperType wrapper)
         default:
             return {};
     }
+}
+
+juce::String buildAboutText (juce::AudioProcessor::WrapperType wrapper)
+{
+    int size = 0;
+    const auto* authors = BinaryData::getNamedResource ("authors_txt", size);
+    const auto credits = authors != nullptr ? juce::String::fromUTF8 (authors, size)
+                                            : juce::String ("Design and development: Vennbrook Works\n"
+                                                            "Typefaces: Open Sans (Apache License 2.0) and "
+                                                            "Font Awesome 4.7 by Dave Gandy (SIL Open Font License 1.1)");
+
+    return "Version: " + juce::String (VennbrookAudioProcessor::productVersion) + "\n"
+           + "Build date: " + buildDate() + "\n"
+           + "Format: " + formatWord (wrapper) + " 64bit\n\n"
+           + credits + "\n\n"
+           + "Copyright (c) Vennbrook Works. All rights reserved.\n";
 }
 }   // namespace SettingsTexts

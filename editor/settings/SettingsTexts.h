@@ -30,4 +30,11 @@ UpdateStatus buildUpdateStatus (const juce::String& errorText,
 /** " VST2", " VST3", " AU", " AAX" by the wrapper that runs the plug-in, empty for
     any other. */
 juce::String formatWord (juce::AudioProcessor::WrapperType wrapper);
+
+/** The about text: version, build date, format, credits and copyright, one item a
+    line. The credits come from the embedded "authors_txt" when the build has one. */
+juce::String buildAboutText (juce::AudioProcessor::WrapperType wrapper);
+
+/** When this build was compiled, as "Dec 14 2026, 17:32:49". */
+juce::String buildDate();
 }   // namespace SettingsTexts

@@ -26,6 +26,7 @@
 class AddUserPresetOverlay;
 class DynamicHelpOverlay;
 class ParamController;
+class SettingsOverlay;
 class VennbrookAudioProcessor;
 
 // The product-independent editor window: the top bar (undo, redo, preset box with
@@ -246,11 +247,17 @@ private:
     // Help button on: the help overlay over the whole editor; off: closed.
     void toggleHelpMode (bool shouldShow);
     void showUpdateNoticeIfDue();
+    // An open settings page shows the state of the last check (or the error).
+    void refreshSettingsPageStatus (const juce::String& errorText);
     void notifyHostAndApply();
 
     //==== Preset commands (VennbrookEditorCommands.cpp)
     // The create dialog, or the notice that every user slot is taken (then null).
     AddUserPresetOverlay* openAddUserPresetDialog (const juce::String& prefilledName);
+    // The settings page with the current preferences, in the dialog window.
+    void openSettingsPage();
+    // Answers one of the page's "changeSettings_" actions from its controls.
+    void applySetting (const juce::String& message, const SettingsOverlay& page);
     void saveAsNewUserPreset (const juce::String& name);
     void renameAndSaveCurrentPreset (const juce::String& name);
 

@@ -8,9 +8,11 @@
 #include "editor/overlays/OverwriteUserPresetOverlay.h"
 #include "editor/overlays/RevertDefaultPresetOverlay.h"
 #include "editor/overlays/SharePresetOverlay.h"
+#include "editor/settings/SettingsOverlay.h"
 #include "editor/shell/ExternalOpener.h"
 #include "editor/shell/MakerPages.h"
 #include "editor/state/StateCode.h"
+#include "params/GlobalParamList.h"
 #include "params/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
@@ -187,6 +189,32 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
     {
         toggleHelpMode (helpButton.getToggleState());
     }
+    else if (button == &settingsButton)
+    {
+        openSettingsPage();
+    }
+}
+
+void VennbrookEditor::openSettingsPage()
+{
+    juce::String incrementText;
+    paramController.getSetting ("sliderIncrement", "mode", {}, incrementText);
+
+    // A latency change waiting for the host is the one the page should name.
+    const auto latency = vennbrookProcessor.takeLatencyChangeDeferred (false) ? vennbrookProcessor.getPendingLatency()
+                                                                              : vennbrookProcessor.getLatencySamples();
+    auto& globals = vennbrookProcessor.getGlobalParams();
+
+    auto* page = new SettingsOverlay ("SETTINGS", vennbrookProcessor.wrapperType, paramController, *this);
+    page->setCurrentValues (globals.getParam (GlobalParamList::sliderMode).getValueAsInt(),
+                            globals.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(),
+                            incrementText.getIntValue(),
+                            globals.getParam (GlobalParamList::checkForUpdate).getValueAsInt() == 1,
+                            scale,
+                            latency,
+                            vennbrookProcessor.getHostSampleRate(),
+                            vennbrookProcessor.getAlwaysHighestQuality());
+    openDialog (page);
 }
 
 void VennbrookEditor::comboBoxChanged (juce::ComboBox* box)
@@ -269,7 +297,16 @@ bool VennbrookEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
 void VennbrookEditor::actionListenerCallback (const juce::String& message)
 {
     // A result only counts while the overlay that sent it is still the open one.
-    if (message == "addUserPresetOverlay_add")
+    if (message.startsWith ("changeSettings_"))
+    {
+        if (auto* page = dynamic_cast<SettingsOverlay*> (dialogOverlay))
+            applySetting (message, *page);
+    }
+    else if (message == "infoOverlay_checkForUpdate")
+    {
+        startUpdateCheck();
+    }
+    else if (message == "addUserPresetOverlay_add")
     {
         if (auto* add = dynamic_cast<AddUserPresetOverlay*> (dialogOverlay);
             add != nullptr && dynamic_cast<OverwriteUserPresetOverlay*> (dialogOverlay) == nullptr)
@@ -304,6 +341,50 @@ void VennbrookEditor::actionListenerCallback (const juce::String& message)
     else if (message == "updateNotificationBanner_download")
     {
         openExternalUrl (MakerPages::page (MakerPages::productPath));
+    }
+}
+
+void VennbrookEditor::applySetting (const juce::String& message, const SettingsOverlay& page)
+{
+    auto& globals = vennbrookProcessor.getGlobalParams();
+    const auto setPreference = [&globals] (int index, int value)
+    {
+        auto& preference = globals.getParam (index);
+        preference.setNormalisedValue (preference.valueToNormalised (value), true, Parameter::maskEditor);
+    };
+
+    if (message == "changeSettings_scale")
+    {
+        setUiScale (page.getSelectedScale());
+    }
+    else if (message == "changeSettings_framerate")
+    {
+        setFrameRate (page.getFrameRate());
+    }
+    else if (message == "changeSettings_sliderMode")
+    {
+        setPreference (GlobalParamList::sliderMode, page.isLinearDragMode() ? 1 : 0);
+        globals.saveAndStamp();
+    }
+    else if (message == "changeSettings_sliderIncrementMode")
+    {
+        paramController.setSetting ("sliderIncrement", "mode", page.getMouseButtonsToggle() ? "0" : "1");
+        mouseConfigurationPending = true;
+    }
+    else if (message == "changeSettings_mouseSensitivity")
+    {
+        setPreference (GlobalParamList::mouseSensitivity, page.getMouseSensitivity());
+        globals.saveAndStamp();
+    }
+    else if (message == "changeSettings_checkForUpdate")
+    {
+        setPreference (GlobalParamList::checkForUpdate, page.isUpdateCheckEnabled() ? 1 : 0);
+        setPreference (GlobalParamList::showUpdateNotifications, page.isUpdateCheckEnabled() ? 1 : 0);
+        globals.saveAndStamp();
+    }
+    else if (message == "changeSettings_useHighestQualityRendering")
+    {
+        vennbrookProcessor.setAlwaysHighestQuality (page.isHighestQualityRendering());
     }
 }
 

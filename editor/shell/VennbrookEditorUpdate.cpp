@@ -1,5 +1,6 @@
 #include "editor/shell/VennbrookEditor.h"
 
+#include "editor/settings/SettingsOverlay.h"
 #include "editor/update/UpdateCheck.h"
 #include "params/GlobalParamList.h"
 #include "params/ParamController.h"
@@ -19,6 +20,12 @@ juce::int64 storedTime (ParamController& controller, const char* key)
     return text.getLargeIntValue();
 }
 }   // namespace
+
+void VennbrookEditor::refreshSettingsPageStatus (const juce::String& errorText)
+{
+    if (auto* page = dynamic_cast<SettingsOverlay*> (dialogOverlay))
+        page->updateUpdateStatusText (errorText);
+}
 
 void VennbrookEditor::startUpdateCheck()
 {
@@ -70,16 +77,20 @@ void VennbrookEditor::urlLoaded (AsyncUrl*, const juce::String& text)
 {
     if (UpdateCheck::classifyReply (text) != UpdateCheck::Reply::version)
     {
-        // "Unknown" or anything that is no version: nothing is stored.
+        // "Unknown" or anything that is no version: nothing is stored, but an open
+        // page must not go on saying "Searching...".
         updateAvailable = false;
+        refreshSettingsPageStatus ({});
         return;
     }
 
     paramController.setSetting (checkSection, "version", text);
     paramController.setSetting (checkSection, "time", juce::String (juce::Time::currentTimeMillis()));
     refreshUpdateAvailability();
+    refreshSettingsPageStatus ({});
 }
 
-void VennbrookEditor::urlFailed (AsyncUrl*, const juce::String&)
+void VennbrookEditor::urlFailed (AsyncUrl* source, const juce::String&)
 {
+    refreshSettingsPageStatus ("http error status: " + juce::String (source->getStatusCode()));
 }

@@ -1,0 +1,162 @@
+#include "editor/settings/SettingsOverlay.h"
+
+#include "editor/shell/ExternalOpener.h"
+#include "editor/shell/MakerPages.h"
+#include "params/ParamController.h"
+#include "processor/VennbrookAudioProcessor.h"
+
+// What a click or a slider move on the page means. Preferences go to the editor as
+// action strings; links, the frame rate and the AAX option are handled here.
+
+void SettingsOverlay::buttonClicked (juce::Button* button)
+{
+    for (int i = 0; i < numTabs; ++i)
+        if (button == tabButtons[(size_t) i].get())
+            return selectTab (i);
+
+    auto& sliders = slidersSection;
+    auto& graphics = graphicsSection;
+    auto& updates = updatesSection;
+    auto& localData = localDataSection;
+
+    if (button == &sliders.linearToggle || button == &sliders.velocityToggle)
+    {
+        sendActionMessage ("changeSettings_sliderMode");
+        repaint();
+    }
+    else if (button == &sliders.mouseButtonsToggle || button == &sliders.invertToggle)
+    {
+        // Two views of one setting: they always show opposite states.
+        auto& other = button == &sliders.invertToggle ? (juce::Button&) sliders.mouseButtonsToggle : sliders.invertToggle;
+        other.setToggleState (! button->getToggleState(), juce::dontSendNotification);
+        sendActionMessage ("changeSettings_sliderIncrementMode");
+        repaint();
+    }
+    else if (button == &processingSection.highestQualityToggle)
+    {
+        sendActionMessage ("changeSettings_useHighestQualityRendering");
+    }
+    else if (button == &updates.automaticCheckToggle)
+    {
+        sendActionMessage ("changeSettings_checkForUpdate");
+        repaint();
+    }
+    else if (button == &graphics.scale100Toggle || button == &graphics.scale125Toggle || button == &graphics.scale150Toggle)
+    {
+        sendActionMessage ("changeSettings_scale");
+    }
+    else if (button == &updates.checkButton)
+    {
+        updates.statusText.setText ("Searching...", false);
+        sendActionMessage ("infoOverlay_checkForUpdate");
+    }
+    else if (button == &aaxConfigSection.legacyIdToggle)
+    {
+        setLegacyPluginId (aaxConfigSection.legacyIdToggle.getToggleState());
+    }
+    else if (button == &localData.exportButton)
+    {
+        exportLocalData();
+    }
+    else if (button == &localData.importButton)
+    {
+        importLocalData();
+    }
+    else if (button == &localData.deleteButton)
+    {
+        askToDeleteLocalData();
+    }
+    else if (button == &localData.openFolderButton)
+    {
+        openLocalDataFolder();
+    }
+    else
+    {
+        handleLinkButton (button);
+    }
+}
+
+bool SettingsOverlay::handleLinkButton (juce::Button* button)
+{
+    const std::pair<juce::Button*, juce::URL> links[] = {
+        { &updatesSection.downloadButton, MakerPages::page (MakerPages::productPath) },
+        { &aboutSection.websiteButton, MakerPages::page (MakerPages::productPath) },
+        { &aboutSection.facebookButton, juce::URL (MakerPages::facebookPage) },
+        { &aboutSection.twitterButton, juce::URL (MakerPages::twitterAccount) },
+        { &helpSection.manualButton, juce::URL (MakerPages::manual) },
+        { &helpSection.videoButton, juce::URL (MakerPages::videoTutorial) },
+        { &helpSection.bugReportButton, MakerPages::page (MakerPages::bugReportPath) },
+        { &helpSection.supportButton, MakerPages::supportMail (VennbrookAudioProcessor::productName) },
+    };
+
+    for (const auto& [linkButton, url] : links)
+    {
+        if (button == linkButton)
+        {
+            // A browser that does not start is not worth an alert.
+            openExternalUrl (url);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void SettingsOverlay::setLegacyPluginId (bool on)
+{
+    const juce::String value (on ? "1" : "0");
+    controller.setSetting ("on_load", "AAX_useLegacyPluginID", value);
+
+    // Pro Tools caches what it found out about its plug-ins; the cache must go for
+    // the changed id to be seen.
+    const auto cache = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile ("Avid")
+                           .getChildFile ("Pro Tools")
+                           .getChildFile ("InstalledAAXPlugIns");
+    if (cache.existsAsFile())
+        cache.deleteFile();
+
+    alertSink->showMessage ({ AlertSink::Icon::none,
+                              "Flag updated",
+                              "Legacy Plugin ID support is now " + juce::String (on ? "active" : "inactive") + ". Please restart Pro Tools and reload the affected session.",
+                              {},
+                              nullptr });
+}
+
+//==============================================================================
+void SettingsOverlay::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &slidersSection.sensitivitySlider)
+    {
+        sendActionMessage ("changeSettings_mouseSensitivity");
+    }
+    else if (slider == &graphicsSection.frameRateSlider)
+    {
+        // While dragging only the editor follows; the file is written once the drag
+        // ends, rather than at every step (every write makes every open instance
+        // reload the settings).
+        if (! frameRateDragging)
+            writeFrameRate();
+        sendActionMessage ("changeSettings_framerate");
+    }
+}
+
+void SettingsOverlay::sliderDragStarted (juce::Slider* slider)
+{
+    if (slider == &graphicsSection.frameRateSlider)
+        frameRateDragging = true;
+}
+
+void SettingsOverlay::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider != &graphicsSection.frameRateSlider)
+        return;
+
+    frameRateDragging = false;
+    writeFrameRate();
+}
+
+void SettingsOverlay::writeFrameRate()
+{
+    controller.setSetting ("refreshRate", "fps", juce::String (getFrameRate()));
+}
