@@ -157,8 +157,8 @@ private:
     }
 
     /** The outputs of `count` consecutive windows, output i reading from
-        newest + count - 1 - i: two outputs per pass of the taps, on 256-bit
-        vectors where the processor has them (the same sums as dot()). */
+        newest + count - 1 - i: several outputs per pass of the taps on the
+        widest vectors the processor has (the same sums as dot()). */
     void blockSums (const T* newest, int count, T* sums) const noexcept
     {
         if constexpr (isStereo)

@@ -1,12 +1,11 @@
 #include "engine/Oversampling.h"
 
+#include "engine/FirKernelPaths.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-
-#include <immintrin.h>
 
 namespace
 {
@@ -95,125 +94,26 @@ EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
     return table;
 }
 
-// 256-bit forms of the FIR kernels. Each keeps the partial sums of the portable
-// kernels (product j of every step of 8 into partial sum j, combined as
-// ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1))); a vector only holds
-// several of them side by side, so every rounding is the same.
-// Partial sums s0..s7 of stereo samples, two to a vector, combined in the
-// portable kernels' order.
-__attribute__ ((target ("avx"))) inline S_Sample combineStereo (__m256d s01, __m256d s23, __m256d s45, __m256d s67) noexcept
+bool processorHasWideChainRegisters() noexcept
 {
-    const S_Sample s0 (_mm256_castpd256_pd128 (s01)), s1 (_mm256_extractf128_pd (s01, 1));
-    const S_Sample s2 (_mm256_castpd256_pd128 (s23)), s3 (_mm256_extractf128_pd (s23, 1));
-    const S_Sample s4 (_mm256_castpd256_pd128 (s45)), s5 (_mm256_extractf128_pd (s45, 1));
-    const S_Sample s6 (_mm256_castpd256_pd128 (s67)), s7 (_mm256_extractf128_pd (s67, 1));
-    return ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1));
-}
-
-// Partial sums s0..s3 and s4..s7 of doubles: (s2 + s0, s3 + s1) and
-// (s6 + s4, s7 + s5), then the two lanes.
-__attribute__ ((target ("avx"))) inline double combineMono (__m256d s0123, __m256d s4567) noexcept
-{
-    const __m128d low = _mm_add_pd (_mm256_extractf128_pd (s0123, 1), _mm256_castpd256_pd128 (s0123));
-    const __m128d high = _mm_add_pd (_mm256_extractf128_pd (s4567, 1), _mm256_castpd256_pd128 (s4567));
-    const __m128d both = _mm_add_pd (high, low);
-    return _mm_cvtsd_f64 (both) + _mm_cvtsd_f64 (_mm_unpackhi_pd (both, both));
-}
-
-// Two outputs at once (windows a and b), each with its own partial sums, so
-// that the additions of one hide the latency of the other's.
-// The quarter-band form clears products 0 and 4 of every step exactly (the
-// low halves of the first and third vectors), so s0 and s4 stay 0; the
-// every-tap form has no mask to apply (it would only cost vector operations).
-template <bool Quarterband>
-__attribute__ ((target ("avx"))) inline __m256d keepProducts (__m256d keep, __m256d products) noexcept
-{
-    if constexpr (Quarterband)
-        return _mm256_and_pd (keep, products);
-    else
-        return products;
-}
-
-template <bool Quarterband>
-__attribute__ ((target ("avx"))) void wideStereoSumPair (const S_Sample* a, const S_Sample* b, const S_Sample* taps, int n,
-                                                         S_Sample* resultA, S_Sample* resultB) noexcept
-{
-    const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-    const __m256d keep = _mm256_blend_pd (all, _mm256_setzero_pd(), 3);
-    __m256d a01 = _mm256_setzero_pd(), a23 = _mm256_setzero_pd(), a45 = _mm256_setzero_pd(), a67 = _mm256_setzero_pd();
-    __m256d b01 = _mm256_setzero_pd(), b23 = _mm256_setzero_pd(), b45 = _mm256_setzero_pd(), b67 = _mm256_setzero_pd();
-    for (int i = 0; i < n; i += 8)
-    {
-        const double* x = reinterpret_cast<const double*> (a + i);
-        const double* y = reinterpret_cast<const double*> (b + i);
-        const double* h = reinterpret_cast<const double*> (taps + i);
-        const __m256d h01 = _mm256_loadu_pd (h), h23 = _mm256_loadu_pd (h + 4);
-        const __m256d h45 = _mm256_loadu_pd (h + 8), h67 = _mm256_loadu_pd (h + 12);
-        a01 = _mm256_add_pd (a01, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (x), h01)));
-        b01 = _mm256_add_pd (b01, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (y), h01)));
-        a23 = _mm256_add_pd (a23, _mm256_mul_pd (_mm256_loadu_pd (x + 4), h23));
-        b23 = _mm256_add_pd (b23, _mm256_mul_pd (_mm256_loadu_pd (y + 4), h23));
-        a45 = _mm256_add_pd (a45, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (x + 8), h45)));
-        b45 = _mm256_add_pd (b45, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (y + 8), h45)));
-        a67 = _mm256_add_pd (a67, _mm256_mul_pd (_mm256_loadu_pd (x + 12), h67));
-        b67 = _mm256_add_pd (b67, _mm256_mul_pd (_mm256_loadu_pd (y + 12), h67));
-    }
-    *resultA = combineStereo (a01, a23, a45, a67);
-    *resultB = combineStereo (b01, b23, b45, b67);
-}
-
-// Doubles: partial sums s0..s3 in one vector, s4..s7 in another. The
-// quarter-band form clears the products of taps 0 and 4 of every step exactly,
-// whatever the signal holds. (No vector crosses into code built without AVX.)
-template <bool Quarterband>
-__attribute__ ((target ("avx"))) void wideMonoSumPair (const double* a, const double* b, const double* taps, int n,
-                                                       double* resultA, double* resultB) noexcept
-{
-    const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-    const __m256d keep = _mm256_blend_pd (all, _mm256_setzero_pd(), 1);
-    __m256d a0123 = _mm256_setzero_pd(), a4567 = _mm256_setzero_pd();
-    __m256d b0123 = _mm256_setzero_pd(), b4567 = _mm256_setzero_pd();
-    for (int i = 0; i < n; i += 8)
-    {
-        const __m256d h0123 = _mm256_loadu_pd (taps + i), h4567 = _mm256_loadu_pd (taps + i + 4);
-        a0123 = _mm256_add_pd (a0123, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (a + i), h0123)));
-        b0123 = _mm256_add_pd (b0123, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (b + i), h0123)));
-        a4567 = _mm256_add_pd (a4567, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (a + i + 4), h4567)));
-        b4567 = _mm256_add_pd (b4567, keepProducts<Quarterband> (keep, _mm256_mul_pd (_mm256_loadu_pd (b + i + 4), h4567)));
-    }
-    *resultA = combineMono (a0123, a4567);
-    *resultB = combineMono (b0123, b4567);
-}
-
-bool processorHasWideVectors() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx") != 0;
+    static const bool has = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
     return has;
 }
-
-std::atomic<bool> wideKernelsEnabled { true };
-
-bool useWide() noexcept
-{
-    return processorHasWideVectors() && wideKernelsEnabled.load (std::memory_order_relaxed);
-}
-
 }   // namespace
 
 bool wideFirKernelsAvailable() noexcept
 {
-    return processorHasWideVectors();
+    return bestFirKernelPath() != FirKernelPath::portable;
 }
 
 void setWideFirKernelsEnabled (bool enabled) noexcept
 {
-    wideKernelsEnabled.store (enabled, std::memory_order_relaxed);
+    setFirKernelPath (enabled ? bestFirKernelPath() : FirKernelPath::portable);
 }
 
 bool wideChainRegistersInUse() noexcept
 {
-    static const bool has = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
-    return has && wideKernelsEnabled.load (std::memory_order_relaxed);
+    return processorHasWideChainRegisters() && activeFirKernelPath() == FirKernelPath::vector512;
 }
 
 void FirTapSet::assign (const double* values, int tapCount)
@@ -231,10 +131,13 @@ void FirTapSet::assign (const double* values, int tapCount)
 
 namespace
 {
-enum class TapShape
+// Which products of every step of 8 taps a filter takes; the others are the
+// structural zeros of its design, left out of the sums.
+enum class TapShape : unsigned
 {
-    every,   // every tap
-    quarterband   // taps at multiples of 4 skipped, the centre counted once
+    every = 0xffu,   // every tap
+    quarterband = 0xeeu,   // taps at multiples of 4 skipped, the centre counted once
+    halfband = 0xaau   // even taps skipped, the centre counted once
 };
 
 // Plain tap arrays seen the way the sums below read a FirTapSet (nothing owned).
@@ -250,30 +153,12 @@ struct TapArrays
     double operator[] (int index) const noexcept { return values[index]; }
 };
 
-template <typename Taps>
-void widePair (const double* a, const double* b, const Taps& taps, TapShape shape, double* sums) noexcept
-{
-    if (shape == TapShape::quarterband)
-        wideMonoSumPair<true> (a, b, taps.data(), taps.size(), sums, sums + 1);
-    else
-        wideMonoSumPair<false> (a, b, taps.data(), taps.size(), sums, sums + 1);
-}
-
-template <typename Taps>
-void widePair (const S_Sample* a, const S_Sample* b, const Taps& taps, TapShape shape, S_Sample* sums) noexcept
-{
-    if (shape == TapShape::quarterband)
-        wideStereoSumPair<true> (a, b, taps.duplicated(), taps.size(), sums, sums + 1);
-    else
-        wideStereoSumPair<false> (a, b, taps.duplicated(), taps.size(), sums, sums + 1);
-}
-
-// The centre tap of a quarter-band filter when the loop skipped it.
+// The centre tap when the step pattern skipped it.
 template <typename T, typename Taps>
 T withCentre (T sum, const T* window, const Taps& taps, TapShape shape) noexcept
 {
     const int centre = taps.size() / 2;
-    if (shape == TapShape::quarterband && centre % 4 == 0)
+    if (((static_cast<unsigned> (shape) >> (centre % 8)) & 1u) == 0)
         return sum + window[centre] * taps[centre];
     return sum;
 }
@@ -281,52 +166,66 @@ T withCentre (T sum, const T* window, const Taps& taps, TapShape shape) noexcept
 template <typename T, typename Taps>
 T portableSum (const T* window, const Taps& taps, TapShape shape) noexcept
 {
-    return shape == TapShape::quarterband ? firDotProductQuarterband (window, taps.data(), taps.size())
-                                          : firDotProduct (window, taps.data(), taps.size());
+    switch (shape)
+    {
+        case TapShape::quarterband:
+            return firDotProductQuarterband (window, taps.data(), taps.size());
+        case TapShape::halfband:
+            return firDotProductHalfband (window, taps.data(), taps.size());
+        case TapShape::every:
+            break;
+    }
+    return firDotProduct (window, taps.data(), taps.size());
 }
 
-// Output i reads the window first - i * spacing. The wide kernels take two
-// outputs per pass of the taps, so that the additions of one hide the latency
-// of the other's.
+template <typename Taps>
+void vectorSums (FirKernelPath path, const double* first, int count, int spacing, const Taps& taps, TapShape shape,
+                 double* sums) noexcept
+{
+    const auto kernel = path == FirKernelPath::vector512 ? firpaths::monoSums512 : firpaths::monoSums256;
+    kernel (first, count, spacing, taps.data(), taps.size(), static_cast<unsigned> (shape), sums);
+}
+
+template <typename Taps>
+void vectorSums (FirKernelPath path, const S_Sample* first, int count, int spacing, const Taps& taps, TapShape shape,
+                 S_Sample* sums) noexcept
+{
+    const auto kernel = path == FirKernelPath::vector512 ? firpaths::stereoSums512 : firpaths::stereoSums256;
+    kernel (reinterpret_cast<const double*> (first), count, spacing, reinterpret_cast<const double*> (taps.duplicated()),
+            taps.size(), static_cast<unsigned> (shape), reinterpret_cast<double*> (sums));
+}
+
+// Output i reads the window first - i * spacing. The vector paths take several
+// outputs per pass of the taps (FirWindowSumsBody.h).
 template <typename T, typename Taps>
 void windowSums (const T* first, int count, int spacing, const Taps& taps, TapShape shape, T* sums) noexcept
 {
-    if (! useWide())
+    const FirKernelPath path = activeFirKernelPath();
+    if (path == FirKernelPath::portable)
     {
         for (int i = 0; i < count; ++i)
             sums[i] = portableSum (first - i * spacing, taps, shape);
         return;
     }
-    for (int i = 0; i < count; i += 2)
-    {
-        const T* const a = first - i * spacing;
-        const bool both = i + 1 < count;
-        const T* const b = both ? a - spacing : a;
-        T pair[2];
-        widePair (a, b, taps, shape, pair);
-        sums[i] = withCentre (pair[0], a, taps, shape);
-        if (both)
-            sums[i + 1] = withCentre (pair[1], b, taps, shape);
-    }
+    vectorSums (path, first, count, spacing, taps, shape, sums);
+    if (shape != TapShape::every)
+        for (int i = 0; i < count; ++i)
+            sums[i] = withCentre (sums[i], first - i * spacing, taps, shape);
 }
 }   // namespace
 
 double firSum (const double* signal, const double* taps, int count) noexcept
 {
-    if (! useWide())
-        return firDotProduct (signal, taps, count);
-    double pair[2];
-    wideMonoSumPair<false> (signal, signal, taps, count, pair, pair + 1);
-    return pair[0];
+    double sum;
+    windowSums (signal, 1, 0, TapArrays { taps, nullptr, count }, TapShape::every, &sum);
+    return sum;
 }
 
 S_Sample firSum (const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept
 {
-    if (! useWide())
-        return firDotProductStereo (signal, taps, count);
-    S_Sample pair[2];
-    wideStereoSumPair<false> (signal, signal, duplicatedTaps, count, pair, pair + 1);
-    return pair[0];
+    S_Sample sum;
+    windowSums (signal, 1, 0, TapArrays { taps, duplicatedTaps, count }, TapShape::every, &sum);
+    return sum;
 }
 
 double firSum (const double* signal, const FirTapSet& taps) noexcept
@@ -551,15 +450,7 @@ void ShortOversamplingFilter<T>::decimate (const T* input, int numOutputs, T* ou
         // taps that are not structurally zero are evaluated: every tap off the
         // multiples of 4 and the centre (4x), the odd taps and the centre (2x).
         const T* const first = newest + (count - 1);
-        if (step == 4)
-        {
-            windowSums (first, n, step, coefficients, TapShape::quarterband, output + done);
-        }
-        else
-        {
-            for (int j = 0; j < n; ++j)
-                output[done + j] = firDotProductHalfband (first - j * step, coefficients.data(), numCoefficients);
-        }
+        windowSums (first, n, step, coefficients, step == 4 ? TapShape::quarterband : TapShape::halfband, output + done);
     }
 }
 

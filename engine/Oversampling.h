@@ -109,8 +109,8 @@ private:
 
 // Dot products of a history window with a tap set, bit-identical to
 // firDotProduct / firDotProductStereo (every tap) and firDotProductQuarterband:
-// the same partial sums in the same order, on 256-bit vectors where the
-// processor has them.
+// the same partial sums in the same order, on the widest vectors the processor
+// has (FirKernelPaths.h).
 double firSum (const double* signal, const FirTapSet& taps) noexcept;
 S_Sample firSum (const S_Sample* signal, const FirTapSet& taps) noexcept;
 // The same on plain arrays (zero-padded to whole steps of 8; any alignment):
@@ -129,8 +129,8 @@ void firSums (const S_Sample* newest, int count, const S_Sample* duplicatedTaps,
 double quarterbandSum (const double* signal, const FirTapSet& taps) noexcept;
 S_Sample quarterbandSum (const S_Sample* signal, const FirTapSet& taps) noexcept;
 
-// Whether the 256-bit kernels run (the portable ones otherwise); tests may
-// switch them off to compare both.
+// Whether a vector build of the kernels is available; switching them off runs
+// the portable ones, switching them on the widest (FirKernelPaths.h picks any one).
 bool wideFirKernelsAvailable() noexcept;
 void setWideFirKernelsEnabled (bool enabled) noexcept;
 // The same switch for the band set's fused chains, which run their register-

@@ -4,6 +4,7 @@
 // on the engine must keep every one of these hashes; a change that is meant to
 // alter the sound records new ones on purpose.
 
+#include "engine/FirKernelPaths.h"
 #include "engine/Oversampling.h"
 #include "render/RenderCore.h"
 
@@ -195,14 +196,18 @@ TEST (EngineGolden, OutputBitsMatchTheRecordedHashes)
 }
 
 // The baseline builds of the FIR kernels and fused chains give the same bits
-// as the wide ones the processor may pick.
+// as the wide ones the processor may pick, and so does every build in between.
 TEST (EngineGolden, BaselineKernelsGiveTheSameBits)
 {
-    setWideFirKernelsEnabled (false);
-    for (const GoldenCase& c : goldenCases)
+    for (const FirKernelPath path : { FirKernelPath::portable, FirKernelPath::vector256, FirKernelPath::vector512 })
     {
-        const std::uint64_t hash = hashBits (renderCase (c));
-        EXPECT_EQ (hex (hash), hex (c.expected)) << c.name;
+        if (setFirKernelPath (path) != path)
+            continue;
+        for (const GoldenCase& c : goldenCases)
+        {
+            const std::uint64_t hash = hashBits (renderCase (c));
+            EXPECT_EQ (hex (hash), hex (c.expected)) << c.name << " on " << firKernelPathName (path);
+        }
     }
     setWideFirKernelsEnabled (true);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+// The builds of the FIR window sums and which one runs.
+//
+// Every build gives the same bits as the portable kernels of FirKernels.h: the
+// products of each step of 8 taps go to the same eight partial sums, in the same
+// order, and the partial sums are combined in the same order. The vector builds
+// only hold several partial sums (and several outputs) side by side. None of
+// them uses fused multiply-add.
+//
+// The choice is made once from what the processor offers; tests and benchmarks
+// may lower it (setFirKernelPath, or LUSTRE_FIR_KERNELS=portable|vector256|vector512
+// in the environment of a benchmark run). Nothing else changes it.
+//
+// This header holds declarations only: it is also read by the sources built with
+// wider instruction sets, which must not emit shared inline code.
+
+enum class FirKernelPath
+{
+    portable,   // plain C++ on 128-bit vectors (any x86-64)
+    vector256,   // 256-bit vectors, no fused multiply-add
+    vector512   // 512-bit vectors, no fused multiply-add
+};
+
+// The path the window sums take now.
+FirKernelPath activeFirKernelPath() noexcept;
+// The widest path this processor runs.
+FirKernelPath bestFirKernelPath() noexcept;
+bool firKernelPathAvailable (FirKernelPath path) noexcept;
+// Picks `path`, or the widest available one below it; returns the path in use.
+FirKernelPath setFirKernelPath (FirKernelPath path) noexcept;
+const char* firKernelPathName (FirKernelPath path) noexcept;
+
+// The raw window sums behind firSums and quarterbandSum (Oversampling.h).
+// Output i (i < count) reads the window that starts `spacing` samples below the
+// window of output i - 1: first - i * spacing, in samples of one double (mono)
+// or of one left/right pair of doubles (stereo). Taps are zero-padded to whole
+// steps of 8; the stereo sums read them duplicated into left/right pairs.
+// `keptProducts` says which products of each step of 8 are taken (bit j for
+// product j: 0xff every tap, 0xee off the multiples of 4, 0xaa the odd taps);
+// the others are left out of their partial sums exactly.
+namespace firpaths
+{
+void monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount,
+                  unsigned keptProducts, double* sums) noexcept;
+void stereoSums256 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
+                    unsigned keptProducts, double* sums) noexcept;
+void monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
+                  unsigned keptProducts, double* sums) noexcept;
+void stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
+                    unsigned keptProducts, double* sums) noexcept;
+}   // namespace firpaths

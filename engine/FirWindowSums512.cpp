@@ -1,0 +1,82 @@
+// The window sums on 512-bit vectors. Built with -mavx512f and without fused
+// multiply-add contraction (see engine/CMakeLists.txt); runs only where the
+// processor has AVX-512F. Everything but the four entry points stays local to
+// this file, so no code built for AVX-512 can stand in for shared inline code
+// elsewhere.
+
+#include "engine/FirKernelPaths.h"
+
+#include <immintrin.h>
+
+#if defined(__FAST_MATH__)
+#error "the FIR kernels must give the portable kernels' bits: no fast-math"
+#endif
+
+namespace
+{
+struct Vector512
+{
+    using Reg = __m512d;
+    static constexpr int width = 8;
+    // Thirty-two registers: eight outputs in flight keep the adders busy while
+    // every tap vector is loaded once per pass.
+    static constexpr int stereoOutputs = 8;
+    static constexpr int monoOutputs = 8;
+
+    static Reg zero() noexcept { return _mm512_setzero_pd(); }
+    static Reg load (const double* p) noexcept { return _mm512_loadu_pd (p); }
+    static Reg add (Reg a, Reg b) noexcept { return _mm512_add_pd (a, b); }
+
+    // The masked lanes come out as +0.0, whatever the signal holds.
+    template <unsigned LaneBits>
+    static Reg mulKept (Reg a, Reg b) noexcept
+    {
+        if constexpr (LaneBits == 0xffu)
+            return _mm512_mul_pd (a, b);
+        else
+            return _mm512_maskz_mul_pd (static_cast<__mmask8> (LaneBits), a, b);
+    }
+
+    static void pin (Reg& r) noexcept { asm(""
+                                            : "+v"(r)); }
+
+    // The lower and upper four lanes (the masked extraction: the plain forms trip
+    // a false uninitialised-value warning inside the compiler's own header).
+    static __m256d lowerHalf (Reg r) noexcept { return _mm512_mask_extractf64x4_pd (_mm256_setzero_pd(), 0xff, r, 0); }
+    static __m256d upperHalf (Reg r) noexcept { return _mm512_mask_extractf64x4_pd (_mm256_setzero_pd(), 0xff, r, 1); }
+
+    // (s0 .. s7) in one vector: ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1)).
+    static void combineMono (const Reg* acc, double* out) noexcept
+    {
+        const __m256d lowHalf = lowerHalf (acc[0]);
+        const __m256d highHalf = upperHalf (acc[0]);
+        const __m128d low = _mm_add_pd (_mm256_extractf128_pd (lowHalf, 1), _mm256_castpd256_pd128 (lowHalf));
+        const __m128d high = _mm_add_pd (_mm256_extractf128_pd (highHalf, 1), _mm256_castpd256_pd128 (highHalf));
+        const __m128d both = _mm_add_pd (high, low);
+        *out = _mm_cvtsd_f64 (_mm_add_sd (both, _mm_unpackhi_pd (both, both)));
+    }
+
+    // Stereo pairs (s0 s1 s2 s3), (s4 s5 s6 s7), combined the same way lane by lane.
+    static void combineStereo (const Reg* acc, double* out) noexcept
+    {
+        const __m256d upper = _mm256_add_pd (upperHalf (acc[1]), lowerHalf (acc[1]));
+        const __m256d lower = _mm256_add_pd (upperHalf (acc[0]), lowerHalf (acc[0]));
+        const __m256d both = _mm256_add_pd (upper, lower);
+        _mm_storeu_pd (out, _mm_add_pd (_mm256_castpd256_pd128 (both), _mm256_extractf128_pd (both, 1)));
+    }
+};
+
+#include "engine/FirWindowSumsBody.h"
+}   // namespace
+
+void firpaths::monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
+                            unsigned keptProducts, double* sums) noexcept
+{
+    windowSumsFor<Vector512, 1, Vector512::monoOutputs> (first, count, spacing, taps, tapCount, keptProducts, sums);
+}
+
+void firpaths::stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
+                              unsigned keptProducts, double* sums) noexcept
+{
+    windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts, sums);
+}
