@@ -85,10 +85,10 @@ namespace
 
     // Checks the whole archive before anything is unpacked; returns the entries to
     // write, or nothing when the package must be refused.
-    bool planPackage (const juce::ZipFile& zip, juce::Array<PackageEntry>& plan)
+    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan)
     {
         const auto count = zip.getNumEntries();
-        if (count <= 0 || count > maxPackageEntries)
+        if (count <= 0 || count > limits.maxEntries)
             return false;
 
         juce::int64 totalBytes = 0;
@@ -103,7 +103,7 @@ namespace
             if (relative.isEmpty())
                 return false;
             totalBytes += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
-            if (totalBytes > maxPackageBytes)
+            if (totalBytes > limits.maxBytes)
                 return false;
             if (! isFolder && relative == topLevelMarker)
                 hasMarker = true;
@@ -226,14 +226,14 @@ Result exportLocalData (const juce::File& target)
     return success ("Local data export complete", "The local data package has been exported.");
 }
 
-Result importLocalData (const juce::File& package)
+Result importLocalData (const juce::File& package, PackageLimits limits)
 {
     if (! package.existsAsFile() || package.isSymbolicLink())
         return invalidPackage();
 
     juce::ZipFile zip (package);
     juce::Array<PackageEntry> plan;
-    if (! planPackage (zip, plan))
+    if (! planPackage (zip, limits, plan))
         return invalidPackage();
 
     const auto temporary = getTemporaryFolder();

@@ -31,12 +31,23 @@ juce::File getPreviousDataFolder();
     Symbolic links are skipped. */
 Result exportLocalData (const juce::File& target);
 
+// Limits of an importable package: far above what the maker's plug-ins keep, low
+// enough that a crafted archive cannot fill the disk.
+constexpr int maxPackageEntries = 10000;
+constexpr juce::int64 maxPackageBytes = 256 * 1024 * 1024;
+
+struct PackageLimits
+{
+    int maxEntries = maxPackageEntries;
+    juce::int64 maxBytes = maxPackageBytes;   // declared sizes of all entries together
+};
+
 /** Checks the whole package before anything is written (relative names only, no
     links, bounded entry count and size, a top-level "global.conf"), unpacks it into a
     fresh temporary folder, then swaps it in: the previous ".old" goes, the data folder
     becomes ".old", the temporary folder becomes the data folder. When the swap fails
     the old folder is put back. */
-Result importLocalData (const juce::File& package);
+Result importLocalData (const juce::File& package, PackageLimits limits = {});
 
 /** Removes the data folder together with its ".old" and ".temp" siblings. */
 Result deleteLocalData();
@@ -45,11 +56,6 @@ Result deleteLocalData();
     missing and, when needed, giving the owner write permission on the entries the
     user owns (never through links). Leaves no probe file behind. */
 Result ensureWritable();
-
-// Limits of an importable package: far above what the maker's plug-ins keep, low
-// enough that a crafted archive cannot fill the disk.
-constexpr int maxPackageEntries = 10000;
-constexpr juce::int64 maxPackageBytes = 256 * 1024 * 1024;
 
 /** The entry name as a safe relative path with forward slashes, or an empty string
     when the name is absolute, climbs out ("..") or names a home or drive. */

@@ -86,7 +86,6 @@ void SettingsOverlay::checkWriteAccess()
 
     alertSink->showMessage ({ AlertSink::Icon::warning, result.title, result.message, { "OK" }, nullptr });
 
-    // Show the user where to look; the folder itself when it is there at all.
-    const auto data = LocalDataManager::getDataFolder();
-    openExternalFolder (data.isDirectory() ? data : data.getParentDirectory());
+    // Show the user where to look: the folder that holds the data folder.
+    openExternalFolder (LocalDataManager::getDataFolder().getParentDirectory());
 }

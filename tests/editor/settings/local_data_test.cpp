@@ -1,4 +1,5 @@
 #include "editor/settings/LocalDataManager.h"
+#include "tests/editor/settings/local_data_support.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -9,48 +10,6 @@
 
 namespace
 {
-using Files = std::map<juce::String, juce::String>;
-
-// Every regular file under the folder by relative path with its content.
-Files readTree (const juce::File& folder)
-{
-    Files files;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-        files[entry.getFile().getRelativePathFrom (folder)] = entry.getFile().loadFileAsString();
-    return files;
-}
-
-void writeTree (const juce::File& folder, const Files& files)
-{
-    for (const auto& [path, text] : files)
-    {
-        const auto file = folder.getChildFile (path);
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithText (text));
-    }
-}
-
-// A package with the given stored names and texts, written the way any ZIP tool would.
-juce::File makePackage (const juce::File& file, const Files& entries)
-{
-    juce::ZipFile::Builder builder;
-    for (const auto& [name, text] : entries)
-        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0, name, juce::Time::getCurrentTime());
-    juce::FileOutputStream out (file);
-    builder.writeToStream (out, nullptr);
-    return file;
-}
-
-juce::StringArray entryNames (const juce::File& package)
-{
-    juce::ZipFile zip (package);
-    juce::StringArray names;
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-        names.add (zip.getEntry (i)->filename);
-    names.sort (false);
-    return names;
-}
-
 class LocalDataTest : public FreshHomeTest
 {
 protected:
@@ -121,6 +80,9 @@ TEST_F (LocalDataTest, ExportThenImportRestoresTheFilesAndKeepsThePreviousOnesIn
 
 TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
 {
+    // The product's caps (256 MiB, 10000 entries) work the same way; small ones keep
+    // the test quick.
+    static constexpr LocalDataManager::PackageLimits testLimits { 3, 4096 };
     struct Case
     {
         const char* what;
@@ -167,12 +129,14 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
           {
               juce::ZipFile::Builder builder;
               builder.addEntry (new juce::MemoryInputStream ("<g/>", 4, true), 0, "global.conf", {});
-              juce::MemoryBlock big ((size_t) LocalDataManager::maxPackageBytes + 1, true);
+              juce::MemoryBlock big ((size_t) testLimits.maxBytes + 1, true);
               builder.addEntry (new juce::MemoryInputStream (big, true), 9, "big.bin", {});
               juce::FileOutputStream out (f);
               builder.writeToStream (out, nullptr);
               return f;
           } },
+        { "over the entry cap", [] (const juce::File& f)
+          { return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } }); } },
     };
 
     const auto homeBefore = readTree (home);
@@ -183,7 +147,7 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
         const auto dataBefore = readTree (data);
         const auto others = readTree (home);
 
-        const auto result = LocalDataManager::importLocalData (package);
+        const auto result = LocalDataManager::importLocalData (package, testLimits);
 
         EXPECT_FALSE (result.succeeded);
         EXPECT_EQ (result.title, "Invalid local data package");

@@ -1,0 +1,273 @@
+// The settings page's local-data buttons, driven through a stand-in file picker and
+// alert sink: what the user is asked and told, and what ends up on disk under the
+// test's HOME, also when the user cancels or the page closes before the answer.
+#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/settings/SettingsOverlay.h"
+#include "params/ParamController.h"
+#include "processor/VennbrookTemplateAudioProcessor.h"
+#include "tests/editor/settings/local_data_support.h"
+#include "tests/editor/support/opener_stub_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
+#include "tests/support/FreshHomeTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace GuiTestSupport;
+
+namespace
+{
+struct FakePicker : FilePicker
+{
+    struct Request
+    {
+        juce::String title;
+        juce::File startFolder;
+        juce::String pattern;
+        bool save;
+        Callback answer;
+    };
+
+    void chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& pattern, Callback onChosen) override
+    {
+        requests.push_back ({ title, start, pattern, true, std::move (onChosen) });
+    }
+
+    void chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& pattern, Callback onChosen) override
+    {
+        requests.push_back ({ title, start, pattern, false, std::move (onChosen) });
+    }
+
+    std::vector<Request> requests;
+};
+
+struct FakeAlerts : AlertSink
+{
+    struct Shown
+    {
+        Alert alert;
+        std::function<void (bool)> answer;   // empty for a message
+    };
+
+    void showMessage (const Alert& alert) override { shown.push_back ({ alert, {} }); }
+    void askQuestion (const Alert& alert, std::function<void (bool)> onAnswer) override { shown.push_back ({ alert, std::move (onAnswer) }); }
+
+    std::vector<Shown> shown;
+};
+
+class LocalDataPage : public FreshHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        FreshHomeTest::SetUp();
+        processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+        data = LocalDataManager::getDataFolder();
+        writeTree (data, { { "presets/Mine.xml", "<preset/>" }, { "notes.txt", "mine" } });
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        editor.reset();
+        processor.reset();
+        FreshHomeTest::TearDown();
+    }
+
+    SettingsOverlay& openPage (juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
+    {
+        page = std::make_unique<SettingsOverlay> ("SETTINGS", wrapper, processor->getParamController(), *editor, picker, alerts);
+        return *page;
+    }
+
+    static void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessages (20);
+    }
+
+    const AlertSink::Alert& lastAlert() const { return alerts->shown.back().alert; }
+
+    std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
+    std::shared_ptr<FakeAlerts> alerts = std::make_shared<FakeAlerts>();
+    std::unique_ptr<VennbrookTemplateAudioProcessor> processor;
+    std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
+    std::unique_ptr<SettingsOverlay> page;
+    juce::File data;
+};
+}   // namespace
+
+TEST_F (LocalDataPage, ExportWritesThePackageTheUserChose)
+{
+    auto& exportButton = openPage().getLocalDataSection().exportButton;
+    EXPECT_TRUE (alerts->shown.empty()) << "the folder can be written: the page says nothing when it opens";
+    EXPECT_FALSE (data.getChildFile (".tmp").exists());
+    const auto tree = readTree (data);
+
+    click (exportButton);
+    ASSERT_EQ (picker->requests.size(), 1u);
+    const auto& request = picker->requests.back();
+    EXPECT_EQ (request.title, "File to be exported");
+    EXPECT_TRUE (request.save);
+    EXPECT_EQ (request.pattern, "*.zip");
+    EXPECT_EQ (request.startFolder, juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+
+    request.answer ({});
+    EXPECT_TRUE (alerts->shown.empty()) << "Cancel does nothing";
+
+    const auto package = home.getChildFile ("chosen.zip");
+    click (exportButton);
+    picker->requests.back().answer (package);
+
+    juce::StringArray expected;
+    for (const auto& [path, text] : tree)
+        expected.add (path);
+    expected.sort (false);
+    EXPECT_EQ (entryNames (package), expected);
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (lastAlert().title, "Local data export complete");
+    EXPECT_EQ (lastAlert().message, "The local data package has been exported.");
+    EXPECT_EQ (lastAlert().buttons, juce::StringArray ("Ok"));
+    EXPECT_EQ (lastAlert().associatedComponent, page.get());
+
+    data.getChildFile ("global.conf").deleteFile();
+    click (exportButton);
+    EXPECT_EQ (picker->requests.size(), 2u) << "no chooser without local data";
+    EXPECT_EQ (lastAlert().title, "Can't find local data");
+    EXPECT_EQ (lastAlert().message, "Error: Invalid local data structure.");
+}
+
+TEST_F (LocalDataPage, ImportPutsThePackageInPlaceAndRefusesAnotherFile)
+{
+    const auto package = home.getChildFile ("package.zip");
+    ASSERT_TRUE (LocalDataManager::exportLocalData (package).succeeded);
+    const auto exported = readTree (data);
+    data.getChildFile ("notes.txt").replaceWithText ("changed since");
+    const auto changed = readTree (data);
+
+    auto& importButton = openPage().getLocalDataSection().importButton;
+    click (importButton);
+    ASSERT_EQ (picker->requests.size(), 1u);
+    EXPECT_EQ (picker->requests.back().title, "Select local data package to be imported");
+    EXPECT_FALSE (picker->requests.back().save);
+    EXPECT_EQ (picker->requests.back().pattern, "*.zip");
+    picker->requests.back().answer ({});
+    EXPECT_EQ (readTree (data), changed);
+    EXPECT_TRUE (alerts->shown.empty());
+
+    click (importButton);
+    picker->requests.back().answer (package);
+    EXPECT_EQ (readTree (data), exported);
+    EXPECT_EQ (readTree (LocalDataManager::getPreviousDataFolder()), changed);
+    EXPECT_EQ (lastAlert().title, "Local data import complete");
+    EXPECT_TRUE (lastAlert().message.contains (LocalDataManager::getPreviousDataFolder().getFullPathName()));
+
+    const auto notAPackage = home.getChildFile ("notes.zip");
+    notAPackage.replaceWithText ("not a zip");
+    click (importButton);
+    picker->requests.back().answer (notAPackage);
+    EXPECT_EQ (readTree (data), exported);
+    EXPECT_EQ (lastAlert().title, "Invalid local data package");
+}
+
+TEST_F (LocalDataPage, DeleteAsksTwiceAndEitherCancelDeletesNothing)
+{
+    auto& deleteButton = openPage().getLocalDataSection().deleteButton;
+    LocalDataManager::getPreviousDataFolder().getChildFile ("old.txt").create();
+    LocalDataManager::getTemporaryFolder().getChildFile ("temp.txt").create();
+    const auto tree = readTree (data);
+
+    for (const auto& answers : { std::vector<bool> { false }, std::vector<bool> { true, false } })
+    {
+        alerts->shown.clear();
+        click (deleteButton);
+        for (const auto answer : answers)
+            alerts->shown.back().answer (answer);
+
+        EXPECT_EQ (alerts->shown.size(), answers.size()) << "one question per answer, no message";
+        EXPECT_EQ (readTree (data), tree);
+        EXPECT_TRUE (LocalDataManager::getPreviousDataFolder().exists());
+        EXPECT_TRUE (LocalDataManager::getTemporaryFolder().exists());
+    }
+
+    const auto& first = alerts->shown[0].alert;
+    EXPECT_EQ (first.title, "Deletion of local data");
+    EXPECT_EQ (first.icon, AlertSink::Icon::question);
+    EXPECT_EQ (first.buttons, juce::StringArray ({ "Yes", "Cancel" }));
+    for (const auto& named : { "\"" + juce::SystemStats::getLogonName() + "\"", juce::String ("\"Vennbrook Works.old\""), juce::String ("\"Vennbrook Works.temp\"") })
+        EXPECT_TRUE (first.message.contains (named)) << named;
+    EXPECT_TRUE (first.message.endsWith ("\n\nDo you really want to proceed?"));
+    const auto& second = alerts->shown[1].alert;
+    EXPECT_EQ (second.title, "Confirm deletion of local data");
+    EXPECT_EQ (second.message, "You are absolutely sure?");
+    EXPECT_EQ (second.buttons, juce::StringArray ({ "Yes, totally!", "Cancel" }));
+
+    alerts->shown.clear();
+    click (deleteButton);
+    alerts->shown.back().answer (true);
+    alerts->shown.back().answer (true);
+    for (const auto& folder : { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
+        EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
+    EXPECT_EQ (lastAlert().title, "Local data deleted");
+    EXPECT_EQ (lastAlert().message, "Local data has been deleted.");
+    EXPECT_EQ (lastAlert().associatedComponent, nullptr);
+}
+
+TEST_F (LocalDataPage, AnswersAfterThePageClosedDoNothing)
+{
+    auto& section = openPage().getLocalDataSection();
+    click (section.exportButton);
+    click (section.importButton);
+    click (section.deleteButton);
+    const auto tree = readTree (data);
+    page.reset();
+
+    picker->requests[0].answer (home.getChildFile ("late.zip"));
+    picker->requests[1].answer (home.getChildFile ("late.zip"));
+    alerts->shown.back().answer (true);
+
+    EXPECT_FALSE (home.getChildFile ("late.zip").exists());
+    EXPECT_EQ (readTree (data), tree);
+    EXPECT_EQ (alerts->shown.size(), 1u) << "only the question that was already open";
+}
+
+TEST_F (LocalDataPage, UnwritableFolderIsReportedAndShown)
+{
+    OpenerStub opener;
+    // A file where the folder should be: no repair can make it writable.
+    data.deleteRecursively();
+    ASSERT_TRUE (data.replaceWithText ("in the way"));
+
+    openPage();
+
+    ASSERT_EQ (alerts->shown.size(), 1u);
+    EXPECT_EQ (lastAlert().icon, AlertSink::Icon::warning);
+    EXPECT_EQ (lastAlert().title, "VBK KEL LustreEQ");
+    EXPECT_EQ (lastAlert().message, "Can't get write access to config directory: " + data.getFullPathName() + "\n\nPlease verify the access rights for your computer user.");
+    EXPECT_EQ (lastAlert().buttons, juce::StringArray ("OK"));
+    EXPECT_EQ (lastAlert().associatedComponent, nullptr);
+    ASSERT_TRUE (opener.waitForCalls (1));
+    EXPECT_EQ (opener.calls()[0].arguments, data.getParentDirectory().getFullPathName());
+    EXPECT_EQ (data.loadFileAsString(), "in the way");
+}
+
+TEST_F (LocalDataPage, LegacyIdToggleWritesTheFlagAndClearsTheProToolsCache)
+{
+    const auto cache = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Avid/Pro Tools/InstalledAAXPlugIns");
+    ASSERT_TRUE (cache.getParentDirectory().createDirectory());
+    auto& toggle = openPage (juce::AudioProcessor::wrapperType_AAX).getAaxConfigSection().legacyIdToggle;
+
+    for (const auto& [state, value] : { std::pair { "active", "1" }, std::pair { "inactive", "0" } })
+    {
+        ASSERT_TRUE (cache.replaceWithText ("cached"));
+        click (toggle);
+
+        juce::String stored;
+        processor->getParamController().getSettingWithReload ("on_load", "AAX_useLegacyPluginID", stored);
+        EXPECT_EQ (stored, value);
+        EXPECT_FALSE (cache.exists());
+        EXPECT_EQ (lastAlert().title, "Flag updated");
+        EXPECT_EQ (lastAlert().message, juce::String ("Legacy Plugin ID support is now ") + state + ". Please restart Pro Tools and reload the affected session.");
+    }
+}
