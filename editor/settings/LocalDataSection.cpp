@@ -14,7 +14,7 @@ LocalDataSection::LocalDataSection (const SettingsLooks& pageLooks, juce::Button
     addTextField (descriptionText,
                   "Your preferences and presets are kept on this computer as configuration files. "
                   "The local data manager lets you browse, export and import them.\n\n"
-                  "These operations affect all Vennbrook Works plug-ins, not only "
+                  "These operations affect all Vennbrook Works plug-ins on this computer, not only "
                       + product);
 
     addHeading (exportHeading, "Local Data Export");

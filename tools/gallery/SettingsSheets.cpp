@@ -39,8 +39,15 @@ struct ScratchHome
 juce::Image renderSettingsSheet (float scale)
 {
     const ScratchHome home;
+    // As the VST3 plug-in shows it; the last cell shows the AAX layout with its own tab.
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
     VennbrookTemplateAudioProcessor processor;
-    processor.getParamController().setSetting ("last_update_check", "version", VennbrookAudioProcessor::productVersion);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    VennbrookTemplateAudioProcessor aaxProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    processor.getParamController().setSetting ("current_version", "version", VennbrookAudioProcessor::productVersion);
+    // A newer version known: the marker beside "Updates" shows.
+    processor.getParamController().setSetting ("last_update_check", "version", "9.9");
     processor.getParamController().setSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis() - 90 * 60 * 1000));
 
     juce::Image sheet;
@@ -52,7 +59,7 @@ juce::Image renderSettingsSheet (float scale)
         const auto px = [scale] (float v)
         { return juce::roundToInt (v * scale); };
         const int tabs[] = { SettingsOverlay::slidersTab, SettingsOverlay::graphicsTab, SettingsOverlay::processingTab, SettingsOverlay::localDataTab,
-                             SettingsOverlay::updatesTab, SettingsOverlay::helpTab, SettingsOverlay::aboutTab };
+                             SettingsOverlay::updatesTab, SettingsOverlay::helpTab, SettingsOverlay::aboutTab, SettingsOverlay::aaxConfigTab };
         const int columns = 4;
         const int cellWidth = px (480), cellHeight = px (420);
         sheet = juce::Image (juce::Image::ARGB, columns * cellWidth + px (16), 2 * cellHeight + px (16), true);
@@ -62,7 +69,8 @@ juce::Image renderSettingsSheet (float scale)
         int cell = 0;
         for (const auto tab : tabs)
         {
-            auto* page = new SettingsOverlay ("SETTINGS", processor.wrapperType, processor.getParamController(), editor);
+            const auto wrapper = tab == SettingsOverlay::aaxConfigTab ? aaxProcessor.wrapperType : processor.wrapperType;
+            auto* page = new SettingsOverlay ("SETTINGS", wrapper, processor.getParamController(), editor);
             page->setCurrentValues (0, 100, 0, true, scale, 183, 44100.0, false);
             page->selectTab (tab);
             VBKDialog dialog ("SETTINGS", std::unique_ptr<WindowOverlay> (page), scale);
