@@ -434,8 +434,7 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
 
     SampleBlock<T> eqSatBlock (block.count);
     bool produced = false;
-    if (! processBandsFused (block, eqSatBlock.samples, produced))
-        processBands (block, eqSatBlock, produced);
+    processBands (block, eqSatBlock, produced);
 
     if (! silky)
         processDrive (block);   // Linear does nothing here
@@ -683,26 +682,13 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
 {
     static_assert (Count > 0 || Boosts == 0, "boosts are bands");
     const int n = block.usableCount();
-    const double drive = outputStage.drive;
-    const double detectorScale = drive * halfPi;
 
     Biquad<T>& none = highPass.secondOrder;   // a stand-in that is never ticked or saved
     BiquadRegisters<T> s0 (Count > 0 ? *sections[0] : none);
     BiquadRegisters<T> s1 (Count > 1 ? *sections[1] : none);
     BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
 
-    BiquadRegisters<T> outDetector (outLevelDetector);
-    BiquadRegisters<T> sideChain (outputStage.sideChain);
-    BiquadRegisters<T> envelope1 (outputStage.envelope1);
-    BiquadRegisters<T> envelope2 (outputStage.envelope2);
-    const double k = silkyHarmonicScale * drive;
-    const T zero {};
-
-    BiquadRegisters<T> satDetector (eqSatLevelDetector);
-    FirstOrderRegisters<T> dcFilter (saturator.dcFilter);
-    const double satScale = 1.0 / (eqSaturationHeadroom / drive);
-    T offset = saturator.offset;
-    const T integration = saturator.integrationCoefficient;
+    auto drive = loadDriveRegisters<Silky, Saturate>();
 
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
@@ -734,40 +720,14 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
         {
             e = eqSat[i];
         }
-        if constexpr (Silky)
-        {
-            outDetector.tick (sampleAbs (x) * detectorScale);
-            const T high = sideChain.tick (x);
-            const T squared = high * high;
-            const T e1 = sampleSqrt (sampleMax (zero, envelope1.tick (squared)));
-            const T e2 = sampleSqrt (sampleMax (zero, envelope2.tick (squared)));
-            x = (x + k * squared * e1) + k * (squared * high) * e2;
-        }
-        if constexpr (Saturate)
-        {
-            satDetector.tick (sampleAbs (e) * detectorScale);
-            const T residual = saturateSample (offset, integration, e, satScale);
-            x += dcFilter.tick (residual);
-        }
+        x = drive.tick (x, e);
         if constexpr (HighPass)
             x = highPass2.tick (highPass1.tick (x));
         block[i] = x;
     }
 
     saveBandStates<Count> (sections, s0, s1, s2);
-    if constexpr (Silky)
-    {
-        outDetector.save (outLevelDetector);
-        sideChain.save (outputStage.sideChain);
-        envelope1.save (outputStage.envelope1);
-        envelope2.save (outputStage.envelope2);
-    }
-    if constexpr (Saturate)
-    {
-        satDetector.save (eqSatLevelDetector);
-        dcFilter.save (saturator.dcFilter);
-        saturator.offset = offset;
-    }
+    saveDriveRegisters (drive);
     if constexpr (HighPass)
     {
         highPass1.save (highPass.firstOrder);
@@ -778,6 +738,9 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
 template <typename T>
 void EQBandSet<T>::processBands (SampleBlock<T>& block, SampleBlock<T>& eqSatBlock, bool& produced) noexcept
 {
+    if (processBandsFused (block, eqSatBlock.samples, produced))
+        return;
+
     produced = false;
     if (designedMask == 0)
         return;
@@ -976,11 +939,20 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
     // A position beyond the length (never made here) would extrapolate the fade.
     switchPosition = std::min (switchPosition, switchLength);
 
+    if (switchPosition == switchLength && ! highPassOff)
+    {
+        // Steadily in: both sections in one loop, no dry copy to fade from.
+        FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
+        BiquadRegisters<T> highPass2 (highPass.secondOrder);
+        for (int i = 0; i < n; ++i)
+            block[i] = highPass2.tick (highPass1.tick (block[i]));
+        highPass1.save (highPass.firstOrder);
+        highPass2.save (highPass.secondOrder);
+        return;
+    }
+
     const SampleBlock<T> dry = block;
     highPass.process (block.samples, block.samples, n);
-
-    if (switchPosition == switchLength && ! highPassOff)
-        return;
     const double length = static_cast<double> (switchLength);
     for (int i = 0; i < n; ++i)
     {

@@ -14,6 +14,7 @@
 #include "engine/AnalogSection.h"
 #include "engine/AutoGainWeighting.h"
 #include "engine/Complex.h"
+#include "engine/DriveRegisters.h"
 #include "engine/EQBandExpression.h"
 #include "engine/FilterSections.h"
 #include "engine/OutputStage.h"
@@ -128,6 +129,19 @@ public:
     void processSaturator (SampleBlock<T>& block, const SampleBlock<T>& eqSatBlock) noexcept;
     // High-pass with its switch crossfade, then auto gain.
     void processOutput (SampleBlock<T>& block) noexcept;
+
+    // The OUT detector, Silky, and the EQ saturation as locals, for loops that
+    // run them sample by sample beside other work; save writes them back.
+    template <bool Silky, bool Saturate>
+    DriveRegisters<T, Silky, Saturate> loadDriveRegisters() const noexcept
+    {
+        return { outLevelDetector, outputStage, eqSatLevelDetector, saturator };
+    }
+    template <bool Silky, bool Saturate>
+    void saveDriveRegisters (const DriveRegisters<T, Silky, Saturate>& registers) noexcept
+    {
+        registers.save (outLevelDetector, outputStage, eqSatLevelDetector, saturator);
+    }
 
     // The Funky model's filters, emphasis factor and trim for processing rate R.
     static void initInternalFilters (HysteresisStage<T>& stage, double processingRate) noexcept;

@@ -1,5 +1,7 @@
 #include "engine/EQEngine.h"
 
+#include "engine/ScratchArray.h"
+
 #include <algorithm>
 
 namespace
@@ -185,17 +187,26 @@ bool EQEngine<T>::chainIsLinear() const noexcept
 }
 
 template <typename T>
-void EQEngine<T>::runChain (T* signal, int count, int subCount, bool fullChain) noexcept
+void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount, bool fullChain) noexcept
 {
     for (int done = 0; done < count; done += subCount)
     {
-        SampleBlock<T> sub (subCount);
-        copySamples (signal + done, sub.data(), subCount);
+        // The chain reads only the first subCount samples, so the block is not cleared.
+        ScratchArray<SampleBlock<T>, 1> storage;
+        SampleBlock<T>& sub = *storage.data();
+        sub.count = subCount;
+        copySamples (input + done, sub.data(), subCount);
         if (fullChain)
+        {
             bandSet.processFull (sub);
+            for (int i = 0; i < subCount; ++i)
+                output[done + i] = sub[i] - input[done + i];
+        }
         else
+        {
             bandSet.processEco (sub);
-        copySamples (sub.data(), signal + done, subCount);
+            copySamples (sub.data(), output + done, subCount);
+        }
     }
 }
 
@@ -226,11 +237,12 @@ template <typename T>
 void EQEngine<T>::processEcoOversampled (SampleBlock<T>& block, int stuffFactor) noexcept
 {
     const int n = block.usableCount();
-    T z[SampleBlock<T>::capacity * 4] {};
+    ScratchArray<T, SampleBlock<T>::capacity * 4> z;
+    std::fill (z.data(), z.data() + stuffFactor * n, T {});
     for (int i = 0; i < n; ++i)
         z[stuffFactor * i] = block[i] * static_cast<double> (stuffFactor);
 
-    runChain (z, stuffFactor * n, n, false);
+    runChain (z, z, stuffFactor * n, n, false);
 
     ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
     decimator.decimate (z, n, block.data());
@@ -255,7 +267,7 @@ void EQEngine<T>::processOversampled (SampleBlock<T>& block) noexcept
         SampleBlock<T> fullDry = block;
         fullDryDelay.process (fullDry);
 
-        T difference[maxBlock];
+        ScratchArray<T, maxBlock> difference;
         if (factor == 2)
             process2x (block, difference);
         else
@@ -292,8 +304,8 @@ template <typename T>
 void EQEngine<T>::interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output,
                                     const double* mix, int outputsPerHostSample) noexcept
 {
-    T stuffed[maxBlock * 4];
-    T filtered[maxBlock * 4];
+    ScratchArray<T, maxBlock * 4> stuffed;
+    ScratchArray<T, maxBlock * 4> filtered;
     stage.interpolateBoth (input, count, stuffed, filtered);
     for (int i = 0; i < 2 * count; ++i)
     {
@@ -310,29 +322,26 @@ void EQEngine<T>::process2x (const SampleBlock<T>& block, T* decimated) noexcept
     double mix[maxBlock];
     const bool mixing = advancePathMix (n, mix);
 
-    T up[maxBlock * 2];
+    ScratchArray<T, maxBlock * 2> up;
     if (mixing)
         interpolateMixed (up2x, block.data(), n, up, mix, 2);
     else
         up2x.interpolate (block.data(), n, up, ! linear);
 
-    T difference[maxBlock * 2];
-    copySamples (up, difference, 2 * n);
-    runChain (difference, 2 * n, n, true);
-    for (int i = 0; i < 2 * n; ++i)
-        difference[i] = difference[i] - up[i];
+    ScratchArray<T, maxBlock * 2> difference;
+    runChain (up, difference, 2 * n, n, true);
 
     // Both decimation paths run on every block, so switching between a linear
     // and a non-linear chain is seamless: each is always up to date.
-    T shortPath[maxBlock];
-    T longPath[maxBlock];
+    ScratchArray<T, maxBlock> shortPath;
+    ScratchArray<T, maxBlock> longPath;
     shortDown2x.decimate (difference, n, shortPath);
     alignmentDelay.process (shortPath, shortPath, n);
     longDown2x.decimate (difference, n, longPath);
 
     if (! mixing)
     {
-        copySamples (linear ? shortPath : longPath, decimated, n);
+        copySamples<T> (linear ? shortPath : longPath, decimated, n);
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -347,8 +356,8 @@ void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
     double mix[maxBlock];
     const bool mixing = advancePathMix (n, mix);
 
-    T twice[maxBlock * 2];
-    T up[maxBlock * 4];
+    ScratchArray<T, maxBlock * 2> twice;
+    ScratchArray<T, maxBlock * 4> up;
     if (mixing)
     {
         interpolateMixed (firstUp4x, block.data(), n, twice, mix, 2);
@@ -360,19 +369,16 @@ void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
         secondUp4x.interpolate (twice, 2 * n, up, ! linear);
     }
 
-    T difference[maxBlock * 4];
-    copySamples (up, difference, 4 * n);
-    runChain (difference, 4 * n, n, true);
-    for (int i = 0; i < 4 * n; ++i)
-        difference[i] = difference[i] - up[i];
+    ScratchArray<T, maxBlock * 4> difference;
+    runChain (up, difference, 4 * n, n, true);
 
     // 4x to 2x, then 2x to the host rate one 2x sample late: the last 2x
     // sample of each block waits for its partner in the next block.
-    T halfway[maxBlock * 2];
+    ScratchArray<T, maxBlock * 2> halfway;
     firstDown4x.decimate (difference, 2 * n, halfway);
-    T pairs[maxBlock * 2];
+    ScratchArray<T, maxBlock * 2> pairs;
     pairs[0] = carried;
-    copySamples (halfway, pairs + 1, 2 * n - 1);
+    copySamples<T> (halfway, pairs + 1, 2 * n - 1);
     carried = halfway[2 * n - 1];
 
     lastDown4x.decimate (pairs, n, decimated);

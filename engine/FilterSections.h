@@ -220,7 +220,8 @@ struct BiquadRegisters
     explicit BiquadRegisters (const Biquad<T>& s) noexcept
         : b0 (s.b0), b1 (s.b1), b2 (s.b2), a1 (s.a1), a2 (s.a2), x1 (s.x1), x2 (s.x2), y1 (s.y1), y2 (s.y2) {}
 
-    T tick (T x) noexcept
+    // Always inlined: the fused loops keep these states in registers only when it is.
+    __attribute__ ((always_inline)) T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
         x2 = x1;
@@ -248,7 +249,7 @@ struct FirstOrderRegisters
     explicit FirstOrderRegisters (const FirstOrderFilter<T>& s) noexcept
         : b0 (s.b0), b1 (s.b1), a1 (s.a1), x1 (s.x1), y1 (s.y1) {}
 
-    T tick (T x) noexcept
+    __attribute__ ((always_inline)) T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + a1 * y1;
         x1 = x;

@@ -1,6 +1,8 @@
 #include "engine/LiveFirChain.h"
 
 #include "engine/Decibels.h"
+#include "engine/Oversampling.h"
+#include "engine/ScratchArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,6 +174,126 @@ SampleBlock<T> subBlock (const T* samples, int n) noexcept
     SampleBlock<T> block (n);
     std::copy (samples, samples + n, block.samples);
     return block;
+}
+
+/** A four-section low-pass held in locals for a block (see BiquadRegisters). */
+template <typename T>
+struct LowPassRegisters
+{
+    explicit LowPassRegisters (const BiquadCascade<T>& cascade) noexcept
+        : s0 (cascade.sections[0]), s1 (cascade.sections[1]), s2 (cascade.sections[2]), s3 (cascade.sections[3])
+    {
+    }
+
+    __attribute__ ((always_inline)) T tick (T x) noexcept { return s3.tick (s2.tick (s1.tick (s0.tick (x)))); }
+
+    void save (BiquadCascade<T>& cascade) const noexcept
+    {
+        s0.save (cascade.sections[0]);
+        s1.save (cascade.sections[1]);
+        s2.save (cascade.sections[2]);
+        s3.save (cascade.sections[3]);
+    }
+
+    BiquadRegisters<T> s0, s1, s2, s3;
+};
+
+/** The oversampled non-linear part of the Live path in one loop over the
+    oversampled samples t (Factor per host sample, the first of each group the
+    zero-stuffed input): the signal and EQ-saturation low-passes, then the OUT
+    stage and the saturator, then the difference they make through the
+    decimation low-pass, whose first output of each group joins its host
+    sample. Each recursion sees the same inputs in the same order as in the
+    stage-by-stage form. The three steps run skewed (step two on the sample
+    before, step three on the one before that), so the chains of one pass of
+    the loop are independent and the processor overlaps them instead of
+    waiting for each sample to pass all three. Without the signal path only
+    the saturator runs (the OUT stage is Linear), as its own difference from
+    silence. */
+template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+__attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
+{
+    constexpr int maxCount = Factor * SampleBlock<T>::capacity;
+    const double gain = (double) Factor;
+    const T zero {};
+    const int count = n * Factor;
+    ScratchArray<T, maxCount> linear;
+    ScratchArray<T, maxCount> e;
+    ScratchArray<T, maxCount> difference;
+
+    {
+        LowPassRegisters<T> signal (slot.signalLowPass);
+        LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
+        for (int t = 0; t < count; ++t)
+        {
+            const bool stuffed = t % Factor == 0;
+            if constexpr (SignalPath)
+                linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
+            if constexpr (Saturate)
+                e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
+        }
+        if constexpr (SignalPath)
+            signal.save (slot.signalLowPass);
+        if constexpr (Saturate)
+            eqSatUp.save (slot.eqSatLowPass);
+    }
+    {
+        auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
+        for (int t = 0; t < count; ++t)
+        {
+            if constexpr (SignalPath)
+                difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
+            else
+                difference[t] = zero + drive.saturated (e[t]);
+        }
+        slot.bands.saveDriveRegisters (drive);
+    }
+    {
+        LowPassRegisters<T> decimation (slot.decimationLowPass);
+        for (int i = 0; i < n; ++i)
+        {
+            const T first = decimation.tick (difference[i * Factor]);
+            for (int p = 1; p < Factor; ++p)
+                decimation.tick (difference[i * Factor + p]);
+            samples[i] += first;
+        }
+        decimation.save (slot.decimationLowPass);
+    }
+}
+
+// The same body built with 32 vector registers, so the states stay in registers.
+template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+__attribute__ ((target ("avx512f,avx512vl"))) void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
+{
+    runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+}
+
+template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+void runOversampled (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
+{
+    if (wideChainRegistersInUse())
+        runOversampledWide<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+    else
+        runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+}
+
+template <typename T, int Factor>
+void runOversampledFused (LiveSlot<T>& slot, T* samples, const T* eqSat, int n, bool silky, bool eqSatProduced) noexcept
+{
+    if (! silky && eqSatProduced)
+        runOversampled<T, Factor, false, true, false> (slot, samples, eqSat, n);
+    else if (silky && eqSatProduced)
+        runOversampled<T, Factor, true, true, true> (slot, samples, eqSat, n);
+    else if (silky)
+        runOversampled<T, Factor, true, false, true> (slot, samples, eqSat, n);
+    else
+        runOversampled<T, Factor, false, false, true> (slot, samples, eqSat, n);
+}
+
+template <typename T>
+bool hasFourSections (const LiveSlot<T>& slot) noexcept
+{
+    return slot.signalLowPass.count == 4 && slot.eqSatLowPass.count == 4 && slot.decimationLowPass.count == 4;
 }
 }   // namespace
 
@@ -552,6 +674,19 @@ void LiveFirChain<T>::oversampleNonlinear (LiveSlot<T>& slot, Block& block, cons
     const int f = factor;
     const int upCount = n * f;
     EQBandSet<T>& bands = slot.bands;
+
+    // Linear and Silky work sample by sample with no per-block step, so they
+    // run fused; the other OUT models keep their block forms.
+    const int model = bands.getOutStageModel();
+    if ((model == OutStageModel::linear || model == OutStageModel::silky) && (f == 2 || f == 4) && hasFourSections (slot))
+    {
+        const bool silky = model == OutStageModel::silky;
+        if (f == 4)
+            runOversampledFused<T, 4> (slot, block.samples, eqSat.samples, n, silky, eqSatProduced);
+        else
+            runOversampledFused<T, 2> (slot, block.samples, eqSat.samples, n, silky, eqSatProduced);
+        return;
+    }
 
     T difference[maxUp];
 

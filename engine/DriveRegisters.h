@@ -1,0 +1,89 @@
+#pragma once
+
+// The per-sample part of a band set's non-linear stages held in locals for a
+// block: the OUT level detector and the Silky model, and the EQ-saturation
+// detector, saturator and its DC filter. Loops that run these stages sample
+// by sample beside other recursions (the Full chain, the Live oversampled
+// path) share this one body, so every user does the stage-by-stage code's
+// arithmetic term for term. save() writes the states back.
+
+#include "engine/FilterSections.h"
+#include "engine/OutputStage.h"
+#include "engine/PolySaturator.h"
+#include "engine/SampleTypes.h"
+
+template <typename T, bool Silky, bool Saturate>
+struct DriveRegisters
+{
+    // The detectors see pi/2 x |x| x drive: a sine of peak A settles them at A x drive.
+    static constexpr double halfPi = 1.5707963267948966;
+
+    DriveRegisters (const Biquad<T>& outLevelDetector, const OutputStage<T>& stage, const Biquad<T>& eqSatLevelDetector,
+                    const SaturatorState<T>& saturator) noexcept
+        : detectorScale (stage.drive * halfPi),
+          outDetector (outLevelDetector),
+          sideChain (stage.sideChain),
+          envelope1 (stage.envelope1),
+          envelope2 (stage.envelope2),
+          k (silkyHarmonicScale * stage.drive),
+          satDetector (eqSatLevelDetector),
+          dcFilter (saturator.dcFilter),
+          satScale (1.0 / (eqSaturationHeadroom / stage.drive)),
+          offset (saturator.offset),
+          integration (saturator.integrationCoefficient)
+    {
+    }
+
+    // Silky on x (with its detector), then the saturated EQ signal e added.
+    __attribute__ ((always_inline)) T tick (T x, T e) noexcept
+    {
+        if constexpr (Silky)
+        {
+            outDetector.tick (sampleAbs (x) * detectorScale);
+            const T high = sideChain.tick (x);
+            const T squared = high * high;
+            const T zero {};
+            const T e1 = sampleSqrt (sampleMax (zero, envelope1.tick (squared)));
+            const T e2 = sampleSqrt (sampleMax (zero, envelope2.tick (squared)));
+            x = (x + k * squared * e1) + k * (squared * high) * e2;
+        }
+        if constexpr (Saturate)
+            x += saturated (e);
+        return x;
+    }
+
+    // What the EQ saturation adds for the EQ signal e (its detector moves on too).
+    __attribute__ ((always_inline)) T saturated (T e) noexcept
+    {
+        satDetector.tick (sampleAbs (e) * detectorScale);
+        const T residual = saturateSample (offset, integration, e, satScale);
+        return dcFilter.tick (residual);
+    }
+
+    void save (Biquad<T>& outLevelDetector, OutputStage<T>& stage, Biquad<T>& eqSatLevelDetector,
+               SaturatorState<T>& saturator) const noexcept
+    {
+        if constexpr (Silky)
+        {
+            outDetector.save (outLevelDetector);
+            sideChain.save (stage.sideChain);
+            envelope1.save (stage.envelope1);
+            envelope2.save (stage.envelope2);
+        }
+        if constexpr (Saturate)
+        {
+            satDetector.save (eqSatLevelDetector);
+            dcFilter.save (saturator.dcFilter);
+            saturator.offset = offset;
+        }
+    }
+
+    const double detectorScale;
+    BiquadRegisters<T> outDetector, sideChain, envelope1, envelope2;
+    const double k;
+    BiquadRegisters<T> satDetector;
+    FirstOrderRegisters<T> dcFilter;
+    const double satScale;
+    T offset;
+    const T integration;
+};
