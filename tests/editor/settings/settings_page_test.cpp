@@ -293,3 +293,20 @@ TEST_F (SettingsPage, FrameRateReadsLimitedAndIsWrittenWhenTheDragEnds)
     EXPECT_EQ (setting ("refreshRate", "fps"), juce::String (dragged));
     EXPECT_NE (settingsFile.loadFileAsString(), before);
 }
+
+TEST_F (SettingsPage, ClosingThePageTakesItsOpenQuestionWithIt)
+{
+    auto* page = clickSettings (*editor);
+    ASSERT_NE (page, nullptr);
+    const auto data = LocalDataManager::getDataFolder();
+    ASSERT_TRUE (data.isDirectory());
+    const auto modalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
+
+    click (page->getLocalDataSection().deleteButton);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), modalBefore + 1) << "the question is up";
+
+    editor->closeDialog();
+    pumpMessages (100);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (data.isDirectory());
+}
