@@ -20,23 +20,24 @@ struct Vector256
     // Two outputs keep eight accumulators and four tap vectors in the sixteen registers.
     static constexpr int stereoOutputs = 2;
     static constexpr int monoOutputs = 4;
+    static constexpr bool carriesWindow = false;
 
     static Reg zero() noexcept { return _mm256_setzero_pd(); }
     static Reg load (const double* p) noexcept { return _mm256_loadu_pd (p); }
     static Reg add (Reg a, Reg b) noexcept { return _mm256_add_pd (a, b); }
 
+    static Reg mul (Reg a, Reg b) noexcept { return _mm256_mul_pd (a, b); }
+
     template <unsigned LaneBits>
-    static Reg mulKept (Reg a, Reg b) noexcept
+    static Reg keep (Reg r) noexcept
     {
         if constexpr (LaneBits == 0xfu)
-            return _mm256_mul_pd (a, b);
-        else if constexpr (LaneBits == 0u)
-            return _mm256_setzero_pd();
+            return r;
         else
         {
-            const __m256i keep = _mm256_set_epi64x ((LaneBits & 8u) != 0 ? -1 : 0, (LaneBits & 4u) != 0 ? -1 : 0,
+            const __m256i bits = _mm256_set_epi64x ((LaneBits & 8u) != 0 ? -1 : 0, (LaneBits & 4u) != 0 ? -1 : 0,
                                                     (LaneBits & 2u) != 0 ? -1 : 0, (LaneBits & 1u) != 0 ? -1 : 0);
-            return _mm256_and_pd (_mm256_castsi256_pd (keep), _mm256_mul_pd (a, b));
+            return _mm256_and_pd (_mm256_castsi256_pd (bits), r);
         }
     }
 

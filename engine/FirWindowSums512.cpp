@@ -22,19 +22,22 @@ struct Vector512
     // every tap vector is loaded once per pass.
     static constexpr int stereoOutputs = 8;
     static constexpr int monoOutputs = 8;
+    static constexpr bool carriesWindow = true;
 
     static Reg zero() noexcept { return _mm512_setzero_pd(); }
     static Reg load (const double* p) noexcept { return _mm512_loadu_pd (p); }
     static Reg add (Reg a, Reg b) noexcept { return _mm512_add_pd (a, b); }
 
     // The masked lanes come out as +0.0, whatever the signal holds.
+    static Reg mul (Reg a, Reg b) noexcept { return _mm512_mul_pd (a, b); }
+
     template <unsigned LaneBits>
-    static Reg mulKept (Reg a, Reg b) noexcept
+    static Reg keep (Reg r) noexcept
     {
         if constexpr (LaneBits == 0xffu)
-            return _mm512_mul_pd (a, b);
+            return r;
         else
-            return _mm512_maskz_mul_pd (static_cast<__mmask8> (LaneBits), a, b);
+            return _mm512_maskz_mov_pd (static_cast<__mmask8> (LaneBits), r);
     }
 
     static void pin (Reg& r) noexcept { asm(""

@@ -6,11 +6,13 @@
 // anonymous namespace, after <immintrin.h>; the policy type they pass in (V)
 // holds the vector operations:
 //   Reg, width (doubles per vector), zero(), load(p), add(a, b),
-//   mulKept<LaneBits>(a, b)  the lane-wise product, lanes outside LaneBits +0.0,
+//   mul(a, b), keep<LaneBits>(r)  r with the lanes outside LaneBits set to +0.0,
 //   pin(r)                   keeps r in a register,
 //   combineMono(acc, out), combineStereo(acc, out)  the partial sums of one
 //                            output, combined in the portable kernels' order,
-//   monoOutputs, stereoOutputs  how many outputs one pass of the taps serves.
+//   monoOutputs, stereoOutputs  how many outputs one pass of the taps serves,
+//   carriesWindow            whether signal vectors stay in registers from one
+//                            step to the next (only with registers to spare).
 //
 // Arithmetic: product j of every step of 8 taps goes to partial sum j, exactly as
 // in FirKernels.h. A vector of the accumulators holds several neighbouring
@@ -34,20 +36,54 @@ constexpr unsigned keptLanes (int part) noexcept
     return bits;
 }
 
-// `Outputs` consecutive outputs in one pass of the taps. Output o reads
-// first - o * stride (stride in doubles); sums get Lanes doubles per output.
-template <typename V, int Lanes, unsigned Kept, int Outputs>
-inline void windowPass (const double* first, int stride, const double* taps, int steps, double* sums) noexcept
+constexpr int greatestCommonDivisor (int a, int b) noexcept
+{
+    return b == 0 ? a : greatestCommonDivisor (b, a % b);
+}
+
+// `Outputs` outputs in one pass of the taps. Output o reads the window that
+// starts o * Spacing samples below `first`; sums get Lanes doubles per output.
+//
+// Neighbouring outputs read overlapping windows, so one signal vector serves
+// several (output, part) pairs: the pass loads the signal on a grid of sample
+// offsets that covers every vector it needs, once per step, and where registers
+// allow keeps the points the next step of 8 taps reads again. Loads stay inside
+// the windows read.
+template <typename V, int Lanes, unsigned Kept, int Spacing, int Outputs>
+inline void windowPass (const double* first, const double* taps, int steps, double* sums) noexcept
 {
     using Reg = typename V::Reg;
     constexpr int stepSize = 8 * Lanes;
     constexpr int parts = stepSize / V::width;
+    constexpr int samplesPerVector = V::width / Lanes;
+    constexpr int grid = Spacing == 0 ? samplesPerVector : greatestCommonDivisor (samplesPerVector, Spacing);
+    constexpr int lowest = -(Outputs - 1) * Spacing;
+    constexpr int span = ((parts - 1) * samplesPerVector - lowest) / grid + 1;
+    constexpr int advance = 8 / grid;   // grid points per step
+    static_assert (parts <= 4, "a step of 8 products spans at most four vectors");
+
+    auto point = [first] (int step, int index) noexcept
+    { return V::load (first + (8 * step + lowest + index * grid) * Lanes); };
 
     Reg acc[Outputs][parts];
     for (int o = 0; o < Outputs; ++o)
         for (int p = 0; p < parts; ++p)
             acc[o][p] = V::zero();
 
+    // Without registers to spare every use loads its vector (a memory operand).
+    Reg window[V::carriesWindow ? span : 1];
+    auto signal = [&] (int step, int offset) noexcept
+    {
+        if constexpr (V::carriesWindow)
+            return window[(offset - lowest) / grid];
+        else
+            return V::load (first + (8 * step + offset) * Lanes);
+    };
+    if constexpr (V::carriesWindow)
+        for (int j = 0; j < span; ++j)
+            window[j] = point (0, j);
+
+#pragma GCC unroll 1
     for (int s = 0; s < steps; ++s)
     {
         const double* const h = taps + s * stepSize;
@@ -59,16 +95,35 @@ inline void windowPass (const double* first, int stride, const double* taps, int
         }
         for (int o = 0; o < Outputs; ++o)
         {
-            const double* const x = first - o * stride + s * stepSize;
+            const int at = -o * Spacing;
             if constexpr (parts >= 1)
-                acc[o][0] = V::add (acc[o][0], V::template mulKept<keptLanes<V::width, Lanes, Kept> (0)> (V::load (x), tap[0]));
+                acc[o][0] = V::add (acc[o][0], V::mul (signal (s, at), tap[0]));
             if constexpr (parts >= 2)
-                acc[o][1] = V::add (acc[o][1], V::template mulKept<keptLanes<V::width, Lanes, Kept> (1)> (V::load (x + V::width), tap[1]));
+                acc[o][1] = V::add (acc[o][1], V::mul (signal (s, at + samplesPerVector), tap[1]));
             if constexpr (parts >= 3)
-                acc[o][2] = V::add (acc[o][2], V::template mulKept<keptLanes<V::width, Lanes, Kept> (2)> (V::load (x + 2 * V::width), tap[2]));
+                acc[o][2] = V::add (acc[o][2], V::mul (signal (s, at + 2 * samplesPerVector), tap[2]));
             if constexpr (parts >= 4)
-                acc[o][3] = V::add (acc[o][3], V::template mulKept<keptLanes<V::width, Lanes, Kept> (3)> (V::load (x + 3 * V::width), tap[3]));
+                acc[o][3] = V::add (acc[o][3], V::mul (signal (s, at + 3 * samplesPerVector), tap[3]));
         }
+
+        if constexpr (V::carriesWindow)
+            if (s + 1 < steps)
+                for (int j = 0; j < span; ++j)
+                    window[j] = j + advance < span ? window[j + advance] : point (s + 1, j);
+    }
+
+    // The products left out went to their own partial sums (lanes), which the
+    // portable kernels never touch: clearing those lanes once gives their +0.0.
+    for (int o = 0; o < Outputs; ++o)
+    {
+        if constexpr (parts >= 1)
+            acc[o][0] = V::template keep<keptLanes<V::width, Lanes, Kept> (0)> (acc[o][0]);
+        if constexpr (parts >= 2)
+            acc[o][1] = V::template keep<keptLanes<V::width, Lanes, Kept> (1)> (acc[o][1]);
+        if constexpr (parts >= 3)
+            acc[o][2] = V::template keep<keptLanes<V::width, Lanes, Kept> (2)> (acc[o][2]);
+        if constexpr (parts >= 4)
+            acc[o][3] = V::template keep<keptLanes<V::width, Lanes, Kept> (3)> (acc[o][3]);
     }
 
     for (int o = 0; o < Outputs; ++o)
@@ -81,26 +136,59 @@ inline void windowPass (const double* first, int stride, const double* taps, int
 }
 
 // The last `remaining` (< a full pass) outputs, in one pass of that many.
-template <typename V, int Lanes, unsigned Kept, int Outputs>
-inline void windowTail (const double* first, int remaining, int stride, const double* taps, int steps, double* sums) noexcept
+template <typename V, int Lanes, unsigned Kept, int Spacing, int Outputs>
+inline void windowTail (const double* first, int remaining, const double* taps, int steps, double* sums) noexcept
 {
     if (remaining == Outputs)
-        windowPass<V, Lanes, Kept, Outputs> (first, stride, taps, steps, sums);
+        windowPass<V, Lanes, Kept, Spacing, Outputs> (first, taps, steps, sums);
     else if constexpr (Outputs > 1)
-        windowTail<V, Lanes, Kept, Outputs - 1> (first, remaining, stride, taps, steps, sums);
+        windowTail<V, Lanes, Kept, Spacing, Outputs - 1> (first, remaining, taps, steps, sums);
 }
 
-template <typename V, int Lanes, unsigned Kept, int Outputs>
-inline void windowSums (const double* first, int count, int spacing, const double* taps, int tapCount, double* sums) noexcept
+template <typename V, int Lanes, unsigned Kept, int Spacing, int Outputs>
+inline void windowSums (const double* first, int count, const double* taps, int tapCount, double* sums) noexcept
 {
-    const int stride = spacing * Lanes;
+    constexpr int stride = Spacing * Lanes;
     const int steps = (tapCount + 7) / 8;
+    if (steps <= 0)
+    {
+        for (int i = 0; i < count * Lanes; ++i)
+            sums[i] = 0.0;
+        return;
+    }
     int done = 0;
     for (; done + Outputs <= count; done += Outputs)
-        windowPass<V, Lanes, Kept, Outputs> (first - done * stride, stride, taps, steps, sums + done * Lanes);
+        windowPass<V, Lanes, Kept, Spacing, Outputs> (first - done * stride, taps, steps, sums + done * Lanes);
     if constexpr (Outputs > 1)
         if (done < count)
-            windowTail<V, Lanes, Kept, Outputs - 1> (first - done * stride, count - done, stride, taps, steps, sums + done * Lanes);
+            windowTail<V, Lanes, Kept, Spacing, Outputs - 1> (first - done * stride, count - done, taps, steps, sums + done * Lanes);
+}
+
+// Picks the instantiation for the spacings the filters use (1 for runs of
+// outputs, 2 and 4 for the Eco decimators, 0 for a single output).
+template <typename V, int Lanes, unsigned Kept, int Outputs>
+inline void windowSumsSpaced (const double* first, int count, int spacing, const double* taps, int tapCount, double* sums) noexcept
+{
+    switch (count == 1 ? 0 : spacing)
+    {
+        case 0:
+            for (int i = 0; i < count; ++i)
+                windowSums<V, Lanes, Kept, 0, 1> (first - i * spacing * Lanes, 1, taps, tapCount, sums + i * Lanes);
+            break;
+        case 1:
+            windowSums<V, Lanes, Kept, 1, Outputs> (first, count, taps, tapCount, sums);
+            break;
+        case 2:
+            windowSums<V, Lanes, Kept, 2, Outputs> (first, count, taps, tapCount, sums);
+            break;
+        case 4:
+            windowSums<V, Lanes, Kept, 4, Outputs> (first, count, taps, tapCount, sums);
+            break;
+        default:
+            for (int i = 0; i < count; ++i)
+                windowSums<V, Lanes, Kept, 0, 1> (first - i * spacing * Lanes, 1, taps, tapCount, sums + i * Lanes);
+            break;
+    }
 }
 
 // Picks the instantiation for one of the three product patterns the filters use.
@@ -109,9 +197,9 @@ inline void windowSumsFor (const double* first, int count, int spacing, const do
                            unsigned keptProducts, double* sums) noexcept
 {
     if (keptProducts == 0xeeu)
-        windowSums<V, Lanes, 0xeeu, Outputs> (first, count, spacing, taps, tapCount, sums);
+        windowSumsSpaced<V, Lanes, 0xeeu, Outputs> (first, count, spacing, taps, tapCount, sums);
     else if (keptProducts == 0xaau)
-        windowSums<V, Lanes, 0xaau, Outputs> (first, count, spacing, taps, tapCount, sums);
+        windowSumsSpaced<V, Lanes, 0xaau, Outputs> (first, count, spacing, taps, tapCount, sums);
     else
-        windowSums<V, Lanes, 0xffu, Outputs> (first, count, spacing, taps, tapCount, sums);
+        windowSumsSpaced<V, Lanes, 0xffu, Outputs> (first, count, spacing, taps, tapCount, sums);
 }

@@ -311,7 +311,8 @@ const double* ecoFilter4xTable() noexcept
 template <typename T>
 HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
     : prototype (windowedSincDesign (numTaps, 4.0)),
-      history ((numTaps >> 1) + 1)
+      history ((numTaps >> 1) + 1),
+      scratch (2 * chunk)
 {
     const int centre = numTaps >> 1;
     // The non-zero taps sit at odd distances from the centre.
@@ -377,9 +378,9 @@ void HalfbandFir<T>::writeStuffed (const T* newestWindow, int count, T* output) 
 }
 
 template <typename T>
-void HalfbandFir<T>::writeFiltered (const T* newestWindow, int count, T* output) const noexcept
+void HalfbandFir<T>::writeFiltered (const T* newestWindow, int count, T* output) noexcept
 {
-    T sides[chunk];
+    T* const sides = scratch.data();
     firSums (newestWindow, count, sideTaps, sides);
     for (int i = 0; i < count; ++i)
     {
@@ -401,17 +402,15 @@ void HalfbandFir<T>::decimate (const T* input, int numPairs, T* output) noexcept
 template <typename T>
 void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noexcept
 {
-    T firsts[chunk];
-    T seconds[chunk];
+    // The second sample of every pair goes straight into the history; the first
+    // ones wait in the centre-tap delay.
+    T* const firsts = scratch.data();
+    T* const sides = scratch.data() + chunk;
     for (int j = 0; j < numPairs; ++j)
-    {
         firsts[j] = input[2 * j];
-        seconds[j] = input[2 * j + 1];
-    }
     centreDelay.process (firsts, firsts, numPairs);
 
-    const T* const newestWindow = history.write (seconds, numPairs);
-    T sides[chunk];
+    const T* const newestWindow = history.write (input + 1, numPairs, 2);
     firSums (newestWindow, numPairs, sideTaps, sides);
     for (int j = 0; j < numPairs; ++j)
         output[j] = sides[j] + firsts[j] * centreTap;

@@ -53,16 +53,16 @@ public:
         position = length;
     }
 
-    // Writes `count` samples (at most length + spare, in time order) below the window
-    // and returns the window of the newest one; the window of sample i of the
-    // block is the returned pointer + (count - 1 - i).
-    const T* write (const T* source, int count) noexcept
+    // Writes `count` samples (at most length + spare, in time order, `stride`
+    // apart in the source) below the window and returns the window of the newest
+    // one; the window of sample i of the block is the returned pointer + (count - 1 - i).
+    const T* write (const T* source, int count, int stride = 1) noexcept
     {
         if (position - count < 0)
             rewind();
         T* const window = base();
         for (int i = 0; i < count; ++i)
-            window[position - 1 - i] = source[i];
+            window[position - 1 - i] = source[i * stride];
         position -= count;
         return window + position;
     }
@@ -173,7 +173,7 @@ private:
 
     void interpolateChunk (const T* input, int count, T* output, bool filtered) noexcept;
     void writeStuffed (const T* newestWindow, int count, T* output) const noexcept;
-    void writeFiltered (const T* newestWindow, int count, T* output) const noexcept;
+    void writeFiltered (const T* newestWindow, int count, T* output) noexcept;
     void decimateChunk (const T* input, int numPairs, T* output) noexcept;
 
     std::vector<double> prototype;
@@ -183,6 +183,9 @@ private:
     FirHistory<T> history;
     int centreOffset = 0;   // L / 2: where the centre tap reads an interpolator's window
     DelayLine<T> centreDelay;
+    // Room for one chunk's sums and delayed samples, so that no block zeroes
+    // arrays on the stack.
+    AlignedArray<T> scratch;
 };
 
 // The Eco decimator: a short linear-phase Nyquist filter from a fixed table.
