@@ -23,6 +23,9 @@ public:
         if (! message.contains ("JUCE Assertion failure") && ! message.contains ("Leaked objects"))
             return;
 
+        if (isTolerated (message))
+            return;
+
         if (testing::UnitTest::GetInstance()->current_test_info() != nullptr)
         {
             ADD_FAILURE() << message;
@@ -35,8 +38,36 @@ public:
         ++failuresOutsideTests;
     }
 
+    void tolerate (const juce::String& location)
+    {
+        const juce::SpinLock::ScopedLockType lock (toleratedLock);
+        tolerated.add (location);
+    }
+
+    void stopTolerating (const juce::String& location)
+    {
+        const juce::SpinLock::ScopedLockType lock (toleratedLock);
+        tolerated.removeString (location);
+    }
+
     std::atomic<bool> testsFinished { false };
     std::atomic<int> failuresOutsideTests { 0 };
+
+private:
+    // Reports come from any thread (a plug-in's own message thread, say).
+    bool isTolerated (const juce::String& message)
+    {
+        const juce::SpinLock::ScopedLockType lock (toleratedLock);
+
+        for (const auto& location : tolerated)
+            if (message.endsWith (" " + location))
+                return true;
+
+        return false;
+    }
+
+    juce::SpinLock toleratedLock;
+    juce::StringArray tolerated;
 };
 
 FailingLogger& failingLogger()
@@ -251,5 +282,19 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::jmax (1, milliseconds));
+}
+}
+
+namespace GuiTestSupport
+{
+ToleratedAssertion::ToleratedAssertion (const juce::String& sourceLocation)
+    : location (sourceLocation)
+{
+    failingLogger().tolerate (location);
+}
+
+ToleratedAssertion::~ToleratedAssertion()
+{
+    failingLogger().stopTolerating (location);
 }
 }

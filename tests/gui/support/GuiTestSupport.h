@@ -89,4 +89,23 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 
 /** Dispatches messages for the given time (posted callbacks, timers, async updates). */
 void pumpMessages (int milliseconds = 50);
+
+//==============================================================================
+// Assertions
+
+/** While it lives, an assertion report naming exactly this source location (for
+    example "juce_VST3PluginFormat.cpp:3635") is printed but fails no test. Only for
+    reports whose cause lies outside the code under test, with the reason beside it. */
+class ToleratedAssertion
+{
+public:
+    explicit ToleratedAssertion (const juce::String& sourceLocation);
+    ~ToleratedAssertion();
+
+    ToleratedAssertion (const ToleratedAssertion&) = delete;
+    ToleratedAssertion& operator= (const ToleratedAssertion&) = delete;
+
+private:
+    juce::String location;
+};
 }

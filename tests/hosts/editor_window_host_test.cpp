@@ -1,0 +1,154 @@
+// A host built on JUCE's hosting classes loads the built VST3 bundle on a virtual
+// display and opens the plug-in's own window, as a DAW does: repeatedly, with the
+// editor's frames running at their fastest rate, and at each stored scale.
+#include "tests/gui/support/GuiTestSupport.h"
+#include "tests/hosts/screen_support.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// The product's settings file in the test's own HOME, written before the plug-in
+// loads so the editor reads it when it opens.
+void writeSettings (const juce::String& scale)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Vennbrook Works")
+                          .getChildFile ("VBK KEL LustreEQ.conf");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    juce::XmlElement root ("Vennbrook");
+    root.createNewChildElement ("ui_scale")->setAttribute ("scale", scale);
+    root.createNewChildElement ("refreshRate")->setAttribute ("fps", "100");
+    ASSERT_TRUE (root.writeTo (file));
+}
+
+class EditorWindowHost : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The host's own scale stays out of the measured sizes.
+        juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+        formats.addFormat (new juce::VST3PluginFormat());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        formats.getFormat (0)->findAllTypesForFile (types, LUSTRE_VST3_BUNDLE_PATH);
+
+        if (types.isEmpty())
+            return nullptr;
+
+        juce::String error;
+        auto instance = formats.createPluginInstance (*types[0], 44100.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+
+        if (instance != nullptr)
+            instance->prepareToPlay (44100.0, 512);
+
+        return instance;
+    }
+
+    // The plug-in's window inside a host window on the desktop, so the plug-in
+    // attaches its view to a real X window and starts its frames.
+    struct OpenWindow
+    {
+        explicit OpenWindow (juce::AudioPluginInstance& plugin)
+        {
+            editor.reset (plugin.createEditorIfNeeded());
+
+            if (editor == nullptr)
+                return;
+
+            window.setContentNonOwned (editor.get(), true);
+            window.setVisible (true);
+        }
+
+        ~OpenWindow()
+        {
+            window.clearContentComponent();
+            editor.reset();
+        }
+
+        juce::DocumentWindow window { "Host", juce::Colours::black, juce::DocumentWindow::closeButton, true };
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+    };
+
+    // A JUCE plug-in on Linux runs its messages on a thread of its own until a host
+    // attaches its run loop to an open window, so the latency the plug-in reports
+    // from prepareToPlay reaches this host's restartComponent from that thread.
+    // JUCE's host notes it and copes (it hands the restart to its own message
+    // thread); the wrapper's threading is JUCE's, not the product's.
+    GuiTestSupport::ToleratedAssertion restartFromPluginThread { "juce_VST3PluginFormat.cpp:3635" };
+    juce::AudioPluginFormatManager formats;
+};
+}
+
+TEST_F (EditorWindowHost, OpensAndClosesTheEditorWindowRepeatedlyWithFramesRunning)
+{
+    writeSettings ("1.0");
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        OpenWindow open (*plugin);
+        ASSERT_NE (open.editor, nullptr) << round;
+        // A few frames at 100 fps, then closed while the next ones are due.
+        GuiTestSupport::pumpMessages (60);
+        EXPECT_EQ (open.editor->getBounds().getWidth(), 715) << round;
+    }
+
+    // The plug-in still processes after its windows came and went.
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    plugin->releaseResources();
+}
+
+TEST_F (EditorWindowHost, TheWindowTakesTheStoredScaleAndShowsThePluginsDrawing)
+{
+    struct Row
+    {
+        const char* scale;
+        int width, height;
+    };
+
+    const auto snapshots = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getChildFile ("snapshots/hosts");
+    snapshots.createDirectory();
+
+    const Row rows[] = { { "1.0", 715, 223 }, { "1.25", 894, 279 }, { "1.5", 1073, 335 } };
+
+    for (const auto& row : rows)
+    {
+        writeSettings (row.scale);
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+
+        OpenWindow open (*plugin);
+        ASSERT_NE (open.editor, nullptr);
+        // Past the opening curtain (four frames at 100 fps), with time to paint.
+        GuiTestSupport::pumpMessages (300);
+        EXPECT_EQ (open.editor->getWidth(), row.width) << row.scale;
+        EXPECT_EQ (open.editor->getHeight(), row.height) << row.scale;
+
+        // What the screen shows there is the plug-in's own drawing, not a black
+        // curtain or an empty host window.
+        const auto shot = grabScreenArea (open.editor->getScreenBounds());
+        ASSERT_TRUE (shot.isValid()) << row.scale;
+        GuiTestSupport::saveImage (shot, snapshots.getChildFile (juce::String ("editor_in_host_") + row.scale + ".png"));
+        const auto lit = GuiTestSupport::countPixels (shot, shot.getBounds(),
+                                                      [] (juce::Colour c)
+                                                      { return c.getBrightness() > 0.15f; });
+        EXPECT_GT (lit, shot.getWidth() * shot.getHeight() / 2) << row.scale;
+    }
+}
