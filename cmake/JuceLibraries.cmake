@@ -57,6 +57,7 @@ function(lustre_juce_modules target)
            $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
     PRIVATE ${LUSTRE_JUCE_LIBRARY_DEFINITIONS} ${ARG_DEFINITIONS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} PRIVATE juce::juce_recommended_config_flags)
+  target_compile_options(${target} PRIVATE ${LUSTRE_THIRD_PARTY_SANITIZE_OPTIONS})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <dlfcn.h>
 
 namespace
@@ -174,19 +176,15 @@ class ReaperVst3Host : public ::testing::Test
 protected:
     void SetUp() override { fake_reaper::reset(); }
 
-    void TearDown() override
-    {
-        if (context != nullptr)
-            context->release();
-    }
-
+    // The SDK's host application counts no references (its release never deletes):
+    // the test owns it and outlives the plug-in instances made with it.
     HostContext& makeContext (bool offerReaper)
     {
-        context = new HostContext (offerReaper);
+        context = std::make_unique<HostContext> (offerReaper);
         return *context;
     }
 
-    HostContext* context = nullptr;
+    std::unique_ptr<HostContext> context;
 };
 
 TEST_F (ReaperVst3Host, InstanceTakesTheTrackNameThroughTheHostContext)

@@ -164,6 +164,29 @@ protected:
                                   withinMs);
     }
 
+    // The overlay looks at the pointer ten times a second. Its ticks are given by hand
+    // here, without pumping the message loop in between, so the delays are counted
+    // exactly however slowly the machine runs (the pointer is read from the server).
+    void ticks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            helpOverlay()->timerCallback();
+    }
+
+    // How many ticks until the tip with this title shows; -1 when not within the limit.
+    int ticksUntilTip (const juce::String& title, int limit = 20)
+    {
+        for (int tick = 1; tick <= limit; ++tick)
+        {
+            helpOverlay()->timerCallback();
+
+            if (helpOverlay()->getTip().isVisible() && helpOverlay()->getTip().title == title)
+                return tick;
+        }
+
+        return -1;
+    }
+
     std::unique_ptr<VennbrookTemplateAudioProcessor> processor = std::make_unique<VennbrookTemplateAudioProcessor>();
     std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
 };
@@ -205,30 +228,28 @@ TEST_F (EditorHelp, ParkedPointerShowsTheTipBelowAndMovesClicksAndWheelsBehave)
     openHelp();
     // A while away from every area first: a tip that follows a recent one comes at once.
     parkPointer (editor->getScreenBounds().withTrimmedTop (editor->getHeight() / 2));
-    pumpMessages (500);
+    ticks (5);
     const auto settings = screenBoundsOf ("settings");
     parkPointer (settings);
 
-    const auto start = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (tipShows ("Settings", 2000));
-    const auto waited = juce::Time::getMillisecondCounter() - start;
-    EXPECT_GE (waited, 450u);
-    EXPECT_LE (waited, 1100u);
+    // Shown after resting about half a second, not at once and not after a long wait.
+    const auto waited = ticksUntilTip ("Settings");
+    EXPECT_GE (waited, 5);
+    EXPECT_LE (waited, 11);
     EXPECT_GT (helpOverlay()->getTip().getScreenBounds().getCentreY(), settings.getBottom());
 
     // Another area while a tip is up: the tip follows at the next tick.
     parkPointer (screenBoundsOf ("help"));
-    EXPECT_TRUE (tipShows ("Dynamic help mode", 250));
+    EXPECT_EQ (ticksUntilTip ("Dynamic help mode", 3), 1);
 
     // A wheel step hides it, and it stays hidden while the pointer rests.
     auto* peer = editor->getPeer();
     const auto local = peer->globalToLocal (screenBoundsOf ("help").getCentre().toFloat());
     juce::MouseWheelDetails wheel { 0.0f, 0.1f, false, false, false };
     peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, local, juce::Time::currentTimeMillis(), wheel);
-    EXPECT_TRUE (pumpMessagesUntil ([this]
-                                    { return ! helpOverlay()->getTip().isVisible(); },
-                                    500));
-    pumpMessages (900);
+    ticks (1);
+    EXPECT_FALSE (helpOverlay()->getTip().isVisible());
+    ticks (9);
     EXPECT_FALSE (helpOverlay()->getTip().isVisible());
 }
 

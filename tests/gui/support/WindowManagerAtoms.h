@@ -25,6 +25,10 @@ inline bool makeWindowManagerAtoms()
     if (display == nullptr)
         return false;
 
+    // Held for the life of the process (and so not reported as a leak).
+    static void* keptOpen = nullptr;
+    keptOpen = display;
+
     auto made = true;
 
     for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",

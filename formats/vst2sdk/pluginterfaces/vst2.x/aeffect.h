@@ -2,6 +2,9 @@
 // JUCE includes this inside a namespace, so it must not include system headers.
 #pragma once
 #define VstSpeakerArrangement fstOpenSpeakerArrangement
+#define VstPinProperties fstShortPinProperties
 #include <pluginterfaces/fst/aeffect.h>
 #undef VstSpeakerArrangement
+#undef VstPinProperties
 #include "fstspeakers.h"
+#include "fstpins.h"
