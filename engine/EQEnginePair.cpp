@@ -73,6 +73,19 @@ void EQEnginePair::holdPeak (const double* values, int count, double& heldPeak) 
     }
 }
 
+void EQEnginePair::holdPeak (const SampleBlock<S_Sample>& frame, double& heldPeak) noexcept
+{
+    // Both channels at once: max(m, held) keeps held unless m > held, as the
+    // scalar form does (a NaN magnitude never wins, a NaN peak stays), and
+    // the largest value is the same whatever order the two lanes are taken in.
+    S_Sample held (heldPeak);
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+        held = sampleMax (sampleAbs (frame[i]), held);
+    const double lanes[2] = { held.left(), held.right() };
+    holdPeak (lanes, 2, heldPeak);
+}
+
 //==============================================================================
 void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept
 {
@@ -102,12 +115,7 @@ void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, 
     else
         guardOutput (frame, monoEngine);
 
-    const int count = frame.usableCount();
-    for (int i = 0; i < count; ++i)
-    {
-        const double lanes[2] = { frame[i].left(), frame[i].right() };
-        holdPeak (lanes, 2, heldPeak);
-    }
+    holdPeak (frame, heldPeak);
 }
 
 void EQEnginePair::processMono (SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept

@@ -105,6 +105,7 @@ private:
     void processMonoRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
     void processSplitRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
     static void holdPeak (const double* values, int count, double& heldPeak) noexcept;
+    static void holdPeak (const SampleBlock<S_Sample>& frame, double& heldPeak) noexcept;
     // Zeroes a frame of output with a bad sample; the engine that made it then
     // starts again from silence, so a filter state gone non-finite cannot keep
     // producing it.
