@@ -5,6 +5,7 @@
 #include "engine/FilterDesign.h"
 #include "engine/FilterStates.h"
 #include "engine/Oversampling.h"
+#include "engine/ScratchArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -432,7 +433,10 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
         return;
     }
 
-    SampleBlock<T> eqSatBlock (block.count);
+    // Read only when the bands produce it, and then written first: not cleared.
+    ScratchArray<SampleBlock<T>, 1> eqSatStorage;
+    SampleBlock<T>& eqSatBlock = *eqSatStorage.data();
+    eqSatBlock.count = block.count;
     bool produced = false;
     processBands (block, eqSatBlock, produced);
 

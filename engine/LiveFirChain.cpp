@@ -644,7 +644,10 @@ void LiveFirChain<T>::process (Block& block) noexcept
 template <typename T>
 void LiveFirChain<T>::processWith (LiveSlot<T>& slot, Block& block) noexcept
 {
-    Block eqSat (block.count);
+    // Read only when the bands produce it, and then written first: not cleared.
+    ScratchArray<Block, 1> eqSatStorage;
+    Block& eqSat = *eqSatStorage.data();
+    eqSat.count = block.count;
     bool eqSatProduced = false;
     slot.bands.processBands (block, eqSat, eqSatProduced);
     slot.fir.convolveFir (block.samples, block.usableCount());
