@@ -40,9 +40,11 @@ constexpr int frameSize = 32;
 template <typename V>
 __attribute__ ((always_inline)) inline double peakLoop (int iterations) noexcept
 {
-    // Twelve product chains and twelve sum chains: more than the latency of
-    // either unit times its issue rate, so only throughput limits the loop.
-    constexpr int chains = 12;
+    // Seven product chains and seven sum chains: more than each unit's latency
+    // times its issue rate, so only throughput limits the loop, and with the two
+    // constants few enough for the sixteen registers of a 128-bit build (a
+    // spilled chain would measure the store-to-load latency instead).
+    constexpr int chains = 7;
     V products[chains];
     V sums[chains];
     for (int c = 0; c < chains; ++c)
