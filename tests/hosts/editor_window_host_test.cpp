@@ -27,6 +27,12 @@ void writeSettings (const juce::String& scale)
     ASSERT_TRUE (root.writeTo (file));
 }
 
+int litPixels (const juce::Image& image)
+{
+    return GuiTestSupport::countPixels (image, image.getBounds(), [] (juce::Colour c)
+                                        { return c.getBrightness() > 0.15f; });
+}
+
 class EditorWindowHost : public ::testing::Test
 {
 protected:
@@ -136,19 +142,20 @@ TEST_F (EditorWindowHost, TheWindowTakesTheStoredScaleAndShowsThePluginsDrawing)
 
         OpenWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr);
-        // Past the opening curtain (four frames at 100 fps), with time to paint.
-        GuiTestSupport::pumpMessages (300);
         EXPECT_EQ (open.editor->getWidth(), row.width) << row.scale;
         EXPECT_EQ (open.editor->getHeight(), row.height) << row.scale;
 
-        // What the screen shows there is the plug-in's own drawing, not a black
-        // curtain or an empty host window.
-        const auto shot = grabScreenArea (open.editor->getScreenBounds());
-        ASSERT_TRUE (shot.isValid()) << row.scale;
+        // What the screen shows there becomes the plug-in's own drawing once its frames
+        // have lifted the opening curtain: not black, not an empty host window.
+        juce::Image shot;
+        const auto drawn = GuiTestSupport::pumpMessagesUntil (
+            [&]
+            {
+                shot = grabScreenArea (open.editor->getScreenBounds());
+                return shot.isValid() && litPixels (shot) > shot.getWidth() * shot.getHeight() / 2;
+            },
+            10000);
+        EXPECT_TRUE (drawn) << row.scale;
         GuiTestSupport::saveImage (shot, snapshots.getChildFile (juce::String ("editor_in_host_") + row.scale + ".png"));
-        const auto lit = GuiTestSupport::countPixels (shot, shot.getBounds(),
-                                                      [] (juce::Colour c)
-                                                      { return c.getBrightness() > 0.15f; });
-        EXPECT_GT (lit, shot.getWidth() * shot.getHeight() / 2) << row.scale;
     }
 }

@@ -14,6 +14,10 @@ using namespace GuiTestSupport;
 
 namespace
 {
+// Waits that end as soon as their condition holds: generous, so a loaded machine (or a
+// sanitizer build) only makes them slower, never fail.
+constexpr int conditionDeadline = 10000;
+
 // Every help id the documents must carry, with its headline.
 const std::pair<const char*, const char*> helpTable[] = {
     { "undoRedo", "Undo/Redo" },
@@ -76,7 +80,7 @@ struct HelpWindow
         window.toFront (true);
         pumpMessagesUntil ([this]
                            { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
-                           2000);
+                           conditionDeadline);
     }
 
     ~HelpWindow()
@@ -91,7 +95,7 @@ struct HelpWindow
         parkPointer (window.localAreaToGlobal (area));
         return pumpMessagesUntil ([this]
                                   { return overlay->getTip().isVisible(); },
-                                  2000);
+                                  conditionDeadline);
     }
 
     juce::Component window;
@@ -137,7 +141,7 @@ protected:
         editor->toFront (true);
         pumpMessagesUntil ([this]
                            { return editor->getPeer()->isFocused(); },
-                           2000);
+                           conditionDeadline);
     }
 
     void openHelp()
@@ -259,7 +263,7 @@ TEST_F (EditorHelp, AClickHidesTheTip)
     openHelp();
     const auto undo = screenBoundsOf ("undo");
     parkPointer (undo);
-    ASSERT_TRUE (tipShows ("Undo/Redo", 2000));
+    ASSERT_TRUE (tipShows ("Undo/Redo", conditionDeadline));
 
     auto* peer = editor->getPeer();
     const auto local = peer->globalToLocal (undo.getCentre().toFloat());
@@ -268,7 +272,7 @@ TEST_F (EditorHelp, AClickHidesTheTip)
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, {}, 1.0f, 0.0f, now + 20);
     EXPECT_TRUE (pumpMessagesUntil ([this]
                                     { return ! helpOverlay()->getTip().isVisible(); },
-                                    500));
+                                    conditionDeadline));
 }
 
 TEST_F (EditorHelp, WithoutFocusNoTipAppears)
@@ -303,7 +307,7 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
     ASSERT_TRUE (help.hover ({ 400, 120, 40, 40 }));
     pumpMessagesUntil ([&]
                        { return help.overlay->getTip().title == "*BLIND*"; },
-                       500);
+                       conditionDeadline);
     EXPECT_EQ (help.overlay->getTip().title, "*BLIND*");
     EXPECT_EQ (help.overlay->getTip().getAlpha(), 0.0f);
 
@@ -311,7 +315,7 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
     parkPointer (help.window.localAreaToGlobal (juce::Rectangle<int> { 500, 120, 40, 40 }));
     EXPECT_TRUE (pumpMessagesUntil ([&]
                                     { return help.overlay->getTip().title == "Auto Gain"; },
-                                    1000));
+                                    conditionDeadline));
     EXPECT_EQ (findAlert(), nullptr);
 }
 
@@ -323,13 +327,13 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
         HelpWindow help ({ 200, 200, 700, 300 });
         ASSERT_TRUE (pumpMessagesUntil ([]
                                         { return findAlert() != nullptr; },
-                                        2000));
+                                        conditionDeadline));
         auto* alert = findAlert();
         EXPECT_EQ (alert->getName(), "Help.json Error");
         alert->exitModalState (0);
         pumpMessagesUntil ([]
                            { return findAlert() == nullptr; },
-                           2000);
+                           conditionDeadline);
 
         help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
         ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
