@@ -172,7 +172,9 @@ TEST_F (EditorShell, CurtainStepsFrameByFrame)
         EXPECT_EQ (editor->getFrameCounter(), frame);
         EXPECT_EQ (editor->isCurtainShowing(), showing) << frame;
         if (showing)
+        {
             EXPECT_NEAR (editor->getCurtainAlpha(), alpha, 1.0f / 255.0f) << frame;   // alpha is kept in 8 bits
+        }
     }
 }
 
