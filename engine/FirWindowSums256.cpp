@@ -21,6 +21,7 @@ struct Vector256
     static constexpr int stereoOutputs = 2;
     static constexpr int monoOutputs = 4;
     static constexpr bool carriesWindow = false;
+    static constexpr bool groupedCombine = false;
 
     static Reg zero() noexcept { return _mm256_setzero_pd(); }
     static Reg load (const double* p) noexcept { return _mm256_loadu_pd (p); }

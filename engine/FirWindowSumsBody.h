@@ -10,6 +10,8 @@
 //   pin(r)                   keeps r in a register,
 //   combineMono(acc, out), combineStereo(acc, out)  the partial sums of one
 //                            output, combined in the portable kernels' order,
+//   groupedCombine, combineMono8(acc, out), combineStereo4(acc, out)  the same
+//                            for eight mono or four stereo outputs at once,
 //   monoOutputs, stereoOutputs  how many outputs one pass of the taps serves,
 //   carriesWindow            whether signal vectors stay in registers from one
 //                            step to the next (only with registers to spare).
@@ -39,6 +41,33 @@ constexpr unsigned keptLanes (int part) noexcept
 constexpr int greatestCommonDivisor (int a, int b) noexcept
 {
     return b == 0 ? a : greatestCommonDivisor (b, a % b);
+}
+
+// The partial sums of every output combined in the portable order: several
+// outputs at once where the policy can (combineMono8, combineStereo4), one by
+// one otherwise.
+template <typename V, int Lanes, int Outputs, int Parts>
+inline void combineOutputs (const typename V::Reg (&acc)[Outputs][Parts], double* sums) noexcept
+{
+    constexpr int group = Lanes == 1 ? 8 : 4;
+    constexpr int grouped = V::groupedCombine ? Outputs / group * group : 0;
+    if constexpr (grouped > 0)
+    {
+        for (int o = 0; o < grouped; o += group)
+        {
+            if constexpr (Lanes == 1)
+                V::combineMono8 (&acc[o], sums + o);
+            else
+                V::combineStereo4 (&acc[o], sums + 2 * o);
+        }
+    }
+    for (int o = grouped; o < Outputs; ++o)
+    {
+        if constexpr (Lanes == 1)
+            V::combineMono (acc[o], sums + o);
+        else
+            V::combineStereo (acc[o], sums + 2 * o);
+    }
 }
 
 // `Outputs` outputs in one pass of the taps. Output o reads the window that
@@ -126,13 +155,7 @@ inline void windowPass (const double* first, const double* taps, int steps, doub
             acc[o][3] = V::template keep<keptLanes<V::width, Lanes, Kept> (3)> (acc[o][3]);
     }
 
-    for (int o = 0; o < Outputs; ++o)
-    {
-        if constexpr (Lanes == 1)
-            V::combineMono (acc[o], sums + o);
-        else
-            V::combineStereo (acc[o], sums + 2 * o);
-    }
+    combineOutputs<V, Lanes, Outputs, parts> (acc, sums);
 }
 
 // The last `remaining` (< a full pass) outputs, in one pass of that many.

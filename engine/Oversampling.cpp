@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -201,7 +202,10 @@ template <typename T, typename Taps>
 void windowSums (const T* first, int count, int spacing, const Taps& taps, TapShape shape, T* sums) noexcept
 {
     const FirKernelPath path = activeFirKernelPath();
-    if (path == FirKernelPath::portable)
+    // A stereo halfband sum on 256-bit vectors would multiply its structural
+    // zeros too (half of its products); the portable loop skips them and is faster.
+    const bool halfWasted = std::is_same_v<T, S_Sample> && shape == TapShape::halfband && path == FirKernelPath::vector256;
+    if (path == FirKernelPath::portable || halfWasted)
     {
         for (int i = 0; i < count; ++i)
             sums[i] = portableSum (first - i * spacing, taps, shape);
@@ -417,9 +421,13 @@ void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noe
 }
 
 //==============================================================================
+// An Eco decimator writes a whole host block of oversampled samples at a time,
+// about its history's length: room for several blocks saves a copy per block.
+constexpr int ecoHistoryRoom = 4;
+
 template <typename T>
 ShortOversamplingFilter<T>::ShortOversamplingFilter (const double* table, int coefficientCount, int factor)
-    : history (coefficientCount + factor),
+    : history (coefficientCount + factor, ecoHistoryRoom * (coefficientCount + factor)),
       numCoefficients (coefficientCount),
       step (factor)
 {

@@ -33,16 +33,20 @@ constexpr int ecoFilter2xSize = 64;
 constexpr int ecoFilter4xSize = 128;
 
 // The input memory of an FIR: the last `length` samples, newest first.
+//
+// The window slides down the buffer as blocks are written below it and is
+// copied back up only when a block no longer fits; `room` (at least the length)
+// sets how far it can slide, so a filter fed long blocks can keep its copies rare.
 template <typename T>
 class FirHistory
 {
 public:
     static constexpr int spare = 32;
 
-    explicit FirHistory (int historyLength)
-        : length (historyLength), position (historyLength)
+    explicit FirHistory (int historyLength, int room = 0)
+        : length (historyLength), top (room > historyLength ? room : historyLength), position (top)
     {
-        buffer.allocate (static_cast<std::size_t> (2 * historyLength + spare));
+        buffer.allocate (static_cast<std::size_t> (top + historyLength + spare));
     }
 
     int getLength() const noexcept { return length; }
@@ -50,10 +54,10 @@ public:
     void clear() noexcept
     {
         buffer.clear();
-        position = length;
+        position = top;
     }
 
-    // Writes `count` samples (at most length + spare, in time order, `stride`
+    // Writes `count` samples (at most top + spare, in time order, `stride`
     // apart in the source) below the window and returns the window of the newest
     // one; the window of sample i of the block is the returned pointer + (count - 1 - i).
     const T* write (const T* source, int count, int stride = 1) noexcept
@@ -74,17 +78,19 @@ private:
     T* base() noexcept { return buffer.data() + spare; }
     const T* base() const noexcept { return buffer.data() + spare; }
 
-    // Moves the newest `length` samples back to the top of the buffer.
+    // Moves the newest `length` samples back to the top of the buffer (upwards,
+    // so the copy runs from the oldest end).
     void rewind() noexcept
     {
         T* const window = base();
         for (int i = length - 1; i >= 0; --i)
-            window[length + i] = window[position + i];
-        position = length;
+            window[top + i] = window[position + i];
+        position = top;
     }
 
     AlignedArray<T> buffer;
     int length;
+    int top;   // where the window starts after a rewind
     int position;
 };
 
