@@ -10,9 +10,23 @@ bool isBadSample (double x) noexcept
     return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
 }
 
-bool isBadSample (const S_Sample& x) noexcept
+// Whether any of the first count samples is bad: the test of isBadSample on
+// every lane, gathered without a branch per sample.
+bool hasBadSample (const S_Sample* samples, int count) noexcept
 {
-    return isBadSample (x.left()) || isBadSample (x.right());
+    const __m128d limit = _mm_set1_pd (EQEnginePair::badSampleLimit);
+    __m128d bad = _mm_setzero_pd();
+    for (int i = 0; i < count; ++i)
+        bad = _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (samples[i]).v, limit));
+    return _mm_movemask_pd (bad) != 0;
+}
+
+bool hasBadSample (const double* samples, int count) noexcept
+{
+    bool bad = false;
+    for (int i = 0; i < count; ++i)
+        bad |= isBadSample (samples[i]);
+    return bad;
 }
 }   // namespace
 
@@ -22,45 +36,28 @@ void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double*
     for (int i = 0; i < count; ++i)
         frame[i] = S_Sample (leftSamples[i], rightSamples[i]);
 
-    for (int i = 0; i < count; ++i)
-    {
-        if (isBadSample (leftSamples[i]) || isBadSample (rightSamples[i]))
-        {
-            for (int k = 0; k < count; ++k)
-                frame[k] = S_Sample (0.0);
-            return;
-        }
-    }
+    if (hasBadSample (frame.data(), count))
+        for (int k = 0; k < count; ++k)
+            frame[k] = S_Sample (0.0);
 }
 
 void EQEnginePair::guardMonoFrame (SampleBlock<double>& frame) noexcept
 {
     const int count = frame.usableCount();
-    for (int i = 0; i < count; ++i)
-    {
-        if (isBadSample (frame[i]))
-        {
-            for (int k = 0; k < count; ++k)
-                frame[k] = 0.0;
-            return;
-        }
-    }
+    if (hasBadSample (frame.data(), count))
+        for (int k = 0; k < count; ++k)
+            frame[k] = 0.0;
 }
 
 template <typename T, typename Sample>
 void EQEnginePair::guardOutput (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept
 {
     const int count = frame.usableCount();
-    for (int i = 0; i < count; ++i)
-    {
-        if (isBadSample (frame[i]))
-        {
-            for (int k = 0; k < count; ++k)
-                frame[k] = Sample (0.0);
-            engine.clearSignalState();
-            return;
-        }
-    }
+    if (! hasBadSample (frame.data(), count))
+        return;
+    for (int k = 0; k < count; ++k)
+        frame[k] = Sample (0.0);
+    engine.clearSignalState();
 }
 
 void EQEnginePair::holdPeak (const double* values, int count, double& heldPeak) noexcept
