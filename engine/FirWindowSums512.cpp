@@ -22,6 +22,11 @@ struct Vector512
     // every tap vector is loaded once per pass.
     static constexpr int stereoOutputs = 8;
     static constexpr int monoOutputs = 8;
+    // A filter of a few steps of taps (the 47-tap stages) spends more on each
+    // pass's setup than on its products: fewer outputs per pass suit it better.
+    static constexpr int shortTaps = 32;
+    static constexpr int shortStereoOutputs = 4;
+    static constexpr int shortMonoOutputs = 4;
     static constexpr bool carriesWindow = true;
     static constexpr bool groupedCombine = true;
 
@@ -125,11 +130,17 @@ struct Vector512
 void firpaths::monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
                             unsigned keptProducts, double* sums) noexcept
 {
-    windowSumsFor<Vector512, 1, Vector512::monoOutputs> (first, count, spacing, taps, tapCount, keptProducts, sums);
+    if (tapCount <= Vector512::shortTaps && keptProducts == 0xffu)
+        windowSumsSpaced<Vector512, 1, 0xffu, Vector512::shortMonoOutputs> (first, count, spacing, taps, tapCount, sums);
+    else
+        windowSumsFor<Vector512, 1, Vector512::monoOutputs> (first, count, spacing, taps, tapCount, keptProducts, sums);
 }
 
 void firpaths::stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
                               unsigned keptProducts, double* sums) noexcept
 {
-    windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts, sums);
+    if (tapCount <= Vector512::shortTaps && keptProducts == 0xffu)
+        windowSumsSpaced<Vector512, 2, 0xffu, Vector512::shortStereoOutputs> (first, count, spacing, pairedTaps, tapCount, sums);
+    else
+        windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts, sums);
 }
