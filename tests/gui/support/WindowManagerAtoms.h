@@ -3,6 +3,10 @@
 #include <dlfcn.h>
 #include <initializer_list>
 
+/** The connection that keeps the atoms alive: held for the life of the process, and so
+    not reported as a leak. */
+inline void* keptWindowManagerDisplay = nullptr;
+
 /** JUCE looks up the window manager's atoms (WM_STATE, _NET_WM_WINDOW_TYPE, ...) only
     if they exist and then uses them unchecked when it puts a window on the desktop.
     A bare virtual display without a window manager has none of them, and the X
@@ -25,9 +29,7 @@ inline bool makeWindowManagerAtoms()
     if (display == nullptr)
         return false;
 
-    // Held for the life of the process (and so not reported as a leak).
-    static void* keptOpen = nullptr;
-    keptOpen = display;
+    keptWindowManagerDisplay = display;
 
     auto made = true;
 
