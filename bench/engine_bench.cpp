@@ -18,6 +18,7 @@
 // the saturator's servo alone is a chain of about 20 dependent operations per
 // oversampled sample.
 
+#include "bench/support/PeakRate.h"
 #include "engine/FirKernelPaths.h"
 #include "render/RenderCore.h"
 
@@ -35,53 +36,6 @@ namespace
 constexpr int samplesPerIteration = 4096;
 constexpr int frameSize = 32;
 
-// ---- the machine's peak: independent products and sums at one vector width --
-
-template <typename V>
-__attribute__ ((always_inline)) inline double peakLoop (int iterations) noexcept
-{
-    // Seven product chains and seven sum chains: more than each unit's latency
-    // times its issue rate, so only throughput limits the loop, and with the two
-    // constants few enough for the sixteen registers of a 128-bit build (a
-    // spilled chain would measure the store-to-load latency instead).
-    constexpr int chains = 7;
-    V products[chains];
-    V sums[chains];
-    for (int c = 0; c < chains; ++c)
-    {
-        products[c] = V {} + (1.0 + c * 1e-3);
-        sums[c] = V {} + c;
-    }
-    const V factor = V {} + 0.999999999;
-    const V step = V {} + 1e-9;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i)
-    {
-        for (int c = 0; c < chains; ++c)
-        {
-            products[c] = products[c] * factor;
-            sums[c] = sums[c] + step;
-        }
-    }
-    const double ns = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
-    V total {};
-    for (int c = 0; c < chains; ++c)
-        total += products[c] + sums[c];
-    benchmark::DoNotOptimize (total);
-    constexpr double lanes = sizeof (V) / sizeof (double);
-    return 2.0 * chains * lanes * iterations / ns;
-}
-
-using Lanes1 = double;
-typedef double Lanes2 __attribute__ ((vector_size (16)));
-typedef double Lanes4 __attribute__ ((vector_size (32)));
-typedef double Lanes8 __attribute__ ((vector_size (64)));
-
-double peakScalar (int n) { return peakLoop<Lanes1> (n); }
-double peakPairs (int n) { return peakLoop<Lanes2> (n); }
-__attribute__ ((target ("avx2"))) double peak256 (int n) { return peakLoop<Lanes4> (n); }
-__attribute__ ((target ("avx512f"))) double peak512 (int n) { return peakLoop<Lanes8> (n); }
-
 // Double operations per nanosecond at a width of 1, 2, 4 or 8 lanes: the best
 // of a few short runs.
 double peakRate (int lanes)
@@ -95,7 +49,7 @@ double peakRate (int lanes)
         constexpr int iterations = 200000;
         const double rate = lanes == 8   ? peak512 (iterations)
                             : lanes == 4 ? peak256 (iterations)
-                            : lanes == 2 ? peakPairs (iterations)
+                            : lanes == 2 ? peak128 (iterations)
                                          : peakScalar (iterations);
         best = std::max (best, rate);
     }

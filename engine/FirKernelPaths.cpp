@@ -1,9 +1,6 @@
 #include "engine/FirKernelPaths.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 
 namespace
 {
@@ -22,22 +19,9 @@ FirKernelPath clampedToProcessor (FirKernelPath path) noexcept
     return static_cast<int> (path) < static_cast<int> (bestFirKernelPath()) ? path : bestFirKernelPath();
 }
 
-// A benchmark run may ask for a narrower path than the processor's, so that
-// one machine can report every path.
-FirKernelPath initialPath() noexcept
-{
-    if (const char* requested = std::getenv ("LUSTRE_FIR_KERNELS"))
-    {
-        for (const auto path : { FirKernelPath::portable, FirKernelPath::vector256, FirKernelPath::vector512 })
-            if (std::strcmp (requested, firKernelPathName (path)) == 0)
-                return clampedToProcessor (path);
-    }
-    return bestFirKernelPath();
-}
-
 std::atomic<int>& activePath() noexcept
 {
-    static std::atomic<int> path { static_cast<int> (initialPath()) };
+    static std::atomic<int> path { static_cast<int> (bestFirKernelPath()) };
     return path;
 }
 }   // namespace

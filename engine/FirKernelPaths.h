@@ -9,8 +9,7 @@
 // them uses fused multiply-add.
 //
 // The choice is made once from what the processor offers; tests and benchmarks
-// may lower it (setFirKernelPath, or LUSTRE_FIR_KERNELS=portable|vector256|vector512
-// in the environment of a benchmark run). Nothing else changes it.
+// may lower it (setFirKernelPath). Nothing else changes it.
 //
 // This header holds declarations only: it is also read by the sources built with
 // wider instruction sets, which must not emit shared inline code.

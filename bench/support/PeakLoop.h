@@ -1,0 +1,45 @@
+#pragma once
+
+// The measuring loop behind PeakRate.h, included by one source per vector width.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace peak
+{
+template <typename V>
+inline double loop (int iterations) noexcept
+{
+    // Seven product chains and seven sum chains: more than each unit's latency
+    // times its issue rate, so only throughput limits the loop, and with the two
+    // constants few enough for the sixteen registers of a 128-bit build (a
+    // spilled chain would measure the store-to-load latency instead).
+    constexpr int chains = 7;
+    V products[chains];
+    V sums[chains];
+    for (int c = 0; c < chains; ++c)
+    {
+        products[c] = V {} + (1.0 + c * 1e-3);
+        sums[c] = V {} + c;
+    }
+    const V factor = V {} + 0.999999999;
+    const V step = V {} + 1e-9;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < iterations; ++i)
+    {
+        for (int c = 0; c < chains; ++c)
+        {
+            products[c] = products[c] * factor;
+            sums[c] = sums[c] + step;
+        }
+    }
+    const double ns = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
+    V total {};
+    for (int c = 0; c < chains; ++c)
+        total += products[c] + sums[c];
+    benchmark::DoNotOptimize (total);
+    constexpr double lanes = sizeof (V) / sizeof (double);
+    return 2.0 * chains * lanes * iterations / ns;
+}
+}   // namespace peak
