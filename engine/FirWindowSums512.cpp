@@ -34,9 +34,9 @@ struct Vector512
     static Reg load (const double* p) noexcept { return _mm512_loadu_pd (p); }
     static Reg add (Reg a, Reg b) noexcept { return _mm512_add_pd (a, b); }
 
-    // The masked lanes come out as +0.0, whatever the signal holds.
     static Reg mul (Reg a, Reg b) noexcept { return _mm512_mul_pd (a, b); }
 
+    // The masked lanes come out as +0.0, whatever the signal holds.
     template <unsigned LaneBits>
     static Reg keep (Reg r) noexcept
     {

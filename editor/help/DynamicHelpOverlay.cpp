@@ -149,11 +149,13 @@ void DynamicHelpOverlay::readUserHelpFile()
 void DynamicHelpOverlay::addHelpItem (juce::Rectangle<int> area, const juce::String& helpId, int side)
 {
     items.add ({ area, helpId, side });
+    lastMousePosition.reset();
 }
 
 void DynamicHelpOverlay::clearHelpItems()
 {
     items.clearQuick();
+    lastMousePosition.reset();
 }
 
 void DynamicHelpOverlay::setScale (float newScale)
@@ -176,6 +178,7 @@ void DynamicHelpOverlay::resized()
     tip.maxWidth = juce::jmin (360, (int) (getWidth() / 2.4));
     repaint();
     hoveredIndex = shownIndex = -1;
+    lastMousePosition.reset();
 }
 
 bool DynamicHelpOverlay::hasFocusForTips() const

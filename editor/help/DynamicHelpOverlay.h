@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 // The dynamic help mode: an invisible layer over the whole editor that takes no mouse
 // input. Ten times a second it looks where the pointer rests; over a registered area
 // it shows that area's tip after a short delay, or at once while another tip is up.
@@ -56,7 +58,9 @@ private:
     juce::var embeddedHelpJson, embeddedCommonHelpJson, userHelpJson;
     juce::Array<HelpItem> items;
 
-    juce::Point<int> lastMousePosition;
+    // Empty when the areas changed since the last look, so a resting pointer is
+    // matched against them again.
+    std::optional<juce::Point<int>> lastMousePosition;
     int lastClickCount = 0, lastWheelCount = 0;
     int hoveredIndex = -1, shownIndex = -1;
     int delayTicks = 5, idleTicks = 0;

@@ -1,5 +1,7 @@
 // A host built on JUCE's own hosting classes loads the built VST3 bundle and the
 // VST 2.4 module from the build tree, without a display.
+#include "tests/support/PluginLoading.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -18,26 +20,12 @@ const juce::StringArray parameterNames {
 class PluginHost : public ::testing::Test
 {
 protected:
+    PluginHost() { formats.addDefaultFormats(); }
+
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& path, const juce::String& formatName,
                                                      double rate = 44100.0, int blockSize = 512)
     {
-        formats.addDefaultFormats();
-        juce::AudioPluginFormat* format = nullptr;
-        for (auto* f : formats.getFormats())
-            if (f->getName() == formatName)
-                format = f;
-        if (format == nullptr)
-            return nullptr;
-
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, path);
-        if (types.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        auto instance = formats.createPluginInstance (*types[0], rate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
+        return loadPlugin (formats, path, formatName, rate, blockSize);
     }
 
     // The plug-in's own parameters in host order (wrappers may add a program

@@ -3,6 +3,7 @@
 // editor's frames running at their fastest rate, and at each stored scale.
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/hosts/screen_support.h"
+#include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,15 +46,7 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        formats.getFormat (0)->findAllTypesForFile (types, LUSTRE_VST3_BUNDLE_PATH);
-
-        if (types.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        auto instance = formats.createPluginInstance (*types[0], 44100.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
+        auto instance = loadPlugin (formats, LUSTRE_VST3_BUNDLE_PATH, "VST3");
 
         if (instance != nullptr)
             instance->prepareToPlay (44100.0, 512);

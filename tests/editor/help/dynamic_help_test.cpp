@@ -341,6 +341,24 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
     }
 }
 
+TEST (DynamicHelp, AnAreaRegisteredUnderTheRestingPointerGetsItsTip)
+{
+    HelpWindow help ({ 200, 200, 700, 300 });
+    const auto area = help.window.localAreaToGlobal (juce::Rectangle<int> { 300, 120, 40, 40 });
+    parkPointer (area);
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    { return juce::Desktop::getMousePosition() == area.getCentre(); },
+                                    conditionDeadline));
+
+    // The overlay has seen the pointer rest over no area; then the area arrives under it.
+    help.overlay->timerCallback();
+    help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    { return help.overlay->getTip().isVisible(); },
+                                    conditionDeadline));
+    EXPECT_EQ (help.overlay->getTip().title, "EQ Saturation");
+}
+
 TEST (DynamicHelp, AutomaticSideGoesLeftOrFlipsWhenOffScreen)
 {
     const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
