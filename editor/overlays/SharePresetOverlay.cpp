@@ -9,7 +9,7 @@ namespace
 const juce::String nameAttribute (" _preset_name=\"");
 }
 
-SharePresetOverlay::SharePresetOverlay (const juce::String& title) : WindowOverlay (title)
+SharePresetOverlay::SharePresetOverlay (const juce::String& windowTitle) : WindowOverlay (windowTitle)
 {
     for (auto* button : { &copyButton, &shareButton })
     {

@@ -11,7 +11,7 @@ class SharePresetOverlay : public WindowOverlay,
                            public juce::TextEditor::Listener
 {
 public:
-    explicit SharePresetOverlay (const juce::String& title);
+    explicit SharePresetOverlay (const juce::String& windowTitle);
     ~SharePresetOverlay() override;
 
     /** Shows this code (the name field is emptied first). */

@@ -283,8 +283,12 @@ TEST (LookAndFeelOverlay, AlertHasAGradientBandAWhiteLineAndFadingShadowRows)
 
         // No frame around the message (the window's hidden label for screen readers).
         for (auto* child : alert->getChildren())
+        {
             if (dynamic_cast<juce::Label*> (child) != nullptr)
+            {
                 EXPECT_NE (pixelAt (image, child->getX(), child->getY() + 20), juce::Colours::black) << c.scale;
+            }
+        }
 
         ASSERT_EQ (alert->getNumButtons(), 2);
         ASSERT_NE (findButton (*alert, "Yes"), nullptr);
