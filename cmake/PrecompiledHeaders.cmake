@@ -6,14 +6,9 @@
 # every file includes what it uses.
 option(LUSTRE_PRECOMPILED_HEADERS "precompile JUCE's and GoogleTest's headers" ON)
 
-# The compiler cache can serve sources built on a precompiled header only when it
-# may ignore the header's time stamps and hash the header's inputs instead.
+# The compiler cache (set up with the sloppiness this needs in the top CMakeLists)
+# sees through a precompiled header only when the compiler is told to keep it.
 if(LUSTRE_PRECOMPILED_HEADERS AND LUSTRE_CCACHE)
-  foreach(language C CXX)
-    set(CMAKE_${language}_COMPILER_LAUNCHER
-        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        ${LUSTRE_CCACHE})
-  endforeach()
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
 endif()
 
