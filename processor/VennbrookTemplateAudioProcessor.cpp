@@ -1,7 +1,5 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
-#include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
-
 #include <utility>
 
 namespace
@@ -55,8 +53,9 @@ juce::AudioProcessor::BusesProperties VennbrookTemplateAudioProcessor::makeBuses
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor()
+VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor (EditorFactory editorFactory)
     : VennbrookAudioProcessor (createParamManager(), {}, makeBuses()),
+      makeEditor (std::move (editorFactory)),
       refreshThread (pair, [this]
                      { applyDeferredDeliveries(); }),
       modelDataKeys (ProductParameters::makeModelDataKeys())
@@ -272,5 +271,5 @@ void VennbrookTemplateAudioProcessor::setDataValue (int index, const juce::var&)
 
 juce::AudioProcessorEditor* VennbrookTemplateAudioProcessor::createEditor()
 {
-    return new VennbrookTemplateAudioProcessorEditor (*this);
+    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
 }

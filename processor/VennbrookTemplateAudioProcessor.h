@@ -39,7 +39,12 @@ public:
         std::function<void()> deferredWork;
     };
 
-    VennbrookTemplateAudioProcessor();
+    // Makes the product's editor for a processor. The plug-in passes one in; the
+    // processor library itself never sees the editor, which links against it.
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(VennbrookTemplateAudioProcessor&)>;
+
+    // Without an editor factory (tests, offline tools) the processor has no editor.
+    explicit VennbrookTemplateAudioProcessor (EditorFactory editorFactory = {});
     ~VennbrookTemplateAudioProcessor() override;
 
     // The product's parameter model: 21 parameters, the custom-model data keys, the
@@ -52,7 +57,7 @@ public:
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return makeEditor != nullptr; }
     // The legacy AAX plug-in ids (stereo 'jcaa', mono 'jcab'); JUCE's own rule
     // still gives the ids of the normal description.
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInput,
@@ -110,6 +115,7 @@ private:
     // settings tree in memory (this may run on the audio thread: no file access).
     void restoreProductSnaps (int index, const char* spec);
 
+    const EditorFactory makeEditor;
     EQEnginePair pair;
     double heldPeak = 0.0;
     std::atomic<bool> monoInput { false };

@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Fails when a source includes a folder its layer must not see:
-#   engine/  the DSP alone: nothing of params/, processor/, gui/ or editor/
-#   params/  the parameter framework: nothing of engine/, processor/, gui/ or editor/
-#   gui/     the widget toolkit: nothing of processor/, editor/ or engine/ (a widget
-#            knows only its Parameter)
-#   editor/  reads the engine only through the processor's DataInterface: no engine/
+#   engine/     the DSP alone: nothing of params/, processor/, gui/ or editor/
+#   params/     the parameter framework: nothing of engine/, processor/, gui/ or editor/
+#   processor/  what a host talks to: nothing of editor/ (the plug-in target hands it
+#               the editor factory); of gui/ only the typefaces it releases (gui/text)
+#               and the embedded data it reads the factory presets from
+#               (gui/resources), both built without the widget toolkit
+#   gui/        the widget toolkit: nothing of processor/, editor/ or engine/, and of
+#               params/ only Parameter.h (a widget knows only its Parameter)
+#   editor/     reads the engine only through the processor's DataInterface: no engine/
 # Usage: check-include-rules.sh <source root>
 set -u
 root=${1:?source root}
 status=0
 
+# check <folder> <forbidden folders> [<allowed paths inside them>]
 check() {
-    local folder=$1 forbidden=$2
+    local folder=$1 forbidden=$2 allowed=${3:-}
     [ -d "$root/$folder" ] || return 0
     local found
     found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($forbidden)/" \
         --include='*.h' --include='*.cpp' "$root/$folder")
+    if [ -n "$found" ] && [ -n "$allowed" ]; then
+        found=$(grep -vE "#[[:space:]]*include[[:space:]]*[\"<]($allowed)[\">]" <<< "$found")
+    fi
     if [ -n "$found" ]; then
         echo "$folder/ includes a folder it must not see ($forbidden):"
         echo "$found"
@@ -25,6 +33,7 @@ check() {
 
 check engine 'params|processor|gui|editor'
 check params 'engine|processor|gui|editor'
-check gui 'processor|editor|engine'
+check processor 'editor|gui' 'gui/text/[^">]+|gui/resources/[^">]+'
+check gui 'processor|editor|engine|params' 'params/Parameter\.h'
 check editor 'engine'
 exit $status

@@ -8,7 +8,7 @@ void PanelWiring::addSlider (BetterSlider& slider, juce::LookAndFeel& look, juce
     slider.setLookAndFeel (&look);
     slider.setSliderStyle (style);
     slider.addListener (&sliderListener);
-    slider.attach (paramController, index);
+    slider.attach (paramController.getParamManager().getParam (index), index);
 
     if (rulerTicks > 0)
     {

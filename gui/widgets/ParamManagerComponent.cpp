@@ -1,11 +1,8 @@
 #include "gui/widgets/ParamManagerComponent.h"
 
-#include "params/ParamController.h"
-
-void ParamManagerComponent::attach (ParamController& controller, int index)
+void ParamManagerComponent::attach (Parameter& listedParameter, int index)
 {
-    // ParamList hands out the shared "invalid" parameter for an index outside the list.
-    attachParameter (&controller.getParamManager().getParam (index), index);
+    attachParameter (&listedParameter, index);
     attached = true;
 }
 

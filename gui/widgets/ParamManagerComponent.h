@@ -1,20 +1,20 @@
 #pragma once
 
 class Parameter;
-class ParamController;
 
-/** Binds a component to one parameter of a ParamController, by index. The editor asks
-    any component that is one of these which parameter it shows when the host wants to
-    know the parameter behind a control. The parameter is not owned. */
+/** Binds a component to one parameter and its index in the processor's parameter
+    list. The editor asks any component that is one of these which parameter it shows
+    when the host wants to know the parameter behind a control. The parameter is not
+    owned; the component knows nothing else of the parameter framework. */
 class ParamManagerComponent
 {
 public:
     virtual ~ParamManagerComponent() = default;
 
-    /** Takes the parameter at the index from the controller's list; an index outside
-        the list binds the framework's fallback parameter (range 0..1) and keeps the
-        index as given. */
-    void attach (ParamController& controller, int index);
+    /** Binds the parameter found at the index of the list (for an index outside the
+        list that is the framework's fallback parameter, range 0..1, and the index is
+        kept as given). */
+    void attach (Parameter& listedParameter, int index);
 
     /** Stores the parameter and its index; widgets override it to take over the
         parameter's range, default and steps. */

@@ -320,7 +320,7 @@ TEST_F (EditorCommands, SliderDragGivesOneGestureAndEmptyUndoSendsNothing)
     processor->addListener (&host);
 
     BetterSlider slider;
-    slider.attach (controller(), 0);
+    slider.attach (controller().getParamManager().getParam (0), 0);
     slider.setBounds (0, 40, 100, 100);
     slider.addListener (editor.get());
     editor->addAndMakeVisible (slider);

@@ -492,7 +492,7 @@ TEST_F (EditorShell, ControlParameterIndexOfBoundAndMappedControls)
     EXPECT_EQ (editor->getControlParameterIndex (mapped), -1);
 
     BetterSlider slider;
-    slider.attach (processor->getParamController(), 3);
+    slider.attach (processor->getParamController().getParamManager().getParam (3), 3);
     EXPECT_EQ (editor->getControlParameterIndex (slider), 3);
 
     juce::Label unknown;

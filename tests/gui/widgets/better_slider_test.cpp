@@ -52,7 +52,7 @@ protected:
     void attach (int index, double value)
     {
         param (index).setValue (value, true);
-        slider.attach (*controller, index);
+        slider.attach (param (index), index);
     }
 
     void turnWheel (float notches, ModifierKeys mods = {}, bool smooth = false, bool reversed = false)
@@ -86,7 +86,7 @@ TEST_F (BetterSliderTest, AttachTakesTheVisibleRangeInNormalisedUnits)
     {
         SCOPED_TRACE (c.index);
         BetterSlider fresh;
-        fresh.attach (*controller, c.index);
+        fresh.attach (param (c.index), c.index);
         EXPECT_NEAR (fresh.getMinimum(), c.lo, 1e-6);
         EXPECT_NEAR (fresh.getMaximum(), c.hi, 1e-6);
         EXPECT_NEAR (fresh.getInterval(), c.interval, 1e-5);
@@ -101,7 +101,7 @@ TEST_F (BetterSliderTest, AttachTakesTheVisibleRangeInNormalisedUnits)
     EXPECT_EQ (slider.getTextFromValue (normalised (gain, 3.5)), param (gain).valueToTextWithUnit (3.5));
 
     // An index outside the list binds the fallback parameter and keeps the index.
-    slider.attach (*controller, 17);
+    slider.attach (param (17), 17);
     EXPECT_TRUE (slider.getParameter()->isInvalid());
     EXPECT_EQ (slider.getParameterIndex(), 17);
     EXPECT_EQ (slider.getMaximum(), 1.0);
