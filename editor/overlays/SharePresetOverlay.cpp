@@ -1,6 +1,6 @@
 #include "editor/overlays/SharePresetOverlay.h"
 
-#include "editor/shell/ExternalOpener.h"
+#include "editor/desktop/ExternalOpener.h"
 #include "gui/text/SharedTypefaces.h"
 #include "processor/VennbrookAudioProcessor.h"
 

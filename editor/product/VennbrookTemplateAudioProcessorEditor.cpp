@@ -1,5 +1,6 @@
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 
+#include "editor/help/DynamicHelpOverlay.h"
 #include "editor/product/PanelImages.h"
 
 #include "gui/text/SharedTypefaces.h"
@@ -7,11 +8,6 @@
 #include "params/ParamController.h"
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessor.h"
-
-#if __has_include("editor/help/DynamicHelpOverlay.h")
-#include "editor/help/DynamicHelpOverlay.h"
-#define LUSTRE_HAS_HELP_OVERLAY 1
-#endif
 
 namespace PP = ProductParameters;
 
@@ -262,8 +258,6 @@ void VennbrookTemplateAudioProcessorEditor::addHelpItems (DynamicHelpOverlay& he
 {
     VennbrookEditor::addHelpItems (helpOverlay);
 
-#if LUSTRE_HAS_HELP_OVERLAY
     for (const auto& row : getHelpAreas())
         helpOverlay.addHelpItem (row.area, row.helpId, row.side);
-#endif
 }

@@ -1,7 +1,7 @@
 #include "editor/settings/SettingsOverlay.h"
 
-#include "editor/shell/ExternalOpener.h"
-#include "editor/shell/MakerPages.h"
+#include "editor/desktop/ExternalOpener.h"
+#include "editor/desktop/MakerPages.h"
 #include "params/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 

@@ -1,6 +1,6 @@
 #include "editor/settings/SettingsOverlay.h"
 
-#include "editor/shell/ExternalOpener.h"
+#include "editor/desktop/ExternalOpener.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 // The local-data buttons around LocalDataManager. Choosers and questions answer

@@ -52,6 +52,8 @@ class VennbrookEditor : public juce::AudioProcessorEditor,
 public:
     // Paces the editor's frames: posts one frame message, waits until the frame ran
     // (at most 500 ms), pauses, repeats. It never touches the editor itself.
+    // Not a juce::Timer: JUCE's timers share one thread, so one instance's slow frame
+    // would hold up every other instance's; each editor paces itself here.
     class TimerThread : public juce::Thread
     {
     public:

@@ -3,6 +3,7 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/StoredScale.h"
 
+#include "params/GlobalParamList.h"
 #include "processor/LatencyHandOff.h"
 #include "processor/VennbrookAudioProcessor.h"
 
@@ -17,13 +18,6 @@ std::atomic<juce::uint32> lastPostTime { 0 };
 
 constexpr int frameWaitStepMs = 10;
 constexpr int frameWaitSteps = 50;
-
-enum GlobalPreference
-{
-    sliderModePreference = 0,
-    mouseSensitivityPreference = 1,
-    checkForUpdatePreference = 3
-};
 }
 
 //==============================================================================
@@ -157,7 +151,7 @@ void VennbrookEditor::runOpeningFrames()
     else if (frameCounter == 4)
         removeChildComponent (&curtain);
     else if (frameCounter == 30
-             && vennbrookProcessor.getGlobalParams().getParam (checkForUpdatePreference).getValueAsInt() == 1)
+             && vennbrookProcessor.getGlobalParams().getParam (GlobalParamList::checkForUpdate).getValueAsInt() == 1)
         startAutomaticUpdateCheck();
 }
 
@@ -189,17 +183,17 @@ void VennbrookEditor::catchUpEngine()
 void VennbrookEditor::followMouseConfiguration()
 {
     auto& globals = vennbrookProcessor.getGlobalParams();
-    bool changed = globals.getParam (sliderModePreference).testAndClearChanged (Parameter::changedEditor);
+    bool changed = globals.getParam (GlobalParamList::sliderMode).testAndClearChanged (Parameter::changedEditor);
     if (! changed)
-        changed = globals.getParam (mouseSensitivityPreference).testAndClearChanged (Parameter::changedEditor);
+        changed = globals.getParam (GlobalParamList::mouseSensitivity).testAndClearChanged (Parameter::changedEditor);
 
     if (! changed && ! mouseConfigurationPending)
         return;
 
     juce::String incrementText;
     paramController.getSetting ("sliderIncrement", "mode", {}, incrementText);
-    setMouseConfiguration (globals.getParam (sliderModePreference).getValueAsInt() != 0,
-                           globals.getParam (mouseSensitivityPreference).getValueAsInt(),
+    setMouseConfiguration (globals.getParam (GlobalParamList::sliderMode).getValueAsInt() != 0,
+                           globals.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(),
                            incrementText.getIntValue());
     mouseConfigurationPending = false;
 }

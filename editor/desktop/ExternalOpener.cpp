@@ -1,4 +1,4 @@
-#include "editor/shell/ExternalOpener.h"
+#include "editor/desktop/ExternalOpener.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "editor/shell/ExternalOpener.h"
+#include "editor/desktop/ExternalOpener.h"
 #include "tests/editor/support/opener_stub_support.h"
 #include "tests/support/FreshHomeTest.h"
 
