@@ -20,7 +20,7 @@ bool isSign (juce::juce_wchar c) noexcept { return c == '+' || c == '-'; }
 template <int limit>
 bool nestsTooDeeply (const juce::String& text)
 {
-    std::array<int, limit + 1> signsBeforeParenthesis {};
+    std::array<int, static_cast<std::size_t> (limit) + 1> signsBeforeParenthesis {};
     int openParentheses = 0;
     int openSigns = 0;
     int signRun = 0;

@@ -319,7 +319,7 @@ void EQEngine<T>::process2x (const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
     const bool linear = chainIsLinear();
-    double mix[maxBlock];
+    double mix[static_cast<std::size_t> (maxBlock)];
     const bool mixing = advancePathMix (n, mix);
 
     ScratchArray<T, maxBlock * 2> up;
@@ -353,7 +353,7 @@ void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
 {
     const int n = block.usableCount();
     const bool linear = chainIsLinear();
-    double mix[maxBlock];
+    double mix[static_cast<std::size_t> (maxBlock)];
     const bool mixing = advancePathMix (n, mix);
 
     ScratchArray<T, maxBlock * 2> twice;

@@ -159,6 +159,9 @@ void EQEnginePair::processSplitRoute (SampleBlock<S_Sample>& frame, bool hostByp
                 processed[i] = l;
                 side[i] = r;
                 break;
+            case ChannelMode::right:
+            case ChannelMode::mono:   // mono and stereo never take this path
+            case ChannelMode::stereo:
             default:
                 processed[i] = r;
                 side[i] = l;
@@ -184,6 +187,9 @@ void EQEnginePair::processSplitRoute (SampleBlock<S_Sample>& frame, bool hostByp
             case ChannelMode::left:
                 frame[i] = S_Sample (p, s);
                 break;
+            case ChannelMode::right:
+            case ChannelMode::mono:   // mono and stereo never take this path
+            case ChannelMode::stereo:
             default:
                 frame[i] = S_Sample (s, p);
                 break;

@@ -20,15 +20,16 @@ AnalogSection bellPrototype (double G, double Q) noexcept;
 AnalogSection lowShelfPrototype (double G, double S) noexcept;
 AnalogSection highShelfPrototype (double G, double S) noexcept;
 
-// Chebyshev type I low-pass as `sectionCount` second-order sections of DC gain
-// 1 (order 2*sectionCount, passband between 0 and +ripple dB). Empty for a
-// count of 0 or less.
-std::vector<AnalogSection> chebyshevPrototype (int sectionCount, double rippleDecibels);
+// chebyshevPrototype (sectionCount, rippleDecibels), declared in FilterSections.h
+// for BiquadCascade: a Chebyshev type I low-pass as `sectionCount` second-order
+// sections of DC gain 1 (order 2*sectionCount, passband between 0 and +ripple dB).
+// Empty for a count of 0 or less.
 
 // ---- Bilinear transform with the prototype's s = j mapped exactly onto f.
 // At or above half the rate, and for prototypes without s terms, the result is
 // the plain gain N0/D0; a result that would not be finite is the identity.
-Biquad<double> bilinearTransform (const AnalogSection& prototype, double f) noexcept;
+// bilinearTransform (prototype, f) for second-order sections is declared in
+// FilterSections.h for BiquadCascade.
 FirstOrderFilter<double> bilinearTransformFirstOrder (const AnalogFirstOrder& prototype, double f) noexcept;
 
 // The prototype scaled from "s = j at f" to radians per second at `rate`.

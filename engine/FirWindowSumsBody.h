@@ -23,6 +23,12 @@
 // loads a step's taps into registers once and applies them to several outputs,
 // whose independent additions hide each other's latency.
 
+// GCC (12) reports every array bound made of a template's int constants as a sign
+// conversion, though the bounds here are positive constants; passing the arrays on
+// by reference leaves no place for a cast, so that one warning is off in this body.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+
 // Which lanes of part `part` of a step (a step is 8 products, each of `Lanes`
 // doubles) belong to a kept product.
 template <int Width, int Lanes, unsigned Kept>
@@ -226,3 +232,5 @@ inline void windowSumsFor (const double* first, int count, int spacing, const do
     else
         windowSumsSpaced<V, Lanes, 0xffu, Outputs> (first, count, spacing, taps, tapCount, sums);
 }
+
+#pragma GCC diagnostic pop

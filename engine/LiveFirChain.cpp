@@ -672,7 +672,7 @@ void LiveFirChain<T>::processWith (LiveSlot<T>& slot, Block& block) noexcept
 template <typename T>
 void LiveFirChain<T>::oversampleNonlinear (LiveSlot<T>& slot, Block& block, const Block& eqSat, bool eqSatProduced) noexcept
 {
-    constexpr int maxUp = 4 * Block::capacity;
+    constexpr auto maxUp = static_cast<std::size_t> (4 * Block::capacity);
     const int n = block.usableCount();
     const int f = factor;
     const int upCount = n * f;

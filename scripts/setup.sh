@@ -32,7 +32,7 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   locale-gen >/dev/null 2>&1 || true
 fi
 
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUSTRE_WARNINGS_AS_ERRORS=ON
 cmake --build "$here/build"
 
 # Install the built plug-ins into the user's plug-in folders, where hosts look for them.

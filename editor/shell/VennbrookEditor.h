@@ -118,6 +118,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    // The component's own key handler stays in view beside the key listener's.
+    using juce::AudioProcessorEditor::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void actionListenerCallback (const juce::String& message) override;
     void dialogClosed (VBKDialog* dialog) override;
