@@ -325,6 +325,52 @@ TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
     EXPECT_TRUE (samePixels (editor->getOutput().bypassButton.getDownImage(), PanelImages::load ("bypass_down_100_s4_png")));
 }
 
+TEST_F (ProductEditor, BandKeysLightWhileTheirBandIsActive)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile ("snapshots/band_keys");
+    folder.createDirectory();
+
+    // Pixels of the key's lamp while lit: the model's colour, bright.
+    const auto litPixels = [] (const juce::Image& shot, juce::Rectangle<int> key)
+    {
+        return countPixels (shot, key, [] (juce::Colour c)
+                            { return c.getSaturation() > 0.3f && c.getBrightness() > 0.6f; });
+    };
+    auto& bands = editor->getBands();
+    const std::pair<juce::Button*, int> keys[] = { { &bands.lowBandButton, PP::lowBandBypass },
+                                                   { &bands.midBandButton, PP::midBandBypass },
+                                                   { &bands.highBandButton, PP::highBandBypass } };
+
+    for (float s : scales)
+    {
+        editor->setUiScale (s);
+        for (int model = 0; model < 4; ++model)
+        {
+            setFromHost (PP::eqModel, model);
+            setFromHost (PP::midBandBypass, 1.0);   // LOW and HIGH active, MID bypassed
+            frames (5);   // past the opening curtain
+            auto shot = paintComponent (*editor);
+            const auto name = "s" + juce::String (s) + " model " + juce::String (model);
+
+            for (const auto& [key, bypassIndex] : keys)
+            {
+                const auto lit = litPixels (shot, key->getBounds());
+                EXPECT_EQ (key->getToggleState(), bypassIndex == PP::midBandBypass) << name;
+                if (bypassIndex == PP::midBandBypass)
+                    EXPECT_EQ (lit, 0) << name << " bypassed band";
+                else
+                    EXPECT_GE (lit, juce::roundToInt (8 * s * s)) << name << " active band";
+            }
+
+            saveImage (shot.getClippedImage (bands.lowBandButton.getBounds().getUnion (bands.midBandButton.getBounds()).getUnion (bands.highBandButton.getBounds()).expanded (4)),
+                       folder.getChildFile ("keys_" + juce::String (model) + PanelImages::scaleSuffix (s) + ".png"));
+            setFromHost (PP::midBandBypass, 0.0);
+        }
+    }
+}
+
 TEST_F (ProductEditor, AltClickOnBypassResetsTheMainSettingsAndLeavesBypass)
 {
     for (int index : { (int) PP::lowBandGain, (int) PP::midBandGain, (int) PP::highBandGain, (int) PP::outGain })
