@@ -2,6 +2,7 @@
 // layout at the three scales, captions, the calibration read-out, lamps, model
 // backgrounds and button tints, dimming, clicks and drags, host automation, and
 // snapshots of the whole editor for people to look at.
+#include "editor/help/DynamicHelpOverlay.h"
 #include "editor/product/PanelImages.h"
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 
@@ -293,6 +294,31 @@ TEST_F (ProductEditor, AnUnlitLampHalvesEachFrameAndIsOutOnTheEighth)
 
     const std::vector<float> expected { 0.5f, 0.25f, 0.125f, 0.0625f, 0.03125f, 0.015625f, 0.0078125f, 0.0f };
     EXPECT_EQ (seen, expected);
+}
+
+TEST_F (ProductEditor, TheClipLampStaysLitUntilClickedAndItsHelpSaysSo)
+{
+    playSine (2.0f);
+    ASSERT_GT (processor->getHeldPeak(), 1.0);
+    framesUntilPeakArrives();
+    auto& clip = editor->getOutput().clipLed;
+
+    frames (100);   // four seconds at the default rate: no fading
+    EXPECT_EQ (clip.getBrightness(), 1.0f);
+
+    sendClick (clip, clip.getLocalBounds().getCentre().toFloat());
+    frames (10);
+    EXPECT_EQ (processor->getHeldPeak(), 0.0);
+    EXPECT_EQ (clip.getBrightness(), 0.0f);
+
+    DynamicHelpOverlay help;
+    ASSERT_NE (help.getProductHelp(), nullptr);
+    const auto* entry = help.getProductHelp()->getChildByName ("outGainTrim");
+    ASSERT_NE (entry, nullptr);
+    const auto text = entry->getAllSubText();
+    EXPECT_TRUE (text.contains ("stays lit until you click it")) << text;
+    EXPECT_TRUE (text.contains ("Click the read-out to apply the trim")) << text;
+    EXPECT_FALSE (text.containsIgnoreCase ("fade")) << text;
 }
 
 TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
