@@ -239,6 +239,38 @@ TEST_F (ProductEditor, CustomModelsReadWithTheirNamesAndAStarForAnExpression)
     }
 }
 
+TEST_F (ProductEditor, TheErrorBannerClosesOnceTheExpressionIsFixed)
+{
+    // The user edits the model's expression; the frames bring it to the engine.
+    const auto useExpression = [this] (const char* expression)
+    {
+        params().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_German_EXPRESSION", expression } });
+        params().markChanged (PP::eqModel, Parameter::changedEngine);
+        frames (4);
+    };
+    setFromHost (PP::eqModel, 2);   // German
+    frames (4);
+    ASSERT_EQ (editor->getBanner(), nullptr);
+
+    useExpression ("nosuch(1)");
+    ASSERT_NE (editor->getBanner(), nullptr);
+
+    setFromHost (PP::midBandGain, 5.0);   // the error comes again: the banner stays
+    frames (4);
+    ASSERT_NE (editor->getBanner(), nullptr);
+
+    useExpression ("filter(band, peak(gain, 0.7, freq))");
+    EXPECT_EQ (editor->getBanner(), nullptr);
+
+    // Another banner is no business of the engine message.
+    useExpression ("nosuch(1)");
+    ASSERT_NE (editor->getBanner(), nullptr);
+    editor->showBanner (juce::Colours::yellowgreen, "Version 9 now available!", "updateNotificationBanner_download", 0);
+    auto* notice = editor->getBanner();
+    useExpression ("filter(band, peak(gain, 0.7, freq))");
+    EXPECT_EQ (editor->getBanner(), notice);
+}
+
 TEST_F (ProductEditor, CalibrationReadOutShowsTheGapToFullScale)
 {
     const struct
