@@ -427,6 +427,8 @@ TEST_F (ProductEditor, BandKeysLightWhileTheirBandIsActive)
             setFromHost (PP::midBandBypass, 0.0);
         }
     }
+
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
 }
 
 TEST_F (ProductEditor, AltClickOnBypassResetsTheMainSettingsAndLeavesBypass)
