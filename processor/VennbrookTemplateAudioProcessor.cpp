@@ -256,7 +256,7 @@ juce::var VennbrookTemplateAudioProcessor::getDataValue (int index)
             if (message.isEmpty())
                 message = pair.takeExpressionError();
 
-            return message.isEmpty() ? juce::var() : juce::var (message);
+            return engineMessage.answer (message);
         }
         default:
             return {};

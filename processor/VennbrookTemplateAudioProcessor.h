@@ -5,6 +5,7 @@
 // Lock order: the callback lock before the engine lock, everywhere.
 #pragma once
 
+#include "processor/EngineMessage.h"
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessor.h"
 
@@ -129,6 +130,7 @@ private:
     // A custom model's data the processor could not use, for the engine message;
     // written and taken under the callback lock.
     juce::String modelRangeMessage;
+    EngineMessage engineMessage;
     const std::array<ProductParameters::ModelDataKeys, ProductParameters::numEqModels> modelDataKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookTemplateAudioProcessor)

@@ -137,6 +137,7 @@ void VennbrookTemplateAudioProcessor::deliverBand (int bandIndex)
     const auto shape = band.shapeIndex >= 0 ? paramController.takeValueAsInt (band.shapeIndex) : 0;
 
     pair.setBand (bandIndex, frequency / hostSampleRate.load(), gain, shape, bandBypassed);
+    engineMessage.bandDesigned (bandIndex);
 }
 
 void VennbrookTemplateAudioProcessor::deliverChannelMode()
@@ -170,6 +171,7 @@ void VennbrookTemplateAudioProcessor::changeEqModel()
     const auto expression = paramController.getDataString (keys.expression);
     pair.setModel (static_cast<EqModel::Type> (model), expression);
     customModelInUse = expression.isNotEmpty();
+    engineMessage.modelApplied();
 
     for (const auto& band : bands)
         paramController.markChanged (band.freqIndex, Parameter::changedEngine);

@@ -150,7 +150,7 @@ void VennbrookTemplateAudioProcessorEditor::readDataValues()
             showBanner (errorColour, message, "Data_GUI_ExpressionError", 0);
             errorBanner = getBanner();
         }
-        else if (errorBanner != nullptr && errorBanner == getBanner())
+        else if (isErrorBannerShown())
         {
             closeBanner();
         }
@@ -168,6 +168,11 @@ void VennbrookTemplateAudioProcessorEditor::readDataValues()
         eqSatLevel = (double) data.getCachedValue (DataValue::eqSatLevel);
 }
 
+bool VennbrookTemplateAudioProcessorEditor::isErrorBannerShown() const
+{
+    return errorBanner != nullptr && errorBanner == getBanner();
+}
+
 void VennbrookTemplateAudioProcessorEditor::requestDataValues()
 {
     auto& data = static_cast<DataInterface&> (vennbrookProcessor);
@@ -175,12 +180,13 @@ void VennbrookTemplateAudioProcessorEditor::requestDataValues()
     for (auto index : { DataValue::monoFlag, DataValue::bypassedFlag, DataValue::heldPeak })
         data.requestDataValue (index);
 
-    // Levels only while something shows them; the message only while no banner hides it.
+    // Levels only while something shows them. The message while no other banner hides
+    // it, and while its own banner is up, so the banner goes when the error is over.
     if (bands.eqSatButton.getToggleState())
         data.requestDataValue (DataValue::eqSatLevel);
     if (output.outStageBox.getSelectedItemIndex() != 0)
         data.requestDataValue (DataValue::outStageLevel);
-    if (getBanner() == nullptr)
+    if (getBanner() == nullptr || isErrorBannerShown())
         data.requestDataValue (DataValue::engineMessage);
 }
 

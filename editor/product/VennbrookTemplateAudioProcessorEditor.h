@@ -52,6 +52,7 @@ private:
     void addCaptions();
     void readDataValues();
     void requestDataValues();
+    bool isErrorBannerShown() const;
     void clearHeldPeak();
     void calibrate();
     int currentModel() const;

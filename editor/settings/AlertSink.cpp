@@ -31,7 +31,8 @@ private:
 
         // The window is told of no component: it would keep a plain pointer to it for
         // later layouts, and the page may close first. It is only placed over it.
-        auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (alert.title, alert.message, alert.buttons[0], alert.buttons[1], alert.buttons[2], icon, juce::jmax (1, alert.buttons.size()), nullptr);
+        const auto buttons = labelledButtons (alert.buttons);
+        auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (alert.title, alert.message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
         if (alert.associatedComponent != nullptr && alert.associatedComponent->isShowing())
             window->centreAroundComponent (alert.associatedComponent, window->getWidth(), window->getHeight());
 
@@ -39,6 +40,20 @@ private:
                           { return w == nullptr; });
         windows.add (window);
         window->enterModalState (true, callback, true);
+    }
+
+    // createAlertWindow draws an empty label as a blank button; JUCE's own message
+    // boxes fall back to "OK" (and "Cancel" for a second button), and so does this.
+    static juce::StringArray labelledButtons (juce::StringArray buttons)
+    {
+        if (buttons.isEmpty())
+            buttons.add ({});
+
+        for (int i = 0; i < buttons.size(); ++i)
+            if (buttons[i].isEmpty())
+                buttons.set (i, i == 0 ? TRANS ("OK") : TRANS ("Cancel"));
+
+        return buttons;
     }
 
     juce::Array<juce::Component::SafePointer<juce::Component>> windows;

@@ -258,7 +258,12 @@ void VennbrookEditor::handOverLatency()
     if (! vennbrookProcessor.takeLatencyChangeDeferred (false))
         return;
 
+    // The host may close the editor when it hears of the new latency.
+    juce::Component::SafePointer<VennbrookEditor> self (this);
     const auto notice = handOverDeferredLatency (vennbrookProcessor);
+    if (self == nullptr)
+        return;
+
     if (notice.isEmpty())
         closeBanner();
     else

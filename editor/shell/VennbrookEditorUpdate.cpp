@@ -73,8 +73,11 @@ void VennbrookEditor::showUpdateNoticeIfDue()
     updateAvailable = false;
 }
 
-void VennbrookEditor::urlLoaded (AsyncUrl*, const juce::String& text)
+void VennbrookEditor::urlLoaded (AsyncUrl*, const juce::String& body)
 {
+    // Server scripts often end their output with a line end.
+    const auto text = body.trim();
+
     if (UpdateCheck::classifyReply (text) != UpdateCheck::Reply::version)
     {
         // "Unknown" or anything that is no version: nothing is stored, but an open

@@ -93,6 +93,61 @@ TEST_F (DataValuesTest, AnEngineMessageReachesTheEditorOnce)
     EXPECT_EQ (p->getCachedValue (DataValue::engineMessage).toString(), text);
 }
 
+// The editor keeps an error's banner up until it hears the error is over: one empty
+// message once the model has been applied again and designed without an error.
+TEST_F (DataValuesTest, AFixedExpressionIsReportedOnceAsAnEmptyMessage)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100, 512);
+    auto& controller = p->getParamController();
+
+    // Edited model data reaches the engine as a recalled preset's does.
+    const auto useExpression = [&] (const char* expression)
+    {
+        controller.getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_British_EXPRESSION", expression } });
+        controller.markChanged (Index::eqModel, Parameter::changedEngine);
+        p->applyAllPendingParameters();
+    };
+    // One editor tick: whether the message changed, and its text.
+    const auto tick = [&]
+    {
+        p->requestDataValue (DataValue::engineMessage);
+        p->sendRequests();
+        p->pollReplies();
+        return std::pair { p->isValueChanged (DataValue::engineMessage),
+                           p->getCachedValue (DataValue::engineMessage).toString() };
+    };
+    setHostValue (*p, Index::eqModel, 1);   // British
+
+    const struct
+    {
+        const char* broken;
+        const char* error;
+        double gain;
+    } cases[] = { { "1 +", "parse error: ", 3.0 }, { "nosuch(1)", "Unknown function", 4.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.broken);
+        useExpression (c.broken);
+        const auto [errorChanged, error] = tick();
+        EXPECT_TRUE (errorChanged);
+        EXPECT_TRUE (error.contains (c.error)) << error;
+
+        // Bands designed again prove nothing: the error stays (or comes again).
+        for (const auto& band : ProductParameters::bands)
+            setHostValue (*p, band.gainIndex, c.gain);
+        const auto [bandsChanged, afterBands] = tick();
+        EXPECT_TRUE (! bandsChanged || afterBands.contains (c.error)) << afterBands;
+
+        useExpression ("filter(band, peak(gain, 0.7, freq))");
+        const auto [fixedChanged, fixed] = tick();
+        EXPECT_TRUE (fixedChanged);
+        EXPECT_EQ (fixed, juce::String());
+        EXPECT_FALSE (tick().first) << "told once";
+    }
+}
+
 TEST_F (DataValuesTest, AFrequencyRangeThatCannotBeLogarithmicIsReported)
 {
     const struct

@@ -97,23 +97,43 @@ bool isFilled (Symbol symbol)
     return symbol == Symbol::arrowLeft || symbol == Symbol::arrowRight || symbol == Symbol::arrowUp || symbol == Symbol::arrowDown;
 }
 
-void drawBody (juce::Graphics& g, juce::Rectangle<float> r, float u, bool down, juce::Colour accent)
+// How one image of a key looks: pressed in or resting, its lamp lit or dark.
+struct KeyState
+{
+    bool pressed;
+    bool lit;
+};
+
+// The band keys switch their band's bypass, so they are down while the band is off:
+// their lamp is lit while they are up. Every other key lights while it is down.
+KeyState keyState (const ButtonKind& kind, bool down)
+{
+    const auto litWhenUp = kind.symbol == Symbol::power;
+    return { down, down != litWhenUp };
+}
+
+void drawBody (juce::Graphics& g, juce::Rectangle<float> r, float u, KeyState state, juce::Colour accent)
 {
     const auto radius = 3.0f * u;
     g.setColour (juce::Colour (0xff0a0b0d));
     g.fillRoundedRectangle (r, radius);
 
     const auto inner = r.reduced (1.0f);
-    const auto top = down ? juce::Colour (0xff17191c) : juce::Colour (0xff40444b);
-    const auto bottom = down ? juce::Colour (0xff25282d) : juce::Colour (0xff282b30);
+    const auto top = state.pressed ? juce::Colour (0xff17191c) : juce::Colour (0xff40444b);
+    const auto bottom = state.pressed ? juce::Colour (0xff25282d) : juce::Colour (0xff282b30);
     g.setGradientFill (juce::ColourGradient::vertical (top, inner.getY(), bottom, inner.getBottom()));
     g.fillRoundedRectangle (inner, radius - 1.0f);
 
-    if (down)
+    if (state.lit)
     {
-        // A pressed key: tinted by the model's colour, shadowed along its top edge.
+        // A lit key is tinted by the model's colour.
         g.setColour (accent.withAlpha (0.16f));
         g.fillRoundedRectangle (inner, radius - 1.0f);
+    }
+
+    if (state.pressed)
+    {
+        // A pressed key is shadowed along its top edge.
         g.setColour (juce::Colours::black.withAlpha (0.45f));
         g.fillRect (inner.withHeight (u).reduced (radius * 0.6f, 0.0f));
     }
@@ -123,24 +143,33 @@ void drawBody (juce::Graphics& g, juce::Rectangle<float> r, float u, bool down, 
         g.fillRect (inner.withHeight (1.0f).reduced (radius * 0.6f, 0.0f));
     }
 
-    // The model's colour as a lamp strip along the bottom edge: dim when up, lit when down.
+    // The model's colour as a lamp strip along the bottom edge: dim or lit.
     const auto strip = inner.withTop (inner.getBottom() - juce::jmax (1.0f, 1.2f * u)).reduced (radius, 0.0f).translated (0.0f, -u);
-    g.setColour (accent.withAlpha (down ? 0.95f : 0.45f));
+    g.setColour (accent.withAlpha (state.lit ? 0.95f : 0.45f));
     g.fillRect (strip);
 }
 
-void drawSymbol (juce::Graphics& g, const ButtonKind& kind, const juce::Typeface::Ptr& face, juce::Rectangle<float> r,
-                 float u, bool down, juce::Colour accent)
+juce::Colour symbolInk (const ButtonKind& kind, KeyState state, juce::Colour accent)
 {
-    const auto ink = down ? accent.brighter (0.45f) : juce::Colour (0xffd8dce2);
-    const auto centre = r.getCentre().translated (0.0f, down ? 0.0f : -0.5f * u);
+    if (state.lit)
+        return accent.brighter (0.45f);
+
+    // A dark power lamp reads as off; other resting keys keep a legible symbol.
+    return kind.symbol == Symbol::power ? juce::Colour (0xff5c6068) : juce::Colour (0xffd8dce2);
+}
+
+void drawSymbol (juce::Graphics& g, const ButtonKind& kind, const juce::Typeface::Ptr& face, juce::Rectangle<float> r,
+                 float u, KeyState state, juce::Colour accent)
+{
+    const auto ink = symbolInk (kind, state, accent);
+    const auto centre = r.getCentre().translated (0.0f, state.pressed ? 0.0f : -0.5f * u);
 
     if (kind.symbol == Symbol::word)
     {
         const auto font = juce::Font (face).withHeight (10.5f * u).withExtraKerningFactor (0.06f);
         const auto area = r.withCentre (centre).translated (0.0f, -0.5f * u);
 
-        if (down)
+        if (state.lit)
         {
             g.setColour (accent.withAlpha (0.35f));
             g.setFont (font);
@@ -162,7 +191,7 @@ void drawSymbol (juce::Graphics& g, const ButtonKind& kind, const juce::Typeface
         return;
     }
 
-    if (down)
+    if (state.lit)
     {
         g.setColour (accent.withAlpha (0.3f));
         g.strokePath (path, juce::PathStrokeType (3.2f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -180,8 +209,9 @@ juce::Image drawButton (const ButtonKind& kind, const juce::Typeface::Ptr& face,
     // Symbols of the small "on" key are drawn a little smaller than on the 20-high keys.
     const auto u = kind.symbol == Symbol::power ? scale * 0.85f : scale;
     const auto bounds = image.getBounds().toFloat();
-    drawBody (g, bounds, scale, down, accent);
-    drawSymbol (g, kind, face, bounds.withTrimmedBottom (1.5f * scale), u, down, accent);
+    const auto state = keyState (kind, down);
+    drawBody (g, bounds, scale, state, accent);
+    drawSymbol (g, kind, face, bounds.withTrimmedBottom (1.5f * scale), u, state, accent);
     return image;
 }
 }

@@ -2,6 +2,7 @@
 // layout at the three scales, captions, the calibration read-out, lamps, model
 // backgrounds and button tints, dimming, clicks and drags, host automation, and
 // snapshots of the whole editor for people to look at.
+#include "editor/help/DynamicHelpOverlay.h"
 #include "editor/product/PanelImages.h"
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 
@@ -238,6 +239,38 @@ TEST_F (ProductEditor, CustomModelsReadWithTheirNamesAndAStarForAnExpression)
     }
 }
 
+TEST_F (ProductEditor, TheErrorBannerClosesOnceTheExpressionIsFixed)
+{
+    // The user edits the model's expression; the frames bring it to the engine.
+    const auto useExpression = [this] (const char* expression)
+    {
+        params().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_German_EXPRESSION", expression } });
+        params().markChanged (PP::eqModel, Parameter::changedEngine);
+        frames (4);
+    };
+    setFromHost (PP::eqModel, 2);   // German
+    frames (4);
+    ASSERT_EQ (editor->getBanner(), nullptr);
+
+    useExpression ("nosuch(1)");
+    ASSERT_NE (editor->getBanner(), nullptr);
+
+    setFromHost (PP::midBandGain, 5.0);   // the error comes again: the banner stays
+    frames (4);
+    ASSERT_NE (editor->getBanner(), nullptr);
+
+    useExpression ("filter(band, peak(gain, 0.7, freq))");
+    EXPECT_EQ (editor->getBanner(), nullptr);
+
+    // Another banner is no business of the engine message.
+    useExpression ("nosuch(1)");
+    ASSERT_NE (editor->getBanner(), nullptr);
+    editor->showBanner (juce::Colours::yellowgreen, "Version 9 now available!", "updateNotificationBanner_download", 0);
+    auto* notice = editor->getBanner();
+    useExpression ("filter(band, peak(gain, 0.7, freq))");
+    EXPECT_EQ (editor->getBanner(), notice);
+}
+
 TEST_F (ProductEditor, CalibrationReadOutShowsTheGapToFullScale)
 {
     const struct
@@ -295,6 +328,31 @@ TEST_F (ProductEditor, AnUnlitLampHalvesEachFrameAndIsOutOnTheEighth)
     EXPECT_EQ (seen, expected);
 }
 
+TEST_F (ProductEditor, TheClipLampStaysLitUntilClickedAndItsHelpSaysSo)
+{
+    playSine (2.0f);
+    ASSERT_GT (processor->getHeldPeak(), 1.0);
+    framesUntilPeakArrives();
+    auto& clip = editor->getOutput().clipLed;
+
+    frames (100);   // four seconds at the default rate: no fading
+    EXPECT_EQ (clip.getBrightness(), 1.0f);
+
+    sendClick (clip, clip.getLocalBounds().getCentre().toFloat());
+    frames (10);
+    EXPECT_EQ (processor->getHeldPeak(), 0.0);
+    EXPECT_EQ (clip.getBrightness(), 0.0f);
+
+    DynamicHelpOverlay help;
+    ASSERT_NE (help.getProductHelp(), nullptr);
+    const auto* entry = help.getProductHelp()->getChildByName ("outGainTrim");
+    ASSERT_NE (entry, nullptr);
+    const auto text = entry->getAllSubText();
+    EXPECT_TRUE (text.contains ("stays lit until you click it")) << text;
+    EXPECT_TRUE (text.contains ("Click the read-out to apply the trim")) << text;
+    EXPECT_FALSE (text.containsIgnoreCase ("fade")) << text;
+}
+
 TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
 {
     const char* colours[] = { "violet", "gold", "blue", "red" };
@@ -323,6 +381,54 @@ TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
     EXPECT_TRUE (samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s4_png")));
     EXPECT_FALSE (samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s2_png")));
     EXPECT_TRUE (samePixels (editor->getOutput().bypassButton.getDownImage(), PanelImages::load ("bypass_down_100_s4_png")));
+}
+
+TEST_F (ProductEditor, BandKeysLightWhileTheirBandIsActive)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory()
+                            .getChildFile ("snapshots/band_keys");
+    folder.createDirectory();
+
+    // Pixels of the key's lamp while lit: the model's colour, bright.
+    const auto litPixels = [] (const juce::Image& shot, juce::Rectangle<int> key)
+    {
+        return countPixels (shot, key, [] (juce::Colour c)
+                            { return c.getSaturation() > 0.3f && c.getBrightness() > 0.6f; });
+    };
+    auto& bands = editor->getBands();
+    const std::pair<juce::Button*, int> keys[] = { { &bands.lowBandButton, PP::lowBandBypass },
+                                                   { &bands.midBandButton, PP::midBandBypass },
+                                                   { &bands.highBandButton, PP::highBandBypass } };
+
+    for (float s : scales)
+    {
+        editor->setUiScale (s);
+        for (int model = 0; model < 4; ++model)
+        {
+            setFromHost (PP::eqModel, model);
+            setFromHost (PP::midBandBypass, 1.0);   // LOW and HIGH active, MID bypassed
+            frames (5);   // past the opening curtain
+            auto shot = paintComponent (*editor);
+            const auto name = "s" + juce::String (s) + " model " + juce::String (model);
+
+            for (const auto& [key, bypassIndex] : keys)
+            {
+                const auto lit = litPixels (shot, key->getBounds());
+                EXPECT_EQ (key->getToggleState(), bypassIndex == PP::midBandBypass) << name;
+                if (bypassIndex == PP::midBandBypass)
+                    EXPECT_EQ (lit, 0) << name << " bypassed band";
+                else
+                    EXPECT_GE (lit, juce::roundToInt (8 * s * s)) << name << " active band";
+            }
+
+            saveImage (shot.getClippedImage (bands.lowBandButton.getBounds().getUnion (bands.midBandButton.getBounds()).getUnion (bands.highBandButton.getBounds()).expanded (4)),
+                       folder.getChildFile ("keys_" + juce::String (model) + PanelImages::scaleSuffix (s) + ".png"));
+            setFromHost (PP::midBandBypass, 0.0);
+        }
+    }
+
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
 }
 
 TEST_F (ProductEditor, AltClickOnBypassResetsTheMainSettingsAndLeavesBypass)

@@ -271,3 +271,59 @@ TEST_F (LocalDataPage, LegacyIdToggleWritesTheFlagAndClearsTheProToolsCache)
         EXPECT_EQ (lastAlert().message, juce::String ("Legacy Plugin ID support is now ") + state + ". Please restart Pro Tools and reload the affected session.");
     }
 }
+
+namespace
+{
+juce::AlertWindow* openAlertTitled (const juce::String& title)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+            if (alert->getName() == title && alert->isShowing())
+                return alert;
+    return nullptr;
+}
+
+juce::StringArray buttonLabels (juce::AlertWindow& alert)
+{
+    juce::StringArray labels;
+    for (auto* child : alert.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            labels.add (button->getButtonText());
+    return labels;
+}
+
+// Waits for the real alert window with this title and presses its button.
+juce::StringArray answerAlert (const juce::String& title, const juce::String& buttonText)
+{
+    juce::AlertWindow* alert = nullptr;
+    pumpMessagesUntil ([&]
+                       { return (alert = openAlertTitled (title)) != nullptr; });
+    if (alert == nullptr)
+        return { "no alert \"" + title + "\"" };
+
+    const auto labels = buttonLabels (*alert);
+    alert->triggerButtonClick (buttonText);
+    pumpMessagesUntil ([&]
+                       { return openAlertTitled (title) == nullptr; });
+    return labels;
+}
+}   // namespace
+
+// JUCE's own alert windows as the user meets them: every button carries a label,
+// also where the page asks for JUCE's default one.
+TEST_F (LocalDataPage, RealAlertWindowsLabelEveryButton)
+{
+    alerts = nullptr;
+    auto& deleteButton = openPage().getLocalDataSection().deleteButton;
+    click (deleteButton);
+
+    EXPECT_EQ (answerAlert ("Deletion of local data", "Yes"), juce::StringArray ({ "Yes", "Cancel" }));
+    EXPECT_EQ (answerAlert ("Confirm deletion of local data", "Yes, totally!"), juce::StringArray ({ "Yes, totally!", "Cancel" }));
+    EXPECT_FALSE (data.exists());
+    EXPECT_EQ (answerAlert ("Local data deleted", "OK"), juce::StringArray ("OK"));
+
+    page.reset();
+    auto& toggle = openPage (juce::AudioProcessor::wrapperType_AAX).getAaxConfigSection().legacyIdToggle;
+    click (toggle);
+    EXPECT_EQ (answerAlert ("Flag updated", "OK"), juce::StringArray ("OK"));
+}

@@ -478,6 +478,41 @@ TEST_F (EditorShell, DeferredLatencyShowsTheNoticeAndTellsTheHost)
     processor->removeListener (&listener);
 }
 
+TEST_F (EditorShell, AHostThatClosesTheEditorOnTheLatencyChangeEndsTheFrame)
+{
+    // Closes the editor as soon as it is told of a new latency, as some hosts do.
+    struct ClosingHost : juce::AudioProcessorListener
+    {
+        explicit ClosingHost (std::unique_ptr<RecordingEditor>& e) : editor (e) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.latencyChanged)
+                editor.reset();
+        }
+        std::unique_ptr<RecordingEditor>& editor;
+    } host (editor);
+
+    auto& controller = processor->getParamController();
+    controller.setParameterNormalised (qualityIndex, 0.5);   // Eco
+    processor->applyAllPendingParameters();
+    processor->prepareToPlay (44100.0, 512);
+
+    openWithoutFrameThread();
+    processor->addListener (&host);
+    controller.setParameterNormalised (qualityIndex, 0.0);   // Full, while audio runs
+    processor->applyAllPendingParameters();
+    ASSERT_EQ (processor->getPendingLatency(), 183);
+
+    // The frame runs as its message would run it.
+    auto* frameEditor = editor.get();
+    frameEditor->timerCallback();
+    processor->removeListener (&host);
+
+    EXPECT_EQ (editor, nullptr);
+    EXPECT_EQ (processor->getLatencySamples(), 183);
+}
+
 TEST_F (EditorShell, ControlParameterIndexOfBoundAndMappedControls)
 {
     open();

@@ -79,17 +79,24 @@ TEST_F (EditorUpdate, RepliesStoreOnlyVersions)
     {
         int status;
         const char* body;
-        bool stored, available;
+        const char* storedVersion;   // null: nothing stored
+        bool available;
         const char* latest;
     };
     const Case table[] = {
-        { 200, "1.4", true, true, "1.4" },
-        { 200, "1.3.8.1", true, true, "1.3.8.1" },
-        { 200, "1.3", true, false, "1.3.8" },
-        { 200, "1.3.7", true, false, "1.3.7" },
-        { 200, "Unknown product", false, false, "1.3.8" },
-        { 200, "", false, false, "1.3.8" },
-        { 500, "1.9", false, false, "1.3.8" },
+        { 200, "1.4", "1.4", true, "1.4" },
+        { 200, "1.3.8.1", "1.3.8.1", true, "1.3.8.1" },
+        { 200, "1.3", "1.3", false, "1.3.8" },
+        { 200, "1.3.7", "1.3.7", false, "1.3.7" },
+        { 200, "1.3.9\n", "1.3.9", true, "1.3.9" },
+        { 200, "1.3.9\r\n", "1.3.9", true, "1.3.9" },
+        { 200, " \t1.4 \r\n\r\n", "1.4", true, "1.4" },
+        { 200, "Unknown product\n", nullptr, false, "1.3.8" },
+        { 200, "Unknown product", nullptr, false, "1.3.8" },
+        { 200, "", nullptr, false, "1.3.8" },
+        { 200, "\r\n", nullptr, false, "1.3.8" },
+        { 200, "1.3.9\nextra", nullptr, false, "1.3.8" },
+        { 500, "1.9", nullptr, false, "1.3.8" },
     };
     for (const auto& c : table)
     {
@@ -103,8 +110,8 @@ TEST_F (EditorUpdate, RepliesStoreOnlyVersions)
         settle (responder, 1);
 
         EXPECT_EQ (responder.getRequestCount(), 1);
-        EXPECT_EQ (stored ("version"), c.stored ? juce::String (c.body) : juce::String ("1.3.8"));
-        EXPECT_EQ (stored ("time").isNotEmpty(), c.stored);
+        EXPECT_EQ (stored ("version"), juce::String (c.storedVersion != nullptr ? c.storedVersion : "1.3.8"));
+        EXPECT_EQ (stored ("time").isNotEmpty(), c.storedVersion != nullptr);
         EXPECT_EQ (editor->isUpdateAvailable(), c.available);
         EXPECT_EQ (editor->getLatestVersion(), juce::String (c.latest));
         editor.reset();
