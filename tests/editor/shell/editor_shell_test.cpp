@@ -8,6 +8,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,27 @@ TEST_F (EditorShell, CurtainStepsFrameByFrame)
             EXPECT_NEAR (editor->getCurtainAlpha(), alpha, 1.0f / 255.0f) << frame;   // alpha is kept in 8 bits
         }
     }
+}
+
+TEST_F (EditorShell, TheCurtainTakesClicksAndWheelNotchesUntilItLifts)
+{
+    openWithoutFrameThread();
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    ASSERT_TRUE (editor->isCurtainShowing());
+    auto& outGain = editor->getOutput().outGainSlider;
+    const auto gain = outGain.getValue();
+    const auto settings = child ("settings").getScreenBounds().getCentre();
+
+    ASSERT_TRUE (input.click (settings));
+    ASSERT_TRUE (input.turnWheel (outGain.getScreenBounds().getCentre(), 1));
+    EXPECT_EQ (editor->getDialog(), nullptr);
+    EXPECT_EQ (outGain.getValue(), gain);
+
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    ASSERT_TRUE (input.click (settings));
+    EXPECT_NE (editor->getDialog(), nullptr);
 }
 
 TEST_F (EditorShell, QueuedFrameOfADeletedEditorRunsNothing)
