@@ -19,8 +19,7 @@ constexpr int screenMargin = 12;
 
 // A window of the given size centred on the area, moved as little as needed to lie
 // wholly inside the user area of the monitor the area is on (less the margin). A window
-// larger than that keeps its top-left corner, so its title bar and close button, on
-// the screen.
+// larger than that keeps its top-left corner, and so its title bar, on the screen.
 juce::Rectangle<int> placeOnScreen (juce::Point<int> size, juce::Rectangle<int> centredOn)
 {
     auto bounds = juce::Rectangle<int> (size.x, size.y).withCentre (centredOn.getCentre());

@@ -245,7 +245,9 @@ TEST_F (EditorShell, DialogsOpenWhollyOnTheScreenAndCentredOnTheEditorWhereTheyF
             const auto bounds = dialog->getScreenBounds();
             EXPECT_TRUE (screen.reduced (12).contains (bounds)) << bounds.toString();
             if (row.fits)
+            {
                 EXPECT_LE (bounds.getCentre().getDistanceFrom (editor->getScreenBounds().getCentre()), 1);
+            }
 
             // Its close button is on the screen: the user can close it.
             ASSERT_TRUE (input.click (dialog->getCloseButton()->getScreenBounds().getCentre()));

@@ -83,6 +83,16 @@ struct XTestInput::Connection
     // Waits until the server has made the events, so they are on their way to JUCE.
     void flush() const { XSync (display, False); }
 
+    // Presses or releases the button and waits until JUCE's pointer has it so.
+    bool setButton (int button, bool down) const
+    {
+        XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, CurrentTime);
+        flush();
+        return pumpMessagesUntil ([button, down]
+                                  { return mainMouse().getCurrentModifiers().testFlags (buttonFlag (button)) == down; },
+                                  deliveryDeadline);
+    }
+
     // The JUCE window that the pointer is over, as the server sees it: the deepest
     // window under the pointer that belongs to one of JUCE's peers.
     juce::ComponentPeer* peerUnderPointer() const
@@ -165,26 +175,12 @@ bool XTestInput::moveTo (juce::Point<int> screenPosition)
 
 bool XTestInput::press (int button)
 {
-    if (! isAvailable())
-        return false;
-
-    XTestFakeButtonEvent (connection->display, (unsigned int) button, True, CurrentTime);
-    connection->flush();
-    return pumpMessagesUntil ([button]
-                              { return mainMouse().getCurrentModifiers().testFlags (buttonFlag (button)); },
-                              deliveryDeadline);
+    return isAvailable() && connection->setButton (button, true);
 }
 
 bool XTestInput::release (int button)
 {
-    if (! isAvailable())
-        return false;
-
-    XTestFakeButtonEvent (connection->display, (unsigned int) button, False, CurrentTime);
-    connection->flush();
-    return pumpMessagesUntil ([button]
-                              { return ! mainMouse().getCurrentModifiers().testFlags (buttonFlag (button)); },
-                              deliveryDeadline);
+    return isAvailable() && connection->setButton (button, false);
 }
 
 bool XTestInput::click (juce::Point<int> screenPosition, int button)
