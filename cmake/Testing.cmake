@@ -1,7 +1,11 @@
 include(GoogleTest)
 
 # The main and helpers every GUI test binary is built with.
-set(LUSTRE_GUI_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/gui/support/GuiTestSupport.cpp)
+set(LUSTRE_GUI_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/gui/support/GuiTestSupport.cpp
+                            ${PROJECT_SOURCE_DIR}/tests/gui/support/XTestInput.cpp)
+# The GUI tests send real input (pointer, wheel, keys) through the X server's XTest
+# extension.
+pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET xtst x11)
 
 # Every test binary, and the threading ones alone, so sanitizer builds can build
 # just what they run.
@@ -57,4 +61,7 @@ function(lustre_add_test_support name)
   add_library(${name} STATIC ${sources})
   lustre_test_build_settings(${name} ${ARG_GUI})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} GTest::gtest)
+  if(ARG_GUI)
+    target_link_libraries(${name} PUBLIC PkgConfig::XTEST)
+  endif()
 endfunction()

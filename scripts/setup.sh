@@ -10,7 +10,7 @@ packages=(
   ninja-build cmake g++ pkg-config
   xvfb xauth fonts-open-sans fonts-font-awesome
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
-  libxcursor-dev libxext-dev libasound2-dev libcurl4-openssl-dev
+  libxcursor-dev libxext-dev libxtst-dev libasound2-dev libcurl4-openssl-dev
   libpng-dev libjpeg-dev zlib1g-dev
   locales
 )

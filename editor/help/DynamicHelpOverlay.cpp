@@ -181,23 +181,15 @@ void DynamicHelpOverlay::resized()
     lastMousePosition.reset();
 }
 
-bool DynamicHelpOverlay::hasFocusForTips() const
+bool DynamicHelpOverlay::hasFocusForTips()
 {
     auto* peer = getPeer();
     if (peer == nullptr)
         return false;
 
-    if (peer->isFocused())
-        return true;
-
-#if JUCE_LINUX
-    // Hosts on Linux embed the editor without handing it the keyboard focus: a focused
-    // window of this process with the pointer over the editor counts as well.
-    const auto pointer = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
-    return juce::Process::isForegroundProcess() && getScreenBounds().contains (pointer);
-#else
-    return false;
-#endif
+    // Tips only help the user working in the editor's window: a host that embeds the
+    // editor keeps the focus in its own window around it, which counts as well.
+    return peer->isFocused() || windowFocus.isHeldBy (*peer);
 }
 
 void DynamicHelpOverlay::hideTip()

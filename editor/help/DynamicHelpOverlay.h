@@ -2,6 +2,7 @@
 
 #include "editor/help/DynamicHelpTip.h"
 #include "editor/help/HelpItem.h"
+#include "editor/help/TopLevelFocus.h"
 #include "editor/overlays/AbstractOverlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,12 +49,13 @@ public:
     void paint (juce::Graphics&) override {}
 
 private:
-    bool hasFocusForTips() const;
+    bool hasFocusForTips();
     void hideTip();
     void placeTip();
     void readUserHelpFile();
 
     DynamicHelpTip tip;
+    TopLevelFocus windowFocus;
     std::unique_ptr<juce::XmlElement> productHelp, commonHelp;
     juce::var embeddedHelpJson, embeddedCommonHelpJson, userHelpJson;
     juce::Array<HelpItem> items;

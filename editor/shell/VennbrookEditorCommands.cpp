@@ -279,13 +279,17 @@ bool VennbrookEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (! key.getModifiers().isCommandDown())
         return false;
 
-    if (key.getKeyCode() == 'C')
+    // Peers report a letter in the case its key gives: X11 sends ctrl+C as 'c' and
+    // only ctrl+shift+C as 'C'.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (letter == 'C')
     {
         copyStateToClipboard();
         return true;
     }
 
-    if (key.getKeyCode() == 'V')
+    if (letter == 'V')
     {
         pasteStateFromClipboard();
         return true;

@@ -141,6 +141,12 @@ void BetterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     if (wheel.deltaY == 0.0f || ! isEnabled() || dragging)
         return;
 
+    // The value box passes its wheel events up to the slider and also hands them to
+    // the slider as its mouse listener: only the copy addressed to the slider itself
+    // counts, so a notch over the box is one step like a notch over the knob.
+    if (e.eventComponent != this)
+        return;
+
     const auto target = juce::jlimit (getMinimum(), getMaximum(), wheelTarget (e, wheel));
     applyWheelGesture (e, target);
 }

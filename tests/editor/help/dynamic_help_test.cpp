@@ -7,6 +7,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,60 @@ TEST_F (EditorHelp, WithoutFocusNoTipAppears)
     parkPointer (screenBoundsOf ("settings"));
     pumpMessages (1500);
     EXPECT_FALSE (helpOverlay()->getTip().isVisible());
+}
+
+TEST_F (EditorHelp, TipsNeedTheFocusInTheEditorsOwnWindow)
+{
+    XTestInput input;
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    openHelp();
+
+    // The settings dialog takes the focus and is closed: the focus has left the
+    // process's windows, though JUCE still counts the process as in front.
+    ASSERT_TRUE (input.click (screenBoundsOf ("settings").getCentre()));
+    ASSERT_NE (editor->getDialog(), nullptr);
+    ASSERT_TRUE (input.focus (*editor->getDialog()));
+    ASSERT_TRUE (pumpMessagesUntil ([]
+                                    { return juce::Process::isForegroundProcess(); },
+                                    conditionDeadline));
+    ASSERT_TRUE (input.click (editor->getDialog()->getCloseButton()->getScreenBounds().getCentre()));
+    ASSERT_EQ (editor->getDialog(), nullptr);
+
+    ASSERT_TRUE (input.moveTo (screenBoundsOf ("undo").getCentre()));
+    EXPECT_EQ (ticksUntilTip ("Undo/Redo"), -1);
+
+    ASSERT_TRUE (input.focus (*editor));
+    EXPECT_GT (ticksUntilTip ("Undo/Redo"), 0);
+}
+
+TEST_F (EditorHelp, InAHostsWindowTheHostsFocusCounts)
+{
+    XTestInput input;
+    juce::Component host;
+    host.setSize (editor->getWidth() + 100, editor->getHeight() + 100);
+    // At the screen's origin: JUCE learns where a window inside another window is on
+    // the screen only from events, and this test is about the focus alone.
+    ASSERT_TRUE (input.showOnDesktop (host, {}));
+
+    // The editor's own window inside the host's, as a plug-in host embeds it; it leaves
+    // the host's window before that goes.
+    struct Embedded
+    {
+        juce::Component& editor;
+        ~Embedded() { editor.removeFromDesktop(); }
+    } embedded { *editor };
+    editor->removeFromDesktop();
+    ASSERT_TRUE (input.showOnDesktop (*editor, {}, host.getPeer()->getNativeHandle()));
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    openHelp();
+
+    ASSERT_TRUE (input.focus (host));
+    EXPECT_FALSE (editor->getPeer()->isFocused());
+    auto* undo = editor->findChildWithID ("undo");
+    ASSERT_TRUE (input.moveTo (undo->getBounds().getCentre()));
+    EXPECT_GT (ticksUntilTip ("Undo/Redo"), 0);
 }
 
 TEST_F (EditorHelp, TheHelpButtonClosesTheOverlayAndTooltipsReturn)

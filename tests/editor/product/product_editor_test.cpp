@@ -12,6 +12,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,40 @@ TEST_F (ProductEditor, AKnobDragIsOneHostGestureAndOneUndoStep)
     EXPECT_TRUE (params().undo());
     EXPECT_FLOAT_EQ (param (PP::lowBandGain).getNormalisedValue(), before);
     EXPECT_FALSE (params().canUndo());
+}
+
+TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEveryControl)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    frames (4);   // past the opening curtain
+    GestureCounter gestures;
+    processor->addListener (&gestures);
+
+    // The bar sliders show their value over their whole face; the knobs below it.
+    auto& bands = editor->getBands();
+    auto& output = editor->getOutput();
+    for (auto* slider : { &output.outGainSlider, &output.outDriveSlider, &bands.hpFreqKnob, &bands.lowGainKnob,
+                          &bands.lowFreqKnob, &bands.midGainKnob, &bands.midFreqKnob, &bands.highGainKnob,
+                          &bands.highFreqKnob })
+    {
+        const auto index = slider->getParameterIndex();
+        SCOPED_TRACE (param (index).getName());
+        const auto step = slider->getInterval() > 0.0 ? slider->getInterval() : slider->getWheelStep();
+        const auto before = param (index).getNormalisedValue();
+        const auto undoable = params().getUndoHistory().undoCount();
+        gestures.begun.clear();
+        gestures.ended.clear();
+
+        ASSERT_TRUE (input.turnWheel (slider->getScreenBounds().getCentre(), 1));
+
+        EXPECT_NEAR (param (index).getNormalisedValue(), before + step, 1e-5);
+        EXPECT_EQ (gestures.begun, std::vector<int> { index });
+        EXPECT_EQ (gestures.ended, std::vector<int> { index });
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+    }
+
+    processor->removeListener (&gestures);
 }
 
 TEST_F (ProductEditor, HostAutomationMovesEachControlOnTheNextFrame)

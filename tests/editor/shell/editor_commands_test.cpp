@@ -13,6 +13,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,34 @@ TEST_F (EditorCommands, CtrlCAndCtrlVThroughThePeer)
     EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('V', juce::ModifierKeys::ctrlModifier, 'v')));
     EXPECT_EQ (value (0), before);
     EXPECT_FALSE (peer->handleKeyPress (juce::KeyPress ('X', juce::ModifierKeys::ctrlModifier, 'x')));
+}
+
+TEST_F (EditorCommands, CtrlCAndCtrlVFromTheKeyboardWithAndWithoutShift)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    ASSERT_TRUE (input.focus (*editor));
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+    const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+
+    // A letter without ctrl is no command.
+    juce::SystemClipboard::copyTextToClipboard ("nothing");
+    ASSERT_TRUE (input.typeKey (*editor, 'c'));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "nothing");
+
+    for (const auto& modifiers : { ctrl, ctrlShift })
+    {
+        SCOPED_TRACE (modifiers.isShiftDown() ? "ctrl+shift" : "ctrl");
+        juce::SystemClipboard::copyTextToClipboard ("nothing");
+        ASSERT_TRUE (input.typeKey (*editor, 'c', modifiers));
+        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), StateCode::makeStateCode (controller()));
+
+        const auto before = value (0);
+        controller().setParameterFromEditor (0, 0.9);
+        ASSERT_NE (value (0), before);
+        ASSERT_TRUE (input.typeKey (*editor, 'v', modifiers));
+        EXPECT_EQ (value (0), before);
+    }
 }
 
 TEST_F (EditorCommands, CopyChangePasteRestoresWithOneUndoEntry)

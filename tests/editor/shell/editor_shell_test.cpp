@@ -8,6 +8,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,85 @@ TEST_F (EditorShell, CurtainStepsFrameByFrame)
         {
             EXPECT_NEAR (editor->getCurtainAlpha(), alpha, 1.0f / 255.0f) << frame;   // alpha is kept in 8 bits
         }
+    }
+}
+
+TEST_F (EditorShell, TheCurtainTakesClicksAndWheelNotchesUntilItLifts)
+{
+    openWithoutFrameThread();
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    ASSERT_TRUE (editor->isCurtainShowing());
+    auto& outGain = editor->getOutput().outGainSlider;
+    const auto gain = outGain.getValue();
+    const auto settings = child ("settings").getScreenBounds().getCentre();
+
+    ASSERT_TRUE (input.click (settings));
+    ASSERT_TRUE (input.turnWheel (outGain.getScreenBounds().getCentre(), 1));
+    EXPECT_EQ (editor->getDialog(), nullptr);
+    EXPECT_EQ (outGain.getValue(), gain);
+
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    ASSERT_TRUE (input.click (settings));
+    EXPECT_NE (editor->getDialog(), nullptr);
+}
+
+TEST_F (EditorShell, DialogsOpenWhollyOnTheScreenAndCentredOnTheEditorWhereTheyFit)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    XTestInput input;
+
+    struct Row
+    {
+        const char* where;
+        float x, y;   // the editor's place in the screen's free room, 0 to 1
+        bool fits;
+    };
+
+    // The dialogs are taller than the editor: at an edge they would leave the screen.
+    const Row rows[] = {
+        { "top edge", 0.3f, 0.0f, false },
+        { "bottom right corner", 1.0f, 1.0f, false },
+        { "middle", 0.5f, 0.5f, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.where);
+        openWithoutFrameThread();
+        while (editor->isCurtainShowing())
+            editor->timerCallback();
+        const auto room = screen.withTrimmedRight (editor->getWidth()).withTrimmedBottom (editor->getHeight());
+        ASSERT_TRUE (input.showOnDesktop (*editor, room.getRelativePoint (row.x, row.y)));
+
+        const std::pair<const char*, std::function<void()>> openers[] = {
+            { "settings", [&]
+              { EXPECT_TRUE (input.click (child ("settings").getScreenBounds().getCentre())); } },
+            { "share", [&]
+              { editor->handleMenuCommand (7); } },
+        };
+
+        for (const auto& [name, openDialog] : openers)
+        {
+            SCOPED_TRACE (name);
+            openDialog();
+            auto* dialog = editor->getDialog();
+            ASSERT_NE (dialog, nullptr);
+
+            const auto bounds = dialog->getScreenBounds();
+            EXPECT_TRUE (screen.reduced (12).contains (bounds)) << bounds.toString();
+            if (row.fits)
+            {
+                EXPECT_LE (bounds.getCentre().getDistanceFrom (editor->getScreenBounds().getCentre()), 1);
+            }
+
+            // Its close button is on the screen: the user can close it.
+            ASSERT_TRUE (input.click (dialog->getCloseButton()->getScreenBounds().getCentre()));
+            EXPECT_EQ (editor->getDialog(), nullptr);
+        }
+
+        editor.reset();
     }
 }
 

@@ -1,0 +1,276 @@
+#include "tests/gui/support/XTestInput.h"
+
+#include "tests/gui/support/GuiTestSupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+// Xlib names its event types with macros; here KeyPress is always JUCE's.
+#undef KeyPress
+
+namespace
+{
+// Generous: it only guards against input that never arrives.
+constexpr int deliveryDeadline = 10000;
+
+constexpr unsigned int wheelUpButton = 4, wheelDownButton = 5;
+
+// What JUCE's peer offers the receiver; it uses none of it.
+struct KeyRecorder final : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        presses.add (key);
+        return false;
+    }
+
+    bool keyStateChanged (bool isKeyDown, juce::Component*) override
+    {
+        keysUp += isKeyDown ? 0 : 1;
+        return false;
+    }
+
+    juce::Array<juce::KeyPress> presses;
+    int keysUp = 0;
+};
+
+juce::MouseInputSource mainMouse()
+{
+    return juce::Desktop::getInstance().getMainMouseSource();
+}
+
+juce::ModifierKeys::Flags buttonFlag (int button)
+{
+    switch (button)
+    {
+        case 2:
+            return juce::ModifierKeys::middleButtonModifier;
+        case 3:
+            return juce::ModifierKeys::rightButtonModifier;
+        default:
+            return juce::ModifierKeys::leftButtonModifier;
+    }
+}
+
+juce::ComponentPeer* findPeerOf (::Window window)
+{
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i); (::Window) peer->getNativeHandle() == window)
+            return peer;
+
+    return nullptr;
+}
+}   // namespace
+
+namespace GuiTestSupport
+{
+struct XTestInput::Connection
+{
+    Connection()
+        : display (XOpenDisplay (nullptr))
+    {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        hasXTest = display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
+    }
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    // Waits until the server has made the events, so they are on their way to JUCE.
+    void flush() const { XSync (display, False); }
+
+    // Presses or releases the button and waits until JUCE's pointer has it so.
+    bool setButton (int button, bool down) const
+    {
+        XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, CurrentTime);
+        flush();
+        return pumpMessagesUntil ([button, down]
+                                  { return mainMouse().getCurrentModifiers().testFlags (buttonFlag (button)) == down; },
+                                  deliveryDeadline);
+    }
+
+    // The JUCE window that the pointer is over, as the server sees it: the deepest
+    // window under the pointer that belongs to one of JUCE's peers.
+    juce::ComponentPeer* peerUnderPointer() const
+    {
+        juce::ComponentPeer* found = nullptr;
+        ::Window window = DefaultRootWindow (display);
+
+        while (window != 0)
+        {
+            ::Window root = 0, child = 0;
+            int rootX = 0, rootY = 0, x = 0, y = 0;
+            unsigned int mask = 0;
+
+            if (! XQueryPointer (display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+                break;
+
+            if (auto* peer = findPeerOf (window))
+                found = peer;
+
+            window = child;
+        }
+
+        return found;
+    }
+
+    Display* display = nullptr;
+    bool hasXTest = false;
+};
+
+XTestInput::XTestInput()
+    : connection (std::make_unique<Connection>())
+{
+}
+
+XTestInput::~XTestInput() = default;
+
+bool XTestInput::isAvailable() const noexcept
+{
+    return connection->hasXTest;
+}
+
+bool XTestInput::showOnDesktop (juce::Component& component, juce::Point<int> topLeft, void* nativeParent)
+{
+    component.setTopLeftPosition (topLeft);
+    component.addToDesktop (0, nativeParent);
+    component.setVisible (true);
+    auto* peer = component.getPeer();
+
+    if (! isAvailable() || peer == nullptr)
+        return false;
+
+    const auto window = (::Window) peer->getNativeHandle();
+    return pumpMessagesUntil ([this, window]
+                              {
+                                  XWindowAttributes attributes {};
+                                  return XGetWindowAttributes (connection->display, window, &attributes) != 0
+                                         && attributes.map_state == IsViewable; },
+                              deliveryDeadline);
+}
+
+bool XTestInput::moveTo (juce::Point<int> screenPosition)
+{
+    if (! isAvailable())
+        return false;
+
+    XTestFakeMotionEvent (connection->display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+    connection->flush();
+
+    // Asked again each time: a window inside another learns where it is on the screen
+    // only from the events that are on their way.
+    auto* peer = connection->peerUnderPointer();
+    return pumpMessagesUntil ([peer, screenPosition]
+                              {
+                                  const auto* expected = juce::ComponentPeer::isValidPeer (peer)
+                                                             ? peer->getComponent().getComponentAt (peer->globalToLocal (screenPosition))
+                                                             : nullptr;
+                                  return mainMouse().getComponentUnderMouse() == expected; },
+                              deliveryDeadline);
+}
+
+bool XTestInput::press (int button)
+{
+    return isAvailable() && connection->setButton (button, true);
+}
+
+bool XTestInput::release (int button)
+{
+    return isAvailable() && connection->setButton (button, false);
+}
+
+bool XTestInput::click (juce::Point<int> screenPosition, int button)
+{
+    const bool moved = moveTo (screenPosition);
+    const bool pressed = moved && press (button);
+    return release (button) && pressed;
+}
+
+bool XTestInput::turnWheel (juce::Point<int> screenPosition, int notches)
+{
+    if (! moveTo (screenPosition))
+        return false;
+
+    auto& desktop = juce::Desktop::getInstance();
+    const int expected = desktop.getMouseWheelMoveCounter() + std::abs (notches);
+    const auto button = notches > 0 ? wheelUpButton : wheelDownButton;
+
+    for (int i = 0; i < std::abs (notches); ++i)
+    {
+        XTestFakeButtonEvent (connection->display, button, True, CurrentTime);
+        XTestFakeButtonEvent (connection->display, button, False, CurrentTime);
+    }
+
+    connection->flush();
+    return pumpMessagesUntil ([&desktop, expected]
+                              { return desktop.getMouseWheelMoveCounter() >= expected; },
+                              deliveryDeadline);
+}
+
+bool XTestInput::focus (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+
+    if (! isAvailable() || peer == nullptr)
+        return false;
+
+    XSetInputFocus (connection->display, (::Window) peer->getNativeHandle(), RevertToParent, CurrentTime);
+    connection->flush();
+    return pumpMessagesUntil ([peer]
+                              { return peer->isFocused(); },
+                              deliveryDeadline);
+}
+
+bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character, juce::ModifierKeys modifiers)
+{
+    lastKeyPresses.clear();
+
+    if (! isAvailable())
+        return false;
+
+    juce::Array<KeySym> held;
+    if (modifiers.isCtrlDown())
+        held.add (XK_Control_L);
+    if (modifiers.isShiftDown())
+        held.add (XK_Shift_L);
+    if (modifiers.isAltDown())
+        held.add (XK_Alt_L);
+
+    auto* display = connection->display;
+    const auto key = XKeysymToKeycode (display, (KeySym) juce::CharacterFunctions::toLowerCase (character));
+
+    if (key == 0)
+        return false;
+
+    KeyRecorder recorder;
+    receiver.addKeyListener (&recorder);
+
+    for (auto sym : held)
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, sym), True, CurrentTime);
+
+    XTestFakeKeyEvent (display, key, True, CurrentTime);
+    XTestFakeKeyEvent (display, key, False, CurrentTime);
+
+    for (int i = held.size(); --i >= 0;)
+        XTestFakeKeyEvent (display, XKeysymToKeycode (display, held[i]), False, CurrentTime);
+
+    connection->flush();
+
+    const auto delivered = pumpMessagesUntil ([&recorder]
+                                              { return ! recorder.presses.isEmpty() && recorder.keysUp > 0
+                                                       && ! juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown(); },
+                                              deliveryDeadline);
+    receiver.removeKeyListener (&recorder);
+    lastKeyPresses = recorder.presses;
+    return delivered;
+}
+
+const juce::Array<juce::KeyPress>& XTestInput::getLastKeyPresses() const noexcept
+{
+    return lastKeyPresses;
+}
+}
