@@ -1,11 +1,13 @@
 // What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
-// classes: subnormal output in the first block.
+// classes: subnormal output in the first block, and blocks longer than the host
+// promised.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -117,6 +119,62 @@ TEST_F (HostRobustness, FirstBlockAfterPrepareHoldsNoSubnormalSample)
             {
                 plugin->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
                 EXPECT_EQ (subnormalsInFirstBlock<double> (*plugin, firstSample), 0) << firstSample;
+            }
+        }
+    }
+}
+
+namespace
+{
+// Noise through a freshly prepared plug-in in blocks of the given length. With
+// shared channels both channels are one buffer, as hosts give outputs they leave
+// unused; the result is what the host's buffers hold afterwards.
+std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length, int blockLength, bool shared)
+{
+    juce::Random random (length);
+    std::vector<float> data ((size_t) (shared ? length : 2 * length));
+
+    for (auto& sample : data)
+        sample = random.nextFloat() - 0.5f;
+
+    float* channels[] = { data.data(), shared ? data.data() : data.data() + length };
+    plugin.prepareToPlay (rate, preparedBlock);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += blockLength)
+    {
+        juce::AudioBuffer<float> block (channels, 2, start, juce::jmin (blockLength, length - start));
+        plugin.processBlock (block, midi);
+    }
+
+    return data;
+}
+}   // namespace
+
+// A host that sends more samples than the block size it prepared with gets every
+// sample processed as if it had kept its word, and nothing is written past the
+// buffers the plug-in prepared.
+TEST_F (HostRobustness, BlocksLongerThanPreparedAreProcessedWhole)
+{
+    for (const auto& d : deliverables)
+    {
+        for (const bool shared : { false, true })
+        {
+            for (const int length : { 600, 1024, 65536 })
+            {
+                SCOPED_TRACE (juce::String (d.format) + " " + juce::String (length) + (shared ? " shared" : ""));
+                auto plugin = load (d);
+                auto reference = load (d);
+                ASSERT_NE (plugin, nullptr);
+                ASSERT_NE (reference, nullptr);
+
+                const auto expected = processedNoise (*reference, length, preparedBlock, shared);
+                const auto output = processedNoise (*plugin, length, length, shared);
+                EXPECT_TRUE (output == expected);
+
+                // And the plug-in goes on with blocks of the promised size.
+                const auto after = processedNoise (*plugin, preparedBlock, preparedBlock, shared);
+                EXPECT_TRUE (std::all_of (after.begin(), after.end(), [] (float x) { return std::isfinite (x); }));
             }
         }
     }
