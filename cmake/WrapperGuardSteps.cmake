@@ -1,7 +1,7 @@
-# The steps the block-length guards of JUCE's wrappers share (included by
-# GuardVst3BlockLength.cmake and GuardVst2BlockLength.cmake): read the wrapper into
-# `text`, change it at exact lines, write the copy. A line that cannot be found
-# (another JUCE) stops the build rather than ship an unguarded wrapper.
+# The steps the guards of JUCE's wrappers share (included by the Guard*.cmake
+# scripts): read the wrapper into `text`, change it at exact lines, write the
+# copy. A line that cannot be found (another JUCE) stops the build rather than
+# ship an unguarded wrapper.
 
 function(guard_read source)
   file(READ "${source}" content)
