@@ -8,24 +8,15 @@
 # what it is about to read lies inside the data. A state that fails a check is
 # handed to the plug-in as it is, which refuses it like any other damaged state.
 #
-# Each check is placed after an exact line of the wrapper. When one of those lines
+# Each check is placed after exact lines of the wrapper. When one of those lines
 # cannot be found (another JUCE), the build stops rather than ship the unguarded
-# reader.
+# reader (see WrapperGuardSteps.cmake).
 
-file(READ "${SOURCE}" text)
-string(REPLACE "\r\n" "\n" text "${text}")   # the wrapper is written with CRLF line ends
-
-function(replace_once anchor replacement)
-  string(FIND "${text}" "${anchor}" position)
-  if(position EQUAL -1)
-    message(FATAL_ERROR "VST3 state guard: this JUCE's wrapper lacks the line\n${anchor}")
-  endif()
-  string(REPLACE "${anchor}" "${replacement}" patched "${text}")
-  set(text "${patched}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/WrapperGuardSteps.cmake)
+guard_read("${SOURCE}")
 
 function(insert_after anchor addition)
-  replace_once("${anchor}" "${anchor}${addition}")
+  guard_replace_once("${anchor}" "${anchor}${addition}")
   set(text "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -56,7 +47,7 @@ insert_after([[
         if ((int64) ByteOrder::littleEndianInt (data + 40) > (int64) size - 8)  // guarded build
             return false;
 ]])
-replace_once([[
+guard_replace_once([[
                 loadVST2VstWBlock (data + chunkOffset, (int) chunkSize);
 ]] [[
                 if ((uint64) chunkOffset <= (uint64) size && (uint64) chunkSize <= (uint64) size - (uint64) chunkOffset)  // guarded build
@@ -75,5 +66,4 @@ insert_after([[
                 }
 ]])
 
-file(WRITE "${OUTPUT}.new" "${text}")
-file(RENAME "${OUTPUT}.new" "${OUTPUT}")
+guard_write("${OUTPUT}")

@@ -73,7 +73,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
         return nullptr;
     return parseXmlText (file.loadFileAsString());
 }

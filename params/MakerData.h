@@ -36,7 +36,15 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // (see xmlNestsWithin): a crafted text gets the same refusal as a damaged one.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
-// parseXmlText of the file's content; null when the file is missing.
+// Files read by readXmlFile (the product settings file, "global.conf") larger than
+// this are refused unread, like a file that does not parse. The largest file the
+// product writes itself, every user preset slot holding long texts under every
+// custom-model key, is about 0.5 MiB; a damaged file of tens of MiB would cost
+// seconds per instance to read and convert.
+constexpr juce::int64 maxSettingsFileBytes = 8 * 1024 * 1024;
+
+// parseXmlText of the file's content; null when the file is missing or larger than
+// maxSettingsFileBytes.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
 
 // The same two readers under the names the processor and the preset files use.

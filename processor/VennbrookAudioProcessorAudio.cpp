@@ -4,6 +4,9 @@
 #include "processor/LatencyHandOff.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 constexpr int sampleCountLimit = 1000000000;
@@ -20,6 +23,28 @@ struct ScopedAudioCallback
     ~ScopedAudioCallback() { flag = false; }
     std::atomic<bool>& flag;
 };
+
+// A sample below the smallest normal value of its type becomes zero; every other
+// sample keeps its bits. The engine runs with denormals flushed, but a value that
+// is a normal double can still become a subnormal float when converted, and
+// samples copied through unchanged (bypass) keep what the host sent. Subnormal
+// samples slow down whatever the host does with them next.
+template <typename Sample>
+Sample withoutSubnormal (Sample x) noexcept
+{
+    return std::abs (x) < std::numeric_limits<Sample>::min() ? Sample (0) : x;
+}
+
+void flushSubnormalOutput (juce::AudioBuffer<double>& buffer, int outputChannels)
+{
+    for (int c = 0; c < outputChannels && c < buffer.getNumChannels(); ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            samples[i] = withoutSubnormal (samples[i]);
+    }
+}
 }   // namespace
 
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -38,12 +63,14 @@ void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, j
 {
     const ScopedAudioCallback callback (insideAudioCallback);
     processDouble (buffer, midi, false);
+    flushSubnormalOutput (buffer, getTotalNumOutputChannels());
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback);
     processDouble (buffer, midi, true);
+    flushSubnormalOutput (buffer, getTotalNumOutputChannels());
 }
 
 void VennbrookAudioProcessor::prepareFloatConversion (int numSamples)
@@ -89,7 +116,7 @@ void VennbrookAudioProcessor::processFloat (juce::AudioBuffer<float>& buffer, ju
         const auto* src = temp.getReadPointer (c);
         auto* dest = buffer.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
-            dest[i] = (float) src[i];
+            dest[i] = withoutSubnormal ((float) src[i]);
     }
 }
 

@@ -168,6 +168,48 @@ TEST_F (SettingsFileTest, DamagedFileIsReadOnceUntilItChanges)
     EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "yes");
 }
 
+// A settings file larger than the cap is refused before it is read, whatever it
+// holds, and left as it is. The cap lies far above the largest file the product
+// writes itself: every user slot saved with long texts under every custom-model key.
+TEST_F (SettingsFileTest, FileOverTheSizeCapIsRefusedUnreadAndLeftAlone)
+{
+    auto manager = product_params::makeProductParamManager();
+    manager->loadUserPresets (settingsName);
+    DataStringMap strings;
+    for (const auto& key : product_params::dataKeys())
+        strings[key] = juce::String::repeatedString ("0.5*x+", 70);   // 420 characters
+    manager->mergeDataStrings (strings);
+    for (int slot = manager->getFirstUserSlot(); slot < ParamManager::bankSize; ++slot)
+        ASSERT_TRUE (manager->saveAsUserPreset (settingsName, slot, "Preset " + juce::String (slot)));
+    writeMissingDefaults();
+    const auto largestWritten = settingsFile().getSize();
+    RecordProperty ("largestWrittenBytes", juce::String (largestWritten).toStdString());
+    EXPECT_LT (largestWritten * 8, maxSettingsFileBytes);
+
+    // A sound file padded with white space to the cap is read; one byte more is not.
+    const juce::String head ("<Vennbrook><rendering always_highest_quality=\"yes\"/>");
+    const juce::String tail ("</Vennbrook>");
+    for (const auto size : { maxSettingsFileBytes, maxSettingsFileBytes + 1 })
+    {
+        SharedSettings::free();
+        const auto padding = juce::String::repeatedString (" ", (int) size - head.length() - tail.length());
+        ASSERT_TRUE (settingsFile().replaceWithText (head + padding + tail));
+        ASSERT_EQ (settingsFile().getSize(), size);
+        const auto stamp = FileStamp::of (settingsFile());
+        const bool withinCap = size <= maxSettingsFileBytes;
+
+        EXPECT_EQ (lookup ("rendering", "always_highest_quality"), withinCap ? "yes" : "<absent>") << size;
+        if (withinCap)
+            continue;
+
+        EXPECT_FALSE (SharedSettings::store (settingsName, "rendering", "always_highest_quality", "no"));
+        auto reader = product_params::makeProductParamManager();
+        reader->loadUserPresets (settingsName);
+        EXPECT_FALSE (reader->saveAsUserPreset (settingsName, 20, "Kept out"));
+        EXPECT_EQ (FileStamp::of (settingsFile()), stamp);
+    }
+}
+
 TEST_F (SettingsFileTest, ReadOnlyFileIsLeftAloneAndWritesFail)
 {
     EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));

@@ -1,0 +1,181 @@
+// What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
+// classes: subnormal output in the first block, and blocks longer than the host
+// promised.
+#include "tests/support/PluginLoading.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct Deliverable
+{
+    const char* path;
+    const char* format;
+};
+const Deliverable deliverables[] = { { LUSTRE_VST3_BUNDLE_PATH, "VST3" }, { LUSTRE_VST2_PATH, "VST" } };
+
+constexpr int preparedBlock = 512;
+constexpr double rate = 44100.0;
+
+class HostRobustness : public ::testing::Test
+{
+protected:
+    HostRobustness() { formats.addDefaultFormats(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (const Deliverable& d)
+    {
+        return loadPlugin (formats, d.path, d.format, rate, preparedBlock);
+    }
+
+    // Normalised values, which both formats' hosting takes (JUCE's VST 2.4 hosting
+    // parses no value texts): the VST3's reading of the text.
+    float normalisedFor (int index, const juce::String& text)
+    {
+        auto vst3 = load (deliverables[0]);
+        return vst3 != nullptr ? vst3->getParameters()[index]->getValueForText (text) : 0.0f;
+    }
+
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioPluginFormatManager formats;
+};
+
+template <typename Sample>
+int countSubnormals (const juce::AudioBuffer<Sample>& buffer)
+{
+    int count = 0;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (std::fpclassify (buffer.getSample (c, i)) == FP_SUBNORMAL)
+                ++count;
+
+    return count;
+}
+
+// The first block after a prepare: an impulse of the given height, then silence.
+template <typename Sample>
+int subnormalsInFirstBlock (juce::AudioPluginInstance& plugin, double firstSample, double sampleRate = rate)
+{
+    plugin.prepareToPlay (sampleRate, preparedBlock);
+    juce::AudioBuffer<Sample> buffer (2, preparedBlock);
+    buffer.clear();
+    buffer.setSample (0, 0, (Sample) firstSample);
+    buffer.setSample (1, 0, (Sample) -firstSample);
+    juce::MidiBuffer midi;
+    // On a thread of its own whose floating-point mode keeps subnormal numbers, as
+    // a host's audio thread may (a new thread inherits its creator's mode, and
+    // preparing the plug-in flushed them on this one).
+    std::thread audio ([&]
+                       {
+                           juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+                           juce::FloatVectorOperations::enableFlushToZeroMode (false);
+                           plugin.processBlock (buffer, midi);
+                       });
+    audio.join();
+    plugin.releaseResources();
+    return countSubnormals (buffer);
+}
+}   // namespace
+
+// Full quality with EQ Sat and the Silky stage warms up through values far below
+// the smallest normal float; none of them reaches a host of either precision.
+TEST_F (HostRobustness, FirstBlockAfterPrepareHoldsNoSubnormalSample)
+{
+    using Index = std::pair<int, const char*>;
+    const Index settings[] = { { 20, "Full" }, { 9, "On" }, { 11, "Silky" } };
+    std::vector<float> values;
+
+    for (const auto& [index, text] : settings)
+        values.push_back (normalisedFor (index, text));
+
+    for (const auto& d : deliverables)
+    {
+        SCOPED_TRACE (d.format);
+        auto plugin = load (d);
+        ASSERT_NE (plugin, nullptr);
+
+        for (size_t i = 0; i < std::size (settings); ++i)
+            plugin->getParameters()[settings[i].first]->setValueNotifyingHost (values[i]);
+
+        // From far above full scale down to far below the smallest normal float.
+        for (int step = -120; step <= 1600; step += 7)
+        {
+            const auto firstSample = std::pow (10.0, -step / 40.0);
+            plugin->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
+            for (const auto sampleRate : { 44100.0, 96000.0 })
+                EXPECT_EQ (subnormalsInFirstBlock<float> (*plugin, firstSample, sampleRate), 0) << firstSample << " " << sampleRate;
+
+            if (plugin->supportsDoublePrecisionProcessing())
+            {
+                plugin->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
+                EXPECT_EQ (subnormalsInFirstBlock<double> (*plugin, firstSample), 0) << firstSample;
+            }
+        }
+    }
+}
+
+namespace
+{
+// Noise through a freshly prepared plug-in in blocks of the given length. With
+// shared channels both channels are one buffer, as hosts give outputs they leave
+// unused; the result is what the host's buffers hold afterwards.
+std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length, int blockLength, bool shared)
+{
+    juce::Random random (length);
+    std::vector<float> data ((size_t) (shared ? length : 2 * length));
+
+    for (auto& sample : data)
+        sample = random.nextFloat() - 0.5f;
+
+    float* channels[] = { data.data(), shared ? data.data() : data.data() + length };
+    plugin.prepareToPlay (rate, preparedBlock);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += blockLength)
+    {
+        juce::AudioBuffer<float> block (channels, 2, start, juce::jmin (blockLength, length - start));
+        plugin.processBlock (block, midi);
+    }
+
+    return data;
+}
+}   // namespace
+
+// A host that sends more samples than the block size it prepared with gets every
+// sample processed as if it had kept its word, and nothing is written past the
+// buffers the plug-in prepared.
+TEST_F (HostRobustness, BlocksLongerThanPreparedAreProcessedWhole)
+{
+    for (const auto& d : deliverables)
+    {
+        for (const bool shared : { false, true })
+        {
+            for (const int length : { 600, 1024, 65536 })
+            {
+                SCOPED_TRACE (juce::String (d.format) + " " + juce::String (length) + (shared ? " shared" : ""));
+                auto plugin = load (d);
+                auto reference = load (d);
+                ASSERT_NE (plugin, nullptr);
+                ASSERT_NE (reference, nullptr);
+
+                const auto expected = processedNoise (*reference, length, preparedBlock, shared);
+                const auto output = processedNoise (*plugin, length, length, shared);
+                EXPECT_TRUE (output == expected);
+
+                // And the plug-in goes on with blocks of the promised size.
+                const auto after = processedNoise (*plugin, preparedBlock, preparedBlock, shared);
+                EXPECT_TRUE (std::all_of (after.begin(), after.end(), [] (float x) { return std::isfinite (x); }));
+            }
+        }
+    }
+}
