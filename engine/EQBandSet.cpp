@@ -862,9 +862,8 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
     BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
-    for (int i = 0; i < n; ++i)
+    auto tick = [&] (T v) __attribute__ ((always_inline))
     {
-        T v = samples[i];
         if constexpr (Count > 0)
             v = s0.tick (v);
         if constexpr (Count > 1)
@@ -873,8 +872,19 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
             v = s2.tick (v);
         if constexpr (HighPass)
             v = highPass2.tick (highPass1.tick (v));
-        samples[i] = v;
+        return v;
+    };
+    // Two samples a pass: every state's newest and older value swap roles from
+    // one sample to the next, so after a pair each sits where the pass started
+    // it and the states need no moves between registers.
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        samples[i] = tick (samples[i]);
+        samples[i + 1] = tick (samples[i + 1]);
     }
+    if (i < n)
+        samples[i] = tick (samples[i]);
     saveBandStates<Count> (sections, s0, s1, s2);
     if constexpr (HighPass)
     {
