@@ -697,7 +697,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
 
-    for (int i = 0; i < n; ++i)
+    auto tick = [&] (int i) __attribute__ ((always_inline))
     {
         T x = block[i];
         T e {};
@@ -728,7 +728,20 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
         if constexpr (HighPass)
             x = highPass2.tick (highPass1.tick (x));
         block[i] = x;
+    };
+    // Two samples a pass: the states' newest and older values swap roles from
+    // one sample to the next, so after a pair each is back where the pass
+    // started it. One sample a pass, the compiler rotates every state through
+    // moves and, short of registers, through the stack, which puts the
+    // saturator servo's offset on a store and a reload every sample.
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        tick (i);
+        tick (i + 1);
     }
+    if (i < n)
+        tick (i);
 
     saveBandStates<Count> (sections, s0, s1, s2);
     saveDriveRegisters (drive);
