@@ -635,7 +635,7 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
     BiquadRegisters<T> s0 (*sections[0]);
     BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
     BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
-    for (int i = 0; i < n; ++i)
+    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
     {
         const T dry = samples[i];
         T v = s0.tick (dry);
@@ -654,7 +654,7 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
                 eqSat[i] = v - dry;
         }
         samples[i] = v;
-    }
+    });
     saveBandStates<Count> (sections, s0, s1, s2);
 }
 
@@ -729,19 +729,9 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
             x = highPass2.tick (highPass1.tick (x));
         block[i] = x;
     };
-    // Two samples a pass: the states' newest and older values swap roles from
-    // one sample to the next, so after a pair each is back where the pass
-    // started it. One sample a pass, the compiler rotates every state through
-    // moves and, short of registers, through the stack, which puts the
-    // saturator servo's offset on a store and a reload every sample.
-    int i = 0;
-    for (; i + 1 < n; i += 2)
-    {
-        tick (i);
-        tick (i + 1);
-    }
-    if (i < n)
-        tick (i);
+    // Without the pairs, the saturator servo's offset went through the stack
+    // every sample.
+    forEachInPairs (n, tick);
 
     saveBandStates<Count> (sections, s0, s1, s2);
     saveDriveRegisters (drive);
@@ -875,8 +865,9 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
     BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
-    auto tick = [&] (T v) __attribute__ ((always_inline))
+    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
     {
+        T v = samples[i];
         if constexpr (Count > 0)
             v = s0.tick (v);
         if constexpr (Count > 1)
@@ -885,19 +876,8 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
             v = s2.tick (v);
         if constexpr (HighPass)
             v = highPass2.tick (highPass1.tick (v));
-        return v;
-    };
-    // Two samples a pass: every state's newest and older value swap roles from
-    // one sample to the next, so after a pair each sits where the pass started
-    // it and the states need no moves between registers.
-    int i = 0;
-    for (; i + 1 < n; i += 2)
-    {
-        samples[i] = tick (samples[i]);
-        samples[i + 1] = tick (samples[i + 1]);
-    }
-    if (i < n)
-        samples[i] = tick (samples[i]);
+        samples[i] = v;
+    });
     saveBandStates<Count> (sections, s0, s1, s2);
     if constexpr (HighPass)
     {
@@ -971,8 +951,7 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
         // Steadily in: both sections in one loop, no dry copy to fade from.
         FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
         BiquadRegisters<T> highPass2 (highPass.secondOrder);
-        for (int i = 0; i < n; ++i)
-            block[i] = highPass2.tick (highPass1.tick (block[i]));
+        forEachInPairs (n, [&] (int i) __attribute__ ((always_inline)) { block[i] = highPass2.tick (highPass1.tick (block[i])); });
         highPass1.save (highPass.firstOrder);
         highPass2.save (highPass.secondOrder);
         return;
