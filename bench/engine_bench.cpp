@@ -2,31 +2,41 @@
 // and cutting, high-pass on, OUT Stage Silky, EQ Sat on), frame by frame as the
 // processor runs it. Reports nanoseconds per host sample ("ns_per_sample", of a
 // stereo pair in the Stereo rows, of one signal in the Mono rows) and the
-// real-time factor ("realtime_x": seconds of audio per second of one core).
-// The Live rows also run the typical setting without EQ Sat ("nonlinear" 1:
-// OUT Stage Silky only) and fully linear ("nonlinear" 0: OUT Stage Linear).
+// real-time factor ("realtime_x": seconds of audio per second of one core),
+// both from the thread's CPU time. The Live rows also run the typical setting
+// without EQ Sat ("nonlinear" 1: OUT Stage Silky only) and fully linear
+// ("nonlinear" 0: OUT Stage Linear). At 192 kHz nothing is oversampled, but
+// Silky and EQ Sat still run.
 //
-// How far each row is from what the design's arithmetic allows:
+// How far each row is from what the design allows, two floors per row:
 // - "ops": double operations (products, sums, roots, comparisons) the design
 //   needs per host sample, both channels in the Stereo rows;
-// - "floor_ns": those operations at this core's measured peak rate, the FIR
-//   sums on the vectors the FIR kernels use (see FirKernelPaths.h), the
-//   recursions two lanes wide (one S_Sample per step; a mono signal one lane);
-// - "x_floor": measured ns / floor_ns (1 would be the limit);
+// - "floor_ops_ns", the throughput floor: those operations at this core's
+//   measured peak rate, the FIR sums on the vectors the FIR kernels use (see
+//   FirKernelPaths.h), the recursions two lanes wide (one S_Sample per step; a
+//   mono signal one lane);
+// - "floor_chain_ns", the latency floor: the longest loop-carried chain of
+//   dependent operations per host sample, measured on this core: the
+//   saturator's servo (offset, clamp, polynomial, offset) where EQ Sat runs,
+//   else one biquad's feedback, once per sample at the rate it runs at. No
+//   schedule runs a recursion faster than its chain, however wide the units;
+// - "x_floor": ns_per_sample / the larger floor (1 would be the limit);
 // - "of_stereo" (Mono rows): mono ns / the Stereo row's ns.
-// A recursion is also bound by its latency, which the floor does not count:
-// the saturator's servo alone is a chain of about 20 dependent operations per
-// oversampled sample.
+// "peak_fir" and "peak_chain" are the peak rates (double operations per ns),
+// "servo_ns" and "biquad_ns" one step of each chain.
 
 #include "bench/support/PeakRate.h"
 #include "engine/FirKernelPaths.h"
+#include "engine/PolySaturator.h"
 #include "render/RenderCore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,24 +46,110 @@ namespace
 constexpr int samplesPerIteration = 4096;
 constexpr int frameSize = 32;
 
-// Double operations per nanosecond at a width of 1, 2, 4 or 8 lanes: the best
-// of a few short runs.
+// Best of several short runs: a run that another process interrupts only
+// reads slower.
+template <typename Measure>
+double bestOfRuns (Measure&& measure, bool largest)
+{
+    double best = measure();
+    for (int run = 1; run < 11; ++run)
+    {
+        const double value = measure();
+        best = largest ? std::max (best, value) : std::min (best, value);
+    }
+    return best;
+}
+
+// Double operations per nanosecond at a width of 1, 2, 4 or 8 lanes.
 double peakRate (int lanes)
 {
     static std::map<int, double> measured;
     if (const auto found = measured.find (lanes); found != measured.end())
         return found->second;
-    double best = 0.0;
-    for (int run = 0; run < 5; ++run)
+    constexpr int iterations = 200000;
+    const bool wide = processorHasWideRegisters();
+    const auto measure = [lanes, wide]
     {
-        constexpr int iterations = 200000;
-        const double rate = lanes == 8   ? peak512 (iterations)
-                            : lanes == 4 ? peak256 (iterations)
-                            : lanes == 2 ? peak128 (iterations)
-                                         : peakScalar (iterations);
-        best = std::max (best, rate);
-    }
-    return measured[lanes] = best;
+        if (wide)
+            return peakWithWideRegisters (lanes, iterations);
+        return lanes == 8   ? peak512 (iterations)
+               : lanes == 4 ? peak256 (iterations)
+               : lanes == 2 ? peak128 (iterations)
+                            : peakScalar (iterations);
+    };
+    return measured[lanes] = bestOfRuns (measure, true);
+}
+
+// ---- the recursions' latency -----------------------------------------------
+
+constexpr int stepsPerRun = 100000;
+constexpr int chainInputLength = 1024;   // a power of two
+
+template <typename T>
+std::vector<T> chainInput()
+{
+    std::vector<T> input (chainInputLength);
+    for (int i = 0; i < chainInputLength; ++i)
+        input[static_cast<std::size_t> (i)] = T (0.5 * std::sin (0.05 * i));
+    return input;
+}
+
+double nsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Steps of the saturator (saturateSample, the engine's own code) with the
+// servo's offset in a register; its few operations off the chain take far
+// less time than the chain.
+template <typename T>
+double servoRun (const T* input, T* output) noexcept
+{
+    T offset {};
+    const T integration (6.283185307179586 * 2.0 / 176400.0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < stepsPerRun; ++i)
+        output[i & (chainInputLength - 1)] = saturateSample (offset, integration, input[i & (chainInputLength - 1)], 1.0);
+    const double ns = nsSince (start);
+    const T last = offset;   // a copy: the state itself stays out of memory
+    benchmark::DoNotOptimize (last);
+    return ns / stepsPerRun;
+}
+
+// Steps of one biquad section as the fused loops run it.
+template <typename T>
+double biquadRun (const T* input, T* output) noexcept
+{
+    BiquadRegisters<T> section (Biquad<T> (0.2, 0.4, 0.2, 0.5, -0.2));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < stepsPerRun; ++i)
+        output[i & (chainInputLength - 1)] = section.tick (input[i & (chainInputLength - 1)]);
+    const double ns = nsSince (start);
+    const T last = section.y1;
+    benchmark::DoNotOptimize (last);
+    return ns / stepsPerRun;
+}
+
+template <typename T>
+double chainStepNs (double (*run) (const T*, T*) noexcept)
+{
+    const std::vector<T> input = chainInput<T>();
+    std::vector<T> output (input.size());
+    const double ns = bestOfRuns ([&] { return run (input.data(), output.data()); }, false);
+    benchmark::DoNotOptimize (output.data());
+    return ns;
+}
+
+struct ChainSteps
+{
+    double servo, biquad;
+};
+
+const ChainSteps& chainSteps (bool mono)
+{
+    static const ChainSteps stereo { chainStepNs<S_Sample> (servoRun), chainStepNs<S_Sample> (biquadRun) };
+    static const ChainSteps single { chainStepNs<double> (servoRun), chainStepNs<double> (biquadRun) };
+    return mono ? single : stereo;
 }
 
 int firLanes()
@@ -132,6 +228,10 @@ Operations countOperations (const render::Settings& s, int factor, int liveTaps)
             const double eqSatPath = s.eqSaturation ? lowPassOps : 0;
             o.recursive += 2 + 1 + factor * (signalPath + eqSatPath + nonlinearOps (s) + lowPassOps);
         }
+        else if (! linear)
+        {
+            o.recursive += nonlinearOps (s);   // at the host rate, no low-passes
+        }
         return o;
     }
     const double chain = bandOps (s) + nonlinearOps (s) + highPass;
@@ -149,6 +249,19 @@ Operations countOperations (const render::Settings& s, int factor, int liveTaps)
                    + decimateOps (longSide);
     o.recursive = factor * (chain + 1) + 1;   // the difference per oversampled sample, the dry sum
     return o;
+}
+
+// The longest loop-carried chain per host sample: the servo's where EQ Sat
+// runs (never in Eco), else a biquad's, at the rate the chain's recursions run
+// at (the Live path oversamples only its non-linear part; its bands run at the
+// host rate).
+double chainFloorNs (const render::Settings& s, int factor, bool mono)
+{
+    const ChainSteps& steps = chainSteps (mono);
+    const bool servo = s.eqSaturation && s.quality != EngineQuality::eco;
+    const bool linear = s.outStage == OutStageModel::linear && ! s.eqSaturation;
+    const int chainFactor = s.quality == EngineQuality::live && linear ? 1 : factor;
+    return chainFactor * (servo ? steps.servo : steps.biquad);
 }
 
 // ns per host sample of each Stereo row's runs, for the Mono rows' share.
@@ -182,7 +295,14 @@ void engine (benchmark::State& state)
     const render::Signal input = render::makeSine (samplesPerIteration, 440.0, rate, 0.5);
     double peak = 0.0;
 
-    const auto start = std::chrono::steady_clock::now();
+    // The thread's CPU time: what the row reports and what x_floor compares.
+    const auto cpuNow = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double> (t.tv_sec) * 1e9 + static_cast<double> (t.tv_nsec);
+    };
+    const double start = cpuNow();
     for (auto _ : state)
     {
         for (int offset = 0; offset < samplesPerIteration; offset += frameSize)
@@ -203,11 +323,12 @@ void engine (benchmark::State& state)
             }
         }
     }
-    const double elapsedNs = std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
+    const double elapsedNs = cpuNow() - start;
 
     const double samples = static_cast<double> (state.iterations()) * samplesPerIteration;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
+    const double measuredNs = samples > 0 ? elapsedNs / samples : 0.0;
+    state.counters["ns_per_sample"] = measuredNs;
+    state.counters["realtime_x"] = measuredNs > 0 ? 1e9 / (measuredNs * rate) : 0.0;
 
     // The Live path oversamples its non-linear part by the same factor as Full and Eco.
     const int factor = EQEngine<double>::factorForRate (rate);
@@ -215,14 +336,18 @@ void engine (benchmark::State& state)
                               : pair->getStereoEngine().getLiveChain().getActiveFir().getTapCount();
     const Operations perChannel = countOperations (settings, factor, liveTaps);
     const double channels = Mono ? 1.0 : 2.0;
-    const double floorNs = channels * perChannel.filter / peakRate (firLanes())
-                           + channels * perChannel.recursive / peakRate (Mono ? 1 : 2);
-    const double measuredNs = samples > 0 ? elapsedNs / samples : 0.0;
+    const double opsFloorNs = channels * perChannel.filter / peakRate (firLanes())
+                              + channels * perChannel.recursive / peakRate (Mono ? 1 : 2);
+    const double chainNs = chainFloorNs (settings, factor, Mono);
+    const double floorNs = std::max (opsFloorNs, chainNs);
     state.counters["ops"] = channels * (perChannel.filter + perChannel.recursive);
-    state.counters["floor_ns"] = floorNs;
+    state.counters["floor_ops_ns"] = opsFloorNs;
+    state.counters["floor_chain_ns"] = chainNs;
     state.counters["x_floor"] = floorNs > 0 ? measuredNs / floorNs : 0.0;
     state.counters["peak_fir"] = peakRate (firLanes());   // double operations per ns
     state.counters["peak_chain"] = peakRate (Mono ? 1 : 2);
+    state.counters["servo_ns"] = chainSteps (Mono).servo;
+    state.counters["biquad_ns"] = chainSteps (Mono).biquad;
 
     const std::vector<std::int64_t> key { state.range (0), state.range (1), state.range (2) };
     if constexpr (Mono)
@@ -240,7 +365,7 @@ void engine (benchmark::State& state)
 void engineArguments (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "rate", "quality", "nonlinear" });
-    for (const int rate : { 44100, 96000 })
+    for (const int rate : { 44100, 96000, 192000 })
     {
         for (const int quality : { 0, 1 })
             b->Args ({ rate, quality, 2 });

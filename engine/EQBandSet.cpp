@@ -635,7 +635,7 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
     BiquadRegisters<T> s0 (*sections[0]);
     BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
     BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
-    for (int i = 0; i < n; ++i)
+    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
     {
         const T dry = samples[i];
         T v = s0.tick (dry);
@@ -654,7 +654,7 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
                 eqSat[i] = v - dry;
         }
         samples[i] = v;
-    }
+    });
     saveBandStates<Count> (sections, s0, s1, s2);
 }
 
@@ -697,7 +697,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
 
-    for (int i = 0; i < n; ++i)
+    auto tick = [&] (int i) __attribute__ ((always_inline))
     {
         T x = block[i];
         T e {};
@@ -728,7 +728,10 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
         if constexpr (HighPass)
             x = highPass2.tick (highPass1.tick (x));
         block[i] = x;
-    }
+    };
+    // Without the pairs, the saturator servo's offset went through the stack
+    // every sample.
+    forEachInPairs (n, tick);
 
     saveBandStates<Count> (sections, s0, s1, s2);
     saveDriveRegisters (drive);
@@ -862,7 +865,7 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
     BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
-    for (int i = 0; i < n; ++i)
+    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
     {
         T v = samples[i];
         if constexpr (Count > 0)
@@ -874,7 +877,7 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
         if constexpr (HighPass)
             v = highPass2.tick (highPass1.tick (v));
         samples[i] = v;
-    }
+    });
     saveBandStates<Count> (sections, s0, s1, s2);
     if constexpr (HighPass)
     {
@@ -948,8 +951,7 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
         // Steadily in: both sections in one loop, no dry copy to fade from.
         FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
         BiquadRegisters<T> highPass2 (highPass.secondOrder);
-        for (int i = 0; i < n; ++i)
-            block[i] = highPass2.tick (highPass1.tick (block[i]));
+        forEachInPairs (n, [&] (int i) __attribute__ ((always_inline)) { block[i] = highPass2.tick (highPass1.tick (block[i])); });
         highPass1.save (highPass.firstOrder);
         highPass2.save (highPass.secondOrder);
         return;

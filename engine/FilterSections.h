@@ -240,6 +240,26 @@ struct BiquadRegisters
     }
 };
 
+// Calls step (i) for i = 0 .. n - 1, two samples a pass. A loop over sections
+// held in registers (BiquadRegisters) rotates each state by one sample per
+// step: one step a pass, the compiler must move every state value back to
+// where the pass began (through the stack when registers run short, which
+// puts the reload on the recursion's chain). Two steps a pass, the newest and
+// older values swap roles and are back in place after the pair. The steps
+// still run in order, so the results are the same.
+template <typename Step>
+__attribute__ ((always_inline)) inline void forEachInPairs (int n, Step&& step) noexcept
+{
+    int i = 0;
+    for (; i + 1 < n; i += 2)
+    {
+        step (i);
+        step (i + 1);
+    }
+    if (i < n)
+        step (i);
+}
+
 template <typename T>
 struct FirstOrderRegisters
 {

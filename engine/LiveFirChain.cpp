@@ -224,14 +224,14 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     {
         LowPassRegisters<T> signal (slot.signalLowPass);
         LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
-        for (int t = 0; t < count; ++t)
+        forEachInPairs (count, [&] (int t) __attribute__ ((always_inline))
         {
             const bool stuffed = t % Factor == 0;
             if constexpr (SignalPath)
                 linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
             if constexpr (Saturate)
                 e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
-        }
+        });
         if constexpr (SignalPath)
             signal.save (slot.signalLowPass);
         if constexpr (Saturate)
@@ -239,13 +239,13 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     }
     {
         auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
-        for (int t = 0; t < count; ++t)
+        forEachInPairs (count, [&] (int t) __attribute__ ((always_inline))
         {
             if constexpr (SignalPath)
                 difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
             else
                 difference[t] = zero + drive.saturated (e[t]);
-        }
+        });
         slot.bands.saveDriveRegisters (drive);
     }
     {

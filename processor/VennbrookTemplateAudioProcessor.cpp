@@ -71,6 +71,8 @@ VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor (EditorFactory 
         paramController.setSnapValues (band.gainIndex, gainSnapSpec, true);
 
     pair.prepare (constructionRate);
+    // The base class announced its first layout before this class existed.
+    readInputLayout();
     refreshThread.startThread();
 }
 
@@ -123,11 +125,12 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     setQualityMode (quality);
     pair.prepare (sampleRate);
 
-    const auto input = getChannelLayoutOfBus (true, 0);
+    readInputLayout();
+    const auto input = inputLayout.load();
 
-    if (input == juce::AudioChannelSet::stereo())
+    if (input == InputLayout::stereo)
         monoInput = false;
-    else if (input == juce::AudioChannelSet::mono())
+    else if (input == InputLayout::mono)
         monoInput = true;
 
     if (monoInput.load() != pair.isMonoInput())
@@ -144,6 +147,20 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     latencyChangeDeferred = false;
 
     pair.reset();
+}
+
+void VennbrookTemplateAudioProcessor::processorLayoutsChanged()
+{
+    VennbrookAudioProcessor::processorLayoutsChanged();
+    readInputLayout();
+}
+
+void VennbrookTemplateAudioProcessor::readInputLayout()
+{
+    const auto layout = getChannelLayoutOfBus (true, 0);
+    inputLayout = layout == juce::AudioChannelSet::mono()     ? InputLayout::mono
+                  : layout == juce::AudioChannelSet::stereo() ? InputLayout::stereo
+                                                              : InputLayout::other;
 }
 
 //==============================================================================
@@ -167,14 +184,14 @@ void VennbrookTemplateAudioProcessor::processDouble (juce::AudioBuffer<double>& 
 
     const auto input = getBusBuffer (buffer, true, 0);
     auto output = getBusBuffer (buffer, false, 0);
-    const auto layout = getChannelLayoutOfBus (true, 0);
+    const auto layout = inputLayout.load();
 
-    if (layout == juce::AudioChannelSet::mono())
+    if (layout == InputLayout::mono)
     {
         monoInput = true;
         processMonoInput (input, output, numSamples, bypassed);
     }
-    else if (layout == juce::AudioChannelSet::stereo())
+    else if (layout == InputLayout::stereo)
     {
         monoInput = false;
         processStereoInput (input, output, numSamples, bypassed);

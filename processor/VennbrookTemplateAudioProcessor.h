@@ -57,6 +57,7 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processorLayoutsChanged() override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return makeEditor != nullptr; }
     // The legacy AAX plug-in ids (stereo 'jcaa', mono 'jcab'); JUCE's own rule
@@ -120,6 +121,16 @@ private:
     EQEnginePair pair;
     double heldPeak = 0.0;
     std::atomic<bool> monoInput { false };
+    // The main input's layout, read when the layout changes rather than on every
+    // block (comparing channel sets costs a noticeable share of short blocks).
+    enum class InputLayout
+    {
+        mono,
+        stereo,
+        other
+    };
+    std::atomic<InputLayout> inputLayout { InputLayout::other };
+    void readInputLayout();
     std::atomic<bool> hostBypassed { false };
     // Bit i: parameter i waits for the refresh thread.
     std::atomic<juce::uint32> deferredDeliveries { 0 };

@@ -8,14 +8,17 @@
 
 namespace peak
 {
-template <typename V>
+// `Chains` product chains and as many sum chains. Each chain waits for its own
+// last result, so the units run full only with more chains than each unit's
+// latency times its issue rate, with slack for how the scheduler spreads them
+// over the units: seven and seven measured a fifth under what independent
+// operations reach. Chains and the two constants must fit the register file (a
+// spilled chain would measure the store-to-load latency instead): seven of each
+// for sixteen registers, twelve for thirty-two.
+template <typename V, int Chains>
 inline double loop (int iterations) noexcept
 {
-    // Seven product chains and seven sum chains: more than each unit's latency
-    // times its issue rate, so only throughput limits the loop, and with the two
-    // constants few enough for the sixteen registers of a 128-bit build (a
-    // spilled chain would measure the store-to-load latency instead).
-    constexpr int chains = 7;
+    constexpr int chains = Chains;
     V products[chains];
     V sums[chains];
     for (int c = 0; c < chains; ++c)

@@ -11,3 +11,10 @@ double peakScalar (int iterations) noexcept;
 double peak128 (int iterations) noexcept;
 double peak256 (int iterations) noexcept;
 double peak512 (int iterations) noexcept;
+
+// Every width with AVX-512's thirty-two registers, so that enough independent
+// chains fit to fill the units (the sixteen-register builds above fall short on
+// a core with wide units). Call only where the processor has AVX-512F and VL;
+// `lanes` is 1, 2, 4 or 8.
+double peakWithWideRegisters (int lanes, int iterations) noexcept;
+bool processorHasWideRegisters() noexcept;

@@ -4,4 +4,4 @@
 
 typedef double Lanes4 __attribute__ ((vector_size (32)));
 
-double peak256 (int iterations) noexcept { return peak::loop<Lanes4> (iterations); }
+double peak256 (int iterations) noexcept { return peak::loop<Lanes4, 7> (iterations); }
