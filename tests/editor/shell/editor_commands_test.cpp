@@ -212,6 +212,13 @@ TEST_F (EditorCommands, PasteTable)
         { "maker's root", "<Vennbrook" + attributes, true },
         { "truncated", code.substring (0, code.length() - 20), false },
         { "plain text", "no code here", false },
+        // Outside text the parser must never see: it would overflow the stack or expand entities.
+        { "deep nesting", "<VBKKELLustreEQ>" + juce::String::repeatedString ("<a>", 40000), false },
+        { "DOCTYPE inside the code", "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false) + "><!DOCTYPE x></VBKKELLustreEQ>", false },
+        { "entity declarations inside the code",
+          "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false)
+              + "><!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\"><c v=\"&b;\"/></VBKKELLustreEQ>",
+          false },
     };
 
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/support/BoundedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,18 @@ TEST (StateCode, OversizedPasteIsNotRead)
 {
     const auto padding = juce::String::repeatedString ("x", StateCode::maximumPastedLength);
     EXPECT_EQ (StateCode::extractStateCodeElement (defaultCode() + padding), nullptr);
+}
+
+TEST (StateCode, DeeplyNestedPasteIsRefusedInBoundedTimeAndMemory)
+{
+    // About 120 KB, far below the length cap: JUCE's parser would recurse once per level.
+    const auto text = "<VBKKELLustreEQ>" + juce::String::repeatedString ("<a>", 40000);
+    bool refused = false;
+    const auto outcome = BoundedRun::run ([&]
+                                          { refused = StateCode::extractStateCodeElement (text) == nullptr; });
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_TRUE (refused);
+    EXPECT_LT (outcome.peakGrowthBytes, 64ll << 20);
 }
 
 TEST (PresetNameRules, PastedNamesGetWhatTypingGives)
