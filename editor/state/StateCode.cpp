@@ -68,8 +68,8 @@ std::unique_ptr<juce::XmlElement> StateCode::extractStateCodeElement (const juce
         return nullptr;
 
     // The guarded reader: a pasted text may be crafted to nest deep enough to
-    // overflow the parser's stack, or to declare entities.
-    auto element = parseXmlText (cutAfterLastEnd (code));
+    // overflow the parser's stack, to declare entities or to carry far more than a code.
+    auto element = parseXmlText (cutAfterLastEnd (code), maximumCodeAttributes, maximumCodeValueLength);
     if (element == nullptr || ! (element->hasTagName (tag) || element->hasTagName (getPaidEditionTag())))
         return nullptr;
 
