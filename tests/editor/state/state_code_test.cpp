@@ -125,10 +125,10 @@ TEST (StateCode, PastedCodesAreBoundedInWhatTheyCarry)
     const auto code = defaultCode();
     const auto withAttributes = [&code] (int count, const juce::String& value)
     {
-        juce::String extra;
+        juce::MemoryOutputStream extra;   // a String appended to 70,000 times copies itself as often
         for (int i = 0; i < count; ++i)
             extra << " junk" << i << "=\"" << value << "\"";
-        return code.replaceFirstOccurrenceOf ("/>", extra + "/>");
+        return code.replaceFirstOccurrenceOf ("/>", extra.toString() + "/>");
     };
     const auto key = juce::String ("CUSTOM_MODEL_American_EXPRESSION");
     const auto withExpression = [&code, &key] (const juce::String& expression)
