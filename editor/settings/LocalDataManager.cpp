@@ -83,6 +83,23 @@ namespace
         bool isFolder;
     };
 
+    // A name longer or deeper than this is refused before any path is built from it
+    // (JUCE's path checks walk a path once per level). The maker's plug-ins keep their
+    // files at most a few levels down under short names.
+    constexpr int maxEntryNameLength = 512;
+    constexpr int maxEntryNameDepth = 32;
+
+    bool isPlausibleEntryName (const juce::String& name)
+    {
+        if (name.length() > maxEntryNameLength)
+            return false;
+        int separators = 0;
+        for (auto c : name)
+            if ((c == '/' || c == '\\') && ++separators >= maxEntryNameDepth)
+                return false;
+        return true;
+    }
+
     // Checks the whole archive before anything is unpacked; returns the entries to
     // write, or nothing when the package must be refused.
     bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan)
@@ -97,6 +114,8 @@ namespace
         {
             const auto* entry = zip.getEntry (i);
             if (entry == nullptr || entry->isSymbolicLink)
+                return false;
+            if (! isPlausibleEntryName (entry->filename))
                 return false;
             const auto isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
             const auto relative = sanitiseEntryName (entry->filename);

@@ -1,5 +1,6 @@
 #include "editor/settings/LocalDataManager.h"
 #include "tests/editor/settings/local_data_support.h"
+#include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -230,4 +231,23 @@ TEST_F (LocalDataTest, WriteCheckCreatesAMissingFolder)
     EXPECT_TRUE (LocalDataManager::ensureWritable().succeeded);
     EXPECT_TRUE (data.isDirectory());
     EXPECT_EQ (data.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (LocalDataTest, AHugeDeepNameIsRefusedWhilePlanningInBoundedTimeAndMemory)
+{
+    // The name field's limit: "a/" 32,000 times and "x", beside a sound global.conf.
+    const auto package = makePackage (home.getChildFile ("deep.zip"),
+                                      { { "global.conf", "<g/>" }, { juce::String::repeatedString ("a/", 32000) + "x", "1" } });
+    ASSERT_EQ (entryNames (package).size(), 2);
+    const auto dataBefore = readTree (data);
+
+    LocalDataManager::Result result;
+    const auto outcome = BoundedRun::run ([&]
+                                          { result = LocalDataManager::importLocalData (package); });
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_EQ (result.title, "Invalid local data package");
+    EXPECT_TRUE (result.message.contains ("unsafe")) << result.message;
+    EXPECT_LT (outcome.peakGrowthBytes, 256ll << 20);
+    EXPECT_EQ (readTree (data), dataBefore);
+    EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
 }
