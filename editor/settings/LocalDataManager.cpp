@@ -15,11 +15,12 @@ namespace
     Result failure (const juce::String& title, const juce::String& message) { return { false, title, message }; }
     Result success (const juce::String& title, const juce::String& message) { return { true, title, message }; }
 
-    Result invalidPackage()
+    // The reason, when there is one to tell, is the second sentence.
+    Result invalidPackage (const juce::String& reason = {})
     {
         return failure ("Invalid local data package",
-                        "The file doesn't appear to be a valid local data package. Only packages created via the "
-                        "export function can be imported.");
+                        "The file doesn't appear to be a valid local data package. " + (reason.isEmpty() ? juce::String() : reason + " ")
+                            + "Only packages created via the export function can be imported.");
     }
 
     // Every regular file under the folder, walked without following links, so a link
@@ -100,30 +101,50 @@ namespace
         return true;
     }
 
-    // Checks the whole archive before anything is unpacked; returns the entries to
-    // write, or nothing when the package must be refused.
-    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan)
+    // A cap in the largest whole unit ("256 MB", not "256.0 MB").
+    juce::String describeWholeSize (juce::int64 bytes)
     {
-        const auto count = zip.getNumEntries();
-        if (count <= 0 || count > limits.maxEntries)
-            return false;
+        for (const auto& [unit, size] : { std::pair { "GB", 1ll << 30 }, { "MB", 1ll << 20 }, { "KB", 1ll << 10 } })
+            if (bytes >= size && bytes % size == 0)
+                return juce::String (bytes / size) + " " + unit;
+        return juce::String (bytes) + " bytes";
+    }
 
+    // Checks the whole archive before anything is unpacked; returns the entries to
+    // write, or nothing when the package must be refused, with the reason when there
+    // is one to tell beyond "not a package of this product".
+    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan, juce::String& reason)
+    {
+        const auto refuse = [&reason] (const juce::String& why)
+        {
+            reason = why;
+            return false;
+        };
+        const auto count = zip.getNumEntries();
+        if (count <= 0)
+            return false;
+        if (count > limits.maxEntries)
+            return refuse ("It holds more than " + juce::String (limits.maxEntries) + " files.");
+
+        const auto unsafeName = "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
         juce::int64 totalBytes = 0;
         bool hasMarker = false;
         for (int i = 0; i < count; ++i)
         {
             const auto* entry = zip.getEntry (i);
-            if (entry == nullptr || entry->isSymbolicLink)
+            if (entry == nullptr)
                 return false;
+            if (entry->isSymbolicLink)
+                return refuse ("It holds a link.");
             if (! isPlausibleEntryName (entry->filename))
-                return false;
+                return refuse (unsafeName);
             const auto isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
             const auto relative = sanitiseEntryName (entry->filename);
             if (relative.isEmpty())
-                return false;
+                return refuse (unsafeName);
             totalBytes += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
             if (totalBytes > limits.maxBytes)
-                return false;
+                return refuse ("Its files would take more than " + describeWholeSize (limits.maxBytes) + ".");
             if (! isFolder && relative == topLevelMarker)
                 hasMarker = true;
             plan.add ({ i, relative, isFolder });
@@ -252,8 +273,9 @@ Result importLocalData (const juce::File& package, PackageLimits limits)
 
     juce::ZipFile zip (package);
     juce::Array<PackageEntry> plan;
-    if (! planPackage (zip, limits, plan))
-        return invalidPackage();
+    juce::String reason;
+    if (! planPackage (zip, limits, plan, reason))
+        return invalidPackage (reason);
 
     const auto temporary = getTemporaryFolder();
     temporary.deleteRecursively();

@@ -88,9 +88,10 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
     {
         const char* what;
         std::function<juce::File (const juce::File&)> make;
+        const char* reason;   // the message's second sentence; null when there is none
     };
     const Files good { { "global.conf", "<g/>" } };
-    auto withExtra = [good] (const char* name)
+    auto withExtra = [good] (const juce::String& name)
     {
         return [good, name] (const juce::File& f)
         {
@@ -99,21 +100,24 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
             return makePackage (f, entries);
         };
     };
+    const auto unsafeName = "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
     const Case cases[] = {
         { "no global.conf", [] (const juce::File& f)
-          { return makePackage (f, { { "other.conf", "x" } }); } },
+          { return makePackage (f, { { "other.conf", "x" } }); }, nullptr },
         { "global.conf in a sub-folder", [] (const juce::File& f)
-          { return makePackage (f, { { "sub/global.conf", "x" } }); } },
+          { return makePackage (f, { { "sub/global.conf", "x" } }); }, nullptr },
         { "empty file", [] (const juce::File& f)
-          { f.create(); return f; } },
+          { f.create(); return f; }, nullptr },
         { "not a ZIP", [] (const juce::File& f)
-          { f.replaceWithText ("just text, no archive"); return f; } },
-        { "../x", withExtra ("../x") },
-        { "/tmp/x", withExtra ("/tmp/lustre-escape-x") },
-        { "~/x", withExtra ("~/x") },
-        { "..\\x", withExtra ("..\\x") },
-        { "a/../../x", withExtra ("a/../../x") },
-        { "C:/x", withExtra ("C:/x") },
+          { f.replaceWithText ("just text, no archive"); return f; }, nullptr },
+        { "../x", withExtra ("../x"), unsafeName },
+        { "/tmp/x", withExtra ("/tmp/lustre-escape-x"), unsafeName },
+        { "~/x", withExtra ("~/x"), unsafeName },
+        { "..\\x", withExtra ("..\\x"), unsafeName },
+        { "a/../../x", withExtra ("a/../../x"), unsafeName },
+        { "C:/x", withExtra ("C:/x"), unsafeName },
+        { "a name of 513 characters", withExtra (juce::String::repeatedString ("n", 513)), unsafeName },
+        { "a name 33 levels deep", withExtra (juce::String::repeatedString ("a/", 33) + "x"), unsafeName },
         { "symlink entry", [this] (const juce::File& f)
           {
               const auto source = home.getChildFile ("source");
@@ -125,7 +129,8 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
               juce::FileOutputStream out (f);
               builder.writeToStream (out, nullptr);
               return f;
-          } },
+          },
+          "It holds a link." },
         { "over the size cap", [] (const juce::File& f)
           {
               juce::ZipFile::Builder builder;
@@ -135,9 +140,11 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
               juce::FileOutputStream out (f);
               builder.writeToStream (out, nullptr);
               return f;
-          } },
+          },
+          "Its files would take more than 4 KB." },
         { "over the entry cap", [] (const juce::File& f)
-          { return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } }); } },
+          { return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } }); },
+          "It holds more than 3 files." },
     };
 
     const auto homeBefore = readTree (home);
@@ -152,6 +159,9 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
 
         EXPECT_FALSE (result.succeeded);
         EXPECT_EQ (result.title, "Invalid local data package");
+        const juce::String reason = c.reason != nullptr ? juce::String (c.reason) + " " : juce::String();
+        EXPECT_EQ (result.message, "The file doesn't appear to be a valid local data package. " + reason
+                                       + "Only packages created via the export function can be imported.");
         EXPECT_EQ (readTree (data), dataBefore);
         EXPECT_EQ (readTree (home), others);
         EXPECT_FALSE (LocalDataManager::getPreviousDataFolder().exists());
