@@ -171,8 +171,17 @@ namespace
         juce::FileOutputStream out (target);
         if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
             return false;   // a repeated entry replaces the earlier one instead of appending
-        const auto copied = out.writeFromInputStream (*in, declared);
-        if (copied != declared || ! in->isExhausted())
+        juce::int64 written = 0;
+        char buffer[16384];
+        while (written < declared)
+        {
+            const auto read = in->read (buffer, (int) juce::jmin ((juce::int64) sizeof (buffer), declared - written));
+            if (read <= 0 || ! out.write (buffer, (size_t) read))
+                return false;
+            written += read;
+        }
+        // Complete when exactly the declared bytes were written and the stream has no more.
+        if (in->read (buffer, 1) != 0)
             return false;
         out.flush();
         return out.getStatus().wasOk();

@@ -261,3 +261,92 @@ TEST_F (LocalDataTest, AHugeDeepNameIsRefusedWhilePlanningInBoundedTimeAndMemory
     EXPECT_EQ (readTree (data), dataBefore);
     EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
 }
+
+namespace
+{
+// A ZIP of stored and deflated entries written byte by byte, as other ZIP tools write
+// them: Python's zipfile, for one, deflates an empty file into the two bytes 03 00.
+struct RawEntry
+{
+    juce::String name;
+    juce::MemoryBlock data;   // as stored in the archive
+    juce::uint32 uncompressedSize, crc;
+    int method;   // 0 stored, 8 deflated
+};
+
+juce::File writeRawZip (const juce::File& file, const std::vector<RawEntry>& entries)
+{
+    juce::MemoryOutputStream zip;
+    juce::MemoryOutputStream directory;
+    for (const auto& e : entries)
+    {
+        const auto offset = (juce::uint32) zip.getPosition();
+        const auto nameBytes = (short) e.name.getNumBytesAsUTF8();
+        const auto header = [&] (juce::OutputStream& out, bool central)
+        {
+            out.writeInt (central ? 0x02014b50 : 0x04034b50);
+            if (central)
+                out.writeShort (20);   // made by
+            out.writeShort (20);   // version needed
+            out.writeShort (0);   // flags
+            out.writeShort ((short) e.method);
+            out.writeInt (0);   // time and date
+            out.writeInt ((int) e.crc);
+            out.writeInt ((int) e.data.getSize());
+            out.writeInt ((int) e.uncompressedSize);
+            out.writeShort (nameBytes);
+            out.writeShort (0);   // extra field
+            if (central)
+            {
+                out.writeShort (0);   // comment
+                out.writeShort (0);   // disk
+                out.writeShort (0);   // internal attributes
+                out.writeInt (0);   // external attributes
+                out.writeInt ((int) offset);
+            }
+            out.write (e.name.toRawUTF8(), (size_t) nameBytes);
+        };
+        header (zip, false);
+        zip << e.data;
+        header (directory, true);
+    }
+    const auto directoryStart = (juce::uint32) zip.getPosition();
+    zip << directory.getMemoryBlock();
+    zip.writeInt (0x06054b50);
+    zip.writeShort (0);
+    zip.writeShort (0);
+    zip.writeShort ((short) entries.size());
+    zip.writeShort ((short) entries.size());
+    zip.writeInt ((int) directory.getDataSize());
+    zip.writeInt ((int) directoryStart);
+    zip.writeShort (0);
+    EXPECT_TRUE (file.replaceWithData (zip.getData(), zip.getDataSize()));
+    return file;
+}
+
+RawEntry storedEntry (const juce::String& name, const juce::String& text)
+{
+    juce::MemoryBlock data (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::uint32 sum = 0xffffffff;
+    for (size_t i = 0; i < data.getSize(); ++i)
+    {
+        sum ^= (juce::uint8) data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            sum = (sum >> 1) ^ (0xedb88320 & (0u - (sum & 1)));
+    }
+    return { name, data, (juce::uint32) data.getSize(), ~sum, 0 };
+}
+}   // namespace
+
+TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
+{
+    const unsigned char emptyDeflate[] = { 0x03, 0x00 };
+    const auto package = writeRawZip (home.getChildFile ("python.zip"),
+                                      { storedEntry ("global.conf", "<g/>"),
+                                        { "presets/empty.txt", juce::MemoryBlock (emptyDeflate, sizeof (emptyDeflate)), 0, 0, 8 } });
+
+    const auto result = LocalDataManager::importLocalData (package);
+
+    EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
+    EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" }, { "presets/empty.txt", "" } }));
+}
