@@ -2,6 +2,7 @@
 
 #include "params/MakerData.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,18 @@ namespace
         return failure ("Invalid local data package",
                         "The file doesn't appear to be a valid local data package. " + (reason.isEmpty() ? juce::String() : reason + " ")
                             + "Only packages created via the export function can be imported.");
+    }
+
+    // One sync of the file system that holds the folder: everything written into it
+    // reaches the disk together, instead of one sync per file.
+    bool syncFileSystemOf (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const auto synced = ::syncfs (fd) == 0;
+        ::close (fd);
+        return synced;
     }
 
     // Every regular file under the folder, walked without following links, so a link
@@ -153,7 +166,8 @@ namespace
     }
 
     // Copies exactly the entry's declared size: a stream that yields more than the
-    // archive declared is refused, so the size cap holds for what is written.
+    // archive declared is refused, so the size cap holds for what is written. Nothing
+    // is synced here; the whole folder is made durable once before it is swapped in.
     bool unpackEntry (juce::ZipFile& zip, const PackageEntry& entry, const juce::File& folder)
     {
         const auto target = folder.getChildFile (entry.relativePath);
@@ -167,10 +181,15 @@ namespace
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (entry.index));
         if (in == nullptr)
             return false;
+        // A repeated entry replaces the earlier one instead of appending to it.
+        if (target.exists() && ! target.deleteFile())
+            return false;
+
+        // Unbuffered, so every write reports its own failure.
+        juce::FileOutputStream out (target, 0);
+        if (! out.openedOk())
+            return false;
         const auto declared = zip.getEntry (entry.index)->uncompressedSize;
-        juce::FileOutputStream out (target);
-        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
-            return false;   // a repeated entry replaces the earlier one instead of appending
         juce::int64 written = 0;
         char buffer[16384];
         while (written < declared)
@@ -181,10 +200,7 @@ namespace
             written += read;
         }
         // Complete when exactly the declared bytes were written and the stream has no more.
-        if (in->read (buffer, 1) != 0)
-            return false;
-        out.flush();
-        return out.getStatus().wasOk();
+        return in->read (buffer, 1) == 0;
     }
 
     bool unpackPackage (juce::ZipFile& zip, const juce::Array<PackageEntry>& plan, const juce::File& folder)
@@ -294,6 +310,8 @@ Result importLocalData (const juce::File& package, PackageLimits limits)
     Result result;
     if (! unpackPackage (zip, plan, temporary))
         result = failure ("Opening file failed", "Failed to unzip the provided file.");
+    else if (! syncFileSystemOf (temporary))
+        result = failure ("Local data import failed", "The new local data could not be written to disk. Nothing was changed.");
     else
         result = swapIn (temporary);
 
