@@ -24,6 +24,16 @@ namespace
                             + "Only packages created via the export function can be imported.");
     }
 
+    // A plain file, never followed through a link: a named pipe or a device would
+    // block or never end when opened and read.
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+
     // One sync of the file system that holds the folder: everything written into it
     // reaches the disk together, instead of one sync per file.
     bool syncFileSystemOf (const juce::File& folder)
@@ -46,7 +56,7 @@ namespace
                 continue;
             if (child.isDirectory())
                 collectFiles (child, found);
-            else if (child.existsAsFile())
+            else if (isRegularFile (child))
                 found.add (child);
         }
     }

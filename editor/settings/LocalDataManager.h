@@ -28,7 +28,7 @@ juce::File getPreviousDataFolder();
 /** Writes every regular file under the data folder into the package, stored by its
     relative path. The package is built in a temporary file beside the target and only
     replaces the target once it is complete, so a failed export keeps the old file.
-    Symbolic links are skipped. */
+    Symbolic links and special files (pipes, sockets, devices) are skipped. */
 Result exportLocalData (const juce::File& target);
 
 // Limits of an importable package: far above what the maker's plug-ins keep, low

@@ -7,7 +7,9 @@
 
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -349,4 +351,25 @@ TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
 
     EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
     EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" }, { "presets/empty.txt", "" } }));
+}
+
+TEST_F (LocalDataTest, ExportSkipsANamedPipeWithoutOpeningIt)
+{
+    const auto pipe = data.getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto target = home.getChildFile ("out.zip");
+
+    LocalDataManager::Result result;
+    const auto outcome = BoundedRun::run ([&]
+                                          { result = LocalDataManager::exportLocalData (target); });
+    if (! outcome.finished)
+    {
+        // Let a reader blocked in open() go: a writer that comes and leaves at once.
+        const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close (writer);
+    }
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_EQ (entryNames (target), juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml" }));
 }
