@@ -2,6 +2,8 @@
 
 #include "params/MakerData.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,18 @@ namespace
         {
         };
         return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+
+    // The file the chosen path names, with every link resolved once; the package is
+    // then judged and read by this path only.
+    juce::File resolveChosenFile (const juce::File& chosen)
+    {
+        char* resolved = ::realpath (chosen.getFullPathName().toRawUTF8(), nullptr);
+        if (resolved == nullptr)
+            return {};
+        const juce::File file (juce::String::fromUTF8 (resolved));
+        std::free (resolved);
+        return file;
     }
 
     // One sync of the file system that holds the folder: everything written into it
@@ -301,9 +315,10 @@ Result exportLocalData (const juce::File& target)
     return success ("Local data export complete", "The local data package has been exported.");
 }
 
-Result importLocalData (const juce::File& package, PackageLimits limits)
+Result importLocalData (const juce::File& chosen, PackageLimits limits)
 {
-    if (! package.existsAsFile() || package.isSymbolicLink())
+    const auto package = resolveChosenFile (chosen);
+    if (package == juce::File() || ! isRegularFile (package))
         return invalidPackage();
 
     juce::ZipFile zip (package);

@@ -373,3 +373,45 @@ TEST_F (LocalDataTest, ExportSkipsANamedPipeWithoutOpeningIt)
     EXPECT_TRUE (result.succeeded) << result.message;
     EXPECT_EQ (entryNames (target), juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml" }));
 }
+
+TEST_F (LocalDataTest, APackageChosenThroughALinkIsReadFromItsTarget)
+{
+    const auto package = home.getChildFile ("real/package.zip");
+    ASSERT_TRUE (package.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (LocalDataManager::exportLocalData (package).succeeded);
+    const auto link = home.getChildFile ("Desktop/link.zip");
+    ASSERT_TRUE (link.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (package.createSymbolicLink (link, true));
+    const auto chain = home.getChildFile ("chain.zip");
+    ASSERT_TRUE (link.createSymbolicLink (chain, true));
+    data.getChildFile ("VBK KEL LustreEQ.conf").replaceWithText ("changed");
+
+    for (const auto& chosen : { link, chain })
+    {
+        const auto result = LocalDataManager::importLocalData (chosen);
+        EXPECT_TRUE (result.succeeded) << result.message;
+        EXPECT_EQ (readTree (data), original);
+    }
+    EXPECT_TRUE (link.isSymbolicLink());
+}
+
+TEST_F (LocalDataTest, APipeChosenDirectlyOrThroughALinkIsRefusedWithoutOpeningIt)
+{
+    const auto pipe = home.getChildFile ("pipe.zip");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = home.getChildFile ("link.zip");
+    ASSERT_TRUE (pipe.createSymbolicLink (link, true));
+
+    for (const auto& chosen : { pipe, link })
+    {
+        LocalDataManager::Result result;
+        const auto outcome = BoundedRun::run ([&]
+                                              { result = LocalDataManager::importLocalData (chosen); });
+        if (! outcome.finished)
+            if (const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                ::close (writer);
+        ASSERT_TRUE (outcome.finished);
+        EXPECT_EQ (result.title, "Invalid local data package");
+        EXPECT_EQ (readTree (data), original);
+    }
+}
