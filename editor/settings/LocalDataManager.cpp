@@ -236,27 +236,40 @@ namespace
     }
 
     // The unpacked folder takes the data folder's place; the data folder becomes ".old".
+    // The ".old" of the import before is only set aside until the new data is in place,
+    // so every failure leaves the folders as they were.
     Result swapIn (const juce::File& unpacked)
     {
         const auto data = getDataFolder();
         const auto previous = getPreviousDataFolder();
-        if (previous.exists() && ! previous.deleteRecursively())
-            return failure ("Local data import failed",
-                            "The previous local data in " + previous.getFullPathName() + " could not be removed. Nothing was changed.");
+        const auto setAside = previous.getSiblingFile (previous.getFileName() + ".replaced");
+        const auto importFailed = [] (const juce::String& message) { return failure ("Local data import failed", message); };
+
+        setAside.deleteRecursively();
+        const auto hadPrevious = previous.exists();
+        if (hadPrevious && ! previous.moveFileTo (setAside))
+            return importFailed ("The previous local data in " + previous.getFullPathName() + " could not be moved aside. Nothing was changed.");
+        // The set-aside backup goes back; when it cannot, the message says where it is.
+        const auto restorePrevious = [&] (const juce::String& message)
+        {
+            if (! hadPrevious || setAside.moveFileTo (previous))
+                return importFailed (message);
+            return importFailed (message + " The local data of the import before is kept in " + setAside.getFullPathName() + ".");
+        };
 
         const auto hadData = data.exists();
         if (hadData && ! data.moveFileTo (previous))
-            return failure ("Local data import failed", "The local data folder could not be moved aside. Nothing was changed.");
+            return restorePrevious ("The local data folder could not be moved aside. Nothing was changed.");
 
         if (! unpacked.moveFileTo (data))
         {
-            const auto restored = ! hadData || previous.moveFileTo (data);
-            return failure ("Local data import failed",
-                            restored ? juce::String ("The new local data could not be put in place. The previous local data was restored.")
-                                     : "The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
-                                           + previous.getFullPathName() + ".");
+            if (hadData && ! previous.moveFileTo (data))
+                return importFailed ("The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
+                                     + previous.getFullPathName() + ".");
+            return restorePrevious ("The new local data could not be put in place. The previous local data was restored.");
         }
 
+        setAside.deleteRecursively();
         return success ("Local data import complete",
                         "The local data package has been imported. The previous local data is kept in " + previous.getFullPathName() + ".");
     }
