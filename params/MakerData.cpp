@@ -2,6 +2,8 @@
 
 #include "params/XmlNestingCheck.h"
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace
@@ -66,7 +68,12 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    if (declaresDoctypeOrEntity (text) || ! xmlNestsWithin (text, maxNestingDepth))
+    return parseXmlText (text, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text, int maxAttributes, int maxValueLength)
+{
+    if (declaresDoctypeOrEntity (text) || ! xmlWithinLimits (text, { maxNestingDepth, maxAttributes, maxValueLength }))
         return nullptr;
     return juce::parseXML (text);
 }

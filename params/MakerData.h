@@ -36,6 +36,12 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // (see xmlNestsWithin): a crafted text gets the same refusal as a damaged one.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
+// parseXmlText for a text that must stay small in what it carries: more than
+// maxAttributes attributes in all, or one value longer than maxValueLength
+// characters, is refused in the same pass before parsing (JUCE's parser enters every
+// attribute name into its process-wide string pool, one sorted insertion each).
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text, int maxAttributes, int maxValueLength);
+
 // Files read by readXmlFile (the product settings file, "global.conf") larger than
 // this are refused unread, like a file that does not parse. The largest file the
 // product writes itself, every user preset slot holding long texts under every

@@ -50,8 +50,8 @@ bool skipConstruct (Pointer& p, const char* prefix, const char* terminator) noex
 class NestingScanner
 {
 public:
-    NestingScanner (const juce::String& text, int maxDepth) noexcept
-        : p (text.getCharPointer()), limit (maxDepth)
+    NestingScanner (const juce::String& text, const XmlTextLimits& limitsToUse) noexcept
+        : p (text.getCharPointer()), limits (limitsToUse)
     {
     }
 
@@ -122,7 +122,7 @@ private:
 
     bool readAttribute() noexcept
     {
-        if (! isNameChar (*p))
+        if (! isNameChar (*p) || ++attributes > limits.maxAttributes)
             return false;
         skipName();
         if (! skipSpaceAndMarkup() || *p != '=')
@@ -139,7 +139,8 @@ private:
         if (quote != '"' && quote != '\'')
             return false;
 
-        for (++p;;)
+        ++p;
+        for (int length = 0;; ++length)
         {
             const auto c = *p;
             if (c == 0)
@@ -147,6 +148,8 @@ private:
             ++p;
             if (c == quote)
                 return true;
+            if (length >= limits.maxValueLength)
+                return false;   // one character more than a value may have
             if (c == '&' && ! readReference())
                 return false;
         }
@@ -189,7 +192,7 @@ private:
     bool readContent() noexcept
     {
         int depth = 1;
-        if (depth > limit)
+        if (depth > limits.maxDepth)
             return false;
 
         for (;;)
@@ -228,7 +231,7 @@ private:
             else
             {
                 bool opens = false;
-                if (! readStartTag (opens) || (opens && ++depth > limit))
+                if (! readStartTag (opens) || (opens && ++depth > limits.maxDepth))
                     return false;
             }
 
@@ -238,11 +241,17 @@ private:
     }
 
     Pointer p;
-    const int limit;
+    const XmlTextLimits limits;
+    int attributes = 0;
 };
 }   // namespace
 
 bool xmlNestsWithin (const juce::String& text, int maxDepth)
 {
-    return NestingScanner (text, maxDepth).run();
+    return xmlWithinLimits (text, { maxDepth });
+}
+
+bool xmlWithinLimits (const juce::String& text, const XmlTextLimits& limits)
+{
+    return NestingScanner (text, limits).run();
 }

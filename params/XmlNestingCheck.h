@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 // Whether a text may be handed to JUCE's XML parser, which recurses once per
 // nesting level and would overflow the stack on a deep enough text.
 //
@@ -17,3 +19,16 @@
 // True when the text is read through to the end of its root element and no
 // element nests deeper than maxDepth.
 bool xmlNestsWithin (const juce::String& text, int maxDepth);
+
+// Bounds on what the elements of a text carry, read in the same pass.
+struct XmlTextLimits
+{
+    int maxDepth;
+    // Attributes of all elements together.
+    int maxAttributes = std::numeric_limits<int>::max();
+    // Characters of one attribute value as the parser gives it (a reference counts as one).
+    int maxValueLength = std::numeric_limits<int>::max();
+};
+
+// xmlNestsWithin, and no more attributes or no longer values than the limits allow.
+bool xmlWithinLimits (const juce::String& text, const XmlTextLimits& limits);

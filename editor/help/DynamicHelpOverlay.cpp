@@ -19,25 +19,28 @@ juce::var parseEmbeddedJson (const char* name)
 }
 
 // JSON nested deeper than any help file needs: refused before parsing, so a hostile
-// file cannot exhaust the stack of the recursive parser.
+// file cannot exhaust the stack of the recursive parser. Strings are skipped the way
+// JUCE's parser reads them: opened by either quote kind, closed only by the same
+// kind, a backslash taking the next character with it.
 bool nestsDeeperThan (const juce::String& text, int limit)
 {
     int depth = 0;
-    bool inString = false, escaped = false;
+    juce::juce_wchar openQuote = 0;
+    bool escaped = false;
 
     for (auto c : text)
     {
-        if (inString)
+        if (openQuote != 0)
         {
             if (escaped)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
-            else if (c == '"')
-                inString = false;
+            else if (c == openQuote)
+                openQuote = 0;
         }
-        else if (c == '"')
-            inString = true;
+        else if (c == '"' || c == '\'')
+            openQuote = c;
         else if (c == '{' || c == '[')
         {
             if (++depth > limit)

@@ -2,6 +2,9 @@
 
 #include "params/MakerData.h"
 
+#include <cstdlib>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +18,46 @@ namespace
     Result failure (const juce::String& title, const juce::String& message) { return { false, title, message }; }
     Result success (const juce::String& title, const juce::String& message) { return { true, title, message }; }
 
-    Result invalidPackage()
+    // The reason, when there is one to tell, is the second sentence.
+    Result invalidPackage (const juce::String& reason = {})
     {
         return failure ("Invalid local data package",
-                        "The file doesn't appear to be a valid local data package. Only packages created via the "
-                        "export function can be imported.");
+                        "The file doesn't appear to be a valid local data package. " + (reason.isEmpty() ? juce::String() : reason + " ")
+                            + "Only packages created via the export function can be imported.");
+    }
+
+    // A plain file, never followed through a link: a named pipe or a device would
+    // block or never end when opened and read.
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info
+        {
+        };
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+
+    // The file the chosen path names, with every link resolved once; the package is
+    // then judged and read by this path only.
+    juce::File resolveChosenFile (const juce::File& chosen)
+    {
+        char* resolved = ::realpath (chosen.getFullPathName().toRawUTF8(), nullptr);
+        if (resolved == nullptr)
+            return {};
+        const juce::File file (juce::String::fromUTF8 (resolved));
+        std::free (resolved);
+        return file;
+    }
+
+    // One sync of the file system that holds the folder: everything written into it
+    // reaches the disk together, instead of one sync per file.
+    bool syncFileSystemOf (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const auto synced = ::syncfs (fd) == 0;
+        ::close (fd);
+        return synced;
     }
 
     // Every regular file under the folder, walked without following links, so a link
@@ -32,7 +70,7 @@ namespace
                 continue;
             if (child.isDirectory())
                 collectFiles (child, found);
-            else if (child.existsAsFile())
+            else if (isRegularFile (child))
                 found.add (child);
         }
     }
@@ -83,28 +121,67 @@ namespace
         bool isFolder;
     };
 
-    // Checks the whole archive before anything is unpacked; returns the entries to
-    // write, or nothing when the package must be refused.
-    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan)
-    {
-        const auto count = zip.getNumEntries();
-        if (count <= 0 || count > limits.maxEntries)
-            return false;
+    // A name longer or deeper than this is refused before any path is built from it
+    // (JUCE's path checks walk a path once per level). The maker's plug-ins keep their
+    // files at most a few levels down under short names.
+    constexpr int maxEntryNameLength = 512;
+    constexpr int maxEntryNameDepth = 32;
 
+    bool isPlausibleEntryName (const juce::String& name)
+    {
+        if (name.length() > maxEntryNameLength)
+            return false;
+        int separators = 0;
+        for (auto c : name)
+            if ((c == '/' || c == '\\') && ++separators >= maxEntryNameDepth)
+                return false;
+        return true;
+    }
+
+    // A cap in the largest whole unit ("256 MB", not "256.0 MB").
+    juce::String describeWholeSize (juce::int64 bytes)
+    {
+        for (const auto& [unit, size] : { std::pair { "GB", 1ll << 30 }, { "MB", 1ll << 20 }, { "KB", 1ll << 10 } })
+            if (bytes >= size && bytes % size == 0)
+                return juce::String (bytes / size) + " " + unit;
+        return juce::String (bytes) + " bytes";
+    }
+
+    // Checks the whole archive before anything is unpacked; returns the entries to
+    // write, or nothing when the package must be refused, with the reason when there
+    // is one to tell beyond "not a package of this product".
+    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan, juce::String& reason)
+    {
+        const auto refuse = [&reason] (const juce::String& why)
+        {
+            reason = why;
+            return false;
+        };
+        const auto count = zip.getNumEntries();
+        if (count <= 0)
+            return false;
+        if (count > limits.maxEntries)
+            return refuse ("It holds more than " + juce::String (limits.maxEntries) + " files.");
+
+        const auto unsafeName = "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
         juce::int64 totalBytes = 0;
         bool hasMarker = false;
         for (int i = 0; i < count; ++i)
         {
             const auto* entry = zip.getEntry (i);
-            if (entry == nullptr || entry->isSymbolicLink)
+            if (entry == nullptr)
                 return false;
+            if (entry->isSymbolicLink)
+                return refuse ("It holds a link.");
+            if (! isPlausibleEntryName (entry->filename))
+                return refuse (unsafeName);
             const auto isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
             const auto relative = sanitiseEntryName (entry->filename);
             if (relative.isEmpty())
-                return false;
+                return refuse (unsafeName);
             totalBytes += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
             if (totalBytes > limits.maxBytes)
-                return false;
+                return refuse ("Its files would take more than " + describeWholeSize (limits.maxBytes) + ".");
             if (! isFolder && relative == topLevelMarker)
                 hasMarker = true;
             plan.add ({ i, relative, isFolder });
@@ -113,7 +190,8 @@ namespace
     }
 
     // Copies exactly the entry's declared size: a stream that yields more than the
-    // archive declared is refused, so the size cap holds for what is written.
+    // archive declared is refused, so the size cap holds for what is written. Nothing
+    // is synced here; the whole folder is made durable once before it is swapped in.
     bool unpackEntry (juce::ZipFile& zip, const PackageEntry& entry, const juce::File& folder)
     {
         const auto target = folder.getChildFile (entry.relativePath);
@@ -127,15 +205,26 @@ namespace
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (entry.index));
         if (in == nullptr)
             return false;
-        const auto declared = zip.getEntry (entry.index)->uncompressedSize;
-        juce::FileOutputStream out (target);
-        if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk())
-            return false;   // a repeated entry replaces the earlier one instead of appending
-        const auto copied = out.writeFromInputStream (*in, declared);
-        if (copied != declared || ! in->isExhausted())
+        // A repeated entry replaces the earlier one instead of appending to it.
+        if (target.exists() && ! target.deleteFile())
             return false;
-        out.flush();
-        return out.getStatus().wasOk();
+
+        // Unbuffered, so every write reports its own failure.
+        juce::FileOutputStream out (target, 0);
+        if (! out.openedOk())
+            return false;
+        const auto declared = zip.getEntry (entry.index)->uncompressedSize;
+        juce::int64 written = 0;
+        char buffer[16384];
+        while (written < declared)
+        {
+            const auto read = in->read (buffer, (int) juce::jmin ((juce::int64) sizeof (buffer), declared - written));
+            if (read <= 0 || ! out.write (buffer, (size_t) read))
+                return false;
+            written += read;
+        }
+        // Complete when exactly the declared bytes were written and the stream has no more.
+        return in->read (buffer, 1) == 0;
     }
 
     bool unpackPackage (juce::ZipFile& zip, const juce::Array<PackageEntry>& plan, const juce::File& folder)
@@ -147,27 +236,40 @@ namespace
     }
 
     // The unpacked folder takes the data folder's place; the data folder becomes ".old".
+    // The ".old" of the import before is only set aside until the new data is in place,
+    // so every failure leaves the folders as they were.
     Result swapIn (const juce::File& unpacked)
     {
         const auto data = getDataFolder();
         const auto previous = getPreviousDataFolder();
-        if (previous.exists() && ! previous.deleteRecursively())
-            return failure ("Local data import failed",
-                            "The previous local data in " + previous.getFullPathName() + " could not be removed. Nothing was changed.");
+        const auto setAside = previous.getSiblingFile (previous.getFileName() + ".replaced");
+        const auto importFailed = [] (const juce::String& message) { return failure ("Local data import failed", message); };
+
+        setAside.deleteRecursively();
+        const auto hadPrevious = previous.exists();
+        if (hadPrevious && ! previous.moveFileTo (setAside))
+            return importFailed ("The previous local data in " + previous.getFullPathName() + " could not be moved aside. Nothing was changed.");
+        // The set-aside backup goes back; when it cannot, the message says where it is.
+        const auto restorePrevious = [&] (const juce::String& message)
+        {
+            if (! hadPrevious || setAside.moveFileTo (previous))
+                return importFailed (message);
+            return importFailed (message + " The local data of the import before is kept in " + setAside.getFullPathName() + ".");
+        };
 
         const auto hadData = data.exists();
         if (hadData && ! data.moveFileTo (previous))
-            return failure ("Local data import failed", "The local data folder could not be moved aside. Nothing was changed.");
+            return restorePrevious ("The local data folder could not be moved aside. Nothing was changed.");
 
         if (! unpacked.moveFileTo (data))
         {
-            const auto restored = ! hadData || previous.moveFileTo (data);
-            return failure ("Local data import failed",
-                            restored ? juce::String ("The new local data could not be put in place. The previous local data was restored.")
-                                     : "The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
-                                           + previous.getFullPathName() + ".");
+            if (hadData && ! previous.moveFileTo (data))
+                return importFailed ("The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
+                                     + previous.getFullPathName() + ".");
+            return restorePrevious ("The new local data could not be put in place. The previous local data was restored.");
         }
 
+        setAside.deleteRecursively();
         return success ("Local data import complete",
                         "The local data package has been imported. The previous local data is kept in " + previous.getFullPathName() + ".");
     }
@@ -226,15 +328,17 @@ Result exportLocalData (const juce::File& target)
     return success ("Local data export complete", "The local data package has been exported.");
 }
 
-Result importLocalData (const juce::File& package, PackageLimits limits)
+Result importLocalData (const juce::File& chosen, PackageLimits limits)
 {
-    if (! package.existsAsFile() || package.isSymbolicLink())
+    const auto package = resolveChosenFile (chosen);
+    if (package == juce::File() || ! isRegularFile (package))
         return invalidPackage();
 
     juce::ZipFile zip (package);
     juce::Array<PackageEntry> plan;
-    if (! planPackage (zip, limits, plan))
-        return invalidPackage();
+    juce::String reason;
+    if (! planPackage (zip, limits, plan, reason))
+        return invalidPackage (reason);
 
     const auto temporary = getTemporaryFolder();
     temporary.deleteRecursively();
@@ -244,6 +348,8 @@ Result importLocalData (const juce::File& package, PackageLimits limits)
     Result result;
     if (! unpackPackage (zip, plan, temporary))
         result = failure ("Opening file failed", "Failed to unzip the provided file.");
+    else if (! syncFileSystemOf (temporary))
+        result = failure ("Local data import failed", "The new local data could not be written to disk. Nothing was changed.");
     else
         result = swapIn (temporary);
 

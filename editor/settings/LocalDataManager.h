@@ -28,7 +28,7 @@ juce::File getPreviousDataFolder();
 /** Writes every regular file under the data folder into the package, stored by its
     relative path. The package is built in a temporary file beside the target and only
     replaces the target once it is complete, so a failed export keeps the old file.
-    Symbolic links are skipped. */
+    Symbolic links and special files (pipes, sockets, devices) are skipped. */
 Result exportLocalData (const juce::File& target);
 
 // Limits of an importable package: far above what the maker's plug-ins keep, low
@@ -42,11 +42,14 @@ struct PackageLimits
     juce::int64 maxBytes = maxPackageBytes;   // declared sizes of all entries together
 };
 
-/** Checks the whole package before anything is written (relative names only, no
-    links, bounded entry count and size, a top-level "global.conf"), unpacks it into a
-    fresh temporary folder, then swaps it in: the previous ".old" goes, the data folder
-    becomes ".old", the temporary folder becomes the data folder. When the swap fails
-    the old folder is put back. */
+/** Checks the whole package before anything is written (relative names of bounded
+    length and depth only, no links, bounded entry count and size, a top-level
+    "global.conf"; a refusal says why when there is more to say than "not a package"),
+    unpacks it into a fresh temporary folder, makes that durable with one sync, then
+    swaps it in: the data folder becomes ".old", the temporary folder becomes the data
+    folder, and only then does the ".old" of the import before go. When the swap
+    fails the folders are put back as they were. A package chosen through a link is
+    read from the file the link resolves to. */
 Result importLocalData (const juce::File& package, PackageLimits limits = {});
 
 /** Removes the data folder together with its ".old" and ".temp" siblings. */

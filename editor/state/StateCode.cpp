@@ -1,5 +1,6 @@
 #include "editor/state/StateCode.h"
 
+#include "params/MakerData.h"
 #include "params/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 
@@ -66,7 +67,9 @@ std::unique_ptr<juce::XmlElement> StateCode::extractStateCodeElement (const juce
     if (code.isEmpty())
         return nullptr;
 
-    auto element = juce::parseXML (cutAfterLastEnd (code));
+    // The guarded reader: a pasted text may be crafted to nest deep enough to
+    // overflow the parser's stack, to declare entities or to carry far more than a code.
+    auto element = parseXmlText (cutAfterLastEnd (code), maximumCodeAttributes, maximumCodeValueLength);
     if (element == nullptr || ! (element->hasTagName (tag) || element->hasTagName (getPaidEditionTag())))
         return nullptr;
 

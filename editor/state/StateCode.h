@@ -22,6 +22,14 @@ constexpr const char* presetNameAttribute = "_preset_name";
 // A pasted text longer than this is not looked at: no code comes near it.
 constexpr int maximumPastedLength = 1 << 20;
 
+// What a pasted code may carry. A code of this product holds one attribute per
+// stored parameter and per data key and the preset name (about 130 in all), and its
+// longest value is a custom-model expression, which the engine takes up to 8192
+// bytes. Far above both, yet a crafted code can neither hold the message thread in
+// the parser nor store a text that every later state and code would carry.
+constexpr int maximumCodeAttributes = 1024;
+constexpr int maximumCodeValueLength = 16384;
+
 // The element written on a single line, without the XML declaration.
 juce::String writeSingleLine (const juce::XmlElement& element);
 

@@ -68,6 +68,22 @@ TEST (MakerDataTest, OutsideTextsAreRefusedBeforeParsing)
     }
 }
 
+TEST (MakerDataTest, AttributeCountAndValueLengthAreBoundedBeforeParsing)
+{
+    // Attributes count over every element; a reference is one character of its value.
+    const std::vector<std::tuple<const char*, juce::String, bool>> table {
+        { "three attributes", "<r a=\"1\" b=\"2\"><c d=\"3\"/></r>", true },
+        { "four attributes", "<r a=\"1\" b=\"2\"><c d=\"3\" e=\"4\"/></r>", false },
+        { "value of five characters", "<r a='12345'/>", true },
+        { "value of six characters", "<r a='123456'/>", false },
+        { "five references", "<r a=\"&amp;&lt;&#60;&#x3c;&quot;\"/>", true },
+        { "six references", "<r a=\"&amp;&lt;&#60;&#x3c;&quot;&gt;\"/>", false },
+        { "long text content is no attribute value", "<r a=\"1\">" + juce::String::repeatedString ("x", 100) + "</r>", true },
+    };
+    for (const auto& [what, text, accepted] : table)
+        EXPECT_EQ (parseXmlText (text, 3, 5) != nullptr, accepted) << what;
+}
+
 class MakerDataFileTest : public FreshHomeTest
 {
 };

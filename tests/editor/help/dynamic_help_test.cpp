@@ -376,7 +376,16 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
 
 TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
 {
-    for (const auto& text : { juce::String ("{\"help\": {"), juce::String::repeatedString ("[", 5000) })
+    const auto deep = juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000);
+    const juce::String damaged[] = {
+        "{\"help\": {",
+        juce::String::repeatedString ("[", 5000),
+        // A double quote inside single-quoted strings opens nothing: the levels between them count.
+        "['\"', " + deep + ", '\"']",
+        // An escaped quote ends no string.
+        "[\"\\\"\", " + deep + "]",
+    };
+    for (const auto& text : damaged)
     {
         writeUserHelpFile (text);
         HelpWindow help ({ 200, 200, 700, 300 });

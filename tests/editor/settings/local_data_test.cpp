@@ -1,12 +1,15 @@
 #include "editor/settings/LocalDataManager.h"
 #include "tests/editor/settings/local_data_support.h"
+#include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -87,9 +90,10 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
     {
         const char* what;
         std::function<juce::File (const juce::File&)> make;
+        const char* reason;   // the message's second sentence; null when there is none
     };
     const Files good { { "global.conf", "<g/>" } };
-    auto withExtra = [good] (const char* name)
+    auto withExtra = [good] (const juce::String& name)
     {
         return [good, name] (const juce::File& f)
         {
@@ -98,21 +102,24 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
             return makePackage (f, entries);
         };
     };
+    const auto unsafeName = "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
     const Case cases[] = {
         { "no global.conf", [] (const juce::File& f)
-          { return makePackage (f, { { "other.conf", "x" } }); } },
+          { return makePackage (f, { { "other.conf", "x" } }); }, nullptr },
         { "global.conf in a sub-folder", [] (const juce::File& f)
-          { return makePackage (f, { { "sub/global.conf", "x" } }); } },
+          { return makePackage (f, { { "sub/global.conf", "x" } }); }, nullptr },
         { "empty file", [] (const juce::File& f)
-          { f.create(); return f; } },
+          { f.create(); return f; }, nullptr },
         { "not a ZIP", [] (const juce::File& f)
-          { f.replaceWithText ("just text, no archive"); return f; } },
-        { "../x", withExtra ("../x") },
-        { "/tmp/x", withExtra ("/tmp/lustre-escape-x") },
-        { "~/x", withExtra ("~/x") },
-        { "..\\x", withExtra ("..\\x") },
-        { "a/../../x", withExtra ("a/../../x") },
-        { "C:/x", withExtra ("C:/x") },
+          { f.replaceWithText ("just text, no archive"); return f; }, nullptr },
+        { "../x", withExtra ("../x"), unsafeName },
+        { "/tmp/x", withExtra ("/tmp/lustre-escape-x"), unsafeName },
+        { "~/x", withExtra ("~/x"), unsafeName },
+        { "..\\x", withExtra ("..\\x"), unsafeName },
+        { "a/../../x", withExtra ("a/../../x"), unsafeName },
+        { "C:/x", withExtra ("C:/x"), unsafeName },
+        { "a name of 513 characters", withExtra (juce::String::repeatedString ("n", 513)), unsafeName },
+        { "a name 33 levels deep", withExtra (juce::String::repeatedString ("a/", 33) + "x"), unsafeName },
         { "symlink entry", [this] (const juce::File& f)
           {
               const auto source = home.getChildFile ("source");
@@ -124,7 +131,8 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
               juce::FileOutputStream out (f);
               builder.writeToStream (out, nullptr);
               return f;
-          } },
+          },
+          "It holds a link." },
         { "over the size cap", [] (const juce::File& f)
           {
               juce::ZipFile::Builder builder;
@@ -134,9 +142,11 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
               juce::FileOutputStream out (f);
               builder.writeToStream (out, nullptr);
               return f;
-          } },
+          },
+          "Its files would take more than 4 KB." },
         { "over the entry cap", [] (const juce::File& f)
-          { return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } }); } },
+          { return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } }); },
+          "It holds more than 3 files." },
     };
 
     const auto homeBefore = readTree (home);
@@ -151,6 +161,9 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
 
         EXPECT_FALSE (result.succeeded);
         EXPECT_EQ (result.title, "Invalid local data package");
+        const juce::String reason = c.reason != nullptr ? juce::String (c.reason) + " " : juce::String();
+        EXPECT_EQ (result.message, "The file doesn't appear to be a valid local data package. " + reason
+                                       + "Only packages created via the export function can be imported.");
         EXPECT_EQ (readTree (data), dataBefore);
         EXPECT_EQ (readTree (home), others);
         EXPECT_FALSE (LocalDataManager::getPreviousDataFolder().exists());
@@ -230,4 +243,175 @@ TEST_F (LocalDataTest, WriteCheckCreatesAMissingFolder)
     EXPECT_TRUE (LocalDataManager::ensureWritable().succeeded);
     EXPECT_TRUE (data.isDirectory());
     EXPECT_EQ (data.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST_F (LocalDataTest, AHugeDeepNameIsRefusedWhilePlanningInBoundedTimeAndMemory)
+{
+    // The name field's limit: "a/" 32,000 times and "x", beside a sound global.conf.
+    const auto package = makePackage (home.getChildFile ("deep.zip"),
+                                      { { "global.conf", "<g/>" }, { juce::String::repeatedString ("a/", 32000) + "x", "1" } });
+    ASSERT_EQ (entryNames (package).size(), 2);
+    const auto dataBefore = readTree (data);
+
+    LocalDataManager::Result result;
+    const auto outcome = BoundedRun::run ([&]
+                                          { result = LocalDataManager::importLocalData (package); });
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_EQ (result.title, "Invalid local data package");
+    EXPECT_TRUE (result.message.contains ("unsafe")) << result.message;
+    EXPECT_LT (outcome.peakGrowthBytes, 256ll << 20);
+    EXPECT_EQ (readTree (data), dataBefore);
+    EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
+}
+
+namespace
+{
+// A ZIP of stored and deflated entries written byte by byte, as other ZIP tools write
+// them: Python's zipfile, for one, deflates an empty file into the two bytes 03 00.
+struct RawEntry
+{
+    juce::String name;
+    juce::MemoryBlock data;   // as stored in the archive
+    juce::uint32 uncompressedSize, crc;
+    int method;   // 0 stored, 8 deflated
+};
+
+juce::File writeRawZip (const juce::File& file, const std::vector<RawEntry>& entries)
+{
+    juce::MemoryOutputStream zip;
+    juce::MemoryOutputStream directory;
+    for (const auto& e : entries)
+    {
+        const auto offset = (juce::uint32) zip.getPosition();
+        const auto nameBytes = (short) e.name.getNumBytesAsUTF8();
+        const auto header = [&] (juce::OutputStream& out, bool central)
+        {
+            out.writeInt (central ? 0x02014b50 : 0x04034b50);
+            if (central)
+                out.writeShort (20);   // made by
+            out.writeShort (20);   // version needed
+            out.writeShort (0);   // flags
+            out.writeShort ((short) e.method);
+            out.writeInt (0);   // time and date
+            out.writeInt ((int) e.crc);
+            out.writeInt ((int) e.data.getSize());
+            out.writeInt ((int) e.uncompressedSize);
+            out.writeShort (nameBytes);
+            out.writeShort (0);   // extra field
+            if (central)
+            {
+                out.writeShort (0);   // comment
+                out.writeShort (0);   // disk
+                out.writeShort (0);   // internal attributes
+                out.writeInt (0);   // external attributes
+                out.writeInt ((int) offset);
+            }
+            out.write (e.name.toRawUTF8(), (size_t) nameBytes);
+        };
+        header (zip, false);
+        zip << e.data;
+        header (directory, true);
+    }
+    const auto directoryStart = (juce::uint32) zip.getPosition();
+    zip << directory.getMemoryBlock();
+    zip.writeInt (0x06054b50);
+    zip.writeShort (0);
+    zip.writeShort (0);
+    zip.writeShort ((short) entries.size());
+    zip.writeShort ((short) entries.size());
+    zip.writeInt ((int) directory.getDataSize());
+    zip.writeInt ((int) directoryStart);
+    zip.writeShort (0);
+    EXPECT_TRUE (file.replaceWithData (zip.getData(), zip.getDataSize()));
+    return file;
+}
+
+RawEntry storedEntry (const juce::String& name, const juce::String& text)
+{
+    juce::MemoryBlock data (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::uint32 sum = 0xffffffff;
+    for (size_t i = 0; i < data.getSize(); ++i)
+    {
+        sum ^= (juce::uint8) data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            sum = (sum >> 1) ^ (0xedb88320 & (0u - (sum & 1)));
+    }
+    return { name, data, (juce::uint32) data.getSize(), ~sum, 0 };
+}
+}   // namespace
+
+TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
+{
+    const unsigned char emptyDeflate[] = { 0x03, 0x00 };
+    const auto package = writeRawZip (home.getChildFile ("python.zip"),
+                                      { storedEntry ("global.conf", "<g/>"),
+                                        { "presets/empty.txt", juce::MemoryBlock (emptyDeflate, sizeof (emptyDeflate)), 0, 0, 8 } });
+
+    const auto result = LocalDataManager::importLocalData (package);
+
+    EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
+    EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" }, { "presets/empty.txt", "" } }));
+}
+
+TEST_F (LocalDataTest, ExportSkipsANamedPipeWithoutOpeningIt)
+{
+    const auto pipe = data.getChildFile ("pipe");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto target = home.getChildFile ("out.zip");
+
+    LocalDataManager::Result result;
+    const auto outcome = BoundedRun::run ([&]
+                                          { result = LocalDataManager::exportLocalData (target); });
+    if (! outcome.finished)
+    {
+        // Let a reader blocked in open() go: a writer that comes and leaves at once.
+        const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close (writer);
+    }
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_EQ (entryNames (target), juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml" }));
+}
+
+TEST_F (LocalDataTest, APackageChosenThroughALinkIsReadFromItsTarget)
+{
+    const auto package = home.getChildFile ("real/package.zip");
+    ASSERT_TRUE (package.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (LocalDataManager::exportLocalData (package).succeeded);
+    const auto link = home.getChildFile ("Desktop/link.zip");
+    ASSERT_TRUE (link.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (package.createSymbolicLink (link, true));
+    const auto chain = home.getChildFile ("chain.zip");
+    ASSERT_TRUE (link.createSymbolicLink (chain, true));
+    data.getChildFile ("VBK KEL LustreEQ.conf").replaceWithText ("changed");
+
+    for (const auto& chosen : { link, chain })
+    {
+        const auto result = LocalDataManager::importLocalData (chosen);
+        EXPECT_TRUE (result.succeeded) << result.message;
+        EXPECT_EQ (readTree (data), original);
+    }
+    EXPECT_TRUE (link.isSymbolicLink());
+}
+
+TEST_F (LocalDataTest, APipeChosenDirectlyOrThroughALinkIsRefusedWithoutOpeningIt)
+{
+    const auto pipe = home.getChildFile ("pipe.zip");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = home.getChildFile ("link.zip");
+    ASSERT_TRUE (pipe.createSymbolicLink (link, true));
+
+    for (const auto& chosen : { pipe, link })
+    {
+        LocalDataManager::Result result;
+        const auto outcome = BoundedRun::run ([&]
+                                              { result = LocalDataManager::importLocalData (chosen); });
+        if (! outcome.finished)
+            if (const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                ::close (writer);
+        ASSERT_TRUE (outcome.finished);
+        EXPECT_EQ (result.title, "Invalid local data package");
+        EXPECT_EQ (readTree (data), original);
+    }
 }

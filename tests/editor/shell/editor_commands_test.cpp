@@ -228,6 +228,9 @@ TEST_F (EditorCommands, PasteTable)
 {
     const auto code = StateCode::makeStateCode (controller());
     const auto attributes = code.fromFirstOccurrenceOf ("<VBKKELLustreEQ", false, false);
+    juce::String junk;
+    for (int i = 0; i < 5000; ++i)
+        junk << " junk" << i << "=\"1\"";
 
     struct Case
     {
@@ -241,6 +244,17 @@ TEST_F (EditorCommands, PasteTable)
         { "maker's root", "<Vennbrook" + attributes, true },
         { "truncated", code.substring (0, code.length() - 20), false },
         { "plain text", "no code here", false },
+        // Outside text the parser must never see: it would overflow the stack or expand entities.
+        { "deep nesting", "<VBKKELLustreEQ>" + juce::String::repeatedString ("<a>", 40000), false },
+        { "DOCTYPE inside the code", "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false) + "><!DOCTYPE x></VBKKELLustreEQ>", false },
+        { "entity declarations inside the code",
+          "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false)
+              + "><!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\"><c v=\"&b;\"/></VBKKELLustreEQ>",
+          false },
+        // Far more than any code of this product carries.
+        { "thousands of junk attributes", code.replaceFirstOccurrenceOf ("/>", junk + "/>"), false },
+        { "an expression far beyond what the engine takes",
+          code.replaceFirstOccurrenceOf ("/>", " CUSTOM_MODEL_American_EXPRESSION=\"" + juce::String::repeatedString ("f+", 100000) + "\"/>"), false },
     };
 
     for (const auto& c : cases)
@@ -252,6 +266,7 @@ TEST_F (EditorCommands, PasteTable)
         EXPECT_EQ (value (0) != changed, c.applied) << c.what;
         EXPECT_EQ (controller().getUndoHistory().undoCount(), undoable + (c.applied ? 1 : 0)) << c.what;
         EXPECT_EQ (editor->getDialog(), nullptr) << c.what;
+        EXPECT_TRUE (controller().getDataString ("CUSTOM_MODEL_American_EXPRESSION").isEmpty()) << c.what;
     }
 }
 

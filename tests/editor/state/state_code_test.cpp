@@ -6,6 +6,7 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/support/BoundedRun.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,79 @@ TEST (StateCode, OversizedPasteIsNotRead)
 {
     const auto padding = juce::String::repeatedString ("x", StateCode::maximumPastedLength);
     EXPECT_EQ (StateCode::extractStateCodeElement (defaultCode() + padding), nullptr);
+}
+
+TEST (StateCode, TheFullestCodeOfThisProductIsReadWholeAndRoundTrips)
+{
+    // Every data key filled, the expression at the length the engine takes, escaped
+    // characters in the names, and a preset name: the most a real code carries.
+    VennbrookTemplateAudioProcessor processor;
+    auto& controller = processor.getParamController();
+    juce::XmlElement full (StateCode::getProductTag());
+    full.setAttribute (StateCode::presetNameAttribute, "Mix <2> & \"more\"");
+    controller.exportPresetXml (full);
+    const auto expression = juce::String::repeatedString ("g*(f+1)-", 1024);   // 8192 bytes
+    for (const auto& key : controller.getParamManager().getDataKeys())
+        full.setAttribute (key, key.endsWith ("_EXPRESSION") ? expression
+                                : key.endsWith ("_SNAPMAP")  ? juce::String ("30,40,60,85,120,175,250,350,500,700,1k")
+                                                             : juce::String ("Model 'A' & <B>"));
+    const auto code = StateCode::writeSingleLine (full);
+    RecordProperty ("codeBytes", code.getNumBytesAsUTF8());
+    RecordProperty ("codeAttributes", full.getNumAttributes());
+    EXPECT_LT (full.getNumAttributes() * 4, StateCode::maximumCodeAttributes);
+
+    const auto element = StateCode::extractStateCodeElement ("Here it is:\n" + code + "\nBye");
+    ASSERT_NE (element, nullptr);
+    EXPECT_TRUE (element->isEquivalentTo (&full, false));
+
+    controller.importPresetXml (*element);
+    full.removeAttribute (StateCode::presetNameAttribute);
+    EXPECT_EQ (StateCode::makeStateCode (controller), StateCode::writeSingleLine (full));
+}
+
+TEST (StateCode, PastedCodesAreBoundedInWhatTheyCarry)
+{
+    const auto code = defaultCode();
+    const auto withAttributes = [&code] (int count, const juce::String& value)
+    {
+        juce::MemoryOutputStream extra;   // a String appended to 70,000 times copies itself as often
+        for (int i = 0; i < count; ++i)
+            extra << " junk" << i << "=\"" << value << "\"";
+        return code.replaceFirstOccurrenceOf ("/>", extra.toString() + "/>");
+    };
+    const auto key = juce::String ("CUSTOM_MODEL_American_EXPRESSION");
+    const auto withExpression = [&code, &key] (const juce::String& expression)
+    {
+        return code.replaceFirstOccurrenceOf ("/>", " " + key + "=\"" + expression + "\"/>");
+    };
+    const auto attributesOfCode = juce::parseXML (code)->getNumAttributes();
+
+    const std::vector<std::pair<juce::String, bool>> cases {
+        { withAttributes (StateCode::maximumCodeAttributes - attributesOfCode, "1"), true },
+        { withAttributes (StateCode::maximumCodeAttributes - attributesOfCode + 1, "1"), false },
+        { withAttributes (70000, "1"), false },   // nearly 1 MiB of attributes
+        { withExpression (juce::String::repeatedString ("f", StateCode::maximumCodeValueLength)), true },
+        { withExpression (juce::String::repeatedString ("f", StateCode::maximumCodeValueLength + 1)), false },
+        { withExpression (juce::String::repeatedString ("&amp;", StateCode::maximumCodeValueLength)), true },   // a reference is one character
+        { withExpression (juce::String::repeatedString ("f", 1000000)), false },
+    };
+    for (const auto& [text, accepted] : cases)
+    {
+        const auto element = StateCode::extractStateCodeElement (text);
+        EXPECT_EQ (element != nullptr, accepted) << text.substring (0, 80) << "... of " << text.length();
+    }
+}
+
+TEST (StateCode, DeeplyNestedPasteIsRefusedInBoundedTimeAndMemory)
+{
+    // About 120 KB, far below the length cap: JUCE's parser would recurse once per level.
+    const auto text = "<VBKKELLustreEQ>" + juce::String::repeatedString ("<a>", 40000);
+    bool refused = false;
+    const auto outcome = BoundedRun::run ([&]
+                                          { refused = StateCode::extractStateCodeElement (text) == nullptr; });
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_TRUE (refused);
+    EXPECT_LT (outcome.peakGrowthBytes, 64ll << 20);
 }
 
 TEST (PresetNameRules, PastedNamesGetWhatTypingGives)
