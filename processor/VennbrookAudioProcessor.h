@@ -229,6 +229,8 @@ private:
     // The temporary double buffer of processFloat, sized by prepareToPlay.
     juce::AudioBuffer<double> floatConversionBuffer;
     std::atomic<bool> insideAudioCallback { false };
+    // JUCE's block size as the latest prepareToPlay found it (0 until the host sets one).
+    std::atomic<int> preparedBlockSize { 0 };
     // The thread of the latest audio block.
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
     // Whether JUCE's message thread is the host's UI thread, as the latest hand-over

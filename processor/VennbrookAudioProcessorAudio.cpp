@@ -145,7 +145,7 @@ void VennbrookAudioProcessor::applyPendingParameters()
     applyPriorityParameters();
 
     const auto count = paramController.getParamManager().getCount();
-    auto budget = getBlockSize() / frameLength;
+    auto budget = preparedBlockSize.load() / frameLength;
 
     if (budget <= 0 || ! isAudioRunning())
         budget = count;
@@ -251,6 +251,9 @@ void VennbrookAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
                            && text == "yes";
 
     prepareFloatConversion (maximumExpectedSamplesPerBlock);
+    // Read here, on the host's thread that sets it: deliveries run on other threads
+    // while the host may set it again.
+    preparedBlockSize = getBlockSize();
     processedSampleCount = 0;
     isPrepared = true;
 }
