@@ -544,8 +544,8 @@ void ParamController::writeState (juce::XmlElement& root)
 
     {
         const Lock lock (parameterLock);
-        snapshot = manager->takeStateSnapshot();
-        undo = history;
+        snapshot.emplace (manager->takeStateSnapshot());
+        undo.emplace (history);
     }
 
     manager->writeState (*snapshot, root);

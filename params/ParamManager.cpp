@@ -589,19 +589,14 @@ ParamManager::StateSnapshot ParamManager::takeStateSnapshot()
 {
     captureCurrent();
 
-    StateSnapshot snapshot;
-    snapshot.current = PresetSlot (getCount());
+    // Copy-constructed: a slot's assignment keeps the target's parameter count.
+    StateSnapshot snapshot { PresetSlot (getCount()), {}, getCurrentSlot(), stateA, stateB, bActive, linked };
     captureWithData (snapshot.current);
-    snapshot.currentSlot = getCurrentSlot();
 
     for (int slot = 0; slot < bankSize; ++slot)
         if (bank[(size_t) slot].isModified())
             snapshot.modifiedSlots.emplace_back (slot, bank[(size_t) slot]);
 
-    snapshot.stateA = stateA;
-    snapshot.stateB = stateB;
-    snapshot.bActive = bActive;
-    snapshot.linked = linked;
     return snapshot;
 }
 

@@ -290,8 +290,9 @@ TEST_F (ParamControllerThreadTest, AutomationDoesNotWaitForTheStateBeingWritten)
     auto* pausing = new PausingParameter();
     manager->setParam (autoGain, std::unique_ptr<Parameter> (pausing));
     ParamController controller (std::move (manager), settingsName);
+    controller.setParameterNormalised (outGain, 0.75f);
     const auto before = controller.getParamManager().getParam (outGain).getNormalisedValue();
-    const auto automated = before == 0.25f ? 0.75f : 0.25f;
+    const auto automated = 0.25f;
 
     pausing->armed = true;
     juce::XmlElement state ("Vennbrook");
