@@ -70,7 +70,7 @@ VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor (EditorFactory 
     for (const auto& band : bands)
         paramController.setSnapValues (band.gainIndex, gainSnapSpec, true);
 
-    pair.prepare (constructionRate);
+    prepareEngines (constructionRate);
     // The base class announced its first layout before this class existed.
     readInputLayout();
     refreshThread.startThread();
@@ -97,7 +97,13 @@ bool VennbrookTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout&
 double VennbrookTemplateAudioProcessor::getTailLengthSeconds() const
 {
     const auto rate = hostSampleRate.load();
-    return rate > 0.0 ? pair.getLatency() / rate : 0.0;
+    return rate > 0.0 ? engineLatency.load() / rate : 0.0;
+}
+
+void VennbrookTemplateAudioProcessor::prepareEngines (double rate)
+{
+    pair.prepare (rate);
+    engineLatency = pair.getLatency();
 }
 
 void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -123,7 +129,7 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
         quality = 0;
 
     setQualityMode (quality);
-    pair.prepare (sampleRate);
+    prepareEngines (sampleRate);
 
     readInputLayout();
     const auto input = inputLayout.load();

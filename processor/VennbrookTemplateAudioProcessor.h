@@ -97,6 +97,11 @@ private:
     // Refresh thread: delivers what the audio callback left, under the callback lock.
     void applyDeferredDeliveries();
 
+    // Prepares both engines for the rate and keeps their latency for the host's
+    // questions about the tail, which come on the host's threads while a quality
+    // change may re-prepare the engines on another.
+    void prepareEngines (double rate);
+
     void deliverBand (int band);
     void deliverChannelMode();
     void changeEqModel();
@@ -119,6 +124,7 @@ private:
 
     const EditorFactory makeEditor;
     EQEnginePair pair;
+    std::atomic<int> engineLatency { 0 };
     double heldPeak = 0.0;
     std::atomic<bool> monoInput { false };
     // The main input's layout, read when the layout changes rather than on every
