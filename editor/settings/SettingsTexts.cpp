@@ -65,6 +65,11 @@ juce::String formatWord (juce::AudioProcessor::WrapperType wrapper)
             return " AU";
         case juce::AudioProcessor::wrapperType_AAX:
             return " AAX";
+        case juce::AudioProcessor::wrapperType_Undefined:
+        case juce::AudioProcessor::wrapperType_AudioUnitv3:
+        case juce::AudioProcessor::wrapperType_Standalone:
+        case juce::AudioProcessor::wrapperType_Unity:
+        case juce::AudioProcessor::wrapperType_LV2:
         default:
             return {};
     }

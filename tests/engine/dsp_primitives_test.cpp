@@ -238,7 +238,7 @@ struct KernelInput
         const auto h = dsptest::noise (n, 3u);
         const auto l = dsptest::noise (n, 5u);
         const auto r = dsptest::noise (n, 7u);
-        for (int i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
         {
             taps[i] = h[i];
             left[i] = l[i];
@@ -303,7 +303,7 @@ TEST (FirKernels, SumsInWholeStepsOfEight)
 {
     // With n = 5 the entries 5..7 are part of the sum: owners keep them zero.
     AlignedArray<double> a (5), b (5);
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < 8; ++i)
     {
         a[i] = 1.0;
         b[i] = 1.0;

@@ -208,6 +208,27 @@ TEST_F (ProcessorTest, OnlyMatchingMonoOrStereoLayoutsAreSupported)
                                                      juce::AudioChannelSet::create5point1())));
 }
 
+TEST_F (ProcessorTest, TheEditorComesFromTheFactoryTheProcessorWasMadeWith)
+{
+    // Tests and tools make processors without one: they have no editor.
+    const auto plain = makeProcessor();
+    EXPECT_FALSE (plain->hasEditor());
+    EXPECT_EQ (plain->createEditor(), nullptr);
+
+    // The plug-in hands in the product editor's factory, which is asked with the
+    // processor itself.
+    VennbrookTemplateAudioProcessor* askedFor = nullptr;
+    const auto factory = [&askedFor] (VennbrookTemplateAudioProcessor& owner) -> juce::AudioProcessorEditor*
+    {
+        askedFor = &owner;
+        return nullptr;
+    };
+    VennbrookTemplateAudioProcessor withFactory (factory);
+    EXPECT_TRUE (withFactory.hasEditor());
+    EXPECT_EQ (withFactory.createEditor(), nullptr);
+    EXPECT_EQ (askedFor, &withFactory);
+}
+
 TEST_F (ProcessorTest, TheCustomModelDataKeysExistEmpty)
 {
     auto p = makeProcessor();
