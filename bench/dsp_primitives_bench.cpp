@@ -69,7 +69,7 @@ constexpr int blockSize = 32;
 // Picks the build named by the benchmark's last argument; false when absent.
 bool usePath (benchmark::State& state, int argument)
 {
-    const auto path = static_cast<FirKernelPath> (state.range (argument));
+    const auto path = static_cast<FirKernelPath> (state.range (static_cast<std::size_t> (argument)));
     if (setFirKernelPath (path) != path)
     {
         state.SkipWithError ("this processor lacks that build");

@@ -160,6 +160,7 @@ int firLanes()
             return 8;
         case FirKernelPath::vector256:
             return 4;
+        case FirKernelPath::portable:
         default:
             return 2;
     }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
 
 namespace peak
 {
@@ -19,8 +20,8 @@ template <typename V, int Chains>
 inline double loop (int iterations) noexcept
 {
     constexpr int chains = Chains;
-    V products[chains];
-    V sums[chains];
+    V products[static_cast<std::size_t> (chains)];
+    V sums[static_cast<std::size_t> (chains)];
     for (int c = 0; c < chains; ++c)
     {
         products[c] = V {} + (1.0 + c * 1e-3);

@@ -207,7 +207,7 @@ void drawWindowRow (const SheetCanvas& s, OverlayLooks& looks, int top)
     window.setLookAndFeel (nullptr);
 
     drawSheetMenu (s, looks.overlay, titleX, y + s.px (100), s.px (160),
-                   { { "Copy" }, { "Paste", {}, false, false }, { {}, {}, true }, { "Rename", {}, false, true, true }, { "Move to", {}, false, true, false, false, true } });
+                   { { "Copy", {} }, { "Paste", {}, false, false }, { {}, {}, true }, { "Rename", {}, false, true, true }, { "Move to", {}, false, true, false, false, true } });
 
     const juce::String tip = "Shows the help tip for every control you point at.";
     const auto bounds = looks.overlay.getTooltipBounds (tip, {}, {});

@@ -108,7 +108,7 @@ void drawMenuRow (const SheetCanvas& s, TopBarLooks& looks, int top)
     drawSheetMenu (s, looks.bar, s.px (16), y, s.px (200),
                    { { "Default", {}, false, true, false, true },
                      { "Warm Vocals", {}, false, true, true },
-                     { "Bright Drums" },
+                     { "Bright Drums", {} },
                      { {}, {}, true },
                      { "Factory", {}, false, true, false, false, true },
                      { "Save preset", "Ctrl+S" },
