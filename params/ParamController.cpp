@@ -3,6 +3,8 @@
 #include "params/MakerData.h"
 #include "params/SharedSettings.h"
 
+#include <optional>
+
 namespace
 {
 // Editor changes of parameters that follow each other this closely (ms) form one
@@ -533,11 +535,21 @@ void ParamController::switchToA()
 }
 
 //==============================================================================
+// Host automation on the audio thread waits for the parameter lock, so the lock is
+// held only while the state is copied; the XML is built from the copies.
 void ParamController::writeState (juce::XmlElement& root)
 {
-    const Lock lock (parameterLock);
-    manager->writeState (root);
-    history.writeXml (root);
+    std::optional<ParamManager::StateSnapshot> snapshot;
+    std::optional<UndoHistory> undo;
+
+    {
+        const Lock lock (parameterLock);
+        snapshot = manager->takeStateSnapshot();
+        undo = history;
+    }
+
+    manager->writeState (*snapshot, root);
+    undo->writeXml (root);
 }
 
 void ParamController::readState (const juce::XmlElement& root)

@@ -585,38 +585,54 @@ void ParamManager::applyImportedSlot (const PresetSlot& slot)
 }
 
 //==============================================================================
-void ParamManager::writeState (juce::XmlElement& root)
+ParamManager::StateSnapshot ParamManager::takeStateSnapshot()
 {
     captureCurrent();
-    exportPresetXml (root, true);
+
+    StateSnapshot snapshot;
+    snapshot.current = PresetSlot (getCount());
+    captureWithData (snapshot.current);
+    snapshot.currentSlot = getCurrentSlot();
+
+    for (int slot = 0; slot < bankSize; ++slot)
+        if (bank[(size_t) slot].isModified())
+            snapshot.modifiedSlots.emplace_back (slot, bank[(size_t) slot]);
+
+    snapshot.stateA = stateA;
+    snapshot.stateB = stateB;
+    snapshot.bActive = bActive;
+    snapshot.linked = linked;
+    return snapshot;
+}
+
+void ParamManager::writeState (const StateSnapshot& snapshot, juce::XmlElement& root) const
+{
+    writeSlotValues (snapshot.current, root, true);
 
     auto* presets = root.createNewChildElement (presetsTag);
-    presets->setAttribute (activeSlotAttribute, slotToNumber (getCurrentSlot()));
-    for (int slot = 0; slot < bankSize; ++slot)
+    presets->setAttribute (activeSlotAttribute, slotToNumber (snapshot.currentSlot));
+    for (const auto& [slot, source] : snapshot.modifiedSlots)
     {
-        const auto& source = bank[(size_t) slot];
-        if (! source.isModified())
-            continue;
         auto* child = presets->createNewChildElement (presetTag);
         child->setAttribute (numberAttribute, slotToNumber (slot));
         child->setAttribute (nameAttribute, source.getName());
-        if (slot != getCurrentSlot())
+        if (slot != snapshot.currentSlot)
             writeSlotValues (source, *child, true);   // the current slot's values are the root's
     }
 
-    const auto writeComparisonState = [this, &root] (const char* tag, const PresetSlot& state, bool isActive)
+    const auto writeComparisonState = [this, &root, &snapshot] (const char* tag, const PresetSlot& state, bool isActive)
     {
         auto* child = root.createNewChildElement (tag);
         child->setAttribute (activeAttribute, isActive ? "1" : "0");
         if (isActive)
             return;
-        if (linked)
+        if (snapshot.linked)
             child->setAttribute (linkedAttribute, "1");
         else
             writeSlotValues (state, *child, true);
     };
-    writeComparisonState ("A", stateA, ! bActive);
-    writeComparisonState ("B", stateB, bActive);
+    writeComparisonState ("A", snapshot.stateA, ! snapshot.bActive);
+    writeComparisonState ("B", snapshot.stateB, snapshot.bActive);
 }
 
 void ParamManager::restoreState (const juce::XmlElement& root)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The product's parameters together with everything a preset consists of: a bank of
@@ -160,7 +161,20 @@ public:
     std::vector<int> readPresetsElement (const juce::XmlElement& element, bool skipActive);
     void exportPresetXml (juce::XmlElement& element, bool withLogical) const;
     void importPresetXml (const juce::XmlElement& element);
-    void writeState (juce::XmlElement& root);
+    // What the state holds, copied under the parameter lock so that the XML is built
+    // after the lock is released (audio-thread automation waits on that lock).
+    struct StateSnapshot
+    {
+        PresetSlot current;
+        std::vector<std::pair<int, PresetSlot>> modifiedSlots;   // by slot index
+        int currentSlot = 0;
+        PresetSlot stateA, stateB;
+        bool bActive = false, linked = true;
+    };
+    // Captures the current values into the current slot and the A/B states first.
+    StateSnapshot takeStateSnapshot();
+    void writeState (const StateSnapshot& snapshot, juce::XmlElement& root) const;
+    void writeState (juce::XmlElement& root) { writeState (takeStateSnapshot(), root); }
     void restoreState (const juce::XmlElement& root);
 
     //==== Presets in the product settings file (they take the locks themselves)

@@ -26,6 +26,9 @@ VennbrookAudioProcessor::VennbrookAudioProcessor (std::unique_ptr<ParamManager> 
     readRenderingSetting();
     readAaxOptions();
 
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        messageThreadIsTheHosts = messageManager->isThisTheMessageThread();
+
     // Naming and registration in one scope of the registry lock, so two processors
     // constructed at once cannot take the same name.
     // The host reads the values it starts with.
@@ -119,13 +122,7 @@ void VennbrookAudioProcessor::setCurrentProgram (int index)
         return;
 
     paramController.selectPresetIfExists (index);
-
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
-
-        if (tryLock.isLocked())
-            applyPendingParameters();
-    }
+    applyPendingParametersIfFree();
 
     // The host shows (and may write back) the preset's values only once it is told.
     requestMessageThreadHandOff();

@@ -104,13 +104,23 @@ public:
     void beginHostGesture (int index);
     void endHostGesture (int index);
 
-    //==== Hand-over on the message thread
+    //==== Hand-over to the host
     // What the host must hear about without an editor: pending parameters reach the
     // engine when the callback lock is free, a deferred latency is reported (an open
     // editor reports it itself, with its banner) and parameters the plug-in changed
-    // on its own are reported with their current values. Runs soon after a state
-    // restore, a program change, a deferred latency or a model that changed ranges.
+    // on its own are reported with their current values. Runs on the message thread
+    // soon after a state restore, a program change, a deferred latency or a model
+    // that changed ranges.
+    // Hosts read what they are told on their own UI thread, and JUCE's wrapper calls
+    // the host from the thread that reports. A Linux plug-in without an editor runs
+    // JUCE's messages on a thread of JUCE's own, which the host knows nothing of:
+    // there only the engine part is done, and the report follows at the host's next
+    // call on its own thread (a state save or load, a parameter set from its UI).
     void handOverOnMessageThread();
+    // A thread this plug-in's JUCE started (the refresh thread, or JUCE's own message
+    // thread): the host never calls in on it, so nothing reported from it reaches the
+    // host in order with the host's own calls.
+    static bool isOnOwnThread() { return juce::Thread::getCurrentThread() != nullptr; }
 
     //==== Latency
     bool takeLatencyChangeDeferred (bool clear);
@@ -168,6 +178,14 @@ protected:
     // Asks for handOverOnMessageThread, unless this is the audio callback (asking
     // posts a message); what the audio callback changes is handed over later.
     void requestMessageThreadHandOff();
+    // At the end of a host call: when JUCE's message thread is not the host's, the
+    // hand-over runs here, on the host's own thread (never on its audio thread).
+    // parameterReportsHeldBack: JUCE's wrapper drops parameter reports made during
+    // this call (the host is setting a parameter), so they wait for another call.
+    void handOverAtHostCall (bool parameterReportsHeldBack);
+    // Delivers pending parameters to the engine unless an audio block holds the
+    // callback lock (the audio thread delivers them then).
+    void applyPendingParametersIfFree();
     // The host knows the values it has restored, or read after construction: no
     // parameter is reported to it until it changes again.
     void forgetHostNotifications();
@@ -198,6 +216,9 @@ protected:
     std::unique_ptr<juce::AudioPlayHead> playHeadWrapper;
 
 private:
+    // The hand-over on this thread, which is the host's: the engine part, a deferred
+    // latency, and (unless held back) the parameters the plug-in changed itself.
+    void handOverHere (bool reportParameters);
     void createHostParameters();
     void readRenderingSetting();
     void setInstanceNameLocked (const juce::String& name, bool makeUnique);
@@ -208,6 +229,13 @@ private:
     // The temporary double buffer of processFloat, sized by prepareToPlay.
     juce::AudioBuffer<double> floatConversionBuffer;
     std::atomic<bool> insideAudioCallback { false };
+    // JUCE's block size as the latest prepareToPlay found it (0 until the host sets one).
+    std::atomic<int> preparedBlockSize { 0 };
+    // The thread of the latest audio block.
+    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    // Whether JUCE's message thread is the host's UI thread, as the latest hand-over
+    // found it; at first, whether the host created the plug-in on it.
+    std::atomic<bool> messageThreadIsTheHosts { true };
 
 protected:
     // Declared last: the first member to go, so no hand-over runs into a processor

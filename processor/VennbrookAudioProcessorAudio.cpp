@@ -16,10 +16,16 @@ constexpr int maxDeliveryPasses = 3;
 namespace
 {
 // Marks the time a processBlock call runs, so that work which may allocate waits
-// for another thread.
+// for another thread, and keeps the audio thread's id, so that work for the host's
+// UI thread is never done on it.
 struct ScopedAudioCallback
 {
-    explicit ScopedAudioCallback (std::atomic<bool>& flagToSet) : flag (flagToSet) { flag = true; }
+    ScopedAudioCallback (std::atomic<bool>& flagToSet, std::atomic<juce::Thread::ThreadID>& threadToSet)
+        : flag (flagToSet)
+    {
+        threadToSet = juce::Thread::getCurrentThreadId();
+        flag = true;
+    }
     ~ScopedAudioCallback() { flag = false; }
     std::atomic<bool>& flag;
 };
@@ -49,26 +55,26 @@ void flushSubnormalOutput (juce::AudioBuffer<double>& buffer, int outputChannels
 
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedAudioCallback callback (insideAudioCallback);
+    const ScopedAudioCallback callback (insideAudioCallback, audioThread);
     processFloat (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedAudioCallback callback (insideAudioCallback);
+    const ScopedAudioCallback callback (insideAudioCallback, audioThread);
     processFloat (buffer, midi, true);
 }
 
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedAudioCallback callback (insideAudioCallback);
+    const ScopedAudioCallback callback (insideAudioCallback, audioThread);
     processDouble (buffer, midi, false);
     flushSubnormalOutput (buffer, getTotalNumOutputChannels());
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedAudioCallback callback (insideAudioCallback);
+    const ScopedAudioCallback callback (insideAudioCallback, audioThread);
     processDouble (buffer, midi, true);
     flushSubnormalOutput (buffer, getTotalNumOutputChannels());
 }
@@ -166,7 +172,7 @@ void VennbrookAudioProcessor::applyPendingParameters()
     applyPriorityParameters();
 
     const auto count = paramController.getParamManager().getCount();
-    auto budget = getBlockSize() / frameLength;
+    auto budget = preparedBlockSize.load() / frameLength;
 
     if (budget <= 0 || ! isAudioRunning())
         budget = count;
@@ -211,13 +217,7 @@ void VennbrookAudioProcessor::applyAllPendingParameters()
 
 void VennbrookAudioProcessor::applyPendingAndUpdateHostDisplay()
 {
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
-
-        if (tryLock.isLocked())
-            applyPendingParameters();
-    }
-
+    applyPendingParametersIfFree();
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
@@ -238,14 +238,7 @@ void VennbrookAudioProcessor::notifyHostOfChangedParameters()
 void VennbrookAudioProcessor::setParameterFromEditor (int index, float normalisedValue)
 {
     paramController.setParameterFromEditor (index, normalisedValue);
-
-    if (! hasRemoteConnection())
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
-
-        if (tryLock.isLocked())
-            applyPendingParameters();
-    }
+    applyPendingParametersIfFree();
 
     if (juce::isPositiveAndBelow (index, (int) hostParameters.size()))
         sendParamChangeMessageToListeners (index, normalisedValue);
@@ -285,6 +278,9 @@ void VennbrookAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
                            && text == "yes";
 
     prepareFloatConversion (maximumExpectedSamplesPerBlock);
+    // Read here, on the host's thread that sets it: deliveries run on other threads
+    // while the host may set it again.
+    preparedBlockSize = getBlockSize();
     processedSampleCount = 0;
     isPrepared = true;
 }
@@ -303,10 +299,10 @@ void VennbrookAudioProcessor::updateLatency (int samples)
     if (samples == old)
         return;
 
-    if (wrapperType != wrapperType_AAX && isAudioRunning())
+    // The host reads the latency on its own threads: it is never reported from ours.
+    if (wrapperType != wrapperType_AAX && (isAudioRunning() || isOnOwnThread()))
     {
-        // Handed over from the message thread, so the host hears about it even
-        // while no editor is open.
+        // Handed over later, so the host hears about it even while no editor is open.
         latencyChangeDeferred = true;
         requestMessageThreadHandOff();
         return;
@@ -353,18 +349,42 @@ void VennbrookAudioProcessor::keepOnlyHostNotifications (juce::uint32 before)
             paramController.testAndClearChanged (i, Parameter::changedHost);
 }
 
+void VennbrookAudioProcessor::applyPendingParametersIfFree()
+{
+    if (hasRemoteConnection())
+        return;
+
+    const juce::ScopedTryLock tryLock (getCallbackLock());
+
+    if (tryLock.isLocked())
+        applyPendingParameters();
+}
+
 void VennbrookAudioProcessor::handOverOnMessageThread()
 {
-    if (! hasRemoteConnection())
-    {
-        const juce::ScopedTryLock tryLock (getCallbackLock());
+    messageThreadIsTheHosts = ! isOnOwnThread();
 
-        if (tryLock.isLocked())
-            applyPendingParameters();
-    }
+    if (messageThreadIsTheHosts.load())
+        handOverHere (true);
+    else
+        applyPendingParametersIfFree();
+}
+
+void VennbrookAudioProcessor::handOverAtHostCall (bool parameterReportsHeldBack)
+{
+    // Cheapest test first: host automation calls in here on the audio thread.
+    if (! messageThreadIsTheHosts.load() && juce::Thread::getCurrentThreadId() != audioThread.load()
+        && ! isOnOwnThread())
+        handOverHere (! parameterReportsHeldBack);
+}
+
+void VennbrookAudioProcessor::handOverHere (bool reportParameters)
+{
+    applyPendingParametersIfFree();
 
     if (getActiveEditor() == nullptr)
         handOverDeferredLatency (*this);
 
-    notifyHostOfChangedParameters();
+    if (reportParameters)
+        notifyHostOfChangedParameters();
 }

@@ -26,14 +26,10 @@ void Adaptor::setValue (float newValue)
         return;
 
     owner.getParamController().setParameterNormalised (index, juce::jlimit (0.0f, 1.0f, newValue));
-
-    if (owner.hasRemoteConnection())
-        return;
-
-    const juce::ScopedTryLock tryLock (owner.getCallbackLock());
-
-    if (tryLock.isLocked())
-        owner.applyPendingParameters();
+    owner.applyPendingParametersIfFree();
+    // A host setting a parameter from its UI thread hears of a latency the change
+    // brought; JUCE's wrapper holds back parameter reports during this call.
+    owner.handOverAtHostCall (true);
 }
 
 float Adaptor::getDefaultValue() const

@@ -57,6 +57,7 @@ void VennbrookAudioProcessor::getStateInformation (juce::MemoryBlock& destinatio
     param->setAttribute ("instance", name);
 
     copyXmlToBinary (root, destination);
+    handOverAtHostCall (false);
 }
 
 void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -109,4 +110,8 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     if (restoredParam != nullptr && restoredName != getInstanceName())
         setInstanceName (restoredName, false);
+
+    // The restored values reach the engine, and a new latency the host, before the
+    // host goes on (JUCE's wrapper reads the restored values back itself).
+    handOverAtHostCall (true);
 }

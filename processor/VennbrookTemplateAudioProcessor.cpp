@@ -71,7 +71,7 @@ VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor()
     for (const auto& band : bands)
         paramController.setSnapValues (band.gainIndex, gainSnapSpec, true);
 
-    pair.prepare (constructionRate);
+    prepareEngines (constructionRate);
     refreshThread.startThread();
 }
 
@@ -96,7 +96,13 @@ bool VennbrookTemplateAudioProcessor::isBusesLayoutSupported (const BusesLayout&
 double VennbrookTemplateAudioProcessor::getTailLengthSeconds() const
 {
     const auto rate = hostSampleRate.load();
-    return rate > 0.0 ? pair.getLatency() / rate : 0.0;
+    return rate > 0.0 ? engineLatency.load() / rate : 0.0;
+}
+
+void VennbrookTemplateAudioProcessor::prepareEngines (double rate)
+{
+    pair.prepare (rate);
+    engineLatency = pair.getLatency();
 }
 
 void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -122,7 +128,7 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
         quality = 0;
 
     setQualityMode (quality);
-    pair.prepare (sampleRate);
+    prepareEngines (sampleRate);
 
     const auto input = getChannelLayoutOfBus (true, 0);
 

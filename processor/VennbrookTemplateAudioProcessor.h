@@ -90,6 +90,11 @@ private:
     // Refresh thread: delivers what the audio callback left, under the callback lock.
     void applyDeferredDeliveries();
 
+    // Prepares both engines for the rate and keeps their latency for the host's
+    // questions about the tail, which come on the host's threads while a quality
+    // change may re-prepare the engines on another.
+    void prepareEngines (double rate);
+
     void deliverBand (int band);
     void deliverChannelMode();
     void changeEqModel();
@@ -111,6 +116,7 @@ private:
     void restoreProductSnaps (int index, const char* spec);
 
     EQEnginePair pair;
+    std::atomic<int> engineLatency { 0 };
     double heldPeak = 0.0;
     std::atomic<bool> monoInput { false };
     std::atomic<bool> hostBypassed { false };

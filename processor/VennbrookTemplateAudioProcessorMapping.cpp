@@ -283,7 +283,7 @@ void VennbrookTemplateAudioProcessor::setQualityMode (int newQuality)
     if (! pair.setQualityModeField (quality))
         return;
 
-    pair.prepare (hostSampleRate.load());
+    prepareEngines (hostSampleRate.load());
     pair.reset();
     const auto hostBits = getHostNotificationBits();
     paramController.getParamManager().markRateDependentChanged();

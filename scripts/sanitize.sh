@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the threading tests (label "threading") under ThreadSanitizer and the whole test
 # suite under AddressSanitizer + UBSan: the GUI and editor tests and the hosts that load
-# the plug-ins, which the AddressSanitizer build makes as well (the ThreadSanitizer
-# build makes no plug-ins).
+# the plug-ins, which both builds make instrumented (the ThreadSanitizer build only the
+# VST3, for its threading host, and no other host test).
 #
 # Sanitizer builds use -O1 without debug info: they exist to run the checks, and
 # that keeps a clean build affordable. LUSTRE_ASAN_SCOPE=audio keeps AddressSanitizer
@@ -30,7 +30,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-run_suite "$here/build-tsan" thread ON "-L threading" lustre_threading_tests
+run_suite "$here/build-tsan" thread OFF "-L threading" lustre_threading_tests
 
 if [ "$scope" = all ]; then
   echo "AddressSanitizer: every test, the plug-ins loaded by the test hosts included"

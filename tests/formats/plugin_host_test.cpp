@@ -178,8 +178,9 @@ TEST_F (PluginHost, Vst3HandsALatencyChangeOverFromTheMessageThread)
     prepare (*plugin, 44100.0);
     ASSERT_EQ (plugin->getLatencySamples(), 183);
 
-    // Not reported from inside the change; the message thread hands it over next,
-    // with or without an editor.
+    // Not reported from inside the change: the plug-in hands it over after it, on the
+    // host's own thread (JUCE's message thread, or without an editor on Linux at the
+    // end of the host's call), and the host hears of it from its message loop.
     setValueText (*plugin, 20, "Eco");
     EXPECT_EQ (plugin->getLatencySamples(), 183);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);

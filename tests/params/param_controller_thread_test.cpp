@@ -94,6 +94,27 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
     return outcome;
 }
 
+// A parameter whose value text, once armed, stops the thread that asks for it (the
+// thread writing the state) until the test lets it go.
+class PausingParameter : public Parameter
+{
+public:
+    PausingParameter() : Parameter ("pauseParam", "Pause", "", 0.0, 1.0, 0.5, 2, "", 0) {}
+
+    juce::String valueToText (double x) const override
+    {
+        if (armed.exchange (false))
+        {
+            reached.signal();
+            release.wait (waitBoundMs);
+        }
+        return Parameter::valueToText (x);
+    }
+
+    mutable std::atomic<bool> armed { false };
+    mutable juce::WaitableEvent reached, release;
+};
+
 class PresetFileStepTest : public ParamControllerThreadTest
 {
 protected:
@@ -257,4 +278,42 @@ TEST_F (PresetFileStepTest, RevertDoesNotHoldTheParameterLockWhileReadingTheFile
 
     ASSERT_TRUE (controller->undo());
     EXPECT_EQ (outGainValue(), editedValue);
+}
+
+// Host automation reaches the controller on the audio thread, which must not wait
+// while a host save builds the state's XML: the save holds the parameter lock only
+// to copy the state, and writes what it copied.
+TEST_F (ParamControllerThreadTest, AutomationDoesNotWaitForTheStateBeingWritten)
+{
+    SharedSettings::free();
+    auto manager = makeProductParamManager();
+    auto* pausing = new PausingParameter();
+    manager->setParam (autoGain, std::unique_ptr<Parameter> (pausing));
+    ParamController controller (std::move (manager), settingsName);
+    const auto before = controller.getParamManager().getParam (outGain).getNormalisedValue();
+    const auto automated = before == 0.25f ? 0.75f : 0.25f;
+
+    pausing->armed = true;
+    juce::XmlElement state ("Vennbrook");
+    std::thread saver ([&]
+                       { controller.writeState (state); });
+    ASSERT_TRUE (pausing->reached.wait (waitBoundMs));
+
+    juce::WaitableEvent automationDone;
+    std::thread audio ([&]
+                       {
+        controller.setParameterNormalised (outGain, automated);
+        automationDone.signal(); });
+    const auto setWhileWriting = automationDone.wait (waitBoundMs);
+
+    pausing->release.signal();
+    saver.join();
+    audio.join();
+
+    EXPECT_TRUE (setWhileWriting);
+    // The state holds what was copied before the automation came.
+    const auto& outGainParameter = controller.getParamManager().getParam (outGain);
+    EXPECT_EQ (state.getStringAttribute (outGainParameter.getID()),
+               outGainParameter.valueToText (outGainParameter.normalisedToValue (before)));
+    EXPECT_EQ (outGainParameter.getNormalisedValue(), automated);
 }
