@@ -589,19 +589,15 @@ ParamManager::StateSnapshot ParamManager::takeStateSnapshot()
 {
     captureCurrent();
 
-    StateSnapshot snapshot;
-    snapshot.current = PresetSlot (getCount());
+    // Built by copy construction: assigning a slot keeps the receiver's parameter
+    // count, which an empty slot would leave at none.
+    StateSnapshot snapshot { PresetSlot (getCount()), {}, getCurrentSlot(), stateA, stateB, bActive, linked };
     captureWithData (snapshot.current);
-    snapshot.currentSlot = getCurrentSlot();
 
     for (int slot = 0; slot < bankSize; ++slot)
         if (bank[(size_t) slot].isModified())
             snapshot.modifiedSlots.emplace_back (slot, bank[(size_t) slot]);
 
-    snapshot.stateA = stateA;
-    snapshot.stateB = stateB;
-    snapshot.bActive = bActive;
-    snapshot.linked = linked;
     return snapshot;
 }
 
