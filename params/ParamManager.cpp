@@ -428,7 +428,7 @@ bool ParamManager::readParameterValue (const Parameter& parameter, const juce::X
     // The text wins, as a user may have edited it; the exact number written beside
     // it refines it while it still reads as that text. A host that set a value
     // between two texts (a gain between tenths of a dB, a switch at 0.57) gets back
-    // exactly what it set, and the state then saves byte for byte as it was loaded.
+    // what it set instead of the neighbouring text's value.
     const auto fromText = [&] (const juce::String& name)
     {
         if (name.isEmpty() || ! element.hasAttribute (name))
