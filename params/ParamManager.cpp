@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace
@@ -414,26 +415,39 @@ void ParamManager::copyBToA()
 bool ParamManager::readParameterValue (const Parameter& parameter, const juce::XmlElement& element,
                                        const juce::XmlElement* logical, double& value) const
 {
+    const auto exactNumber = [&] (const juce::String& name) -> std::optional<double>
+    {
+        if (name.isEmpty() || logical == nullptr || ! logical->hasAttribute (name))
+            return std::nullopt;
+        const auto read = NumberText::read (logical->getStringAttribute (name), false);
+        if (! read.has_value() || ! isAcceptableValue (*read))
+            return std::nullopt;
+        return read;
+    };
+
+    // The text wins, as a user may have edited it; the exact number written beside
+    // it refines it while it still reads as that text. A host that set a value
+    // between two texts (a gain between tenths of a dB, a switch at 0.57) gets back
+    // what it set instead of the neighbouring text's value.
     const auto fromText = [&] (const juce::String& name)
     {
         if (name.isEmpty() || ! element.hasAttribute (name))
             return false;
+        const auto text = element.getStringAttribute (name);
         double read = 0.0;
-        if (! parameter.textToValue (element.getStringAttribute (name), read) || ! isAcceptableValue (read))
+        if (! parameter.textToValue (text, read) || ! isAcceptableValue (read))
             return false;
-        value = read;
+        const auto exact = exactNumber (name);
+        value = exact.has_value() && parameter.valueToText (*exact) == text ? *exact : read;
         return true;
     };
 
     const auto fromLogical = [&] (const juce::String& name)
     {
-        if (name.isEmpty() || logical == nullptr || ! logical->hasAttribute (name))
-            return false;
-        const auto read = NumberText::read (logical->getStringAttribute (name), false);
-        if (! read.has_value() || ! isAcceptableValue (*read))
-            return false;
-        value = *read;
-        return true;
+        const auto exact = exactNumber (name);
+        if (exact.has_value())
+            value = *exact;
+        return exact.has_value();
     };
 
     const auto id = parameter.getID();
@@ -589,7 +603,8 @@ ParamManager::StateSnapshot ParamManager::takeStateSnapshot()
 {
     captureCurrent();
 
-    // Copy-constructed: a slot's assignment keeps the target's parameter count.
+    // Built by copy construction: assigning a slot keeps the receiver's parameter
+    // count, which an empty slot would leave at none.
     StateSnapshot snapshot { PresetSlot (getCount()), {}, getCurrentSlot(), stateA, stateB, bActive, linked };
     captureWithData (snapshot.current);
 

@@ -1,6 +1,6 @@
 // What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
-// classes: subnormal output in the first block, and blocks longer than the host
-// promised.
+// classes: subnormal output in the first block, blocks longer than the host
+// promised, and state restored over fuzzed parameters.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -176,6 +176,94 @@ TEST_F (HostRobustness, BlocksLongerThanPreparedAreProcessedWhole)
                 const auto after = processedNoise (*plugin, preparedBlock, preparedBlock, shared);
                 EXPECT_TRUE (std::all_of (after.begin(), after.end(), [] (float x) { return std::isfinite (x); }));
             }
+        }
+    }
+}
+
+namespace
+{
+// The programs that always hold a preset; the user slots after them stay empty in
+// a fresh home, and choosing an empty one changes nothing.
+constexpr int factoryPrograms = 20;
+
+// Every parameter the host sees gets a random value: first the program parameter
+// (JUCE's VST3 wrapper adds it after the plug-in's own) the step of a program that
+// holds a preset, then the others in a random order, so each ends at a value the
+// host itself sent.
+void fuzzParameters (juce::AudioPluginInstance& plugin, juce::Random& random, int programParameter)
+{
+    const auto& parameters = plugin.getParameters();
+    auto* program = parameters[programParameter];
+    program->setValueNotifyingHost ((float) random.nextInt (factoryPrograms) / (float) (program->getNumSteps() - 1));
+
+    std::vector<int> order;
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (i != programParameter)
+            order.push_back (i);
+
+    for (size_t i = order.size(); i > 1; --i)
+        std::swap (order[i - 1], order[(size_t) random.nextInt ((int) i)]);
+
+    for (const auto index : order)
+        parameters[index]->setValueNotifyingHost (random.nextFloat());
+}
+
+std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+}   // namespace
+
+// A host fuzzes every parameter, saves the state, fuzzes again and restores it:
+// each parameter then reads exactly what it read when the state was saved (values
+// between two value texts and switches between their positions included), and the
+// plug-in holds those values itself (its next state, in another instance, reads
+// the same).
+TEST_F (HostRobustness, Vst3StateRestoresEveryParameterAfterAFuzz)
+{
+    auto plugin = load (deliverables[0]);
+    auto check = load (deliverables[0]);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (check, nullptr);
+    const auto& parameters = plugin->getParameters();
+    int programParameter = -1;
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (parameters[i]->getName (64) == "Program")
+            programParameter = i;
+
+    ASSERT_GT (programParameter, 20);
+
+    for (int seed = 1; seed <= 40; ++seed)
+    {
+        juce::Random random (seed);
+        fuzzParameters (*plugin, random, programParameter);
+        pump (30);
+
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        const auto saved = valuesOf (*plugin);
+
+        fuzzParameters (*plugin, random, programParameter);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        pump (30);
+
+        const auto restored = valuesOf (*plugin);
+        juce::MemoryBlock stateAfter;
+        plugin->getStateInformation (stateAfter);
+        check->setStateInformation (stateAfter.getData(), (int) stateAfter.getSize());
+        const auto held = valuesOf (*check);
+
+        for (size_t i = 0; i < saved.size(); ++i)
+        {
+            EXPECT_EQ (restored[i], saved[i]) << "seed " << seed << ": " << parameters[(int) i]->getName (64);
+            EXPECT_EQ (held[i], saved[i]) << "seed " << seed << ", held: " << parameters[(int) i]->getName (64);
         }
     }
 }

@@ -85,10 +85,13 @@ TEST_F (ProcessorTest, AFreshStateHoldsTheModelTheVersionAndTheInstanceName)
 TEST_F (ProcessorTest, SavedStateRestoresValuesBankAndABInAFreshInstance)
 {
     juce::MemoryBlock block;
-    double valueInA = 0.0;
+    double valueInA = 0.0, heldValue = 0.0;
     {
         auto p = makeProcessor();
         moveAwayFromDefault (*p);
+        // The host's 3.0 dB arrives as a normalised float, a hair off 3.0; the state
+        // gives back what the parameter held, not the 3.0 of its text.
+        heldValue = param (*p, Index::outGain).getValue();
         p->getParamController().setPresetName (3, "Renamed Copper");
         {
             // A keeps its own values only while it is not linked to the parameters.
@@ -106,7 +109,8 @@ TEST_F (ProcessorTest, SavedStateRestoresValuesBankAndABInAFreshInstance)
     const auto& manager = q->getParamController().getParamManager();
     EXPECT_EQ (manager.getCurrentSlot(), 12);
     EXPECT_TRUE (manager.isBActive());
-    EXPECT_EQ (param (*q, Index::outGain).getValue(), 3.0);
+    EXPECT_DOUBLE_EQ (param (*q, Index::outGain).getValue(), heldValue);
+    EXPECT_EQ (param (*q, Index::outGain).getValueText(), "3.0");
     EXPECT_EQ (manager.getStateA().getValue (Index::outGain), valueInA);
     EXPECT_EQ (q->getProgramName (3), "Renamed Copper");
     EXPECT_EQ (q->getInstanceName(), "VBK KEL LustreEQ (1)");
