@@ -14,7 +14,8 @@ add_custom_target(lustre_threading_tests)
 
 # lustre_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [GUI] [SUPPORT <library>])
 # One GoogleTest binary; every test case runs in its own process with HOME set to
-# a fresh temporary folder (see tools/run-with-temp-home.sh).
+# a fresh temporary folder (see tools/run-with-temp-home.sh), and a GUI binary runs
+# once more whole.
 # GUI tests bring their own main (tests/gui/support, in the SUPPORT library), run under
 # a virtual X display, may run modal loops (to pump messages) and log JUCE's
 # assertions, which their logger turns into test failures.
@@ -38,6 +39,12 @@ function(lustre_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  if(ARG_GUI)
+    # GUI binaries also run whole, every case in one process, as a developer runs them:
+    # windows, alerts and files one case leaves behind then reach the cases after it.
+    add_test(NAME ${name}_whole COMMAND ${emulator} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_whole PROPERTIES LABELS "${labels}" TIMEOUT 600)
+  endif()
 endfunction()
 
 # The compile settings of test code, the same for a folder's tests (so they can share

@@ -79,9 +79,11 @@ struct HelpWindow
         overlay->setBounds (window.getLocalBounds());
         window.addAndMakeVisible (*overlay);
         window.toFront (true);
-        pumpMessagesUntil ([this]
-                           { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
-                           conditionDeadline);
+        // Tips need the focus: without it every hover would only time out.
+        EXPECT_TRUE (pumpMessagesUntil ([this]
+                                        { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
+                                        conditionDeadline))
+            << "the help window never took the focus";
     }
 
     ~HelpWindow()
@@ -103,13 +105,21 @@ struct HelpWindow
     std::unique_ptr<DynamicHelpOverlay> overlay;
 };
 
-juce::File writeUserHelpFile (const juce::String& text)
+// The user's own help file for one test. Every test of the process shares one home
+// folder, and a file left behind would reach every later overlay: a damaged one opens
+// a modal alert each time, which takes the focus from the window under test.
+struct UserHelpFile
 {
-    auto file = DynamicHelpOverlay::getUserHelpFile();
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText (text);
-    return file;
-}
+    void write (const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+    }
+
+    ~UserHelpFile() { file.deleteFile(); }
+
+    const juce::File file = DynamicHelpOverlay::getUserHelpFile();
+};
 
 juce::AlertWindow* findAlert()
 {
@@ -348,7 +358,8 @@ TEST_F (EditorHelp, TheHelpButtonClosesTheOverlayAndTooltipsReturn)
 
 TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
 {
-    writeUserHelpFile (R"({"help":{"eqSat":{"title":"X"},"bypass":{"title":"*BLIND*","description":"d"}}})");
+    UserHelpFile userFile;
+    userFile.write (R"({"help":{"eqSat":{"title":"X"},"bypass":{"title":"*BLIND*","description":"d"}}})");
     HelpWindow help ({ 200, 200, 700, 300 });
     help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
     help.overlay->addHelpItem ({ 400, 120, 40, 40 }, "bypass", 0);
@@ -376,6 +387,8 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
 
 TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
 {
+    UserHelpFile userFile;
+
     const auto deep = juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000);
     const juce::String damaged[] = {
         "{\"help\": {",
@@ -387,7 +400,7 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
     };
     for (const auto& text : damaged)
     {
-        writeUserHelpFile (text);
+        userFile.write (text);
         HelpWindow help ({ 200, 200, 700, 300 });
         ASSERT_TRUE (pumpMessagesUntil ([]
                                         { return findAlert() != nullptr; },

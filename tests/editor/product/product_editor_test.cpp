@@ -557,6 +557,9 @@ TEST_F (ProductEditor, RightClickOnADragLabelChangesNothing)
     const auto centre = label.getLocalBounds().getCentre().toFloat();
     sendMouseDown (label, centre, juce::ModifierKeys::rightButtonModifier);
     juce::PopupMenu::dismissAllActiveMenus();
+    // The dismissed menu's window goes on the message loop; it must not outlive the test.
+    EXPECT_TRUE (pumpMessagesUntil ([]
+                                    { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     EXPECT_EQ (param (PP::midBandFreq).getValue(), before);
 }
 
