@@ -26,8 +26,8 @@
 // "servo_ns" and "biquad_ns" one step of each chain.
 
 #include "bench/support/PeakRate.h"
-#include "engine/FirKernelPaths.h"
-#include "engine/PolySaturator.h"
+#include "engine/fir/FirKernelPaths.h"
+#include "engine/stages/PolySaturator.h"
 #include "render/RenderCore.h"
 
 #include <benchmark/benchmark.h>

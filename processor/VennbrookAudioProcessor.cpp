@@ -3,7 +3,7 @@
 #include "processor/VennbrookAudioProcessorParameter.h"
 
 #include "gui/text/SharedTypefaces.h"
-#include "params/SharedSettings.h"
+#include "params/settings/SharedSettings.h"
 
 namespace
 {

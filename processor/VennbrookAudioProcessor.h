@@ -3,10 +3,10 @@
 #include "processor/DataInterface.h"
 #include "processor/MessageThreadHandOff.h"
 
-#include "engine/SampleTypes.h"
+#include "engine/primitives/SampleTypes.h"
 
-#include "params/GlobalParamList.h"
-#include "params/ParamController.h"
+#include "params/settings/GlobalParamList.h"
+#include "params/control/ParamController.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

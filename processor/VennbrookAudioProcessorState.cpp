@@ -3,7 +3,7 @@
 // version text and the processor's "param" element with the instance name.
 #include "processor/VennbrookAudioProcessor.h"
 
-#include "params/MakerData.h"
+#include "params/settings/MakerData.h"
 
 namespace
 {

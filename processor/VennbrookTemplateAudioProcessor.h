@@ -9,7 +9,7 @@
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessor.h"
 
-#include "engine/EQEnginePair.h"
+#include "engine/eq/EQEnginePair.h"
 
 #include <array>
 #include <atomic>

@@ -2,8 +2,8 @@
 // EQ-model change with the custom-model data, channel mode and quality.
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
-#include "params/NumberText.h"
-#include "params/SharedSettings.h"
+#include "params/parameters/NumberText.h"
+#include "params/settings/SharedSettings.h"
 
 #include <limits>
 

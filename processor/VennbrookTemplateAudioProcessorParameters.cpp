@@ -1,7 +1,7 @@
 #include "processor/ProductParameterSet.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
-#include "params/MakerData.h"
+#include "params/settings/MakerData.h"
 
 #include "gui/resources/BinaryData.h"
 

@@ -34,6 +34,6 @@ check() {
 check engine 'params|processor|gui|editor'
 check params 'engine|processor|gui|editor'
 check processor 'editor|gui' 'gui/text/[^">]+|gui/resources/[^">]+'
-check gui 'processor|editor|engine|params' 'params/Parameter\.h'
+check gui 'processor|editor|engine|params' 'params/parameters/Parameter\.h'
 check editor 'engine'
 exit $status

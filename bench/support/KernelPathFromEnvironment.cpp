@@ -2,7 +2,7 @@
 // processor's, so that one machine reports every path:
 //   LUSTRE_FIR_KERNELS=portable|vector256|vector512 build/bench/engine_bench
 // The plug-in itself never reads the environment for this.
-#include "engine/FirKernelPaths.h"
+#include "engine/fir/FirKernelPaths.h"
 
 #include <cstdlib>
 #include <cstring>

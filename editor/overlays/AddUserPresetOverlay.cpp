@@ -1,6 +1,6 @@
 #include "editor/overlays/AddUserPresetOverlay.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 
 AddUserPresetOverlay::AddUserPresetOverlay (const juce::String& windowTitle, ParamController& controller)
     : AddUserPresetOverlay (windowTitle, controller, "Create preset", "addUserPresetOverlay_")

@@ -1,6 +1,6 @@
 #include "editor/overlays/OverwriteUserPresetOverlay.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 
 OverwriteUserPresetOverlay::OverwriteUserPresetOverlay (const juce::String& windowTitle, ParamController& controller)
     : AddUserPresetOverlay (windowTitle, controller, "Overwrite preset", "overwriteUserPresetOverlay_")

@@ -4,7 +4,7 @@
 
 #include "gui/text/SharedTypefaces.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessor.h"
 

@@ -4,7 +4,7 @@
 
 #include "gui/widgets/BetterSlider.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 
 DragLabel::DragLabel (ParamController& controller, int xParameterIndex, int yParameterIndex, BetterSlider& xKnobToFollow,
                       BetterSlider& yKnobToFollow)

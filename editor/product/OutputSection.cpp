@@ -2,7 +2,7 @@
 
 #include "editor/product/PanelImages.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessor.h"
 

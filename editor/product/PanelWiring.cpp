@@ -1,6 +1,6 @@
 #include "editor/product/PanelWiring.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 
 void PanelWiring::addSlider (BetterSlider& slider, juce::LookAndFeel& look, juce::Slider::SliderStyle style, int index,
                              int rulerTicks, bool markDefault) const

@@ -1,6 +1,6 @@
 #include "editor/settings/LocalDataManager.h"
 
-#include "params/MakerData.h"
+#include "params/settings/MakerData.h"
 
 #include <cstdlib>
 

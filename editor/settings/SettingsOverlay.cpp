@@ -2,7 +2,7 @@
 
 #include "editor/settings/SettingsTexts.h"
 #include "editor/shell/VennbrookEditor.h"
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 
 namespace
 {

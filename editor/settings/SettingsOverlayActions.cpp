@@ -2,7 +2,7 @@
 
 #include "editor/desktop/ExternalOpener.h"
 #include "editor/desktop/MakerPages.h"
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 // What a click or a slider move on the page means. Preferences go to the editor as

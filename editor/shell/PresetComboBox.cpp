@@ -2,7 +2,7 @@
 
 #include "editor/shell/VennbrookEditor.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 
 PresetComboBox::PresetComboBox()
     : juce::ComboBox (juce::String())

@@ -12,8 +12,8 @@
 #include "editor/desktop/ExternalOpener.h"
 #include "editor/desktop/MakerPages.h"
 #include "editor/state/StateCode.h"
-#include "params/GlobalParamList.h"
-#include "params/ParamController.h"
+#include "params/settings/GlobalParamList.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 

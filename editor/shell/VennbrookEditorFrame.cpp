@@ -3,7 +3,7 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/StoredScale.h"
 
-#include "params/GlobalParamList.h"
+#include "params/settings/GlobalParamList.h"
 #include "processor/LatencyHandOff.h"
 #include "processor/VennbrookAudioProcessor.h"
 

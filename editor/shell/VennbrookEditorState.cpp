@@ -3,7 +3,7 @@
 #include "editor/overlays/AddUserPresetOverlay.h"
 #include "editor/state/PresetNameRules.h"
 #include "editor/state/StateCode.h"
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 // The whole state as one line of text: clipboard, paste and sharing. JUCE's X11

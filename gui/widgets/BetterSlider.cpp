@@ -1,6 +1,6 @@
 #include "gui/widgets/BetterSlider.h"
 
-#include "params/Parameter.h"
+#include "params/parameters/Parameter.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 // Measuring band sets from outside: run a signal through a chain block by
 // block and look at the result's spectrum.
 
-#include "engine/Complex.h"
-#include "engine/EQBandSet.h"
-#include "engine/SampleTypes.h"
+#include "engine/primitives/Complex.h"
+#include "engine/eq/EQBandSet.h"
+#include "engine/primitives/SampleTypes.h"
 
 #include <cmath>
 #include <functional>

@@ -3,8 +3,8 @@
 // Helpers for engine tests that look at filters from outside: impulse responses,
 // their spectrum at one frequency, and magnitudes in dB.
 
-#include "engine/Complex.h"
-#include "engine/SampleTypes.h"
+#include "engine/primitives/Complex.h"
+#include "engine/primitives/SampleTypes.h"
 
 #include <cmath>
 #include <cstring>

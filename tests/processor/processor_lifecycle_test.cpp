@@ -1,7 +1,7 @@
 #include "processor_test_support.h"
 
 #include "gui/text/SharedTypefaces.h"
-#include "params/SharedSettings.h"
+#include "params/settings/SharedSettings.h"
 #include "processor/InstanceRegistry.h"
 
 using namespace processor_test;

@@ -5,7 +5,7 @@
 // fresh and never the real user's (also when a test binary runs by hand, outside the
 // test runner's own temporary HOME). No settings tree stays loaded across tests.
 
-#include "params/SharedSettings.h"
+#include "params/settings/SharedSettings.h"
 
 #include <juce_core/juce_core.h>
 

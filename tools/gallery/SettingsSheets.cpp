@@ -1,6 +1,6 @@
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/settings/SettingsOverlay.h"
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tools/gallery/GallerySheet.h"
 #include "tools/gallery/SheetCanvas.h"

@@ -11,7 +11,7 @@
 #include "gui/widgets/LEDComponent.h"
 #include "gui/widgets/MenuMarker.h"
 #include "gui/widgets/MouseToggleButton.h"
-#include "params/ParameterTypes.h"
+#include "params/parameters/ParameterTypes.h"
 
 namespace
 {

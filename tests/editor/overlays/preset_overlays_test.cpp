@@ -8,7 +8,7 @@
 #include "editor/overlays/OverwriteUserPresetOverlay.h"
 #include "editor/overlays/RevertDefaultPresetOverlay.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"

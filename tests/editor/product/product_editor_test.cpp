@@ -6,7 +6,7 @@
 #include "editor/product/PanelImages.h"
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"

@@ -3,7 +3,7 @@
 // test's HOME, also when the user cancels or the page closes before the answer.
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/settings/SettingsOverlay.h"
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/editor/support/opener_stub_support.h"

@@ -2,7 +2,7 @@
 // says after each kind of reply, and which buttons it leaves enabled.
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/settings/SettingsOverlay.h"
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/editor/update/local_http_support.h"
 #include "tests/gui/support/GuiTestSupport.h"

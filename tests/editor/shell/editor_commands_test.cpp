@@ -7,8 +7,8 @@
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/state/StateCode.h"
 
-#include "params/ParamController.h"
-#include "params/UserPresets.h"
+#include "params/control/ParamController.h"
+#include "params/presets/UserPresets.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 

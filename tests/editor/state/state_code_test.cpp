@@ -2,7 +2,7 @@
 #include "editor/state/PresetNameRules.h"
 #include "editor/state/StateCode.h"
 
-#include "params/ParamController.h"
+#include "params/control/ParamController.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"

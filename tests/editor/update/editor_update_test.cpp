@@ -2,7 +2,7 @@
 // how often the server is asked and when the notice shows.
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/update/UpdateCheck.h"
-#include "params/GlobalParamList.h"
+#include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/editor/update/local_http_support.h"
 #include "tests/gui/support/GuiTestSupport.h"

@@ -4,9 +4,9 @@
 // child, and a real ParamController holding a few parameters of the kinds the widgets
 // must handle.
 
-#include "params/ParamController.h"
-#include "params/ParameterTypes.h"
-#include "params/SharedSettings.h"
+#include "params/control/ParamController.h"
+#include "params/parameters/ParameterTypes.h"
+#include "params/settings/SharedSettings.h"
 
 #include "tests/support/FreshHomeTest.h"
 

@@ -1,0 +1,1032 @@
+#include "engine/eq/EQBandSet.h"
+
+#include "engine/primitives/Decibels.h"
+#include "engine/eq/EqModelCurves.h"
+#include "engine/filters/FilterDesign.h"
+#include "engine/filters/FilterStates.h"
+#include "engine/oversampling/Oversampling.h"
+#include "engine/primitives/ScratchArray.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double halfPi = 1.5707963267948966;
+constexpr double twoPi = 6.283185307179586;
+// The level detectors: second-order low-pass at 4/pi Hz.
+constexpr double detectorFrequency = 1.2732395447351628;
+constexpr double narrowBellFactor = 1.4142135623730951;
+constexpr double americanLowShelfSlope = 0.47;
+
+unsigned bandBit (int band) noexcept { return 1u << static_cast<unsigned> (band); }
+
+// The running states of the first Count of a fused loop's band sections.
+template <int Count, typename T>
+inline void saveBandStates (Biquad<T>* const* sections, const BiquadRegisters<T>& s0, const BiquadRegisters<T>& s1,
+                            const BiquadRegisters<T>& s2) noexcept
+{
+    if constexpr (Count > 0)
+        s0.save (*sections[0]);
+    if constexpr (Count > 1)
+        s1.save (*sections[1]);
+    if constexpr (Count > 2)
+        s2.save (*sections[2]);
+}
+
+std::uint32_t fiftyMilliseconds (double rate) noexcept
+{
+    return static_cast<std::uint32_t> (std::floor (0.05 * rate + 0.5));
+}
+}   // namespace
+
+template <typename T>
+EQBandSet<T>::EQBandSet() = default;
+
+// ---- lifecycle -------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::prepare (double newRate, int newOversamplingFactor, int stageMultiplier)
+{
+    rate = newRate;
+    oversamplingFactor = newOversamplingFactor;
+
+    switchLength = fiftyMilliseconds (rate);
+    switchPosition = highPassOff ? 0u : switchLength;
+
+    const double R = stageMultiplier * rate;
+    outputStage.prepare (R);
+    initInternalFilters (outputStage.hysteresis, R);
+    saturator.integrationCoefficient = T (twoPi * 2.0 / R);
+    saturator.dcFilter.setCoefficients (designHighPass1 (2.0 / R));
+    outLevelDetector.setCoefficients (designLowPass2 (detectorFrequency / R));
+    eqSatLevelDetector.setCoefficients (designLowPass2 (detectorFrequency / R));
+
+    makeResponseGrid (weighting.getFrequencies().data(), static_cast<int> (weighting.getCount()), rate, grid);
+    responseScratch.resize (grid.size());
+    bandsOnlyScratch.resize (grid.size());
+
+    rampLength = switchLength;
+    rampPosition = switchLength;
+}
+
+template <typename T>
+void EQBandSet<T>::reset() noexcept
+{
+    switchPosition = highPassOff ? 0u : switchLength;
+    highPass.reset();
+    bandSections.reset();
+    outputStage.reset();
+    saturator.reset();
+    autoGainCurrent = autoGainFactor;
+    autoGainPrevious = autoGainFactor;
+    rampPosition = rampLength;
+    outLevelDetector.reset();
+    eqSatLevelDetector.reset();
+}
+
+template <typename T>
+void EQBandSet<T>::initInternalFilters (HysteresisStage<T>& stage, double R) noexcept
+{
+    stage.emphasis.setCoefficients (designLowPass1 (5.5 / R));
+    // The de-emphasis sits at emphasis factor x 5.5 Hz, so the pair is flat
+    // outside the loop.
+    if (R > 48000.0)
+    {
+        stage.deEmphasis.setCoefficients (designHighPass1 (11000.0 / R));
+        stage.emphasisFactor = 2000.0;
+    }
+    else
+    {
+        stage.deEmphasis.setCoefficients (designHighPass1 (5500.0 / R));
+        stage.emphasisFactor = 1000.0;
+    }
+    if (R == 88200.0 || R == 44100.0)
+        stage.outputTrim = db2lin (0.43);
+    else if (R == 96000.0 || R == 48000.0)
+        stage.outputTrim = db2lin (0.325);
+    else
+        stage.outputTrim = db2lin (0.1);
+    stage.dcFilter.setCoefficients (designHighPass1 (5.0 / R));
+}
+
+// ---- design ----------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::setBand (int band, double frequency, double gain, int shape, bool bypass)
+{
+    if (band < 0 || band >= numBands)
+        return;
+
+    const unsigned bit = bandBit (band);
+    enabledMask = bypass ? (enabledMask & ~bit) : (enabledMask | bit);
+
+    // A bypassed band keeps its last design; enabling it designs it anew.
+    if (bypass)
+    {
+        designedMask &= ~bit;
+    }
+    else
+    {
+        designedMask |= bit;
+        computeBand (band, shape, frequency, gain, bandSections, analogCopies);
+    }
+
+    boostMask = (! bypass && gain > 1.0) ? (boostMask | bit) : (boostMask & ~bit);
+    rebuildFlatMask (bypass);
+
+    if (! deferredAutoGain)
+        updateAutoGain();
+}
+
+template <typename T>
+void EQBandSet<T>::rebuildFlatMask (bool bypass) noexcept
+{
+    // A custom model may leave or write identities into any band, so every
+    // band is looked at again. (A bypass call clears all three bits, which
+    // only costs the skipped bands one pass of their identity section.)
+    flatMask = 0;
+    if (bypass)
+        return;
+    for (int k = 0; k < numBands; ++k)
+        if (bandSections.sections[static_cast<std::size_t> (k)].isIdentity())
+            flatMask |= bandBit (k);
+}
+
+template <typename T>
+void EQBandSet<T>::computeBand (int band, int shape, double frequency, double gain,
+                                BiquadCascade<T>& sections, AnalogCopies& copies)
+{
+    if (band < 0 || band >= numBands || static_cast<std::size_t> (band) >= sections.sections.size())
+        return;
+
+    // The custom model sees the last designed values of every band, whatever
+    // the model in use when they were designed.
+    expression.setCurrentBand (band, rate, shape, frequency, gain);
+    if (model == EqModel::custom)
+    {
+        expression.evaluateBand (sections, copies);
+        return;
+    }
+
+    Biquad<T>& section = sections.sections[static_cast<std::size_t> (band)];
+    AnalogSection& analog = copies[static_cast<std::size_t> (band)];
+    switch (band)
+    {
+        case lowBand:
+            designLowBand (shape, frequency, gain, section, analog);
+            break;
+        case midBand:
+        {
+            const double q = bellQForModel (model, gain);
+            designBell (gain, shape == 1 ? q * narrowBellFactor : q, frequency, rate, section, analog);
+            break;
+        }
+        default:
+            designHighBand (shape, frequency, gain, section, analog);
+            break;
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::designLowBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept
+{
+    if (shape != 0)
+    {
+        designBell (G, bellQForModel (model, G), f, rate, section, analog);
+        return;
+    }
+    switch (model)
+    {
+        case EqModel::american:
+            designLowShelf (G, americanLowShelfSlope, f, rate, section, analog);
+            break;
+        case EqModel::british:
+            designFromPrototype (britishLowShelfPrototype (G), f / britishLowShelfHalfGainPoint (G), rate, section, analog);
+            break;
+        case EqModel::german:
+            designLowShelf (G, germanShelfSlope (G), f, rate, section, analog);
+            break;
+        case EqModel::soviet:
+            designLowShelf (G, sovietShelfSlope (G, 0.75, 0.5), f, rate, section, analog);
+            break;
+        default:
+            designLowShelf (G, 0.5, f, rate, section, analog);
+            break;
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::designHighBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept
+{
+    if (shape != 0)
+        designBell (G, bellQForModel (model, G), f, rate, section, analog);
+    else if (model == EqModel::british)
+        designFromPrototype (britishHighShelfPrototype (G), f / britishHighShelfHalfGainPoint (G), rate, section, analog);
+    else
+        designHighShelf (G, shelfSlopeForModel (model, G), f, rate, section, analog);
+}
+
+template <typename T>
+void EQBandSet<T>::setHighPass (double frequency, bool enabled)
+{
+    highPassOff = ! enabled;
+    if (live)
+        switchPosition = enabled ? switchLength : 0u;
+
+    // Switching off keeps the coefficients: the chain fades the filter out.
+    if (enabled)
+    {
+        highPass.firstOrder.setCoefficients (designHighPass1 (frequency));
+        highPass.secondOrder.setCoefficients (designHighPass2 (frequency, 1.0));
+    }
+
+    if (! deferredAutoGain)
+        updateAutoGain();
+}
+
+template <typename T>
+void EQBandSet<T>::setAutoGain (bool on)
+{
+    autoGain = on;
+    if (! deferredAutoGain)
+        updateAutoGain();
+}
+
+template <typename T>
+void EQBandSet<T>::setLiveFlags() noexcept
+{
+    live = true;
+    idealResponse = true;
+    deferredAutoGain = true;
+}
+
+template <typename T>
+void EQBandSet<T>::clearDesignedBit (int band) noexcept
+{
+    if (band >= 0 && band < numBands)
+        designedMask &= ~bandBit (band);
+}
+
+template <typename T>
+void EQBandSet<T>::updateAutoGain()
+{
+    // With the switch off the factor keeps its value; the chain ramps to 1.
+    if (! autoGain || grid.empty())
+        return;
+    responseScratch.resize (grid.size());
+    computeResponse (grid, responseScratch, &bandsOnlyScratch, idealResponse);
+    autoGainFactor = 1.0 / weighting.weightedLevel (bandsOnlyScratch);
+}
+
+template <typename T>
+void EQBandSet<T>::computeResponse (const ResponseGrid& responseGrid, ComplexVector& response,
+                                    ComplexVector* bandsOnly, bool ideal) const
+{
+    const std::size_t n = std::min (response.size(), responseGrid.size());
+    std::fill (response.begin(), response.end(), Complex (1.0, 0.0));
+
+    // Flat bands change nothing. In the ideal response a band whose designed bit was
+    // cleared because the Live correction filter alone realises it still sounds, so
+    // it counts even though its biquad stands as an identity.
+    const unsigned included = ideal ? (enabledMask & ~(flatMask & designedMask)) : (designedMask & ~flatMask);
+    for (int band = 0; band < numBands; ++band)
+    {
+        if ((included & bandBit (band)) == 0)
+            continue;
+        const auto index = static_cast<std::size_t> (band);
+        if (ideal)
+            for (std::size_t i = 0; i < n; ++i)
+                response[i] *= analogCopies[index].response (responseGrid.angularFrequencies[i]);
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                response[i] *= bandSections.sections[index].responseAt (responseGrid.points[i]);
+    }
+
+    if (bandsOnly != nullptr && bandsOnly != &response)
+        *bandsOnly = response;
+
+    if (! highPassOff)
+        for (std::size_t i = 0; i < n; ++i)
+            response[i] *= highPass.responseAt (responseGrid.points[i]);
+}
+
+// ---- copies ----------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::copyFrom (const EQBandSet& other)
+{
+    if (&other == this)
+        return;
+
+    model = other.model;
+    rate = other.rate;
+    oversamplingFactor = other.oversamplingFactor;
+    expression.copyFrom (other.expression);
+    live = other.live;
+    highPassOff = other.highPassOff;
+    highPass.firstOrder.setCoefficients (other.highPass.firstOrder);
+    highPass.secondOrder.setCoefficients (other.highPass.secondOrder);
+
+    if (bandSections.sections.size() != other.bandSections.sections.size())
+        bandSections.sections.resize (other.bandSections.sections.size());   // new sections start silent
+    bandSections.count = other.bandSections.count;
+    for (std::size_t i = 0; i < other.bandSections.sections.size(); ++i)
+        bandSections.sections[i].setCoefficients (other.bandSections.sections[i]);
+    analogCopies = other.analogCopies;
+
+    enabledMask = other.enabledMask;
+    designedMask = other.designedMask;
+    boostMask = other.boostMask;
+    flatMask = other.flatMask;
+
+    outputStage.copySettingsFrom (other.outputStage);
+    eqSaturation = other.eqSaturation;
+    saturator.integrationCoefficient = other.saturator.integrationCoefficient;
+    weighting = other.weighting;
+    grid = other.grid;
+    idealResponse = other.idealResponse;
+    deferredAutoGain = other.deferredAutoGain;
+    autoGain = other.autoGain;
+    autoGainFactor = other.autoGainFactor;
+    rampLength = other.rampLength;
+    outLevelDetector.setCoefficients (other.outLevelDetector);
+    eqSatLevelDetector.setCoefficients (other.eqSatLevelDetector);
+
+    if (switchLength != other.switchLength)
+    {
+        switchLength = other.switchLength;
+        switchPosition = highPassOff ? 0u : switchLength;
+    }
+    // A Live band set never crossfades its high-pass: its switch follows the
+    // copied state at once, as setHighPass does for it.
+    if (live)
+        switchPosition = highPassOff ? 0u : switchLength;
+}
+
+template <typename T>
+void EQBandSet<T>::copyState (const EQBandSet& source) noexcept
+{
+    if (&source == this)
+        return;
+
+    switchPosition = source.switchPosition;
+    copyFilterState (source.highPass, highPass);
+    if (bandSections.sections.size() == source.bandSections.sections.size())
+        for (std::size_t i = 0; i < bandSections.sections.size(); ++i)
+            copyFilterState (source.bandSections.sections[i], bandSections.sections[i]);
+    outputStage.copyStateFrom (source.outputStage);
+    saturator.copyStateFrom (source.saturator);
+    copyFilterState (source.outLevelDetector, outLevelDetector);
+    copyFilterState (source.eqSatLevelDetector, eqSatLevelDetector);
+    autoGainCurrent = source.autoGainCurrent;
+    autoGainPrevious = source.autoGainPrevious;
+    rampPosition = source.rampPosition;
+}
+
+// ---- chains ----------------------------------------------------------------
+
+template <typename T>
+void EQBandSet<T>::runBand (int band, SampleBlock<T>& block) noexcept
+{
+    bandSections.sections[static_cast<std::size_t> (band)].process (block);
+}
+
+template <typename T>
+void EQBandSet<T>::advanceFlatBand (int band, const SampleBlock<T>& block) noexcept
+{
+    // The state follows the input as if the identity had run, so a band whose
+    // gain leaves 0 dB continues without a step.
+    Biquad<T>& section = bandSections.sections[static_cast<std::size_t> (band)];
+    const int n = block.usableCount();
+    for (int i = 0; i < n; ++i)
+    {
+        section.x2 = section.x1;
+        section.x1 = block[i];
+        section.y2 = section.y1;
+        section.y1 = block[i];
+    }
+}
+
+// The Full chain is bound by the latency of its recursions (the bands, the
+// detectors, Silky's filters, the saturator's servo, the high-pass), not by the
+// number of operations. Run one stage after the other over the block, each
+// waits for its own recursion; run sample by sample in one loop, they overlap.
+// Every sample still meets the same operations in the same order, so the
+// output is the same bit for bit. Settings the fused loops do not cover take
+// the stage-by-stage path.
+template <typename T>
+void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
+{
+    // A position beyond the length (never made here) counts as the end.
+    switchPosition = std::min (switchPosition, switchLength);
+    const bool steadyHighPass = ! highPassOff && switchPosition == switchLength;
+    const bool silky = outputStage.model == OutStageModel::silky;
+
+    // With Silky (the output model that runs per sample without state shared
+    // across the block) the bands join the same loop.
+    if (silky && processSilkyChainFused (block, steadyHighPass))
+    {
+        if (! steadyHighPass && (! highPassOff || switchPosition != 0))
+            processHighPassSwitch (block);
+        processGain (block);
+        return;
+    }
+
+    // Read only when the bands produce it, and then written first: not cleared.
+    ScratchArray<SampleBlock<T>, 1> eqSatStorage;
+    SampleBlock<T>& eqSatBlock = *eqSatStorage.data();
+    eqSatBlock.count = block.count;
+    bool produced = false;
+    processBands (block, eqSatBlock, produced);
+
+    if (! silky)
+        processDrive (block);   // Linear does nothing here
+
+    const int variant = (silky ? 4 : 0) + (produced ? 2 : 0) + (steadyHighPass ? 1 : 0);
+    switch (variant)
+    {
+        case 0:
+            break;
+        case 1:
+            runOutputChain<0, 0, false, false, true> (nullptr, block, eqSatBlock.samples);
+            break;
+        case 2:
+            runOutputChain<0, 0, false, true, false> (nullptr, block, eqSatBlock.samples);
+            break;
+        case 3:
+            runOutputChain<0, 0, false, true, true> (nullptr, block, eqSatBlock.samples);
+            break;
+        case 4:
+            runOutputChain<0, 0, true, false, false> (nullptr, block, eqSatBlock.samples);
+            break;
+        case 5:
+            runOutputChain<0, 0, true, false, true> (nullptr, block, eqSatBlock.samples);
+            break;
+        case 6:
+            runOutputChain<0, 0, true, true, false> (nullptr, block, eqSatBlock.samples);
+            break;
+        default:
+            runOutputChain<0, 0, true, true, true> (nullptr, block, eqSatBlock.samples);
+            break;
+    }
+    if (! steadyHighPass && (! highPassOff || switchPosition != 0))
+        processHighPassSwitch (block);
+    processGain (block);
+}
+
+// The sections the fused loops run, in order: boosts first, alone, so that
+// their difference is the EQ-saturation signal; cuts after them whatever the
+// band order. False for what the loops do not cover: a flat band among the
+// designed ones (it only follows its input), or an EQ-saturation signal
+// without a running boost.
+template <typename T>
+bool EQBandSet<T>::fusedBandOrder (Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept
+{
+    count = 0;
+    boostCount = 0;
+    produced = false;
+    if (designedMask == 0)
+        return true;
+    if ((designedMask & flatMask) != 0)
+        return false;
+
+    const bool saturating = eqSaturation && boostMask != 0;
+    const unsigned boosts = saturating ? (designedMask & boostMask) : 0u;
+    if (saturating && boosts == 0)
+        return false;
+
+    for (int band = 0; band < numBands; ++band)
+        if ((boosts & bandBit (band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
+    boostCount = count;
+    for (int band = 0; band < numBands; ++band)
+        if ((designedMask & ~boosts & bandBit (band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
+    produced = saturating;
+    return true;
+}
+
+template <typename T>
+bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& produced) noexcept
+{
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    int boostCount = 0;
+    if (! fusedBandOrder (order, count, boostCount, produced))
+        return false;
+
+    T* const samples = block.samples;
+    const int n = block.usableCount();
+    switch (count * 4 + boostCount)
+    {
+        case 0:
+            break;
+        case 4:
+            runBandCascade<1, 0> (order, samples, eqSat, n);
+            break;
+        case 5:
+            runBandCascade<1, 1> (order, samples, eqSat, n);
+            break;
+        case 8:
+            runBandCascade<2, 0> (order, samples, eqSat, n);
+            break;
+        case 9:
+            runBandCascade<2, 1> (order, samples, eqSat, n);
+            break;
+        case 10:
+            runBandCascade<2, 2> (order, samples, eqSat, n);
+            break;
+        case 12:
+            runBandCascade<3, 0> (order, samples, eqSat, n);
+            break;
+        case 13:
+            runBandCascade<3, 1> (order, samples, eqSat, n);
+            break;
+        case 14:
+            runBandCascade<3, 2> (order, samples, eqSat, n);
+            break;
+        default:
+            runBandCascade<3, 3> (order, samples, eqSat, n);
+            break;
+    }
+    return true;
+}
+
+// Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
+// signal exists exactly when boosts run first.)
+template <typename T>
+bool EQBandSet<T>::processSilkyChainFused (SampleBlock<T>& block, bool steadyHighPass) noexcept
+{
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    int boostCount = 0;
+    bool produced = false;
+    if (! fusedBandOrder (order, count, boostCount, produced) || count == 0)
+        return false;
+
+    const int variant = (count * 4 + boostCount) * 2 + (steadyHighPass ? 1 : 0);
+    switch (variant)
+    {
+        case 8:
+            runOutputChain<1, 0, true, false, false> (order, block, nullptr);
+            break;
+        case 9:
+            runOutputChain<1, 0, true, false, true> (order, block, nullptr);
+            break;
+        case 10:
+            runOutputChain<1, 1, true, true, false> (order, block, nullptr);
+            break;
+        case 11:
+            runOutputChain<1, 1, true, true, true> (order, block, nullptr);
+            break;
+        case 16:
+            runOutputChain<2, 0, true, false, false> (order, block, nullptr);
+            break;
+        case 17:
+            runOutputChain<2, 0, true, false, true> (order, block, nullptr);
+            break;
+        case 18:
+            runOutputChain<2, 1, true, true, false> (order, block, nullptr);
+            break;
+        case 19:
+            runOutputChain<2, 1, true, true, true> (order, block, nullptr);
+            break;
+        case 20:
+            runOutputChain<2, 2, true, true, false> (order, block, nullptr);
+            break;
+        case 21:
+            runOutputChain<2, 2, true, true, true> (order, block, nullptr);
+            break;
+        case 24:
+            runOutputChain<3, 0, true, false, false> (order, block, nullptr);
+            break;
+        case 25:
+            runOutputChain<3, 0, true, false, true> (order, block, nullptr);
+            break;
+        case 26:
+            runOutputChain<3, 1, true, true, false> (order, block, nullptr);
+            break;
+        case 27:
+            runOutputChain<3, 1, true, true, true> (order, block, nullptr);
+            break;
+        case 28:
+            runOutputChain<3, 2, true, true, false> (order, block, nullptr);
+            break;
+        case 29:
+            runOutputChain<3, 2, true, true, true> (order, block, nullptr);
+            break;
+        case 30:
+            runOutputChain<3, 3, true, true, false> (order, block, nullptr);
+            break;
+        default:
+            runOutputChain<3, 3, true, true, true> (order, block, nullptr);
+            break;
+    }
+    return true;
+}
+
+// `Count` sections in a row; with `Boosts` > 0 the first `Boosts` of them are
+// the boosting bands and what they add goes to eqSat.
+template <typename T>
+template <int Count, int Boosts>
+void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept
+{
+    BiquadRegisters<T> s0 (*sections[0]);
+    BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
+    BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
+    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
+    {
+        const T dry = samples[i];
+        T v = s0.tick (dry);
+        if constexpr (Boosts == 1)
+            eqSat[i] = v - dry;
+        if constexpr (Count > 1)
+        {
+            v = s1.tick (v);
+            if constexpr (Boosts == 2)
+                eqSat[i] = v - dry;
+        }
+        if constexpr (Count > 2)
+        {
+            v = s2.tick (v);
+            if constexpr (Boosts == 3)
+                eqSat[i] = v - dry;
+        }
+        samples[i] = v;
+    });
+    saveBandStates<Count> (sections, s0, s1, s2);
+}
+
+// Silky with the OUT level detector, the EQ-saturation detector, saturator
+// and its DC filter, and the high-pass when it is steadily in; with Count > 0
+// the bands first (the first Boosts of them make the EQ-saturation signal),
+// else the bands have run and eqSat holds their signal. Each part is the
+// stage-by-stage code's arithmetic for one sample.
+template <typename T>
+template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChain (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+{
+    if (wideChainRegistersInUse())
+        runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+    else
+        runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+}
+
+template <typename T>
+template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+{
+    runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+}
+
+template <typename T>
+template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
+void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+{
+    static_assert (Count > 0 || Boosts == 0, "boosts are bands");
+    const int n = block.usableCount();
+
+    Biquad<T>& none = highPass.secondOrder;   // a stand-in that is never ticked or saved
+    BiquadRegisters<T> s0 (Count > 0 ? *sections[0] : none);
+    BiquadRegisters<T> s1 (Count > 1 ? *sections[1] : none);
+    BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
+
+    auto drive = loadDriveRegisters<Silky, Saturate>();
+
+    FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
+    BiquadRegisters<T> highPass2 (highPass.secondOrder);
+
+    auto tick = [&] (int i) __attribute__ ((always_inline))
+    {
+        T x = block[i];
+        T e {};
+        if constexpr (Count > 0)
+        {
+            const T dry = x;
+            x = s0.tick (x);
+            if constexpr (Boosts == 1)
+                e = x - dry;
+            if constexpr (Count > 1)
+            {
+                x = s1.tick (x);
+                if constexpr (Boosts == 2)
+                    e = x - dry;
+            }
+            if constexpr (Count > 2)
+            {
+                x = s2.tick (x);
+                if constexpr (Boosts == 3)
+                    e = x - dry;
+            }
+        }
+        else if constexpr (Saturate)
+        {
+            e = eqSat[i];
+        }
+        x = drive.tick (x, e);
+        if constexpr (HighPass)
+            x = highPass2.tick (highPass1.tick (x));
+        block[i] = x;
+    };
+    // Without the pairs, the saturator servo's offset went through the stack
+    // every sample.
+    forEachInPairs (n, tick);
+
+    saveBandStates<Count> (sections, s0, s1, s2);
+    saveDriveRegisters (drive);
+    if constexpr (HighPass)
+    {
+        highPass1.save (highPass.firstOrder);
+        highPass2.save (highPass.secondOrder);
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::processBands (SampleBlock<T>& block, SampleBlock<T>& eqSatBlock, bool& produced) noexcept
+{
+    if (processBandsFused (block, eqSatBlock.samples, produced))
+        return;
+
+    produced = false;
+    if (designedMask == 0)
+        return;
+
+    if (eqSaturation && boostMask != 0)
+    {
+        // Boosts first, alone, so that their difference is the EQ-saturation
+        // signal; cuts after them whatever the band order.
+        const SampleBlock<T> dry = block;
+        for (int band = 0; band < numBands; ++band)
+            if ((designedMask & boostMask & bandBit (band)) != 0)
+                runBand (band, block);
+        eqSatBlock = block - dry;
+        produced = true;
+        runDesignedBands (block, boostMask);   // the boosts have run already
+        return;
+    }
+    runDesignedBands (block, 0u);
+}
+
+template <typename T>
+void EQBandSet<T>::runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun) noexcept
+{
+    for (int band = 0; band < numBands; ++band)
+    {
+        const unsigned bit = bandBit (band);
+        if ((designedMask & bit) == 0)
+            continue;
+        if ((flatMask & bit) != 0)
+            advanceFlatBand (band, block);
+        else if ((alreadyRun & bit) == 0)
+            runBand (band, block);
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::processEco (SampleBlock<T>& block) noexcept
+{
+    if (processEcoFused (block))
+        return;
+    runDesignedBands (block, 0u);
+    // No crossfade in Eco: the high-pass is in or out at once, and its states
+    // stand still while it is out.
+    if (! highPassOff)
+        highPass.process (block.samples, block.samples, block.usableCount());
+}
+
+// The Eco chain (designed bands, then the high-pass when it is in) in one loop.
+template <typename T>
+bool EQBandSet<T>::processEcoFused (SampleBlock<T>& block) noexcept
+{
+    if ((designedMask & flatMask) != 0)
+        return false;
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    for (int band = 0; band < numBands; ++band)
+        if ((designedMask & bandBit (band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
+
+    T* const samples = block.samples;
+    const int n = block.usableCount();
+    switch (count * 2 + (highPassOff ? 0 : 1))
+    {
+        case 0:
+            break;
+        case 1:
+            runEcoCascade<0, true> (order, samples, n);
+            break;
+        case 2:
+            runEcoCascade<1, false> (order, samples, n);
+            break;
+        case 3:
+            runEcoCascade<1, true> (order, samples, n);
+            break;
+        case 4:
+            runEcoCascade<2, false> (order, samples, n);
+            break;
+        case 5:
+            runEcoCascade<2, true> (order, samples, n);
+            break;
+        case 6:
+            runEcoCascade<3, false> (order, samples, n);
+            break;
+        default:
+            runEcoCascade<3, true> (order, samples, n);
+            break;
+    }
+    return true;
+}
+
+template <typename T>
+template <int Count, bool HighPass>
+void EQBandSet<T>::runEcoCascade (Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    if (wideChainRegistersInUse())
+        runEcoCascadeWide<Count, HighPass> (sections, samples, n);
+    else
+        runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+}
+
+template <typename T>
+template <int Count, bool HighPass>
+void EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+}
+
+template <typename T>
+template <int Count, bool HighPass>
+void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    Biquad<T>& none = highPass.secondOrder;   // a stand-in that is never ticked or saved
+    BiquadRegisters<T> s0 (Count > 0 ? *sections[0] : none);
+    BiquadRegisters<T> s1 (Count > 1 ? *sections[1] : none);
+    BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
+    FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
+    BiquadRegisters<T> highPass2 (highPass.secondOrder);
+    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
+    {
+        T v = samples[i];
+        if constexpr (Count > 0)
+            v = s0.tick (v);
+        if constexpr (Count > 1)
+            v = s1.tick (v);
+        if constexpr (Count > 2)
+            v = s2.tick (v);
+        if constexpr (HighPass)
+            v = highPass2.tick (highPass1.tick (v));
+        samples[i] = v;
+    });
+    saveBandStates<Count> (sections, s0, s1, s2);
+    if constexpr (HighPass)
+    {
+        highPass1.save (highPass.firstOrder);
+        highPass2.save (highPass.secondOrder);
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::feedDetector (Biquad<T>& detector, const SampleBlock<T>& block, double drive) noexcept
+{
+    // pi/2 x |x|: a sine of peak A settles the detector at A x drive.
+    const double scale = drive * halfPi;
+    const int n = block.usableCount();
+    SampleBlock<T> rectified (block.count);
+    for (int i = 0; i < n; ++i)
+        rectified[i] = sampleAbs (block[i]) * scale;
+    detector.advance (rectified.samples, n);
+}
+
+template <typename T>
+void EQBandSet<T>::processDrive (SampleBlock<T>& block) noexcept
+{
+    if (outputStage.model == OutStageModel::linear)
+        return;
+    feedDetector (outLevelDetector, block, outputStage.drive);
+    outputStage.processModel (block);
+}
+
+template <typename T>
+void EQBandSet<T>::processSaturator (SampleBlock<T>& block, const SampleBlock<T>& eqSatBlock) noexcept
+{
+    const double drive = outputStage.drive;
+    feedDetector (eqSatLevelDetector, eqSatBlock, drive);
+    // The EQ-saturation strength follows the OUT drive.
+    const double scale = 1.0 / (eqSaturationHeadroom / drive);
+    SampleBlock<T> residual = eqSatBlock;
+    polySaturate (saturator, residual, scale);
+    block += residual;
+}
+
+template <typename T>
+void EQBandSet<T>::processOutput (SampleBlock<T>& block) noexcept
+{
+    if (! highPassOff || switchPosition != 0)
+        processHighPassSwitch (block);
+    processGain (block);
+}
+
+template <typename T>
+void EQBandSet<T>::processGain (SampleBlock<T>& block) noexcept
+{
+    if (live)
+    {
+        if (autoGain && autoGainFactor != 1.0)
+            block *= autoGainFactor;
+        return;
+    }
+    processAutoGain (block);
+}
+
+template <typename T>
+void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
+{
+    const int n = block.usableCount();
+    // A position beyond the length (never made here) would extrapolate the fade.
+    switchPosition = std::min (switchPosition, switchLength);
+
+    if (switchPosition == switchLength && ! highPassOff)
+    {
+        // Steadily in: both sections in one loop, no dry copy to fade from.
+        FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
+        BiquadRegisters<T> highPass2 (highPass.secondOrder);
+        forEachInPairs (n, [&] (int i) __attribute__ ((always_inline)) { block[i] = highPass2.tick (highPass1.tick (block[i])); });
+        highPass1.save (highPass.firstOrder);
+        highPass2.save (highPass.secondOrder);
+        return;
+    }
+
+    const SampleBlock<T> dry = block;
+    highPass.process (block.samples, block.samples, n);
+    const double length = static_cast<double> (switchLength);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (switchPosition) / length;
+        block[i] = block[i] * t + dry[i] * (1.0 - t);
+        if (highPassOff)
+        {
+            if (switchPosition > 0)
+                --switchPosition;
+        }
+        else if (switchPosition < switchLength)
+        {
+            ++switchPosition;
+        }
+    }
+}
+
+template <typename T>
+void EQBandSet<T>::processAutoGain (SampleBlock<T>& block) noexcept
+{
+    // NaN counts as different in every comparison here.
+    if (! autoGain && ! (autoGainFactor == 1.0))
+        autoGainFactor = 1.0;   // switching off ramps back to unity
+
+    // A target that changes during a ramp waits for that ramp to end. (A
+    // position beyond the length counts as ended.)
+    if (rampPosition >= rampLength && ! (autoGainFactor == autoGainCurrent))
+    {
+        autoGainPrevious = autoGainCurrent;
+        autoGainCurrent = autoGainFactor;
+        rampPosition = 0;
+    }
+
+    if (rampPosition >= rampLength)
+    {
+        if (! (autoGainCurrent == 1.0))
+            block *= autoGainCurrent;
+        return;
+    }
+
+    const int n = block.usableCount();
+    const double length = static_cast<double> (rampLength);
+    for (int i = 0; i < n; ++i)
+    {
+        const double t = static_cast<double> (rampPosition) / length;
+        block[i] = block[i] * ((1.0 - t) * autoGainPrevious + t * autoGainCurrent);
+        if (rampPosition != rampLength)
+            ++rampPosition;
+    }
+}
+
+// ---- meters ----------------------------------------------------------------
+
+template <typename T>
+double EQBandSet<T>::getOutStageLevel() const noexcept
+{
+    if (outputStage.model == OutStageModel::linear)
+        return 0.0;
+    return sampleMean (outLevelDetector.y1);
+}
+
+template <typename T>
+double EQBandSet<T>::getEqSatLevel() const noexcept
+{
+    if (! eqSaturation)
+        return 0.0;
+    return sampleMean (eqSatLevelDetector.y1);
+}
+
+template class EQBandSet<S_Sample>;
+template class EQBandSet<double>;

@@ -1,0 +1,382 @@
+#include "engine/eq/EQEnginePair.h"
+
+#include <cmath>
+
+namespace
+{
+bool isBadSample (double x) noexcept
+{
+    // Also true for not-a-number and infinities.
+    return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
+}
+
+// Whether any of the first count samples is bad: the test of isBadSample on
+// every lane, gathered without a branch per sample.
+bool hasBadSample (const S_Sample* samples, int count) noexcept
+{
+    const __m128d limit = _mm_set1_pd (EQEnginePair::badSampleLimit);
+    __m128d bad = _mm_setzero_pd();
+    for (int i = 0; i < count; ++i)
+        bad = _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (samples[i]).v, limit));
+    return _mm_movemask_pd (bad) != 0;
+}
+
+bool hasBadSample (const double* samples, int count) noexcept
+{
+    bool bad = false;
+    for (int i = 0; i < count; ++i)
+        bad |= isBadSample (samples[i]);
+    return bad;
+}
+}   // namespace
+
+void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept
+{
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+        frame[i] = S_Sample (leftSamples[i], rightSamples[i]);
+
+    if (hasBadSample (frame.data(), count))
+        for (int k = 0; k < count; ++k)
+            frame[k] = S_Sample (0.0);
+}
+
+void EQEnginePair::guardMonoFrame (SampleBlock<double>& frame) noexcept
+{
+    const int count = frame.usableCount();
+    if (hasBadSample (frame.data(), count))
+        for (int k = 0; k < count; ++k)
+            frame[k] = 0.0;
+}
+
+template <typename T, typename Sample>
+void EQEnginePair::guardOutput (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept
+{
+    const int count = frame.usableCount();
+    if (! hasBadSample (frame.data(), count))
+        return;
+    for (int k = 0; k < count; ++k)
+        frame[k] = Sample (0.0);
+    engine.clearSignalState();
+}
+
+void EQEnginePair::holdPeak (const double* values, int count, double& heldPeak) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double magnitude = std::fabs (values[i]);
+        if (magnitude > heldPeak)   // false for not-a-number
+            heldPeak = magnitude;
+    }
+}
+
+void EQEnginePair::holdPeak (const SampleBlock<S_Sample>& frame, double& heldPeak) noexcept
+{
+    // Both channels at once: max(m, held) keeps held unless m > held, as the
+    // scalar form does (a NaN magnitude never wins, a NaN peak stays), and
+    // the largest value is the same whatever order the two lanes are taken in.
+    S_Sample held (heldPeak);
+    const int count = frame.usableCount();
+    for (int i = 0; i < count; ++i)
+        held = sampleMax (sampleAbs (frame[i]), held);
+    const double lanes[2] = { held.left(), held.right() };
+    holdPeak (lanes, 2, heldPeak);
+}
+
+//==============================================================================
+void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, double& heldPeak) noexcept
+{
+    switch (channelMode)
+    {
+        case ChannelMode::mono:
+            processMonoRoute (frame, hostBypass);
+            break;
+        case ChannelMode::stereo:
+            if (isStereoEngineActive())
+                stereoEngine.process (frame, hostBypass);
+            else
+                processMonoRoute (frame, hostBypass);
+            break;
+        case ChannelMode::sum:
+        case ChannelMode::diff:
+        case ChannelMode::left:
+        case ChannelMode::right:
+            processSplitRoute (frame, hostBypass);
+            break;
+        default:
+            break;   // unknown mode: the frame passes unprocessed
+    }
+
+    if (isStereoEngineActive())
+        guardOutput (frame, stereoEngine);
+    else
+        guardOutput (frame, monoEngine);
+
+    holdPeak (frame, heldPeak);
+}
+
+void EQEnginePair::processMono (SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept
+{
+    guardMonoFrame (frame);
+    monoEngine.process (frame, hostBypass);
+    guardOutput (frame, monoEngine);
+    holdPeak (frame.data(), frame.usableCount(), heldPeak);
+}
+
+void EQEnginePair::processMonoRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
+{
+    const int count = frame.usableCount();
+    SampleBlock<double> signal (count);
+    for (int i = 0; i < count; ++i)
+        signal[i] = frame[i].left();
+
+    monoEngine.process (signal, hostBypass);
+
+    for (int i = 0; i < count; ++i)
+        frame[i] = S_Sample (signal[i]);
+}
+
+void EQEnginePair::processSplitRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept
+{
+    const int count = frame.usableCount();
+    SampleBlock<double> processed (count);
+    SampleBlock<double> side (count);
+    for (int i = 0; i < count; ++i)
+    {
+        const double l = frame[i].left();
+        const double r = frame[i].right();
+        switch (channelMode)
+        {
+            case ChannelMode::sum:
+                processed[i] = (l + r) * 0.5;
+                side[i] = (l - r) * 0.5;
+                break;
+            case ChannelMode::diff:
+                processed[i] = (l - r) * 0.5;
+                side[i] = (l + r) * 0.5;
+                break;
+            case ChannelMode::left:
+                processed[i] = l;
+                side[i] = r;
+                break;
+            case ChannelMode::right:
+            case ChannelMode::mono:   // mono and stereo never take this path
+            case ChannelMode::stereo:
+            default:
+                processed[i] = r;
+                side[i] = l;
+                break;
+        }
+    }
+
+    monoEngine.process (processed, hostBypass);
+    sideDelay.process (side);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double p = processed[i];
+        const double s = side[i];
+        switch (channelMode)
+        {
+            case ChannelMode::sum:
+                frame[i] = S_Sample (p + s, p - s);
+                break;
+            case ChannelMode::diff:
+                frame[i] = S_Sample (s + p, s - p);
+                break;
+            case ChannelMode::left:
+                frame[i] = S_Sample (p, s);
+                break;
+            case ChannelMode::right:
+            case ChannelMode::mono:   // mono and stereo never take this path
+            case ChannelMode::stereo:
+            default:
+                frame[i] = S_Sample (s, p);
+                break;
+        }
+    }
+}
+
+//==============================================================================
+void EQEnginePair::prepare (double hostRate)
+{
+    stereoEngine.prepare (hostRate);
+    monoEngine.prepare (hostRate);
+    sideDelay.resize (static_cast<std::uint32_t> (monoEngine.getLatency()));
+}
+
+void EQEnginePair::reset() noexcept
+{
+    stereoEngine.reset();
+    monoEngine.reset();
+    sideDelay.clear();
+}
+
+bool EQEnginePair::setQualityModeField (EngineQuality::Type quality) noexcept
+{
+    const bool stereoTook = stereoEngine.setQuality (quality);
+    const bool monoTook = monoEngine.setQuality (quality);
+    return stereoTook && monoTook;
+}
+
+EngineQuality::Type EQEnginePair::getQualityMode() const noexcept
+{
+    return withActive ([] (const auto& engine)
+                       { return static_cast<EngineQuality::Type> (engine.getQuality()); });
+}
+
+int EQEnginePair::getLatency() const noexcept
+{
+    return withActive ([] (const auto& engine)
+                       { return engine.getLatency(); });
+}
+
+void EQEnginePair::refreshLive (bool mayWait)
+{
+    withActive ([mayWait] (auto& engine)
+                {
+        if (engine.isLive())
+            engine.getLiveChain().refresh(mayWait); });
+}
+
+void EQEnginePair::setChannelMode (ChannelMode::Type mode) noexcept
+{
+    const bool stereoWasActive = isStereoEngineActive();
+    const auto isSplit = [] (int m)
+    { return m >= ChannelMode::sum && m <= ChannelMode::right; };
+
+    // Mono and Stereo leave the side delay standing; entering a split mode from them
+    // must not replay what it held from an earlier split mode.
+    if (isSplit (mode) && ! isSplit (channelMode))
+        sideDelay.clear();
+
+    channelMode = mode;
+    if (stereoWasActive != isStereoEngineActive())
+        switchActiveEngine (stereoWasActive);
+}
+
+void EQEnginePair::setMonoInput (bool isMono) noexcept
+{
+    const bool stereoWasActive = isStereoEngineActive();
+    monoInput = isMono;
+    if (stereoWasActive != isStereoEngineActive())
+        switchActiveEngine (stereoWasActive);
+}
+
+void EQEnginePair::switchActiveEngine (bool stereoWasActive) noexcept
+{
+    if (stereoWasActive)
+    {
+        monoEngine.clearSignalState();
+        monoEngine.getCrossfade().takeOver (stereoEngine.getCrossfade());
+    }
+    else
+    {
+        stereoEngine.clearSignalState();
+        stereoEngine.getCrossfade().takeOver (monoEngine.getCrossfade());
+    }
+    sideDelay.clear();
+}
+
+//==============================================================================
+void EQEnginePair::setBypass (bool bypassed) noexcept
+{
+    withActive ([bypassed] (auto& engine)
+                { engine.setBypass (bypassed); });
+}
+
+void EQEnginePair::setOutputGain (double gain, bool autoGain)
+{
+    withActive ([gain, autoGain] (auto& engine)
+                {
+        engine.setOutputGain(gain);
+        if (engine.isLive())
+            engine.getLiveChain().setAutoGain(autoGain);
+        else
+            engine.getBandSet().setAutoGain(autoGain); });
+}
+
+void EQEnginePair::setOutDrive (double drive) noexcept
+{
+    withActive ([drive] (auto& engine)
+                {
+        if (engine.isLive())
+            engine.getLiveChain().setOutDrive(drive);
+        else
+            engine.getBandSet().setOutDrive(drive); });
+}
+
+void EQEnginePair::setOutStageModel (OutStageModel::Type model) noexcept
+{
+    withActive ([model] (auto& engine)
+                {
+        if (engine.isLive())
+            engine.getLiveChain().setOutStageModel(model);
+        else
+            engine.getBandSet().setOutStageModel(model); });
+}
+
+void EQEnginePair::setHighPass (double frequency, bool enabled)
+{
+    withActive ([frequency, enabled] (auto& engine)
+                {
+        const double normalised = frequency / engine.getOversamplingFactor();
+        if (engine.isLive())
+            engine.getLiveChain().setHighPass(normalised, enabled);
+        else
+            engine.getBandSet().setHighPass(normalised, enabled); });
+}
+
+void EQEnginePair::setEqSaturation (int flag) noexcept
+{
+    withActive ([flag] (auto& engine)
+                {
+        if (engine.isLive())
+            engine.getLiveChain().setEqSaturation(flag != 0);
+        else
+            engine.getBandSet().setEqSaturation(flag != 0); });
+}
+
+void EQEnginePair::setModel (EqModel::Type model, const juce::String& expressionText)
+{
+    withActive ([model, &expressionText] (auto& engine)
+                {
+        if (engine.isLive())
+        {
+            engine.getLiveChain().setModel(model, expressionText);
+            return;
+        }
+        auto& bands = engine.getBandSet();
+        bands.setModel(model);
+        if (expressionText.isNotEmpty() && bands.getExpression().compile(expressionText))
+            bands.setModel(EqModel::custom); });
+}
+
+void EQEnginePair::setBand (int band, double frequency, double gain, int shape, bool bypass)
+{
+    withActive ([=] (auto& engine)
+                {
+        const double normalised = frequency / engine.getOversamplingFactor();
+        if (engine.isLive())
+            engine.getLiveChain().setBand(band, normalised, gain, shape, bypass);
+        else
+            engine.getBandSet().setBand(band, normalised, gain, shape, bypass); });
+}
+
+juce::String EQEnginePair::takeExpressionError()
+{
+    return withActive ([] (auto& engine)
+                       { return engine.takeExpressionError(); });
+}
+
+double EQEnginePair::getEqSatLevel() const noexcept
+{
+    return withActive ([] (const auto& engine)
+                       { return engine.getMeteredBandSet().getEqSatLevel(); });
+}
+
+double EQEnginePair::getOutStageLevel() const noexcept
+{
+    return withActive ([] (const auto& engine)
+                       { return engine.getMeteredBandSet().getOutStageLevel(); });
+}

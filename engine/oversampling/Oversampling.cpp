@@ -1,0 +1,467 @@
+#include "engine/oversampling/Oversampling.h"
+
+#include "engine/fir/FirKernelPaths.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace
+{
+constexpr double pi = juce::MathConstants<double>::pi;
+
+double sevenTermWindow (double t) noexcept
+{
+    return 0.2712203605850388
+           - 0.4334446123274422 * std::cos (2.0 * pi * t)
+           + 0.2180041228929303 * std::cos (4.0 * pi * t)
+           - 0.06578534329560609 * std::cos (6.0 * pi * t)
+           + 0.01076186730534183 * std::cos (8.0 * pi * t)
+           - 0.0007700127105808265 * std::cos (10.0 * pi * t)
+           + 0.00001368088305992921 * std::cos (12.0 * pi * t);
+}
+
+double sinc (double u) noexcept
+{
+    if (u == 0.0)
+        return 1.0;
+    if (u == std::floor (u))
+        return 0.0;   // exact zeros keep the halfband taps exactly zero
+    return std::sin (pi * u) / (pi * u);
+}
+
+// The coefficient tables are single-precision values; the literals below read
+// back to exactly those floats, which are then widened.
+template <std::size_t Size>
+struct EcoTable
+{
+    double values[Size] {};
+};
+
+EcoTable<ecoFilter2xSize> makeEco2xTable() noexcept
+{
+    // Entries 32 + k for odd k = 1, 3, ..., 31; even distances from the centre are zero.
+    static constexpr float rightHalf[] = {
+        0.316739351f, -0.101475887f, 0.0562221892f, -0.0355987772f,
+        0.0235320348f, -0.0156607796f, 0.0102906693f, -0.00659081386f,
+        0.00407193415f, -0.00240300619f, 0.00134004932f, -0.000696887204f,
+        0.000332014199f, -0.000141100682f, 5.09816709e-05f, -1.38625919e-05f
+    };
+
+    EcoTable<ecoFilter2xSize> table;
+    constexpr int centre = ecoFilter2xSize / 2;
+    table.values[centre] = 0.5 + std::ldexp (1.0, -22);
+    for (int i = 0; i < 16; ++i)
+    {
+        const int k = 2 * i + 1;
+        table.values[centre + k] = static_cast<double> (rightHalf[i]);
+        table.values[centre - k] = static_cast<double> (rightHalf[i]);
+    }
+    return table;
+}
+
+EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
+{
+    // Entries 64 + k for k = 1 .. 63 without the multiples of 4.
+    static constexpr float rightHalf[] = {
+        0.2247926f, 0.158346057f, 0.0741709024f, -0.0436032861f,
+        -0.0506697968f, -0.0302040149f, 0.0225475132f, 0.0280056577f,
+        0.0175220799f, -0.0139338775f, -0.0176674388f, -0.0112276375f,
+        0.00911035296f, 0.0116201667f, 0.00741262594f, -0.00602926454f,
+        -0.00768321566f, -0.00489091035f, 0.00394934043f, 0.0050077131f,
+        0.00316936895f, -0.00252416567f, -0.00317531824f, -0.00199245638f,
+        0.00155680545f, 0.00193793932f, 0.0012025435f, -0.0009170915f,
+        -0.00112670427f, -0.000689529348f, 0.000510318147f, 0.000616871868f,
+        0.000371115952f, -0.000264650065f, -0.000313515426f, -0.000184620978f,
+        0.000125622566f, 0.000145023238f, 8.30698555e-05f, -5.31286059e-05f,
+        -5.92231772e-05f, -3.26451918e-05f, 1.90763403e-05f, 2.01382682e-05f,
+        1.04198607e-05f, -5.14787689e-06f, -4.83349686e-06f, -2.14426609e-06f
+    };
+
+    EcoTable<ecoFilter4xSize> table;
+    constexpr int centre = ecoFilter4xSize / 2;
+    table.values[centre] = 0.25;
+    int next = 0;
+    for (int k = 1; k < centre; ++k)
+    {
+        if (k % 4 == 0)
+            continue;
+        table.values[centre + k] = static_cast<double> (rightHalf[next]);
+        table.values[centre - k] = static_cast<double> (rightHalf[next]);
+        ++next;
+    }
+    return table;
+}
+
+bool processorHasWideChainRegisters() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
+    return has;
+}
+}   // namespace
+
+bool wideFirKernelsAvailable() noexcept
+{
+    return bestFirKernelPath() != FirKernelPath::portable;
+}
+
+void setWideFirKernelsEnabled (bool enabled) noexcept
+{
+    setFirKernelPath (enabled ? bestFirKernelPath() : FirKernelPath::portable);
+}
+
+bool wideChainRegistersInUse() noexcept
+{
+    return processorHasWideChainRegisters() && activeFirKernelPath() == FirKernelPath::vector512;
+}
+
+void FirTapSet::assign (const double* values, int tapCount)
+{
+    count = tapCount;
+    const std::size_t padded = static_cast<std::size_t> ((tapCount + 7) / 8 * 8);
+    taps.allocate (padded);
+    pairs.allocate (padded);
+    for (int i = 0; i < tapCount; ++i)
+    {
+        taps[static_cast<std::size_t> (i)] = values[i];
+        pairs[static_cast<std::size_t> (i)] = S_Sample (values[i]);
+    }
+}
+
+namespace
+{
+// Which products of every step of 8 taps a filter takes; the others are the
+// structural zeros of its design, left out of the sums.
+enum class TapShape : unsigned
+{
+    every = 0xffu,   // every tap
+    quarterband = 0xeeu,   // taps at multiples of 4 skipped, the centre counted once
+    halfband = 0xaau   // even taps skipped, the centre counted once
+};
+
+// Plain tap arrays seen the way the sums below read a FirTapSet (nothing owned).
+struct TapArrays
+{
+    const double* values;
+    const S_Sample* pairs;
+    int count;
+
+    const double* data() const noexcept { return values; }
+    const S_Sample* duplicated() const noexcept { return pairs; }
+    int size() const noexcept { return count; }
+    double operator[] (int index) const noexcept { return values[index]; }
+};
+
+// The centre tap when the step pattern skipped it.
+template <typename T, typename Taps>
+T withCentre (T sum, const T* window, const Taps& taps, TapShape shape) noexcept
+{
+    const int centre = taps.size() / 2;
+    if (((static_cast<unsigned> (shape) >> (centre % 8)) & 1u) == 0)
+        return sum + window[centre] * taps[centre];
+    return sum;
+}
+
+template <typename T, typename Taps>
+T portableSum (const T* window, const Taps& taps, TapShape shape) noexcept
+{
+    switch (shape)
+    {
+        case TapShape::quarterband:
+            return firDotProductQuarterband (window, taps.data(), taps.size());
+        case TapShape::halfband:
+            return firDotProductHalfband (window, taps.data(), taps.size());
+        case TapShape::every:
+            break;
+    }
+    return firDotProduct (window, taps.data(), taps.size());
+}
+
+template <typename Taps>
+void vectorSums (FirKernelPath path, const double* first, int count, int spacing, const Taps& taps, TapShape shape,
+                 double* sums) noexcept
+{
+    const auto kernel = path == FirKernelPath::vector512 ? firpaths::monoSums512 : firpaths::monoSums256;
+    kernel (first, count, spacing, taps.data(), taps.size(), static_cast<unsigned> (shape), sums);
+}
+
+template <typename Taps>
+void vectorSums (FirKernelPath path, const S_Sample* first, int count, int spacing, const Taps& taps, TapShape shape,
+                 S_Sample* sums) noexcept
+{
+    const auto kernel = path == FirKernelPath::vector512 ? firpaths::stereoSums512 : firpaths::stereoSums256;
+    kernel (reinterpret_cast<const double*> (first), count, spacing, reinterpret_cast<const double*> (taps.duplicated()),
+            taps.size(), static_cast<unsigned> (shape), reinterpret_cast<double*> (sums));
+}
+
+// Output i reads the window first - i * spacing. The vector paths take several
+// outputs per pass of the taps (FirWindowSumsBody.h).
+template <typename T, typename Taps>
+void windowSums (const T* first, int count, int spacing, const Taps& taps, TapShape shape, T* sums) noexcept
+{
+    const FirKernelPath path = activeFirKernelPath();
+    // A stereo halfband sum on 256-bit vectors would multiply its structural
+    // zeros too (half of its products); the portable loop skips them and is faster.
+    const bool halfWasted = std::is_same_v<T, S_Sample> && shape == TapShape::halfband && path == FirKernelPath::vector256;
+    if (path == FirKernelPath::portable || halfWasted)
+    {
+        for (int i = 0; i < count; ++i)
+            sums[i] = portableSum (first - i * spacing, taps, shape);
+        return;
+    }
+    vectorSums (path, first, count, spacing, taps, shape, sums);
+    if (shape != TapShape::every)
+        for (int i = 0; i < count; ++i)
+            sums[i] = withCentre (sums[i], first - i * spacing, taps, shape);
+}
+}   // namespace
+
+double firSum (const double* signal, const double* taps, int count) noexcept
+{
+    double sum;
+    windowSums (signal, 1, 0, TapArrays { taps, nullptr, count }, TapShape::every, &sum);
+    return sum;
+}
+
+S_Sample firSum (const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept
+{
+    S_Sample sum;
+    windowSums (signal, 1, 0, TapArrays { taps, duplicatedTaps, count }, TapShape::every, &sum);
+    return sum;
+}
+
+double firSum (const double* signal, const FirTapSet& taps) noexcept
+{
+    return firSum (signal, taps.data(), taps.size());
+}
+
+S_Sample firSum (const S_Sample* signal, const FirTapSet& taps) noexcept
+{
+    return firSum (signal, taps.duplicated(), taps.data(), taps.size());
+}
+
+void firSums (const double* newest, int count, const FirTapSet& taps, double* sums) noexcept
+{
+    windowSums (newest + (count - 1), count, 1, taps, TapShape::every, sums);
+}
+
+void firSums (const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept
+{
+    windowSums (newest + (count - 1), count, 1, taps, TapShape::every, sums);
+}
+
+void firSums (const double* newest, int count, const double* taps, int tapCount, double* sums) noexcept
+{
+    windowSums (newest + (count - 1), count, 1, TapArrays { taps, nullptr, tapCount }, TapShape::every, sums);
+}
+
+void firSums (const S_Sample* newest, int count, const S_Sample* duplicatedTaps, const double* taps, int tapCount,
+              S_Sample* sums) noexcept
+{
+    windowSums (newest + (count - 1), count, 1, TapArrays { taps, duplicatedTaps, tapCount }, TapShape::every, sums);
+}
+
+double quarterbandSum (const double* signal, const FirTapSet& taps) noexcept
+{
+    double sum;
+    windowSums (signal, 1, 0, taps, TapShape::quarterband, &sum);
+    return sum;
+}
+
+S_Sample quarterbandSum (const S_Sample* signal, const FirTapSet& taps) noexcept
+{
+    S_Sample sum;
+    windowSums (signal, 1, 0, taps, TapShape::quarterband, &sum);
+    return sum;
+}
+
+std::vector<double> windowedSincDesign (int numTaps, double divisor)
+{
+    std::vector<double> taps (static_cast<std::size_t> (std::max (numTaps, 0)));
+    if (numTaps <= 0)
+        return taps;
+
+    const double centre = (numTaps - 1) / 2.0;
+    const double span = numTaps > 1 ? static_cast<double> (numTaps - 1) : 1.0;
+    for (int i = 0; i < numTaps; ++i)
+    {
+        const double u = (i - centre) / (divisor / 2.0);
+        taps[static_cast<std::size_t> (i)] = sinc (u) * sevenTermWindow (i / span);
+    }
+
+    double sum = 0.0;
+    for (double tap : taps)
+        sum += tap;
+    for (double& tap : taps)
+        tap /= sum;
+    return taps;
+}
+
+const double* ecoFilter2xTable() noexcept
+{
+    static const EcoTable<ecoFilter2xSize> table = makeEco2xTable();
+    return table.values;
+}
+
+const double* ecoFilter4xTable() noexcept
+{
+    static const EcoTable<ecoFilter4xSize> table = makeEco4xTable();
+    return table.values;
+}
+
+//==============================================================================
+template <typename T>
+HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
+    : prototype (windowedSincDesign (numTaps, 4.0)),
+      history ((numTaps >> 1) + 1),
+      scratch (2 * chunk)
+{
+    const int centre = numTaps >> 1;
+    // The non-zero taps sit at odd distances from the centre.
+    numSideTaps = (numTaps & 2) != 0 ? (numTaps >> 1) + 1 : (numTaps >> 1);
+    std::vector<double> side;
+    for (int i = 0; i < numTaps; ++i)
+        if (((i - centre) & 1) != 0)
+            side.push_back (prototype[static_cast<std::size_t> (i)] * gain);
+    sideTaps.assign (side.data(), numSideTaps);
+
+    centreTap = prototype[static_cast<std::size_t> (centre)] * gain;
+    centreOffset = history.getLength() / 2;
+    centreDelay.resize (static_cast<std::uint32_t> (((numSideTaps + 1) >> 1) - 1));
+}
+
+template <typename T>
+void HalfbandFir<T>::reset() noexcept
+{
+    history.clear();
+    centreDelay.clear();
+}
+
+template <typename T>
+void HalfbandFir<T>::interpolate (const T* input, int count, T* output, bool filtered) noexcept
+{
+    for (int done = 0; done < count; done += chunk)
+    {
+        const int n = std::min (chunk, count - done);
+        interpolateChunk (input + done, n, output + 2 * done, filtered);
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::interpolateChunk (const T* input, int count, T* output, bool filtered) noexcept
+{
+    const T* const newestWindow = history.write (input, count);
+    if (filtered)
+        writeFiltered (newestWindow, count, output);
+    else
+        writeStuffed (newestWindow, count, output);
+}
+
+template <typename T>
+void HalfbandFir<T>::interpolateBoth (const T* input, int count, T* stuffed, T* filtered) noexcept
+{
+    for (int done = 0; done < count; done += chunk)
+    {
+        const int n = std::min (chunk, count - done);
+        const T* const newestWindow = history.write (input + done, n);
+        writeStuffed (newestWindow, n, stuffed + 2 * done);
+        writeFiltered (newestWindow, n, filtered + 2 * done);
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::writeStuffed (const T* newestWindow, int count, T* output) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        output[2 * i] = newestWindow[(count - 1 - i) + centreOffset] * 2.0;
+        output[2 * i + 1] = T (0.0);
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::writeFiltered (const T* newestWindow, int count, T* output) noexcept
+{
+    T* const sides = scratch.data();
+    firSums (newestWindow, count, sideTaps, sides);
+    for (int i = 0; i < count; ++i)
+    {
+        output[2 * i] = newestWindow[(count - 1 - i) + centreOffset] * centreTap;
+        output[2 * i + 1] = sides[i];
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::decimate (const T* input, int numPairs, T* output) noexcept
+{
+    for (int done = 0; done < numPairs; done += chunk)
+    {
+        const int n = std::min (chunk, numPairs - done);
+        decimateChunk (input + 2 * done, n, output + done);
+    }
+}
+
+template <typename T>
+void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noexcept
+{
+    // The second sample of every pair goes straight into the history; the first
+    // ones wait in the centre-tap delay.
+    T* const firsts = scratch.data();
+    T* const sides = scratch.data() + chunk;
+    for (int j = 0; j < numPairs; ++j)
+        firsts[j] = input[2 * j];
+    centreDelay.process (firsts, firsts, numPairs);
+
+    const T* const newestWindow = history.write (input + 1, numPairs, 2);
+    firSums (newestWindow, numPairs, sideTaps, sides);
+    for (int j = 0; j < numPairs; ++j)
+        output[j] = sides[j] + firsts[j] * centreTap;
+}
+
+//==============================================================================
+// An Eco decimator writes a whole host block of oversampled samples at a time,
+// about its history's length: room for several blocks saves a copy per block.
+constexpr int ecoHistoryRoom = 4;
+
+template <typename T>
+ShortOversamplingFilter<T>::ShortOversamplingFilter (const double* table, int coefficientCount, int factor)
+    : history (coefficientCount + factor, ecoHistoryRoom * (coefficientCount + factor)),
+      numCoefficients (coefficientCount),
+      step (factor)
+{
+    coefficients.assign (table, coefficientCount);
+}
+
+template <typename T>
+T ShortOversamplingFilter<T>::decimate (const T* group) noexcept
+{
+    T output;
+    decimate (group, 1, &output);
+    return output;
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::decimate (const T* input, int numOutputs, T* output) noexcept
+{
+    // As many groups at once as the history can take below its window.
+    const int maxOutputs = history.getLength() / step;
+    for (int done = 0; done < numOutputs; done += maxOutputs)
+    {
+        const int n = std::min (maxOutputs, numOutputs - done);
+        const int count = n * step;
+        const T* const newest = history.write (input + done * step, count);
+        // Output j meets the table's newest tap with the first sample of its
+        // group; the group's later samples wait for the next output. Only the
+        // taps that are not structurally zero are evaluated: every tap off the
+        // multiples of 4 and the centre (4x), the odd taps and the centre (2x).
+        const T* const first = newest + (count - 1);
+        windowSums (first, n, step, coefficients, step == 4 ? TapShape::quarterband : TapShape::halfband, output + done);
+    }
+}
+
+template class HalfbandFir<double>;
+template class HalfbandFir<S_Sample>;
+template class ShortOversamplingFilter<double>;
+template class ShortOversamplingFilter<S_Sample>;

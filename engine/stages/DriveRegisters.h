@@ -1,0 +1,127 @@
+#pragma once
+
+// The per-sample part of a band set's non-linear stages held in locals for a
+// block: the OUT level detector and the Silky model, and the EQ-saturation
+// detector, saturator and its DC filter. Loops that run these stages sample
+// by sample beside other recursions (the Full chain, the Live oversampled
+// path) share this one body, so every user does the stage-by-stage code's
+// arithmetic term for term. save() writes the states back.
+//
+// One signal (double) runs Silky's two filters on the signal (its detector and
+// side chain) and its two envelopes as pairs in one vector each
+// (BiquadPairRegisters), which halves their instructions without changing a
+// bit; a stereo pair already fills the vector and runs them one by one.
+
+#include "engine/filters/BiquadPairRegisters.h"
+#include "engine/filters/FilterSections.h"
+#include "engine/stages/OutputStage.h"
+#include "engine/stages/PolySaturator.h"
+#include "engine/primitives/SampleTypes.h"
+
+#include <type_traits>
+
+template <typename T, bool Silky, bool Saturate>
+struct DriveRegisters
+{
+    static constexpr bool paired = std::is_same<T, double>::value;
+    using SilkyPair = std::conditional_t<paired, BiquadPairRegisters<double>, BiquadRegisters<T>>;
+
+    // The detectors see pi/2 x |x| x drive: a sine of peak A settles them at A x drive.
+    static constexpr double halfPi = 1.5707963267948966;
+
+    DriveRegisters (const Biquad<T>& outLevelDetector, const OutputStage<T>& stage, const Biquad<T>& eqSatLevelDetector,
+                    const SaturatorState<T>& saturator) noexcept
+        : detectorScale (stage.drive * halfPi),
+          outDetector (outLevelDetector),
+          sideChain (stage.sideChain),
+          envelope1 (stage.envelope1),
+          envelope2 (stage.envelope2),
+          detectorAndSideChain (makePair (outLevelDetector, stage.sideChain)),
+          envelopes (makePair (stage.envelope1, stage.envelope2)),
+          k (silkyHarmonicScale * stage.drive),
+          satDetector (eqSatLevelDetector),
+          dcFilter (saturator.dcFilter),
+          satScale (1.0 / (eqSaturationHeadroom / stage.drive)),
+          offset (saturator.offset),
+          integration (saturator.integrationCoefficient)
+    {
+    }
+
+    static SilkyPair makePair (const Biquad<T>& a, const Biquad<T>& b) noexcept
+    {
+        if constexpr (paired)
+            return SilkyPair (a, b);
+        else
+            return SilkyPair (a);   // unused: the sections run one by one
+    }
+
+    // Silky on x (with its detector), then the saturated EQ signal e added.
+    __attribute__ ((always_inline)) T tick (T x, T e) noexcept
+    {
+        if constexpr (Silky && paired)
+        {
+            using Pair = SamplePair<T>;
+            const auto filtered = detectorAndSideChain.tick (Pair::join (sampleAbs (x) * detectorScale, x));
+            const T high = Pair::second (filtered);
+            const T squared = high * high;
+            const auto levels = envelopes.tick (Pair::join (squared, squared));
+            const typename Pair::Vector zero {};
+            const auto roots = Pair::sqrt (zero > levels ? zero : levels);
+            x = (x + k * squared * Pair::first (roots)) + k * (squared * high) * Pair::second (roots);
+        }
+        else if constexpr (Silky)
+        {
+            outDetector.tick (sampleAbs (x) * detectorScale);
+            const T high = sideChain.tick (x);
+            const T squared = high * high;
+            const T zero {};
+            const T e1 = sampleSqrt (sampleMax (zero, envelope1.tick (squared)));
+            const T e2 = sampleSqrt (sampleMax (zero, envelope2.tick (squared)));
+            x = (x + k * squared * e1) + k * (squared * high) * e2;
+        }
+        if constexpr (Saturate)
+            x += saturated (e);
+        return x;
+    }
+
+    // What the EQ saturation adds for the EQ signal e (its detector moves on too).
+    __attribute__ ((always_inline)) T saturated (T e) noexcept
+    {
+        satDetector.tick (sampleAbs (e) * detectorScale);
+        const T residual = saturateSample (offset, integration, e, satScale);
+        return dcFilter.tick (residual);
+    }
+
+    void save (Biquad<T>& outLevelDetector, OutputStage<T>& stage, Biquad<T>& eqSatLevelDetector,
+               SaturatorState<T>& saturator) const noexcept
+    {
+        if constexpr (Silky && paired)
+        {
+            detectorAndSideChain.save (outLevelDetector, stage.sideChain);
+            envelopes.save (stage.envelope1, stage.envelope2);
+        }
+        else if constexpr (Silky)
+        {
+            outDetector.save (outLevelDetector);
+            sideChain.save (stage.sideChain);
+            envelope1.save (stage.envelope1);
+            envelope2.save (stage.envelope2);
+        }
+        if constexpr (Saturate)
+        {
+            satDetector.save (eqSatLevelDetector);
+            dcFilter.save (saturator.dcFilter);
+            saturator.offset = offset;
+        }
+    }
+
+    const double detectorScale;
+    BiquadRegisters<T> outDetector, sideChain, envelope1, envelope2;
+    SilkyPair detectorAndSideChain, envelopes;
+    const double k;
+    BiquadRegisters<T> satDetector;
+    FirstOrderRegisters<T> dcFilter;
+    const double satScale;
+    T offset;
+    const T integration;
+};

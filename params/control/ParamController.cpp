@@ -1,0 +1,983 @@
+#include "params/control/ParamController.h"
+
+#include "params/settings/MakerData.h"
+#include "params/settings/SharedSettings.h"
+
+#include <optional>
+
+namespace
+{
+// Editor changes of parameters that follow each other this closely (ms) form one
+// undo step, even across parameters.
+constexpr juce::uint32 mergeWindowMs = 50;
+// Further changes of the same parameter within this time (ms) extend its step.
+constexpr juce::uint32 refreshWindowMs = 1000;
+
+// Descriptions of several parameters or data strings stop after this many pairs.
+constexpr int maxDescribedParameters = 6;
+constexpr int maxDescribedDataStrings = 7;
+// Data-string values longer than this are cut in descriptions.
+constexpr int maxDescribedTextLength = 32;
+
+const juce::String quote ("\"");
+
+bool namesParameter (const UndoRecord& entry, int index)
+{
+    return (entry.kind == undoKindParameterValue && entry.paramIndex == index)
+           || (entry.kind == undoKindParameters && entry.paramValues.count (index) > 0);
+}
+}   // namespace
+
+ParamController::ParamController (std::unique_ptr<ParamManager> paramManager, const juce::String& fileName,
+                                  MillisecondClock clock)
+    : manager (std::move (paramManager)),
+      settingsFileName (fileName),
+      settingsFile (getMakerDataPath (fileName)),
+      gestureActive ((size_t) manager->getCount(), false),
+      history (manager->getCount(), std::move (clock))
+{
+    manager->setParameterLock (parameterLock);
+    manager->loadUserPresets (settingsFileName);
+}
+
+ParamController::~ParamController() = default;
+
+juce::String ParamController::getDataString (const juce::String& key) const
+{
+    return manager->getDataString (key);
+}
+
+//==============================================================================
+juce::String ParamController::getParameterText (int index, double value) const
+{
+    return param (index).valueToText (value);
+}
+
+bool ParamController::textToNormalised (int index, const juce::String& text, float& out) const
+{
+    return param (index).textToNormalised (text, out);
+}
+
+bool ParamController::testAndClearChanged (int index, uint32_t bits)
+{
+    return param (index).testAndClearChanged (bits);
+}
+
+int ParamController::getMinInt (int index) const
+{
+    return param (index).getMinInt();
+}
+
+int ParamController::getMaxInt (int index) const
+{
+    return param (index).getMaxInt();
+}
+
+void ParamController::markAllChanged (uint32_t bits)
+{
+    manager->markAllChanged (bits);
+}
+
+void ParamController::markChanged (int index, uint32_t bits)
+{
+    param (index).markChanged (bits);
+}
+
+double ParamController::getDisplayValue (int index) const
+{
+    return param (index).getDisplayValue();
+}
+
+int ParamController::getValueAsInt (int index) const
+{
+    return param (index).getValueAsInt();
+}
+
+bool ParamController::getValueAsBool (int index) const
+{
+    return param (index).getValueAsBool();
+}
+
+double ParamController::takeDisplayValue (int index)
+{
+    auto& p = param (index);
+    p.testAndClearChanged (Parameter::changedEngine);
+    return p.getDisplayValue();
+}
+
+int ParamController::takeValueAsInt (int index)
+{
+    auto& p = param (index);
+    p.testAndClearChanged (Parameter::changedEngine);
+    return p.getValueAsInt();
+}
+
+void ParamController::setParameterRange (int index, double newMin, double newMax, double newDefault)
+{
+    auto& p = param (index);
+
+    if (p.getMin() == newMin && p.getMax() == newMax && p.getRangeDefault() == newDefault && p.getDecimals() == 1)
+        return;
+
+    p.setRange (newMin, newMax, newDefault, 1, true);
+}
+
+//==============================================================================
+void ParamController::setParameterFromEditor (int index, double normalised)
+{
+    const Lock lock (parameterLock);
+
+    if (! isValidIndex (index))
+        return;
+
+    auto& p = param (index);
+    const auto target = (float) normalised;
+    const auto current = p.getNormalisedValue();
+
+    if (! gestureActive[(size_t) index] && (p.getFlags() & Parameter::flagNoUndo) == 0 && current != target)
+        decideEditorUndo (index, current);
+
+    p.setNormalisedValue (target, true, Parameter::maskEditor);
+    abEqual = false;
+    presetModified = true;
+}
+
+void ParamController::decideEditorUndo (int index, float currentValue)
+{
+    const auto* newest = history.newestUndoable();
+    const auto age = newest != nullptr ? (juce::uint32) (history.now() - newest->time) : 0u;
+
+    if (newest != nullptr && (newest->kind == undoKindParameterValue || newest->kind == undoKindParameters)
+        && age < mergeWindowMs)
+    {
+        history.mergeParameterIntoNewest (index, currentValue);
+    }
+    else if (newest != nullptr && namesParameter (*newest, index) && age < refreshWindowMs)
+    {
+        history.refreshNewestTime();
+    }
+    else
+    {
+        history.pushParameterValue (index, currentValue);
+        recordPushed();
+    }
+}
+
+void ParamController::setParameterNormalised (int index, double normalised)
+{
+    const Lock lock (parameterLock);
+    auto& p = param (index);
+    const auto target = (float) normalised;
+
+    if (p.getNormalisedValue() == target)
+        return;
+
+    p.setNormalisedValue (target, false, Parameter::maskHost);
+
+    // The "invalid" parameter ignores writes; a bad index changes nothing else either.
+    if (isValidIndex (index))
+    {
+        abEqual = false;
+        presetModified = true;
+    }
+}
+
+void ParamController::beginGesture (int index)
+{
+    const Lock lock (parameterLock);
+
+    if (! isValidIndex (index))
+        return;
+
+    auto& p = param (index);
+
+    if ((p.getFlags() & Parameter::flagNoUndo) == 0)
+    {
+        history.pushParameterValue (index, p.getNormalisedValue());
+        recordPushed();
+    }
+
+    gestureActive[(size_t) index] = true;
+}
+
+void ParamController::endGesture (int index)
+{
+    const Lock lock (parameterLock);
+
+    if (! isValidIndex (index))
+        return;
+
+    auto& p = param (index);
+    const auto* newest = history.newestUndoable();
+
+    // A drag that ends where it began leaves no step behind.
+    if (newest != nullptr && newest->kind == undoKindParameterValue && newest->paramIndex == index
+        && p.getNormalisedValue() == newest->normValue && (p.getFlags() & Parameter::flagNoUndo) == 0)
+    {
+        history.popLast();
+        abEqual = manager->isABEqual();
+        undoChanged = true;
+    }
+
+    gestureActive[(size_t) index] = false;
+}
+
+void ParamController::resetFlaggedToDefault()
+{
+    for (int i = 0; i < getParameterCount(); ++i)
+    {
+        auto& p = param (i);
+
+        if ((p.getFlags() & Parameter::flagResetGroup) != 0)
+            setParameterFromEditor (i, p.valueToNormalised (p.getDefault()));
+    }
+}
+
+void ParamController::setSnapValues (int index, const juce::String& spec, bool allowOverride)
+{
+    auto& p = param (index);
+
+    if (! allowOverride)
+    {
+        p.setSnapValues (spec);
+        return;
+    }
+
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    auto text = spec;
+    getSettingWithReload ("snap", p.getID(), text);
+    p.setSnapValues (text);
+}
+
+void ParamController::setSampleRate (double rate)
+{
+    if (rate == sampleRate.load())
+        return;
+
+    manager->markRateDependentChanged();
+    sampleRate = rate;
+}
+
+//==============================================================================
+void ParamController::selectPreset (int slot)
+{
+    const Lock lock (parameterLock);
+    history.pushPresetSwitch (manager->getCurrentSlot());
+    recordPushed();
+    manager->selectPreset (slot, true);
+    recomputeFlags();
+}
+
+void ParamController::selectPresetIfExists (int slot)
+{
+    const Lock lock (parameterLock);
+
+    if (manager->isFactorySlot (slot) || (manager->isUserSlot (slot) && manager->slotExists (slot)))
+        selectPreset (slot);
+}
+
+bool ParamController::selectPreviousPreset()
+{
+    const Lock lock (parameterLock);
+    return selectNeighbourPreset (manager->previousPresetIndex());
+}
+
+bool ParamController::selectNextPreset()
+{
+    const Lock lock (parameterLock);
+    return selectNeighbourPreset (manager->nextPresetIndex());
+}
+
+bool ParamController::selectNeighbourPreset (int target)
+{
+    // Without a target no step is recorded, so the history stays exactly as it was.
+    if (target >= 0)
+    {
+        history.pushPresetSwitch (manager->getCurrentSlot());
+        recordPushed();
+        manager->selectPreset (target, true);
+    }
+
+    recomputeFlags();
+    return target >= 0;
+}
+
+void ParamController::setPresetName (int slot, const juce::String& name)
+{
+    const Lock lock (parameterLock);
+
+    if (slot != manager->getCurrentSlot())
+    {
+        if (manager->renameSlot (slot, name))
+            presetModified = true;
+        return;
+    }
+
+    history.pushPresetRename (manager->getSlotName (slot));
+
+    if (manager->renameSlot (slot, name))
+    {
+        recordPushed();
+        presetModified = true;
+    }
+    else
+    {
+        history.popLast();
+    }
+}
+
+void ParamController::renameCurrentPreset (const juce::String& name)
+{
+    const Lock lock (parameterLock);
+    setPresetName (manager->getCurrentSlot(), name);
+}
+
+// The preset operations that read or write the settings file run without the
+// parameter lock held here: ParamManager takes it around its bank work only, so host
+// automation never waits for the disk. What belongs to the operation (its undo entry,
+// the flags) runs as its PresetFileSteps, inside the same holds of the lock as the
+// bank work it describes.
+void ParamController::revertCurrentPreset()
+{
+    {
+        const Lock lock (parameterLock);
+        const int current = manager->getCurrentSlot();
+
+        if (! manager->isUserSlot (current) && ! (current == 0 && manager->slotExists (0)))
+        {
+            revertToStoredCopyWithUndo();
+            return;
+        }
+    }
+
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [this]
+    { pushPresetValues(); };
+    steps.afterChange = [this]
+    { markReverted(); };
+    manager->revertCurrentPreset (settingsFileName, steps);
+}
+
+void ParamController::revertToStoredCopyWithUndo()
+{
+    pushPresetValues();
+    manager->revertToStoredCopy();
+    markReverted();
+}
+
+void ParamController::markReverted()
+{
+    abEqual = manager->isABEqual();
+    presetModified = false;
+}
+
+void ParamController::revertDefaultPreset()
+{
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [this]
+    { pushPresetValues(); };
+    manager->revertDefaultPreset (settingsFileName, steps);
+}
+
+void ParamController::overwriteDefaultPreset()
+{
+    manager->overwriteDefaultPreset (settingsFileName);
+}
+
+void ParamController::saveAsUserPreset (int slot, const juce::String& name)
+{
+    manager->saveAsUserPreset (settingsFileName, slot, name);
+}
+
+void ParamController::saveCurrentPreset()
+{
+    // The preset as it is written; a change made while the file is written keeps the
+    // preset modified, and a save that wrote nothing leaves the flag as it was.
+    int savedSlot = -1;
+    PresetSlot saved (getParameterCount());
+
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [&]
+    {
+        savedSlot = manager->getCurrentSlot();
+        manager->captureInto (saved);
+    };
+    steps.afterChange = [&]
+    {
+        if (manager->getCurrentSlot() == savedSlot && manager->sameAsCurrent (saved, false))
+            presetModified = false;
+    };
+    manager->saveUserPreset (settingsFileName, steps);
+}
+
+void ParamController::deleteCurrentUserPreset()
+{
+    int current = -1;
+    {
+        const Lock lock (parameterLock);
+        current = manager->getCurrentSlot();
+
+        if (! manager->isUserSlot (current))
+            return;
+    }
+
+    // When the file cannot be changed the preset is still there; keep it.
+    if (! manager->deleteUserPreset (settingsFileName, current))
+        return;
+
+    const Lock lock (parameterLock);
+
+    if (manager->getCurrentSlot() != current)
+    {
+        // Another preset was selected while the file was written: the deleted preset
+        // leaves the bank, and the selection and the history stay as they are.
+        manager->revertSlotToStoredCopy (current, false);
+        recomputeFlags();
+        return;
+    }
+
+    // The file entry is deleted, so reverting goes back to the stored copy without
+    // reading the file again.
+    revertToStoredCopyWithUndo();
+    const int target = history.forgetPreset (current);
+    undoChanged = true;
+    manager->selectPreset (target, true);
+    recomputeFlags();
+}
+
+void ParamController::importPresetXml (const juce::XmlElement& element)
+{
+    const Lock lock (parameterLock);
+    pushPresetValues();
+    manager->importPresetXml (element);
+    recomputeFlags();
+}
+
+void ParamController::exportPresetXml (juce::XmlElement& element) const
+{
+    const Lock lock (parameterLock);
+    manager->exportPresetXml (element, false);
+}
+
+int ParamController::findFreeUserPresetSlot() const
+{
+    return manager->findFreeUserSlot (settingsFileName);
+}
+
+int ParamController::getUserPresetCount() const
+{
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    return manager->getUserSlotCount();
+}
+
+juce::String ParamController::getPresetName (int slot) const
+{
+    const Lock lock (parameterLock);
+    const auto name = manager->getSlotName (slot);
+    return name.isEmpty() ? juce::String ("N/A") : name;
+}
+
+juce::String ParamController::getCurrentPresetName() const
+{
+    const Lock lock (parameterLock);
+    return manager->getSlotName (manager->getCurrentSlot());
+}
+
+bool ParamController::presetNameExists (const juce::String& name) const
+{
+    const Lock lock (parameterLock);
+    const auto wanted = name.toLowerCase();
+
+    for (int slot = 0; slot < ParamManager::bankSize; ++slot)
+        if (manager->getSlotName (slot).toLowerCase() == wanted)
+            return true;
+
+    return false;
+}
+
+//==============================================================================
+void ParamController::copyAToB()
+{
+    const Lock lock (parameterLock);
+    const auto& b = manager->getStateB();
+    history.pushCopyAToB (slotValues (b), b.getDataStrings(), manager->isLinked());
+    recordPushed();
+    manager->copyAToB();
+    abEqual = true;
+}
+
+void ParamController::copyBToA()
+{
+    const Lock lock (parameterLock);
+    const auto& a = manager->getStateA();
+    history.pushCopyBToA (slotValues (a), a.getDataStrings(), manager->isLinked());
+    recordPushed();
+    manager->copyBToA();
+    abEqual = true;
+}
+
+void ParamController::switchToB()
+{
+    const Lock lock (parameterLock);
+    history.pushABSwitch (manager->isBActive());
+    recordPushed();
+    manager->switchAB (true);
+    presetModified = manager->isCurrentPresetModified();
+}
+
+void ParamController::switchToA()
+{
+    const Lock lock (parameterLock);
+    history.pushABSwitch (manager->isBActive());
+    recordPushed();
+    manager->switchAB (false);
+    presetModified = manager->isCurrentPresetModified();
+}
+
+//==============================================================================
+// Host automation on the audio thread waits for the parameter lock, so the lock is
+// held only while the state is copied; the XML is built from the copies.
+void ParamController::writeState (juce::XmlElement& root)
+{
+    std::optional<ParamManager::StateSnapshot> snapshot;
+    std::optional<UndoHistory> undo;
+
+    {
+        const Lock lock (parameterLock);
+        snapshot.emplace (manager->takeStateSnapshot());
+        undo.emplace (history);
+    }
+
+    manager->writeState (*snapshot, root);
+    undo->writeXml (root);
+}
+
+void ParamController::readState (const juce::XmlElement& root)
+{
+    const Lock lock (parameterLock);
+    manager->restoreState (root);
+
+    if (undoChanged.load())
+        history.readXml (root, ParamManager::bankSize);
+
+    recomputeFlags();
+}
+
+//==============================================================================
+bool ParamController::getSettingWithReload (const juce::String& section, const juce::String& key, juce::String& out)
+{
+    return SharedSettings::lookup (settingsFileName, section, key, {}, out);
+}
+
+bool ParamController::getSetting (const juce::String& section, const juce::String& key,
+                                  const juce::String& alternativeKey, juce::String& out)
+{
+    return SharedSettings::lookup (settingsFileName, section, key, alternativeKey, out);
+}
+
+void ParamController::setSetting (const juce::String& section, const juce::String& key, const juce::String& value)
+{
+    SharedSettings::store (settingsFileName, section, key, value);
+}
+
+void ParamController::reloadSettingsIfChanged()
+{
+    SharedSettings::reloadIfChanged (settingsFileName);
+}
+
+bool ParamController::settingsChangedSinceLastLook()
+{
+    const int counter = SharedSettings::getChangeCounter();
+
+    if (counter == lastSettingsCounter)
+        return false;
+
+    lastSettingsCounter = counter;
+    return true;
+}
+
+//==============================================================================
+bool ParamController::undo()
+{
+    return applyHistoryStep (true);
+}
+
+bool ParamController::redo()
+{
+    return applyHistoryStep (false);
+}
+
+bool ParamController::applyHistoryStep (bool backwards)
+{
+    const Lock lock (parameterLock);
+    const auto* stored = backwards ? history.newestUndoable() : history.nextRedoable();
+
+    if (stored == nullptr)
+        return false;
+
+    // The reversing entry is built from the state before anything changes; it takes
+    // the applied entry's place, so undoing and redoing swap the same two states.
+    const auto entry = *stored;
+    const auto reverse = makeInverseRecord (entry);
+    applyUndoRecord (entry);
+
+    if (backwards)
+        history.stepBack (reverse);
+    else
+        history.stepForward (reverse);
+
+    recomputeFlags();
+    undoChanged = true;
+    return true;
+}
+
+bool ParamController::canUndo() const
+{
+    const Lock lock (parameterLock);
+    return history.canUndo();
+}
+
+bool ParamController::canRedo() const
+{
+    const Lock lock (parameterLock);
+    return history.canRedo();
+}
+
+juce::String ParamController::getUndoText() const
+{
+    const Lock lock (parameterLock);
+    const auto* newest = history.newestUndoable();
+    return newest != nullptr ? describeUndoRecord (*newest) : juce::String();
+}
+
+juce::String ParamController::getRedoText() const
+{
+    const Lock lock (parameterLock);
+    const auto* next = history.nextRedoable();
+    return next != nullptr ? describeUndoRecord (*next) : juce::String();
+}
+
+//==============================================================================
+void ParamController::applyUndoRecord (const UndoRecord& entry)
+{
+    const Lock lock (parameterLock);
+    const int current = manager->getCurrentSlot();
+
+    switch (entry.kind)
+    {
+        case undoKindParameterValue:
+            setParameterForUndo (entry.paramIndex, entry.normValue);
+            break;
+
+        case undoKindPresetSwitch:
+            manager->selectPreset (entry.presetIndex, true);
+            break;
+
+        case undoKindPresetValues:
+            // This system never writes a linked values entry; one from elsewhere holds
+            // no values, so only its name can be taken back.
+            if (! entry.linked)
+            {
+                setValues (entry.values);
+                manager->renameSlot (current, entry.name);
+                manager->mergeDataStrings (completeDataStrings (entry.dataStrings));
+            }
+            else
+            {
+                manager->renameSlot (current, entry.name);
+            }
+            break;
+
+        case undoKindABSwitch:
+            manager->switchAB (entry.isB);
+            break;
+
+        case undoKindCopyAToB:
+            applyCopyRecord (entry, true);
+            break;
+
+        case undoKindCopyBToA:
+            applyCopyRecord (entry, false);
+            break;
+
+        case undoKindPresetRename:
+            manager->renameSlot (current, entry.name);
+            break;
+
+        case undoKindParameters:
+            for (const auto& [index, value] : entry.paramValues)
+                setParameterForUndo (index, value);
+            break;
+
+        case undoKindDataStrings:
+            manager->mergeDataStrings (entry.dataStrings);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void ParamController::applyCopyRecord (const UndoRecord& entry, bool targetIsB)
+{
+    manager->setLinked (entry.linked);
+
+    if (entry.linked)
+        return;
+
+    if (manager->isBActive() == targetIsB)
+    {
+        setValues (entry.values);
+        manager->mergeDataStrings (completeDataStrings (entry.dataStrings));
+        return;
+    }
+
+    auto& target = targetIsB ? manager->getStateB() : manager->getStateA();
+
+    for (int i = 0; i < getParameterCount() && (size_t) i < entry.values.size(); ++i)
+        target.setValue (i, entry.values[(size_t) i], true);
+
+    target.setDataStrings (entry.dataStrings);
+}
+
+UndoRecord ParamController::makeInverseRecord (const UndoRecord& entry) const
+{
+    const Lock lock (parameterLock);
+    auto reverse = history.makeRecord (entry.kind);
+    const int current = manager->getCurrentSlot();
+
+    switch (entry.kind)
+    {
+        case undoKindParameterValue:
+            reverse.paramIndex = entry.paramIndex;
+            reverse.normValue = param (entry.paramIndex).getNormalisedValue();
+            break;
+
+        case undoKindPresetSwitch:
+            reverse.presetIndex = current;
+            break;
+
+        case undoKindPresetValues:
+            reverse.values = currentValues();
+            reverse.name = manager->getSlotName (current);
+            reverse.dataStrings = manager->getDataStrings();
+            break;
+
+        case undoKindABSwitch:
+            reverse.isB = manager->isBActive();
+            break;
+
+        case undoKindCopyAToB:
+            reverse = makeCopyInverse (entry, manager->getStateB());
+            break;
+
+        case undoKindCopyBToA:
+            reverse = makeCopyInverse (entry, manager->getStateA());
+            break;
+
+        case undoKindPresetRename:
+            reverse.name = manager->getSlotName (current);
+            break;
+
+        case undoKindParameters:
+            for (const auto& pair : entry.paramValues)
+                reverse.paramValues[pair.first] = param (pair.first).getNormalisedValue();
+            break;
+
+        case undoKindDataStrings:
+            for (const auto& pair : entry.dataStrings)
+                reverse.dataStrings[pair.first] = manager->getDataString (pair.first);
+            break;
+
+        default:
+            break;
+    }
+
+    return reverse;
+}
+
+UndoRecord ParamController::makeCopyInverse (const UndoRecord& entry, const PresetSlot& target) const
+{
+    auto reverse = history.makeRecord (entry.kind);
+    reverse.linked = manager->isLinked();
+
+    if (! reverse.linked)
+    {
+        reverse.values = slotValues (target);
+        reverse.dataStrings = target.getDataStrings();
+    }
+
+    return reverse;
+}
+
+//==============================================================================
+juce::String ParamController::describeUndoRecord (const UndoRecord& entry) const
+{
+    const Lock lock (parameterLock);
+
+    switch (entry.kind)
+    {
+        case undoKindParameterValue:
+            return "Change " + quote + param (entry.paramIndex).getName() + quote + " parameter value back to "
+                   + describeParameterChange (entry.paramIndex, entry.normValue);
+
+        case undoKindPresetSwitch:
+            // Slots outside the bank cannot come from this system; they have no name.
+            if (! ParamManager::isValidSlot (entry.presetIndex))
+                return {};
+            return "Change the current preset back to " + quote + manager->getSlotName (entry.presetIndex) + quote;
+
+        case undoKindPresetValues:
+            return "Restore " + quote + entry.name + quote + " preset values";
+
+        case undoKindABSwitch:
+            return juce::String ("Restore A/B back to ") + (entry.isB ? "B" : "A");
+
+        case undoKindCopyAToB:
+            return entry.linked ? "Revert A>B to initial state" : "Restore overwritten values by copy A>B operation";
+
+        case undoKindCopyBToA:
+            return entry.linked ? "Revert B>A to initial state" : "Restore overwritten values by copy B>A operation";
+
+        case undoKindPresetRename:
+            return "Restore the preset name back to " + quote + entry.name + quote;
+
+        case undoKindParameters:
+            return describeParameters (entry);
+
+        case undoKindDataStrings:
+            return describeDataStrings (entry);
+
+        default:
+            return {};
+    }
+}
+
+juce::String ParamController::describeParameterChange (int index, float normalised) const
+{
+    const auto& p = param (index);
+    auto text = p.normalisedToText (normalised);
+    const auto unit = p.getUnit();
+
+    if (unit.isNotEmpty())
+        text << " " << unit;
+
+    return text;
+}
+
+juce::String ParamController::describeParameters (const UndoRecord& entry) const
+{
+    juce::String text;
+    int described = 0;
+
+    for (const auto& [index, value] : entry.paramValues)
+    {
+        text << (described == 0 ? "Change " : " and ") << quote << param (index).getName() << quote << " to "
+             << describeParameterChange (index, value);
+
+        if (++described == maxDescribedParameters)
+        {
+            text << " <...>";
+            break;
+        }
+    }
+
+    return text;
+}
+
+juce::String ParamController::describeDataStrings (const UndoRecord& entry) const
+{
+    juce::String text;
+    int described = 0;
+
+    for (const auto& [key, value] : entry.dataStrings)
+    {
+        const bool first = described == 0;
+
+        if (value.isNotEmpty())
+        {
+            const auto shown = value.length() < maxDescribedTextLength
+                                   ? value
+                                   : value.substring (0, maxDescribedTextLength) + "...";
+            text << (first ? "Set " : " and set ") << quote << key << quote << " parameter value back to " << quote
+                 << shown << quote;
+        }
+        else
+        {
+            text << (first ? "Remove " : " and remove ") << quote << key << quote << " parameter value";
+        }
+
+        if (++described == maxDescribedDataStrings)
+        {
+            text << " <...>";
+            break;
+        }
+    }
+
+    return text;
+}
+
+//==============================================================================
+void ParamController::recomputeFlags()
+{
+    abEqual = manager->isABEqual();
+    presetModified = manager->isCurrentPresetModified();
+}
+
+void ParamController::recordPushed()
+{
+    undoChanged = true;
+}
+
+std::vector<double> ParamController::currentValues() const
+{
+    std::vector<double> values ((size_t) getParameterCount());
+
+    for (int i = 0; i < getParameterCount(); ++i)
+        values[(size_t) i] = param (i).getValue();
+
+    return values;
+}
+
+std::vector<double> ParamController::slotValues (const PresetSlot& slot) const
+{
+    std::vector<double> values ((size_t) getParameterCount(), 0.0);
+
+    for (int i = 0; i < getParameterCount(); ++i)
+        values[(size_t) i] = slot.getValue (i);
+
+    return values;
+}
+
+void ParamController::pushPresetValues()
+{
+    history.pushPresetValues (manager->getSlotName (manager->getCurrentSlot()), currentValues(),
+                              manager->getDataStrings());
+    recordPushed();
+}
+
+void ParamController::setValues (const std::vector<double>& values)
+{
+    for (int i = 0; i < getParameterCount() && (size_t) i < values.size(); ++i)
+        param (i).setValue (values[(size_t) i], true);
+}
+
+void ParamController::setParameterForUndo (int index, float normalised)
+{
+    param (index).setNormalisedValue (normalised, true, Parameter::maskEditor);
+}
+
+DataStringMap ParamController::completeDataStrings (const DataStringMap& strings) const
+{
+    // Entries holding a whole state list only the keys that had a value; the others
+    // go back to "no value".
+    DataStringMap complete;
+
+    for (const auto& key : manager->getDataKeys())
+    {
+        const auto found = strings.find (key);
+        complete[key] = found != strings.end() ? found->second : juce::String();
+    }
+
+    return complete;
+}

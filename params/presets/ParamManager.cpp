@@ -1,0 +1,710 @@
+#include "params/presets/ParamManager.h"
+
+#include "params/settings/MakerData.h"
+#include "params/parameters/NumberText.h"
+#include "params/presets/UserPresets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace
+{
+const char* const logicalTag = "logical";
+const char* const presetsTag = "presets";
+const char* const presetTag = "preset";
+const char* const factoryValuesTag = "Vennbrook";
+const char* const partialAttribute = "_Partial_";
+const char* const numberAttribute = "_No_";
+const char* const nameAttribute = "_Name_";
+const char* const deletedAttribute = "_Deleted_";
+const char* const activeAttribute = "_Active_";
+const char* const linkedAttribute = "_Linked_";
+const char* const activeSlotAttribute = "active";
+
+// No parameter of the system comes anywhere near this; a preset value beyond it
+// is damaged input and counts as absent, like a text that does not parse.
+constexpr double maxPresetMagnitude = 1.0e12;
+
+bool isAcceptableValue (double value)
+{
+    return std::isfinite (value) && std::abs (value) <= maxPresetMagnitude;
+}
+
+juce::String threeDigits (int number)
+{
+    return juce::String (number).paddedLeft ('0', 3);
+}
+
+const PresetSlot& emptySlot()
+{
+    static const PresetSlot slot (0);
+    return slot;
+}
+}
+
+//==============================================================================
+ParamManager::ParamManager (int parameterCount)
+    : ParamList (parameterCount),
+      bank ((size_t) bankSize, PresetSlot (parameterCount)),
+      storedBank ((size_t) bankSize, PresetSlot (parameterCount)),
+      fileVersions ((size_t) bankSize),
+      stateA (parameterCount),
+      stateB (parameterCount)
+{
+}
+
+ParamManager::~ParamManager() = default;
+
+//==============================================================================
+void ParamManager::addDataKey (const juce::String& key)
+{
+    dataKeys.insert (key);
+}
+
+void ParamManager::initPresetSlots()
+{
+    buildDefaultSnapValues();
+
+    for (const auto& entry : dataStrings)
+        dataKeys.insert (entry.first);
+    defaultDataStrings = dataStrings;
+
+    for (int a = 0; a < bankSize; ++a)
+    {
+        auto& slot = slotAt (a);
+        if (a == 0)
+            slot.setName ("Default");
+        else if (a < firstUserSlot)
+            slot.setName ("PRST" + threeDigits (a));
+        else
+            slot.setName ("USER" + threeDigits (a - firstUserSlot + 1));
+
+        for (int j = 0; j < getCount(); ++j)
+            slot.setValue (j, getParam (j).getValue(), true);
+        slot.setDataStrings (dataStrings);
+    }
+
+    for (auto& slot : bank)
+    {
+        slot.setModified (false);
+        slot.takeValuesAsReference();
+    }
+
+    storedBank = bank;
+    stateA = bank.front();
+    stateB = bank.front();
+}
+
+juce::String ParamManager::getDataString (const juce::String& key) const
+{
+    const juce::SpinLock::ScopedLockType lock (dataLock);
+    const auto found = dataStrings.find (key);
+    return found != dataStrings.end() ? found->second : juce::String();
+}
+
+DataStringMap ParamManager::getDataStrings() const
+{
+    const juce::SpinLock::ScopedLockType lock (dataLock);
+    return dataStrings;
+}
+
+DataStringMap ParamManager::getDataStringsOfAllKeys() const
+{
+    auto strings = getDataStrings();
+    for (const auto& key : dataKeys)
+        strings.emplace (key, juce::String());
+    return strings;
+}
+
+void ParamManager::mergeDataStrings (const DataStringMap& strings)
+{
+    auto merged = dataStrings;
+    for (const auto& [key, value] : strings)
+        if (dataKeys.count (key) != 0)
+            putDataString (merged, key, value);
+    replaceDataStrings (std::move (merged));
+}
+
+void ParamManager::replaceDataStrings (DataStringMap strings)
+{
+    // Only the swap happens under the spin lock; the old map is freed after it, so
+    // an audio-thread reader never waits for an allocation.
+    const juce::SpinLock::ScopedLockType lock (dataLock);
+    dataStrings.swap (strings);
+}
+
+//==============================================================================
+int ParamManager::slotToNumber (int slot) const noexcept
+{
+    return slot < firstUserSlot ? slot + 1 : slot - firstUserSlot + 1000;
+}
+
+int ParamManager::numberToSlot (int number) const noexcept
+{
+    const auto slot = number > 999 ? (juce::int64) firstUserSlot + number - 1000
+                                   : (juce::int64) number - 1;
+    return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                               (juce::int64) std::numeric_limits<int>::max(), slot);
+}
+
+const PresetSlot& ParamManager::getSlot (int slot) const
+{
+    return isValidSlot (slot) ? bank[(size_t) slot] : emptySlot();
+}
+
+const PresetSlot& ParamManager::getStoredSlot (int slot) const
+{
+    return isValidSlot (slot) ? storedBank[(size_t) slot] : emptySlot();
+}
+
+juce::String ParamManager::getSlotName (int slot) const
+{
+    return isValidSlot (slot) ? bank[(size_t) slot].getName() : juce::String();
+}
+
+//==============================================================================
+void ParamManager::captureInto (PresetSlot& slot) const
+{
+    for (int i = 0; i < getCount(); ++i)
+        slot.setValue (i, getParam (i).getValue(), true);
+
+    // A change of the data strings alone counts as a modification too, or a custom
+    // model edited in a slot would be lost with the next save of the state.
+    if (slot.getDataStrings() != dataStrings)
+    {
+        slot.setDataStrings (dataStrings);
+        slot.setModified (true);
+    }
+}
+
+void ParamManager::captureInto (int slot)
+{
+    if (isValidSlot (slot))
+        captureInto (slotAt (slot));
+}
+
+void ParamManager::captureCurrent()
+{
+    captureInto (getCurrentSlot());
+    if (linked)
+    {
+        captureInto (stateA);
+        captureInto (stateB);
+    }
+    else
+    {
+        captureInto (bActive ? stateB : stateA);
+    }
+}
+
+void ParamManager::recallValues (const PresetSlot& slot, bool respectFlags, bool force)
+{
+    const bool onlyPresent = respectFlags && slot.isPartial();
+    for (int i = 0; i < getCount(); ++i)
+    {
+        auto& parameter = getParam (i);
+        if (respectFlags && (parameter.getFlags() & Parameter::flagSkipOnRecall) != 0)
+            continue;
+        if (onlyPresent && ! slot.isPresent (i))
+            continue;
+        parameter.setValue (slot.getValue (i), force);
+        parameter.setDefault (slot.getReferenceValue (i));
+    }
+}
+
+void ParamManager::recallSlot (const PresetSlot& slot, bool respectFlags, bool force)
+{
+    recallValues (slot, respectFlags, force);
+    if (respectFlags && slot.isPartial())
+        mergeDataStrings (slot.getDataStrings());
+    else
+        replaceDataStrings (slot.getDataStrings());
+}
+
+void ParamManager::recallSlot (int slot, bool respectFlags, bool force)
+{
+    if (isValidSlot (slot))
+        recallSlot (slotAt (slot), respectFlags, force);
+}
+
+void ParamManager::selectPreset (int slot, bool respectFlags)
+{
+    if (! isValidSlot (slot))
+        return;
+
+    captureCurrent();
+    recallSlot (slot, respectFlags, true);
+    if (slot != getCurrentSlot())
+    {
+        currentSlot = slot;
+        presetChanged = true;
+    }
+    presetSelected = true;
+}
+
+int ParamManager::previousPresetIndex() const
+{
+    for (int slot = getCurrentSlot() - 1; slot >= 0; --slot)
+        if (isFactorySlot (slot) || bank[(size_t) slot].exists())
+            return slot;
+    return -1;
+}
+
+int ParamManager::nextPresetIndex() const
+{
+    for (int slot = getCurrentSlot() + 1; slot < bankSize; ++slot)
+        if (isFactorySlot (slot) || bank[(size_t) slot].exists())
+            return slot;
+    return -1;
+}
+
+bool ParamManager::selectPreviousPreset()
+{
+    const int target = previousPresetIndex();
+    if (target < 0)
+        return false;
+    selectPreset (target, true);
+    return true;
+}
+
+bool ParamManager::selectNextPreset()
+{
+    const int target = nextPresetIndex();
+    if (target < 0)
+        return false;
+    selectPreset (target, true);
+    return true;
+}
+
+bool ParamManager::isUserSlotFree (int slot) const
+{
+    return isUserSlot (slot) && ! bank[(size_t) slot].exists();
+}
+
+bool ParamManager::renameSlot (int slot, const juce::String& newName)
+{
+    if (! isValidSlot (slot) || (slot == 0 && ! presetSelected))
+        return false;
+    const bool changed = slotAt (slot).setName (newName);
+    if (changed)
+        dirty = true;
+    return changed;
+}
+
+//==============================================================================
+bool ParamManager::revertSlotToStoredCopy (int slot, bool recall)
+{
+    if (! isValidSlot (slot))
+        return false;
+
+    auto& target = slotAt (slot);
+    const auto oldName = target.getName();
+    target = storedBank[(size_t) slot];
+    const bool nameChanged = oldName != target.getName();
+    if (nameChanged)
+        dirty = true;
+
+    if (recall)
+        recallSlot (target, false, true);
+
+    if (slot == 0 || isUserSlot (slot))
+    {
+        target.setModified (false);
+        target.setExists (false);
+        return true;
+    }
+    return nameChanged;
+}
+
+bool ParamManager::revertToStoredCopy()
+{
+    return revertSlotToStoredCopy (getCurrentSlot(), true);
+}
+
+void ParamManager::resetBankToStoredCopy()
+{
+    bank = storedBank;
+    // The bank no longer holds what was read from the settings file.
+    for (auto& version : fileVersions)
+        version.reset();
+    if (getCurrentSlot() != 0)
+    {
+        currentSlot = 0;
+        presetChanged = true;
+    }
+    dirty = true;
+    bActive = false;
+    recallSlot (0, false, true);
+    stateA = bank.front();
+    stateB = bank.front();
+    linked = true;
+}
+
+bool ParamManager::revertsFromFile (int slot) const
+{
+    return (slot == 0 || isUserSlot (slot)) && fileVersions[(size_t) slot].has_value();
+}
+
+const PresetSlot& ParamManager::revertTarget (int slot) const
+{
+    if (revertsFromFile (slot))
+        return *fileVersions[(size_t) slot];
+    return storedBank[(size_t) slot];
+}
+
+bool ParamManager::sameAsCurrent (const PresetSlot& slot, bool compareName) const
+{
+    if (compareName && slot.getName() != getSlotName (getCurrentSlot()))
+        return false;
+    for (int i = 0; i < getCount(); ++i)
+        if (getParam (i).getValue() != slot.getValue (i))
+            return false;
+    return dataStrings == slot.getDataStrings();
+}
+
+bool ParamManager::isCurrentPresetModified() const
+{
+    return ! sameAsCurrent (revertTarget (getCurrentSlot()), true);
+}
+
+bool ParamManager::takePresetChanged() noexcept
+{
+    return presetChanged.exchange (false);
+}
+
+bool ParamManager::takeDirty() noexcept
+{
+    return dirty.exchange (false);
+}
+
+//==============================================================================
+bool ParamManager::isABEqual() const
+{
+    return sameAsCurrent (bActive ? stateA : stateB, false);
+}
+
+void ParamManager::switchAB (bool toB)
+{
+    captureCurrent();
+    recallSlot (toB ? stateB : stateA, false, false);
+    bActive = toB;
+}
+
+void ParamManager::copyAToB()
+{
+    captureCurrent();
+    stateB = stateA;
+    if (bActive)
+        recallSlot (stateB, false, true);
+    linked = false;
+}
+
+void ParamManager::copyBToA()
+{
+    captureCurrent();
+    stateA = stateB;
+    if (! bActive)
+        recallSlot (stateA, false, true);
+    linked = false;
+}
+
+//==============================================================================
+bool ParamManager::readParameterValue (const Parameter& parameter, const juce::XmlElement& element,
+                                       const juce::XmlElement* logical, double& value) const
+{
+    const auto exactNumber = [&] (const juce::String& name) -> std::optional<double>
+    {
+        if (name.isEmpty() || logical == nullptr || ! logical->hasAttribute (name))
+            return std::nullopt;
+        const auto read = NumberText::read (logical->getStringAttribute (name), false);
+        if (! read.has_value() || ! isAcceptableValue (*read))
+            return std::nullopt;
+        return read;
+    };
+
+    // The text wins, as a user may have edited it; the exact number written beside
+    // it refines it while it still reads as that text. A host that set a value
+    // between two texts (a gain between tenths of a dB, a switch at 0.57) gets back
+    // what it set instead of the neighbouring text's value.
+    const auto fromText = [&] (const juce::String& name)
+    {
+        if (name.isEmpty() || ! element.hasAttribute (name))
+            return false;
+        const auto text = element.getStringAttribute (name);
+        double read = 0.0;
+        if (! parameter.textToValue (text, read) || ! isAcceptableValue (read))
+            return false;
+        const auto exact = exactNumber (name);
+        value = exact.has_value() && parameter.valueToText (*exact) == text ? *exact : read;
+        return true;
+    };
+
+    const auto fromLogical = [&] (const juce::String& name)
+    {
+        const auto exact = exactNumber (name);
+        if (exact.has_value())
+            value = *exact;
+        return exact.has_value();
+    };
+
+    const auto id = parameter.getID();
+    const auto altId = parameter.hasAltID() ? parameter.getAltID() : juce::String();
+    return fromText (id) || fromLogical (id) || fromText (altId) || fromLogical (altId);
+}
+
+void ParamManager::readSlotValues (PresetSlot& slot, const juce::XmlElement& element) const
+{
+    const auto* logical = findChildIgnoringCase (element, logicalTag);
+    const bool partial = element.getBoolAttribute (partialAttribute);
+    slot.setPartial (partial);
+
+    for (int i = 0; i < getCount(); ++i)
+    {
+        double value = slot.getValue (i);
+        const bool found = readParameterValue (getParam (i), element, logical, value);
+        slot.setValue (i, value, ! partial || found);
+    }
+
+    auto strings = partial ? DataStringMap() : defaultDataStrings;
+    for (const auto& key : dataKeys)
+        if (element.hasAttribute (key))
+            putDataString (strings, key, element.getStringAttribute (key));
+    strings = withoutEmptyDataStrings (strings);
+    if (strings != slot.getDataStrings())
+    {
+        slot.setDataStrings (strings);
+        slot.setModified (true);
+    }
+
+    slot.setExists (true);
+}
+
+void ParamManager::readSlotValues (int slot, const juce::XmlElement& element)
+{
+    if (isValidSlot (slot))
+        readSlotValues (slotAt (slot), element);
+}
+
+void ParamManager::writeSlotValues (const PresetSlot& slot, juce::XmlElement& element, bool withLogical) const
+{
+    for (int i = 0; i < getCount(); ++i)
+    {
+        const auto& parameter = getParam (i);
+        if ((parameter.getFlags() & Parameter::flagNotStored) == 0)
+            element.setAttribute (parameter.getID(), parameter.valueToText (slot.getValue (i)));
+    }
+
+    // Only the registered keys: they are valid attribute names and the only ones a
+    // reader takes. Empty ones are left out (absent reads as empty), and an element
+    // that is written again loses a text that became empty.
+    const auto& strings = slot.getDataStrings();
+    for (const auto& key : dataKeys)
+    {
+        const auto found = strings.find (key);
+        if (found != strings.end())
+            element.setAttribute (key, found->second);
+        else if (element.hasAttribute (key))
+            element.removeAttribute (key);
+    }
+
+    if (! withLogical)
+        return;
+
+    auto* logical = findChildIgnoringCase (element, logicalTag);
+    if (logical == nullptr)
+        logical = element.createNewChildElement (logicalTag);
+    for (int i = 0; i < getCount(); ++i)
+    {
+        const auto& parameter = getParam (i);
+        if ((parameter.getFlags() & Parameter::flagNotStored) == 0)
+            logical->setAttribute (parameter.getID(), slot.getValue (i));
+    }
+}
+
+void ParamManager::writeSlotValues (int slot, juce::XmlElement& element, bool withLogical) const
+{
+    if (isValidSlot (slot))
+        writeSlotValues (bank[(size_t) slot], element, withLogical);
+}
+
+std::vector<int> ParamManager::readPresetsElement (const juce::XmlElement& element, bool skipActive)
+{
+    std::vector<int> filled;
+    const int activeSlot = numberToSlot (UserPresetFile::readIntAttribute (element, activeSlotAttribute, 1));
+    int counter = 1;
+
+    for (const auto* child : element.getChildIterator())
+    {
+        if (! tagMatches (*child, presetTag) || child->getBoolAttribute (deletedAttribute))
+            continue;
+
+        const int number = UserPresetFile::readIntAttribute (*child, numberAttribute, counter);
+        const int slot = numberToSlot (number);
+        if (! isValidSlot (slot))
+            continue;
+
+        if (slotAt (slot).setName (child->getStringAttribute (nameAttribute)))
+            dirty = true;
+
+        if (skipActive && slot == activeSlot)
+            continue;
+
+        const auto* factoryValues = findChildIgnoringCase (*child, factoryValuesTag);
+        readSlotValues (slotAt (slot), factoryValues != nullptr ? *factoryValues : *child);
+        filled.push_back (slot);
+        ++counter;
+    }
+    return filled;
+}
+
+void ParamManager::exportPresetXml (juce::XmlElement& element, bool withLogical) const
+{
+    PresetSlot current (getCount());
+    captureWithData (current);
+    writeSlotValues (current, element, withLogical);
+}
+
+void ParamManager::importPresetXml (const juce::XmlElement& element)
+{
+    PresetSlot imported (getCount());
+    const bool partial = element.getBoolAttribute (partialAttribute);
+    imported.setPartial (partial);
+
+    // A full preset describes every parameter: what it does not name goes back to the
+    // parameter's construction default, not to whatever the session made of it.
+    for (int i = 0; i < getCount(); ++i)
+    {
+        const auto& parameter = getParam (i);
+        const bool keepCurrent = partial || (parameter.getFlags() & Parameter::flagNotStored) != 0;
+        imported.setValue (i, keepCurrent ? parameter.getValue() : parameter.getConstructionDefault(), false);
+    }
+
+    readSlotValues (imported, element);
+    applyImportedSlot (imported);
+}
+
+void ParamManager::applyImportedSlot (const PresetSlot& slot)
+{
+    for (int i = 0; i < getCount(); ++i)
+        if (! slot.isPartial() || slot.isPresent (i))
+            getParam (i).setValue (slot.getValue (i), true);
+
+    if (slot.isPartial())
+        mergeDataStrings (slot.getDataStrings());
+    else
+        replaceDataStrings (slot.getDataStrings());
+}
+
+//==============================================================================
+ParamManager::StateSnapshot ParamManager::takeStateSnapshot()
+{
+    captureCurrent();
+
+    // Built by copy construction: assigning a slot keeps the receiver's parameter
+    // count, which an empty slot would leave at none.
+    StateSnapshot snapshot { PresetSlot (getCount()), {}, getCurrentSlot(), stateA, stateB, bActive, linked };
+    captureWithData (snapshot.current);
+
+    for (int slot = 0; slot < bankSize; ++slot)
+        if (bank[(size_t) slot].isModified())
+            snapshot.modifiedSlots.emplace_back (slot, bank[(size_t) slot]);
+
+    return snapshot;
+}
+
+void ParamManager::writeState (const StateSnapshot& snapshot, juce::XmlElement& root) const
+{
+    writeSlotValues (snapshot.current, root, true);
+
+    auto* presets = root.createNewChildElement (presetsTag);
+    presets->setAttribute (activeSlotAttribute, slotToNumber (snapshot.currentSlot));
+    for (const auto& [slot, source] : snapshot.modifiedSlots)
+    {
+        auto* child = presets->createNewChildElement (presetTag);
+        child->setAttribute (numberAttribute, slotToNumber (slot));
+        child->setAttribute (nameAttribute, source.getName());
+        if (slot != snapshot.currentSlot)
+            writeSlotValues (source, *child, true);   // the current slot's values are the root's
+    }
+
+    const auto writeComparisonState = [this, &root, &snapshot] (const char* tag, const PresetSlot& state, bool isActive)
+    {
+        auto* child = root.createNewChildElement (tag);
+        child->setAttribute (activeAttribute, isActive ? "1" : "0");
+        if (isActive)
+            return;
+        if (snapshot.linked)
+            child->setAttribute (linkedAttribute, "1");
+        else
+            writeSlotValues (state, *child, true);
+    };
+    writeComparisonState ("A", snapshot.stateA, ! snapshot.bActive);
+    writeComparisonState ("B", snapshot.stateB, snapshot.bActive);
+}
+
+void ParamManager::restoreState (const juce::XmlElement& root)
+{
+    importPresetXml (root);
+
+    if (const auto* presets = findChildIgnoringCase (root, presetsTag))
+    {
+        readPresetsElement (*presets, true);
+        const int number = UserPresetFile::readIntAttribute (*presets, activeSlotAttribute, 1);
+        const int active = juce::jlimit (0, bankSize - 1, numberToSlot (number));
+        if (active != getCurrentSlot())
+        {
+            currentSlot = active;
+            presetChanged = true;
+            for (int i = 0; i < getCount(); ++i)
+                getParam (i).setDefault (bank[(size_t) active].getReferenceValue (i));
+        }
+    }
+
+    // An inactive state either follows the parameters (linked) or carries its values;
+    // the element read last decides which state is active.
+    const auto readComparisonState = [this, &root] (const char* tag, PresetSlot& state, bool isB)
+    {
+        const auto* element = findChildIgnoringCase (root, tag);
+        if (element == nullptr)
+            return;
+        const bool isActive = element->getBoolAttribute (activeAttribute);
+        if (! isActive)
+        {
+            linked = element->getBoolAttribute (linkedAttribute);
+            if (! linked)
+                readSlotValues (state, *element);
+        }
+        bActive = isB ? isActive : ! isActive;
+    };
+    readComparisonState ("A", stateA, false);
+    readComparisonState ("B", stateB, true);
+
+    captureCurrent();
+    presetSelected = true;
+}
+
+//==============================================================================
+void ParamManager::finishLoadedBank()
+{
+    for (auto& slot : bank)
+    {
+        slot.setModified (false);
+        slot.takeValuesAsReference();
+    }
+}
+
+void ParamManager::loadFactoryPresets (const juce::XmlElement& presets)
+{
+    readPresetsElement (presets, false);
+    finishLoadedBank();
+    storedBank = bank;
+
+    recallSlot (getCurrentSlot(), false, true);
+    stateA = bank[(size_t) getCurrentSlot()];
+    stateB = bank[(size_t) getCurrentSlot()];
+    for (int i = 0; i < getCount(); ++i)
+        getParam (i).setDefault (bank.front().getReferenceValue (i));
+}

@@ -1,0 +1,289 @@
+// ParamManager's operations on the presets kept in the product settings file.
+//
+// Each operation works in phases: bank work under the parameter lock, file I/O under
+// the settings-file lock only, then bank work again. The parameter lock is never held
+// while the disk is read or written, so host automation is not held up by a save, and
+// the settings-file lock is never held while the parameter lock is taken.
+
+#include "params/presets/ParamManager.h"
+
+#include "params/presets/UserPresets.h"
+
+namespace
+{
+const char* const nameAttribute = "_Name_";
+
+void runStep (const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+}
+
+std::unique_ptr<juce::XmlElement> ParamManager::makeEntryValues (const PresetSlot& slot,
+                                                                 juce::StringArray& removed) const
+{
+    auto values = std::make_unique<juce::XmlElement> ("preset");
+    writeSlotValues (slot, *values, true);
+
+    removed.clear();
+    for (const auto& key : dataKeys)
+        if (slot.getDataStrings().count (key) == 0)
+            removed.add (key);
+    return values;
+}
+
+void ParamManager::rememberFileVersion (int slot)
+{
+    fileVersions[(size_t) slot] = bank[(size_t) slot];
+}
+
+void ParamManager::selectSlotZeroForDefault()
+{
+    captureCurrent();
+    recallSlot (0, false, true);
+    if (getCurrentSlot() != 0)
+    {
+        currentSlot = 0;
+        presetChanged = true;
+    }
+    presetSelected = true;
+}
+
+void ParamManager::applyFileEntry (int slot, const juce::XmlElement* entry)
+{
+    if (entry != nullptr)
+    {
+        auto& target = slotAt (slot);
+        if (target.setName (entry->getStringAttribute (nameAttribute)))
+            dirty = true;
+        readSlotValues (target, *entry);
+        target.setModified (false);
+        rememberFileVersion (slot);
+    }
+    else
+    {
+        fileVersions[(size_t) slot].reset();   // gone from the file meanwhile
+    }
+
+    if (slot == getCurrentSlot())
+        recallSlot (slot, false, true);
+}
+
+//==============================================================================
+int ParamManager::findFreeUserSlot (const juce::String& fileName) const
+{
+    std::vector<bool> taken ((size_t) bankSize, false);
+    for (const int number : UserPresetFile (fileName).liveNumbers())
+    {
+        const int slot = numberToSlot (number);
+        if (isValidSlot (slot))
+            taken[(size_t) slot] = true;
+    }
+
+    // The file decides, not the bank, so presets saved by other instances count.
+    for (int slot = firstUserSlot; slot < firstUserSlot + userSlotCount && slot < bankSize; ++slot)
+        if (! taken[(size_t) slot])
+            return slot;
+    return -1;
+}
+
+bool ParamManager::saveUserPreset (const juce::String& fileName)
+{
+    return saveUserPreset (fileName, {});
+}
+
+bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
+    int slot = 0;
+    std::optional<PresetSlot> written;
+    std::unique_ptr<juce::XmlElement> values;
+    juce::StringArray removed;
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
+        captureCurrent();
+        slot = getCurrentSlot();
+        written = bank[(size_t) slot];
+        values = makeEntryValues (*written, removed);
+    }
+
+    if (! UserPresetFile (fileName).writeEntry (slotToNumber (slot), written->getName(), *values, removed))
+        return false;
+
+    const juce::ScopedLock lock (getParameterLock());
+    auto& saved = slotAt (slot);
+    if (! saved.exists())
+    {
+        saved.setExists (true);
+        dirty = true;
+    }
+    fileVersions[(size_t) slot] = *written;
+    runStep (steps.afterChange);
+    return true;
+}
+
+bool ParamManager::deleteUserPreset (const juce::String& fileName, int slot)
+{
+    if (! isValidSlot (slot))
+        return false;
+    if (! UserPresetFile (fileName).markDeleted (slotToNumber (slot)))
+        return false;
+
+    const juce::ScopedLock lock (getParameterLock());
+    fileVersions[(size_t) slot].reset();
+    return true;
+}
+
+void ParamManager::revertCurrentPreset (const juce::String& fileName)
+{
+    revertCurrentPreset (fileName, {});
+}
+
+void ParamManager::revertCurrentPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
+    int slot = 0;
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
+        revertToStoredCopy();
+        slot = getCurrentSlot();
+    }
+
+    bool fileHasPresets = false;
+    const auto entry = UserPresetFile (fileName).readLiveEntry (slotToNumber (slot), fileHasPresets);
+
+    const juce::ScopedLock lock (getParameterLock());
+    if (fileHasPresets)
+        applyFileEntry (slot, entry.get());
+    else
+        restoreLastFileVersion (slot);
+    runStep (steps.afterChange);
+}
+
+void ParamManager::restoreLastFileVersion (int slot)
+{
+    // A missing or damaged file must not cost the user the preset it held: the
+    // version last read from or written to it stands in.
+    if (! revertsFromFile (slot))
+        return;
+    auto& target = slotAt (slot);
+    const auto oldName = target.getName();
+    target = *fileVersions[(size_t) slot];
+    target.setModified (false);
+    target.setExists (true);
+    if (oldName != target.getName())
+        dirty = true;
+    if (slot == getCurrentSlot())
+        recallSlot (slot, false, true);
+}
+
+void ParamManager::revertDefaultPreset (const juce::String& fileName)
+{
+    revertDefaultPreset (fileName, {});
+}
+
+void ParamManager::revertDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
+        selectSlotZeroForDefault();
+    }
+
+    deleteUserPreset (fileName, 0);
+
+    const juce::ScopedLock lock (getParameterLock());
+    revertSlotToStoredCopy (0, getCurrentSlot() == 0);
+    runStep (steps.afterChange);
+}
+
+bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)
+{
+    if (! UserPresetFile (fileName).canWrite())
+        return false;
+
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        captureInto (0);
+        selectSlotZeroForDefault();
+    }
+    return saveUserPreset (fileName);
+}
+
+bool ParamManager::revertsFromFileOnSaveAs (int origin) const
+{
+    return isUserSlot (origin) || (origin == 0 && bank.front().exists());
+}
+
+bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, const juce::String& newName)
+{
+    if (! isValidSlot (slot))
+        return false;
+
+    const UserPresetFile file (fileName);
+    if (! file.canWrite())
+        return false;   // nothing changes when the preset could not be kept
+
+    int origin = 0;
+    bool originFromFile = false;
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        origin = getCurrentSlot();
+        originFromFile = origin != slot && revertsFromFileOnSaveAs (origin);
+    }
+
+    // The preset the user came from returns to its saved form; a user's version is
+    // read from the file before the bank is touched.
+    bool fileHasPresets = false;
+    std::unique_ptr<juce::XmlElement> originEntry;
+    if (originFromFile)
+        originEntry = file.readLiveEntry (slotToNumber (origin), fileHasPresets);
+
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        captureInto (slot);
+        slotAt (slot).setName (newName);
+
+        // Saving over the preset the user is on keeps the captured values: reverting
+        // it first would throw away the very edits being saved.
+        if (origin != slot)
+        {
+            const bool isCurrent = origin == getCurrentSlot();
+            revertSlotToStoredCopy (origin, isCurrent);
+            if (fileHasPresets)
+                applyFileEntry (origin, originEntry.get());
+            else if (originFromFile)
+                restoreLastFileVersion (origin);
+        }
+
+        selectPreset (slot, false);
+    }
+
+    if (! saveUserPreset (fileName))
+        return false;
+
+    const juce::ScopedLock lock (getParameterLock());
+    dirty = true;
+    return true;
+}
+
+void ParamManager::loadUserPresets (const juce::String& fileName)
+{
+    const auto presets = UserPresetFile (fileName).readPresetsElement();
+    if (presets == nullptr)
+        return;
+
+    const juce::ScopedLock lock (getParameterLock());
+    const auto filled = readPresetsElement (*presets, false);
+    finishLoadedBank();
+    for (const int slot : filled)
+        rememberFileVersion (slot);
+
+    const int current = getCurrentSlot();
+    recallSlot (current, false, true);
+    stateA = bank[(size_t) current];
+    stateB = bank[(size_t) current];
+    for (int i = 0; i < getCount(); ++i)
+        getParam (i).setDefault (bank.front().getReferenceValue (i));
+}

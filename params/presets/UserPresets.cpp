@@ -1,0 +1,199 @@
+#include "params/presets/UserPresets.h"
+
+#include "params/settings/MakerData.h"
+#include "params/parameters/NumberText.h"
+#include "params/settings/SharedSettings.h"
+
+namespace
+{
+const char* const rootTag = "Vennbrook";
+const char* const presetsTag = "presets";
+const char* const presetTag = "preset";
+const char* const numberAttribute = "_No_";
+const char* const nameAttribute = "_Name_";
+const char* const deletedAttribute = "_Deleted_";
+const char* const logicalTag = "logical";
+
+bool isLive (const juce::XmlElement& entry)
+{
+    return ! entry.getBoolAttribute (deletedAttribute);
+}
+
+// Copies the attributes of source onto target: existing ones are overwritten in
+// place, new ones appended.
+void copyAttributes (const juce::XmlElement& source, juce::XmlElement& target)
+{
+    for (int i = 0; i < source.getNumAttributes(); ++i)
+        target.setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+}
+
+// Gives entry the values of a preset element: its attributes and those of its
+// `logical` child. The removed attributes (data strings that became empty) are
+// taken off the entry.
+void writeValues (juce::XmlElement& entry, const juce::XmlElement& values, const juce::StringArray& removed)
+{
+    for (const auto& name : removed)
+        entry.removeAttribute (name);
+
+    copyAttributes (values, entry);
+
+    if (const auto* logical = findChildIgnoringCase (values, logicalTag))
+    {
+        auto* target = findChildIgnoringCase (entry, logicalTag);
+        if (target == nullptr)
+            target = entry.createNewChildElement (logicalTag);
+        copyAttributes (*logical, *target);
+    }
+}
+}
+
+UserPresetFile::UserPresetFile (const juce::String& name) : fileName (name) {}
+
+juce::File UserPresetFile::getFile() const
+{
+    return juce::File (getMakerDataPath (fileName));
+}
+
+std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const
+{
+    return readOutsideXmlFile (getFile());
+}
+
+bool UserPresetFile::writeDocument (const juce::XmlElement& root) const
+{
+    const auto file = getFile();
+    if (! writeXmlFile (root, file))
+        return false;
+    SharedSettings::adoptWrittenDocument (root, file);
+    return true;
+}
+
+bool UserPresetFile::canWrite() const
+{
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    if (! ensureMakerDataFolder())
+        return false;
+    const auto file = getFile();
+    return ! file.existsAsFile() || (! isReadOnlyFile (file) && readDocument() != nullptr);
+}
+
+bool UserPresetFile::writeEntry (int number, const juce::String& name, const juce::XmlElement& values,
+                                 const juce::StringArray& removed) const
+{
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    if (! ensureMakerDataFolder())
+        return false;
+
+    std::unique_ptr<juce::XmlElement> root;
+    if (getFile().existsAsFile())
+    {
+        root = readDocument();
+        if (root == nullptr)
+            return false;   // an empty or damaged file is left for the user to repair
+    }
+    else
+    {
+        root = std::make_unique<juce::XmlElement> (rootTag);
+    }
+
+    auto* presets = findPresets (*root);
+    if (presets == nullptr)
+        presets = root->createNewChildElement (presetsTag);
+
+    if (auto* entry = findEntry (*presets, number, false))
+    {
+        if (entry->getBoolAttribute (deletedAttribute))
+            entry->setAttribute (deletedAttribute, "0");
+        entry->setAttribute (nameAttribute, name);
+        writeValues (*entry, values, removed);
+    }
+    else
+    {
+        auto* added = presets->createNewChildElement (presetTag);
+        added->setAttribute (numberAttribute, number);
+        added->setAttribute (nameAttribute, name);
+        writeValues (*added, values, removed);
+    }
+
+    return writeDocument (*root);
+}
+
+bool UserPresetFile::markDeleted (int number) const
+{
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    auto root = readDocument();
+    if (root == nullptr)
+        return false;
+    auto* presets = findPresets (*root);
+    if (presets == nullptr)
+        return false;
+
+    if (auto* entry = findEntry (*presets, number, false))
+        entry->setAttribute (deletedAttribute, "1");
+    return writeDocument (*root);
+}
+
+std::vector<int> UserPresetFile::liveNumbers() const
+{
+    std::vector<int> numbers;
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    const auto root = readDocument();
+    const auto* presets = root != nullptr ? findPresets (*root) : nullptr;
+    if (presets == nullptr)
+        return numbers;
+
+    for (const auto* entry : presets->getChildIterator())
+        if (tagMatches (*entry, presetTag) && isLive (*entry) && entry->hasAttribute (numberAttribute))
+            numbers.push_back (readIntAttribute (*entry, numberAttribute, 0));
+    return numbers;
+}
+
+std::unique_ptr<juce::XmlElement> UserPresetFile::readLiveEntry (int number, bool& fileHasPresets) const
+{
+    fileHasPresets = false;
+    const auto presets = readPresetsElement();
+    if (presets == nullptr)
+        return nullptr;
+
+    fileHasPresets = true;
+    if (const auto* entry = findEntry (*presets, number, true))
+        return std::make_unique<juce::XmlElement> (*entry);
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> UserPresetFile::readPresetsElement() const
+{
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    const auto root = readDocument();
+    if (root == nullptr || ! tagMatches (*root, rootTag))
+        return nullptr;
+    if (const auto* presets = findPresets (*root))
+        return std::make_unique<juce::XmlElement> (*presets);
+    return nullptr;
+}
+
+juce::XmlElement* UserPresetFile::findPresets (const juce::XmlElement& root)
+{
+    return findChildIgnoringCase (root, presetsTag);
+}
+
+juce::XmlElement* UserPresetFile::findEntry (const juce::XmlElement& presets, int number, bool liveOnly)
+{
+    for (auto* entry : presets.getChildIterator())
+    {
+        if (! tagMatches (*entry, presetTag) || ! entry->hasAttribute (numberAttribute))
+            continue;
+        if (liveOnly && ! isLive (*entry))
+            continue;
+        if (readIntAttribute (*entry, numberAttribute, 0) == number)
+            return entry;
+    }
+    return nullptr;
+}
+
+int UserPresetFile::readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+    return NumberText::readLeadingInt (element.getStringAttribute (name));
+}

@@ -1,0 +1,126 @@
+#include "params/settings/GlobalParamList.h"
+
+#include "params/settings/MakerData.h"
+#include "params/parameters/ParameterTypes.h"
+
+namespace
+{
+const char* const rootTag = "Vennbrook";
+
+struct PreferenceDefinition
+{
+    const char* id;
+    int min, max, defaultValue;
+    const char* labels;
+};
+
+// In index order; the value text is the label when there are labels, else the integer.
+const PreferenceDefinition preferenceDefinitions[GlobalParamList::numPreferences] = {
+    { "sliderMode", 0, 1, 0, "velocity|linear" },
+    { "mouseSensitivity", 1, 200, 100, "" },
+    { "useOpenGL", 0, 1, 0, "no|yes" },
+    { "checkForUpdate", 0, 1, 0, "no|yes" },
+    { "showUpdateNotifications", 0, 1, 0, "no|yes" },
+    { "cacheAnalyzedAudioFiles", 0, 1, 0, "no|yes" },
+};
+}
+
+GlobalParamList::GlobalParamList (MonotonicClock clock)
+    : ParamList (numPreferences),
+      pollThrottle (std::move (clock), 1000)
+{
+}
+
+GlobalParamList::~GlobalParamList() = default;
+
+void GlobalParamList::createPreferences()
+{
+    for (int i = 0; i < numPreferences; ++i)
+    {
+        const auto& d = preferenceDefinitions[i];
+        setParam (i, std::make_unique<DiscreteParameter> (d.id, juce::String(), juce::String(),
+                                                          d.min, d.max, d.defaultValue, d.labels, 0u));
+    }
+}
+
+void GlobalParamList::setFile (const juce::String& newFileName)
+{
+    fileName = newFileName;
+    load (fileName);
+    filePath = getMakerDataPath (fileName);
+    fileStamp = FileStamp::of (juce::File (filePath));
+}
+
+void GlobalParamList::load (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    const juce::File file (getMakerDataPath (name));
+    if (! file.existsAsFile())
+    {
+        save (name);   // a first start writes the defaults
+        return;
+    }
+
+    const auto root = readXmlFile (file);
+    if (root == nullptr || ! tagMatches (*root, rootTag))
+        return;   // damaged or foreign: leave the values and the file alone
+
+    for (int i = 0; i < getCount(); ++i)
+    {
+        auto* parameter = getParamPointer (i);
+        if (parameter == nullptr)
+            continue;
+        if (const auto* element = findChildIgnoringCase (*root, parameter->getID()))
+            parameter->setValueFromText (element->getAllSubText());
+    }
+}
+
+bool GlobalParamList::save (const juce::String& name)
+{
+    if (name.isEmpty() || ! ensureMakerDataFolder())
+        return false;
+
+    const juce::File file (getMakerDataPath (name));
+    auto root = readXmlFile (file);
+    if (root == nullptr || ! tagMatches (*root, rootTag))
+        root = std::make_unique<juce::XmlElement> (rootTag);
+
+    for (int i = 0; i < getCount(); ++i)
+    {
+        const auto* parameter = getParamPointer (i);
+        if (parameter == nullptr || (parameter->getFlags() & Parameter::flagNotStored) != 0)
+            continue;
+
+        auto* element = findChildIgnoringCase (*root, parameter->getID());
+        if (element == nullptr)
+            element = root->createNewChildElement (parameter->getID());
+        else
+            element->deleteAllTextElements();   // nested elements of other writers stay
+        element->addTextElement (parameter->getValueText());
+    }
+
+    return writeXmlFile (*root, file);
+}
+
+bool GlobalParamList::saveAndStamp()
+{
+    const bool ok = save (fileName);
+    if (ok)
+        fileStamp = FileStamp::of (juce::File (getMakerDataPath (fileName)));
+    return ok;
+}
+
+void GlobalParamList::reloadIfChanged()
+{
+    if (fileName.isEmpty() || ! pollThrottle.tryPoll())
+        return;
+
+    const auto stamp = FileStamp::of (juce::File (filePath));
+    if (stamp != fileStamp)
+    {
+        load (fileName);
+        fileStamp = stamp;
+    }
+}

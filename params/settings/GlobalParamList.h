@@ -1,0 +1,55 @@
+#pragma once
+
+#include "params/settings/FileStamp.h"
+#include "params/parameters/ParamList.h"
+
+// The maker-wide preferences shared by every plug-in of the maker through the file
+// "global.conf" in the maker's data folder: root element Vennbrook, one child element
+// per preference holding its value text. Entries of other plug-ins survive a rewrite.
+// Used on the thread that builds the processor and on the message thread only.
+class GlobalParamList : public ParamList
+{
+public:
+    enum Index
+    {
+        sliderMode = 0,
+        mouseSensitivity,
+        useOpenGL,
+        checkForUpdate,
+        showUpdateNotifications,
+        cacheAnalyzedAudioFiles,
+        numPreferences
+    };
+
+    static constexpr const char* defaultFileName = "global.conf";
+
+    explicit GlobalParamList (MonotonicClock clock = {});
+    ~GlobalParamList() override;
+
+    // Creates the six preferences (DiscreteParameter each) at their indices.
+    void createPreferences();
+
+    // Stores the file name, loads the file (creating it when missing) and remembers
+    // its stamp.
+    void setFile (const juce::String& fileName);
+    // Reads the file into the entries; writes it with the current values when missing.
+    // A file that does not parse, or has another root, changes nothing.
+    void load (const juce::String& fileName);
+    // Writes the entries into the file, keeping foreign elements in place.
+    bool save (const juce::String& fileName);
+    // save() with the stored name; on success remembers the new stamp so that this
+    // list does not reload its own write.
+    bool saveAndStamp();
+    // At most one check per second; reloads when the file's stamp changed.
+    void reloadIfChanged();
+
+    juce::String getFileName() const { return fileName; }
+    juce::String getFilePath() const { return filePath; }
+    FileStamp getFileStamp() const { return fileStamp; }
+
+private:
+    juce::String fileName;
+    juce::String filePath;
+    FileStamp fileStamp;
+    PollThrottle pollThrottle;
+};

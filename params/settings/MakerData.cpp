@@ -1,0 +1,99 @@
+#include "params/settings/MakerData.h"
+
+#include "params/settings/XmlNestingCheck.h"
+
+#include <limits>
+
+#include <sys/stat.h>
+
+namespace
+{
+const char* const makerFolderName = "Vennbrook Works";
+
+// JUCE's parser recurses once per nesting level, so a text nested deeply enough
+// would overflow the stack. The system's documents nest four levels at most.
+constexpr int maxNestingDepth = 64;
+
+bool declaresDoctypeOrEntity (const juce::String& text)
+{
+    return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
+}
+
+}
+
+juce::String getMakerDataPath (const juce::String& name)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile (makerFolderName);
+    if (name.isEmpty())
+        return folder.getFullPathName();
+    return folder.getChildFile (name).getFullPathName();
+}
+
+bool ensureMakerDataFolder()
+{
+    const juce::File folder (getMakerDataPath ({}));
+    if (! folder.isDirectory())
+        folder.createDirectory();   // creates missing parents as well
+    return folder.isDirectory();
+}
+
+juce::XmlElement::TextFormat makerXmlFormat()
+{
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    format.lineWrapLength = 255;
+    format.newLineChars = "\r\n";
+    return format;
+}
+
+bool isReadOnlyFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;   // missing: a write creates it
+    // Root passes every access check, so the write bits decide as well.
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ! file.hasWriteAccess();
+}
+
+bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
+{
+    if (isReadOnlyFile (file))
+        return false;
+    // JUCE writes into a temporary file beside the target and moves it in place.
+    return tree.writeTo (file, makerXmlFormat());
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
+{
+    return parseXmlText (text, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text, int maxAttributes, int maxValueLength)
+{
+    if (declaresDoctypeOrEntity (text) || ! xmlWithinLimits (text, { maxNestingDepth, maxAttributes, maxValueLength }))
+        return nullptr;
+    return juce::parseXML (text);
+}
+
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
+        return nullptr;
+    return parseXmlText (file.loadFileAsString());
+}
+
+bool tagMatches (const juce::XmlElement& element, const juce::String& tag)
+{
+    return ! element.isTextElement() && element.getTagName().equalsIgnoreCase (tag);
+}
+
+juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (tagMatches (*child, tag))
+            return child;
+    return nullptr;
+}

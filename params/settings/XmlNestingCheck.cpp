@@ -1,0 +1,257 @@
+#include "params/settings/XmlNestingCheck.h"
+
+#include <cstring>
+
+namespace
+{
+using Pointer = juce::String::CharPointerType;
+
+// A subset of the characters JUCE's parser takes into a name: a name read here
+// never ends later than the parser's.
+bool isNameChar (juce::juce_wchar c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+// The parser's whitespace between tokens.
+bool isSpace (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+bool isDigit (juce::juce_wchar c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit (juce::juce_wchar c) noexcept
+{
+    return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool startsWith (Pointer p, const char* prefix) noexcept
+{
+    return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
+}
+
+// Moves p past the prefix and then past the next terminator; false when the
+// terminator never comes.
+bool skipConstruct (Pointer& p, const char* prefix, const char* terminator) noexcept
+{
+    p += (int) std::strlen (prefix);
+    const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
+    if (index < 0)
+        return false;
+    p += index + (int) std::strlen (terminator);
+    return true;
+}
+
+class NestingScanner
+{
+public:
+    NestingScanner (const juce::String& text, const XmlTextLimits& limitsToUse) noexcept
+        : p (text.getCharPointer()), limits (limitsToUse)
+    {
+    }
+
+    bool run() noexcept
+    {
+        bool opens = false;
+        if (! skipSpaceAndMarkup() || ! readStartTag (opens))
+            return false;
+        return ! opens || readContent();
+    }
+
+private:
+    // Whitespace, comments and processing instructions, which the parser skips
+    // between any two tokens (the XML declaration among them).
+    bool skipSpaceAndMarkup() noexcept
+    {
+        for (;;)
+        {
+            while (isSpace (*p))
+                ++p;
+            if (startsWith (p, "<!--"))
+            {
+                if (! skipConstruct (p, "<!--", "-->"))
+                    return false;
+            }
+            else if (startsWith (p, "<?"))
+            {
+                if (! skipConstruct (p, "<?", "?>"))
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    void skipName() noexcept
+    {
+        while (isNameChar (*p))
+            ++p;
+    }
+
+    // p at "<" of a start tag; afterwards past its ">" (opens) or "/>".
+    bool readStartTag (bool& opens) noexcept
+    {
+        if (*p != '<' || ! isNameChar (p[1]))
+            return false;
+        ++p;
+        skipName();
+
+        for (;;)
+        {
+            if (! skipSpaceAndMarkup())
+                return false;
+
+            const auto c = *p;
+            if (c == '>' || (c == '/' && p[1] == '>'))
+            {
+                opens = c == '>';
+                p += opens ? 1 : 2;
+                return true;
+            }
+            if (! readAttribute())
+                return false;
+        }
+    }
+
+    bool readAttribute() noexcept
+    {
+        if (! isNameChar (*p) || ++attributes > limits.maxAttributes)
+            return false;
+        skipName();
+        if (! skipSpaceAndMarkup() || *p != '=')
+            return false;
+        ++p;
+        if (! skipSpaceAndMarkup())
+            return false;
+        return readQuotedValue();
+    }
+
+    bool readQuotedValue() noexcept
+    {
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        ++p;
+        for (int length = 0;; ++length)
+        {
+            const auto c = *p;
+            if (c == 0)
+                return false;
+            ++p;
+            if (c == quote)
+                return true;
+            if (length >= limits.maxValueLength)
+                return false;   // one character more than a value may have
+            if (c == '&' && ! readReference())
+                return false;
+        }
+    }
+
+    // p after "&": a named reference or a decimal or hexadecimal character
+    // reference, each closed by ";" within the length the parser reads.
+    bool readReference() noexcept
+    {
+        if (*p == '#')
+        {
+            ++p;
+            const bool hex = *p == 'x' || *p == 'X';
+            if (hex)
+                ++p;
+            const int longest = hex ? 8 : 12;
+            int digits = 0;
+            while (digits < longest && (hex ? isHexDigit (*p) : isDigit (*p)))
+            {
+                ++p;
+                ++digits;
+            }
+            return digits > 0 && readSemicolon();
+        }
+        if (! isNameChar (*p))
+            return false;
+        skipName();
+        return readSemicolon();
+    }
+
+    bool readSemicolon() noexcept
+    {
+        if (*p != ';')
+            return false;
+        ++p;
+        return true;
+    }
+
+    // The root's content, up to its end tag.
+    bool readContent() noexcept
+    {
+        int depth = 1;
+        if (depth > limits.maxDepth)
+            return false;
+
+        for (;;)
+        {
+            const auto c = *p;
+            if (c == 0)
+                return false;
+            if (c == '&')
+            {
+                ++p;
+                if (! readReference())
+                    return false;
+                continue;
+            }
+            if (c != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            bool skipped = true;
+            if (startsWith (p, "<!--"))
+                skipped = skipConstruct (p, "<!--", "-->");
+            else if (startsWith (p, "<![CDATA["))
+                skipped = skipConstruct (p, "<![CDATA[", "]]>");
+            else if (startsWith (p, "<?"))
+                skipped = skipConstruct (p, "<?", "?>");
+            else if (startsWith (p, "</"))
+            {
+                // The parser closes the open element at any end tag, whatever its name.
+                if (! skipConstruct (p, "</", ">"))
+                    return false;
+                if (--depth == 0)
+                    return true;
+            }
+            else
+            {
+                bool opens = false;
+                if (! readStartTag (opens) || (opens && ++depth > limits.maxDepth))
+                    return false;
+            }
+
+            if (! skipped)
+                return false;
+        }
+    }
+
+    Pointer p;
+    const XmlTextLimits limits;
+    int attributes = 0;
+};
+}   // namespace
+
+bool xmlNestsWithin (const juce::String& text, int maxDepth)
+{
+    return xmlWithinLimits (text, { maxDepth });
+}
+
+bool xmlWithinLimits (const juce::String& text, const XmlTextLimits& limits)
+{
+    return NestingScanner (text, limits).run();
+}

@@ -1,0 +1,389 @@
+#include "engine/eq/EQEnginePair.h"
+#include "engine/primitives/Decibels.h"
+#include "render/RenderCore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+render::Signal noiseSignal (int length, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> value (-0.9, 0.9);
+    render::Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
+    for (int i = 0; i < length; ++i)
+    {
+        s.left[static_cast<std::size_t> (i)] = value (random);
+        s.right[static_cast<std::size_t> (i)] = value (random);
+    }
+    return s;
+}
+
+std::unique_ptr<EQEnginePair> makePair (const render::Settings& settings)
+{
+    auto pair = std::make_unique<EQEnginePair>();
+    render::configure (*pair, settings);
+    return pair;
+}
+
+bool frameIsZero (const SampleBlock<S_Sample>& frame)
+{
+    for (int i = 0; i < frame.count; ++i)
+        if (frame[i].left() != 0.0 || frame[i].right() != 0.0)
+            return false;
+    return true;
+}
+}   // namespace
+
+// Output gain 0.5 stands for the processing: each mode's processed half comes
+// out halved, the unprocessed half delayed by exactly the same latency.
+TEST (EQEnginePair, RoutingTable)
+{
+    const int length = 600;
+    const auto input = noiseSignal (length, 11);
+    struct Expect
+    {
+        double left, right;
+    };
+    auto expected = [] (int mode, double l, double r) -> Expect
+    {
+        const double m = (l + r) * 0.5, s = (l - r) * 0.5;
+        switch (mode)
+        {
+            case 0:
+                return { l * 0.5, l * 0.5 };
+            case 1:
+                return { l * 0.5, r * 0.5 };
+            case 2:
+                return { m * 0.5 + s, m * 0.5 - s };
+            case 3:
+                return { m + s * 0.5, m - s * 0.5 };
+            case 4:
+                return { l * 0.5, r };
+            case 5:
+                return { l, r * 0.5 };
+            default:
+                return { l, r };
+        }
+    };
+
+    for (const double rate : { 44100.0, 96000.0, 192000.0 })
+    {
+        for (int mode = 0; mode <= 6; ++mode)
+        {
+            render::Settings s;
+            s.sampleRate = rate;
+            s.channelMode = mode;
+            s.outputGainDb = lin2db (0.5);
+            auto pair = makePair (s);
+            pair->setOutputGain (0.5, false);
+            const int latency = mode == 6 ? 0 : pair->getLatency();
+            const auto out = render::process (*pair, input);
+            for (int t = 0; t < length; ++t)
+            {
+                const auto e = t >= latency ? expected (mode, input.left[static_cast<std::size_t> (t - latency)],
+                                                        input.right[static_cast<std::size_t> (t - latency)])
+                                            : Expect { 0.0, 0.0 };
+                ASSERT_EQ (out.left[static_cast<std::size_t> (t)], e.left) << rate << " mode " << mode << " t" << t;
+                ASSERT_EQ (out.right[static_cast<std::size_t> (t)], e.right) << rate << " mode " << mode << " t" << t;
+            }
+        }
+    }
+}
+
+TEST (EQEnginePair, StereoWithMonoInputIsHandledAsMono)
+{
+    render::Settings s;
+    s.channelMode = 1;
+    auto pair = makePair (s);
+    pair->setMonoInput (true);
+    pair->setOutputGain (0.5, false);
+    EXPECT_FALSE (pair->isStereoEngineActive());
+    const auto input = noiseSignal (300, 5);
+    // Stereo frames: the right channel is ignored.
+    const auto out = render::process (*pair, input);
+    const int latency = pair->getLatency();
+    for (int t = latency; t < 300; ++t)
+    {
+        ASSERT_EQ (out.left[static_cast<std::size_t> (t)], input.left[static_cast<std::size_t> (t - latency)] * 0.5);
+        ASSERT_EQ (out.right[static_cast<std::size_t> (t)], out.left[static_cast<std::size_t> (t)]);
+    }
+}
+
+TEST (EQEnginePair, BadSampleGuard)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double just = std::nextafter (100000.0, 0.0);
+    struct Case
+    {
+        double value;
+        bool zeroes;
+    };
+    const Case cases[] = { { 100000.0, true }, { -100000.0, true }, { nan, true }, { inf, true }, { -inf, true }, { just, false }, { -just, false } };
+    for (const Case& c : cases)
+    {
+        for (const int lane : { 0, 1 })
+        {
+            for (const int position : { 0, 16 })
+            {
+                std::vector<double> l (17, 0.25), r (17, -0.25);
+                (lane == 0 ? l : r)[static_cast<std::size_t> (position)] = c.value;
+                SampleBlock<S_Sample> frame (17);
+                EQEnginePair::buildStereoFrame (frame, l.data(), r.data());
+                EXPECT_EQ (frame.count, 17);
+                EXPECT_EQ (frameIsZero (frame), c.zeroes) << c.value << " lane " << lane << " @" << position;
+                if (! c.zeroes)
+                {
+                    EXPECT_EQ (sampleLane (frame[position], lane), c.value);
+                }
+
+                SampleBlock<double> mono (17);
+                std::copy (l.begin(), l.end(), mono.data());
+                mono[position] = c.value;
+                EQEnginePair::guardMonoFrame (mono);
+                EXPECT_EQ (mono[0] == 0.0 && mono[16] == 0.0 && mono[8] == 0.0, c.zeroes) << c.value;
+            }
+        }
+    }
+}
+
+// A mono frame with a bad sample is zeroed whole, so one NaN cannot poison
+// the filters.
+TEST (EQEnginePair, MonoRoadIsGuarded)
+{
+    render::Settings s;
+    s.monoInput = true;
+    s.bands[1] = { false, 0, 1000.0, 6.0 };
+    auto pair = makePair (s);
+    double peak = 0.0;
+    SampleBlock<double> frame (8);
+    frame[3] = std::numeric_limits<double>::quiet_NaN();
+    pair->processMono (frame, false, peak);
+    for (int f = 0; f < 40; ++f)
+    {
+        SampleBlock<double> next (32);
+        for (int i = 0; i < 32; ++i)
+            next[i] = 0.1;
+        pair->processMono (next, false, peak);
+        for (int i = 0; i < 32; ++i)
+            ASSERT_TRUE (std::isfinite (next[i]));
+    }
+    EXPECT_TRUE (std::isfinite (peak));
+}
+
+TEST (EQEnginePair, HeldPeakNeverDecreasesAndIgnoresNaN)
+{
+    render::Settings s;
+    s.channelMode = 7;   // unknown: frames pass unprocessed, only the peak is held
+    auto pair = makePair (s);
+    double peak = 0.0;
+    const double values[] = { 0.3, 0.1, -0.7, std::numeric_limits<double>::quiet_NaN(), 0.2, -0.71 };
+    double previous = 0.0;
+    for (const double v : values)
+    {
+        SampleBlock<S_Sample> frame (4);
+        frame[2] = S_Sample (0.0, v);
+        pair->processFrame (frame, false, peak);
+        EXPECT_GE (peak, previous);
+        EXPECT_FALSE (std::isnan (peak));
+        previous = peak;
+    }
+    EXPECT_EQ (peak, 0.71);
+}
+
+TEST (EQEnginePair, SettersReachOnlyTheActiveEngine)
+{
+    render::Settings s;
+    s.channelMode = 1;
+    auto pair = makePair (s);
+    pair->setMonoInput (true);
+    pair->setBand (1, 1000.0 / 44100.0, db2lin (6.0), 0, false);
+    pair->setEqSaturation (5);
+    EXPECT_EQ (pair->getMonoEngine().getBandSet().getDesignedMask(), 2u);
+    EXPECT_TRUE (pair->getMonoEngine().getBandSet().isEqSaturationOn());
+    EXPECT_EQ (pair->getStereoEngine().getBandSet().getDesignedMask(), 0u);
+    EXPECT_FALSE (pair->getStereoEngine().getBandSet().isEqSaturationOn());
+}
+
+TEST (EQEnginePair, ModelAndExpression)
+{
+    auto pair = makePair (render::Settings {});
+    auto& bands = pair->getStereoEngine().getBandSet();
+    pair->setModel (EqModel::german, "");
+    EXPECT_EQ (bands.getModel(), EqModel::german);
+    EXPECT_TRUE (pair->takeExpressionError().isEmpty());
+    pair->setModel (EqModel::british, "1 + (");
+    EXPECT_EQ (bands.getModel(), EqModel::british);
+    EXPECT_TRUE (pair->takeExpressionError().isNotEmpty());
+    EXPECT_TRUE (pair->takeExpressionError().isEmpty());   // taken once
+    pair->setModel (EqModel::soviet, "1");
+    EXPECT_EQ (bands.getModel(), EqModel::custom);
+}
+
+// A newly active engine starts from silence (no replay of its last use) and
+// continues the bypass state of the engine it replaces.
+TEST (EQEnginePair, EngineHandOver)
+{
+    render::Settings s;
+    s.channelMode = 0;
+    auto pair = makePair (s);
+    render::process (*pair, noiseSignal (400, 2));   // the mono engine holds loud history
+
+    pair->setChannelMode (ChannelMode::stereo);
+    pair->setBypass (true);   // stereo engine: fade out to dry
+    render::process (*pair, render::Signal { std::vector<double> (2000), std::vector<double> (2000) });
+    EXPECT_TRUE (pair->getStereoEngine().getCrossfade().isFullyBypassed());
+
+    pair->setChannelMode (ChannelMode::mono);
+    EXPECT_TRUE (pair->getMonoEngine().getCrossfade().getBypassParameter());
+    EXPECT_EQ (pair->getMonoEngine().getCrossfade().getPosition(), 0);
+    const auto out = render::process (*pair, render::Signal { std::vector<double> (400), std::vector<double> (400) });
+    for (std::size_t t = 0; t < out.left.size(); ++t)
+        ASSERT_EQ (out.left[t], 0.0) << t;
+}
+
+// Entering a split mode from Mono starts its unprocessed half from silence, not
+// from what the side delay held when a split mode was last used.
+TEST (EQEnginePair, SplitModesStartWithAnEmptySideDelay)
+{
+    const render::Signal silence { std::vector<double> (2000), std::vector<double> (2000) };
+
+    for (const auto split : { ChannelMode::sum, ChannelMode::diff, ChannelMode::left, ChannelMode::right })
+    {
+        render::Settings s;
+        s.channelMode = split;
+        auto pair = makePair (s);
+        render::process (*pair, noiseSignal (400, 3));   // the side delay fills up
+
+        pair->setChannelMode (ChannelMode::mono);
+        render::process (*pair, silence);   // the mono engine runs out
+        pair->setChannelMode (split);
+        const auto out = render::process (*pair, silence);
+        for (std::size_t t = 0; t < out.left.size(); ++t)
+        {
+            ASSERT_EQ (out.left[t], 0.0) << split << " " << t;
+            ASSERT_EQ (out.right[t], 0.0) << split << " " << t;
+        }
+    }
+}
+
+// Full: switching the OUT Stage or EQ saturation on or off changes the paths the
+// signal takes through the oversampling. On a quiet signal with boosting bands the
+// output after a switch stays within a few percent of the output of an engine that
+// had the new setting all along (a plain path change leaves 12 % there).
+TEST (EQEnginePair, FullPathSwitchesDoNotClick)
+{
+    const int length = 4096;
+    render::Signal quiet { std::vector<double> (2 * length), std::vector<double> (2 * length) };
+    for (int i = 0; i < 2 * length; ++i)
+        quiet.left[(std::size_t) i] = quiet.right[(std::size_t) i] =
+            0.003 * std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 44100.0)
+            + 0.003 * std::sin (juce::MathConstants<double>::twoPi * 11000.0 * i / 44100.0);
+    const render::Signal before { { quiet.left.begin(), quiet.left.begin() + length },
+                                  { quiet.right.begin(), quiet.right.begin() + length } };
+    const render::Signal after { { quiet.left.begin() + length, quiet.left.end() },
+                                 { quiet.right.begin() + length, quiet.right.end() } };
+
+    for (const bool outStage : { true, false })
+    {
+        for (const bool switchOn : { true, false })
+        {
+            SCOPED_TRACE (juce::String (outStage ? "OUT Stage" : "EQ Sat") + (switchOn ? " on" : " off"));
+            const auto renderWith = [&] (bool switchHalfway)
+            {
+                render::Settings s;
+                s.bands[0] = { false, 0, 120.0, 9.0 };
+                s.bands[1] = { false, 0, 1500.0, 6.0 };
+                s.bands[2] = { false, 0, 9000.0, 12.0 };
+                auto pair = makePair (s);
+                const auto set = [&] (bool on)
+                {
+                    pair->setOutStageModel (outStage && on ? OutStageModel::silky : OutStageModel::linear);
+                    pair->setEqSaturation (! outStage && on ? 1 : 0);
+                };
+                set (switchHalfway ? ! switchOn : switchOn);
+                render::process (*pair, before);
+                set (switchOn);
+                return render::process (*pair, after);
+            };
+
+            const auto switched = renderWith (true);
+            const auto steady = renderWith (false);
+            double peak = 0.0, difference = 0.0;
+            for (std::size_t i = 0; i < steady.left.size(); ++i)
+            {
+                peak = std::max (peak, std::fabs (steady.left[i]));
+                difference = std::max (difference, std::fabs (switched.left[i] - steady.left[i]));
+            }
+            EXPECT_LT (difference, 0.04 * peak);
+        }
+    }
+}
+
+TEST (EQEnginePair, BypassedSumIsTheDelayedInput)
+{
+    render::Settings s;
+    s.channelMode = 2;
+    s.bypass = true;
+    s.bands[1] = { false, 0, 1000.0, 9.0 };
+    auto pair = makePair (s);
+    const auto input = noiseSignal (500, 8);
+    const auto out = render::process (*pair, input);
+    const int latency = pair->getLatency();
+    for (int t = latency; t < 500; ++t)
+    {
+        const double l = input.left[static_cast<std::size_t> (t - latency)];
+        const double r = input.right[static_cast<std::size_t> (t - latency)];
+        ASSERT_NEAR (out.left[static_cast<std::size_t> (t)], l, 1e-15);
+        ASSERT_NEAR (out.right[static_cast<std::size_t> (t)], r, 1e-15);
+    }
+}
+
+// Responses measured through the whole pair match the band set's own response
+// at the oversampled rate.
+TEST (EQEnginePair, FrequencyResponseMatchesBandSet)
+{
+    render::Settings s;
+    s.bands[0] = { false, 0, 150.0, 5.0 };
+    s.bands[1] = { false, 0, 1000.0, 6.0 };
+    s.bands[2] = { false, 1, 7000.0, -4.0 };
+    s.model = 1;
+    const std::vector<double> frequencies { 100.0, 300.0, 1000.0, 2500.0, 7000.0, 12000.0 };
+
+    for (const int quality : { 0, 1 })
+    {
+        s.quality = quality;
+        const auto measured = render::measureMagnitudeDb (s, frequencies);
+
+        EQBandSet<double> reference;
+        const double bandRate = 44100.0 * 4;
+        reference.prepare (bandRate, 4, 1);
+        reference.setModel (s.model);
+        for (int b = 0; b < 3; ++b)
+        {
+            const auto& band = s.bands[static_cast<std::size_t> (b)];
+            reference.setBand (b, band.frequencyHz / bandRate, db2lin (band.gainDb), band.shape, band.bypass);
+        }
+        ResponseGrid grid;
+        makeResponseGrid (frequencies, bandRate, grid);
+        EQBandSet<double>::ComplexVector response (frequencies.size());
+        reference.computeResponse (grid, response, nullptr, false);
+
+        const double tolerance = quality == 0 ? 0.02 : 0.05;
+        for (std::size_t i = 0; i < frequencies.size(); ++i)
+            EXPECT_NEAR (measured[i], 20.0 * std::log10 (response[i].magnitude()), tolerance)
+                << (quality == 0 ? "Full " : "Eco ") << frequencies[i] << " Hz";
+    }
+
+    // The MID bell's gain is exact at its centre frequency.
+    render::Settings bell;
+    bell.bands[1] = { false, 0, 1000.0, 6.0 };
+    EXPECT_NEAR (render::measureMagnitudeDb (bell, { 1000.0 })[0], 6.0, 0.02);
+}

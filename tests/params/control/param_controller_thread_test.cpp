@@ -1,0 +1,320 @@
+#include "params/control/ParamController.h"
+#include "params/settings/SharedSettings.h"
+
+#include "tests/support/FreshHomeTest.h"
+#include "tests/params/product_params_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace product_params;
+
+namespace
+{
+class ParamControllerThreadTest : public FreshHomeTest
+{
+protected:
+    void TearDown() override
+    {
+        SharedSettings::free();
+        FreshHomeTest::TearDown();
+    }
+};
+
+float wave (int step, int index)
+{
+    return (float) ((step * 7 + index * 13) % 101) / 100.0f;
+}
+
+const juce::String settingsName ("VBK KEL LustreEQ.conf");
+constexpr int userSlot = 20;
+// Bound of every wait below, so a failing build ends the test instead of hanging it.
+constexpr int waitBoundMs = 10000;
+
+struct FileStepOutcome
+{
+    bool hostChangedParameter = false;   // while the operation waited for the file
+    bool operationWaitedMeanwhile = false;
+};
+
+// Another thread holds the settings-file lock, so the operation, started on a thread
+// of its own, stops in its file step. Meanwhile this thread, once the operation has
+// done the bank work before that step (reachedFileStep, checked under the parameter
+// lock), acts as a host automating a parameter.
+FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const std::function<void()>& operation,
+                                              const std::function<bool()>& reachedFileStep, float hostValue)
+{
+    juce::WaitableEvent fileLockTaken, releaseFileLock;
+    std::thread fileHolder ([&]
+                            {
+        const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+        fileLockTaken.signal();
+        releaseFileLock.wait (waitBoundMs); });
+
+    FileStepOutcome outcome;
+    std::atomic<bool> operationDone { false };
+    std::thread worker;
+
+    if (fileLockTaken.wait (waitBoundMs))
+    {
+        worker = std::thread ([&]
+                              {
+            operation();
+            operationDone = true; });
+
+        bool inFileStep = false;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
+
+        while (! inFileStep && juce::Time::getMillisecondCounter() < deadline)
+        {
+            {
+                const juce::ScopedTryLock lock (controller.getLock());
+                inFileStep = lock.isLocked() && reachedFileStep();
+            }
+            if (! inFileStep)
+                juce::Thread::sleep (1);
+        }
+
+        if (inFileStep)
+        {
+            controller.setParameterNormalised (outGain, hostValue);
+            outcome.hostChangedParameter = controller.getParamManager().getParam (outGain).getNormalisedValue()
+                                           == hostValue;
+            outcome.operationWaitedMeanwhile = ! operationDone.load();
+        }
+    }
+
+    releaseFileLock.signal();
+    fileHolder.join();
+    if (worker.joinable())
+        worker.join();
+    return outcome;
+}
+
+// A parameter whose value text, once armed, stops the thread that asks for it (the
+// thread writing the state) until the test lets it go.
+class PausingParameter : public Parameter
+{
+public:
+    PausingParameter() : Parameter ("pauseParam", "Pause", "", 0.0, 1.0, 0.5, 2, "", 0) {}
+
+    juce::String valueToText (double x) const override
+    {
+        if (armed.exchange (false))
+        {
+            reached.signal();
+            release.wait (waitBoundMs);
+        }
+        return Parameter::valueToText (x);
+    }
+
+    mutable std::atomic<bool> armed { false };
+    mutable juce::WaitableEvent reached, release;
+};
+
+class PresetFileStepTest : public ParamControllerThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        ParamControllerThreadTest::SetUp();
+        SharedSettings::free();
+        controller = std::make_unique<ParamController> (makeProductParamManager(), settingsName);
+        controller->saveAsUserPreset (userSlot, "Mine");
+        savedValue = outGainValue();
+        controller->setParameterFromEditor (outGain, 0.25);
+        editedValue = outGainValue();
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        ParamControllerThreadTest::TearDown();
+    }
+
+    double outGainValue() const { return controller->getParamManager().getParam (outGain).getValue(); }
+
+    // The value of OUT Gain in the user preset as the settings file holds it.
+    double outGainInFile() const
+    {
+        auto reader = makeProductParamManager();
+        reader->loadUserPresets (settingsName);
+        return reader->getSlot (userSlot).getValue (outGain);
+    }
+
+    std::unique_ptr<ParamController> controller;
+    double savedValue = 0.0;
+    double editedValue = 0.0;
+};
+}   // namespace
+
+// The host sets parameters from its own thread, the editor edits them (with gestures,
+// undo and redo) on the message thread, and the audio thread takes values and clears
+// change bits without any lock. Run under ThreadSanitizer this must stay race-free.
+TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
+{
+    SharedSettings::free();
+    ParamController controller (makeProductParamManager(), "VBK KEL LustreEQ.conf");
+    constexpr int rounds = 3000;
+    std::atomic<bool> running { true };
+
+    std::thread host ([&]
+                      {
+        for (int step = 0; step < rounds; ++step)
+        {
+            controller.setParameterNormalised (step % parameterCount, wave (step, 1));
+
+            if (step % 500 == 0)
+            {
+                juce::XmlElement state ("Vennbrook");
+                controller.writeState (state);
+            }
+        } });
+
+    std::thread editor ([&]
+                        {
+        for (int step = 0; step < rounds; ++step)
+        {
+            const int index = (step * 5) % parameterCount;
+
+            if (step % 50 == 0)
+                controller.beginGesture (index);
+
+            controller.setParameterFromEditor (index, wave (step, 2));
+
+            if (step % 50 == 10)
+                controller.endGesture ((step - 10) * 5 % parameterCount);
+
+            if (step % 97 == 0)
+                controller.undo();
+            if (step % 131 == 0)
+                controller.redo();
+            if (step % 200 == 0)
+                controller.switchToB();
+            if (step % 200 == 100)
+                controller.switchToA();
+
+            controller.getABEqual();
+            controller.getPresetModified();
+
+            if (controller.takeUndoChanged())
+                controller.getUndoText();
+        } });
+
+    std::thread audio ([&]
+                       {
+        double sum = 0.0;
+
+        while (running.load())
+        {
+            controller.takeDisplayValue (eqModel);
+
+            for (int i = 0; i < parameterCount; ++i)
+                if (controller.testAndClearChanged (i, Parameter::changedEngine))
+                    sum += controller.getDisplayValue (i) + controller.getValueAsInt (i);
+
+            sum += controller.getDataString ("CUSTOM_MODEL_American_EXPRESSION").length();
+            controller.markChanged (outGain, Parameter::changedEditor);
+        }
+
+        EXPECT_TRUE (std::isfinite (sum)); });
+
+    host.join();
+    editor.join();
+    running = false;
+    audio.join();
+
+    EXPECT_LE (controller.getUndoHistory().undoCount() + controller.getUndoHistory().redoCount(), 255);
+
+    for (int i = 0; i < parameterCount; ++i)
+    {
+        const auto& p = controller.getParamManager().getParam (i);
+        EXPECT_GE (p.getNormalisedValue(), 0.0f);
+        EXPECT_LE (p.getNormalisedValue(), 1.0f);
+    }
+}
+
+// A preset save captures the preset under the parameter lock and writes the file
+// without it: host automation goes on while the save waits for the file, and the
+// preset stays marked modified because of that change.
+TEST_F (PresetFileStepTest, SaveDoesNotHoldTheParameterLockDuringTheFileWrite)
+{
+    ASSERT_EQ (controller->getParamManager().getCurrentSlot(), userSlot);
+    ASSERT_NE (editedValue, savedValue);
+
+    const auto outcome = runWithFileLockHeldElsewhere (
+        *controller, [this]
+        { controller->saveCurrentPreset(); },
+        [this]
+        { return controller->getParamManager().getSlot (userSlot).getValue (outGain) == editedValue; },
+        0.75f);
+
+    EXPECT_TRUE (outcome.hostChangedParameter);
+    EXPECT_TRUE (outcome.operationWaitedMeanwhile);
+    EXPECT_EQ (outGainInFile(), editedValue);
+    EXPECT_TRUE (controller->getPresetModified());
+}
+
+// Reverting reads the file without the parameter lock; its undo entry holds the state
+// it replaced, recorded in the same hold of the lock as the revert's first bank work.
+TEST_F (PresetFileStepTest, RevertDoesNotHoldTheParameterLockWhileReadingTheFile)
+{
+    const int entriesBefore = controller->getUndoHistory().undoCount();
+
+    const auto outcome = runWithFileLockHeldElsewhere (
+        *controller, [this]
+        { controller->revertCurrentPreset(); },
+        [&]
+        { return controller->getUndoHistory().undoCount() == entriesBefore + 1; },
+        0.75f);
+
+    EXPECT_TRUE (outcome.hostChangedParameter);
+    EXPECT_TRUE (outcome.operationWaitedMeanwhile);
+    EXPECT_EQ (outGainValue(), savedValue);
+    EXPECT_FALSE (controller->getPresetModified());
+
+    ASSERT_TRUE (controller->undo());
+    EXPECT_EQ (outGainValue(), editedValue);
+}
+
+// Host automation reaches the controller on the audio thread, which must not wait
+// while a host save builds the state's XML: the save holds the parameter lock only
+// to copy the state, and writes what it copied.
+TEST_F (ParamControllerThreadTest, AutomationDoesNotWaitForTheStateBeingWritten)
+{
+    SharedSettings::free();
+    auto manager = makeProductParamManager();
+    auto* pausing = new PausingParameter();
+    manager->setParam (autoGain, std::unique_ptr<Parameter> (pausing));
+    ParamController controller (std::move (manager), settingsName);
+    controller.setParameterNormalised (outGain, 0.75f);
+    const auto before = controller.getParamManager().getParam (outGain).getNormalisedValue();
+    const auto automated = 0.25f;
+
+    pausing->armed = true;
+    juce::XmlElement state ("Vennbrook");
+    std::thread saver ([&]
+                       { controller.writeState (state); });
+    ASSERT_TRUE (pausing->reached.wait (waitBoundMs));
+
+    juce::WaitableEvent automationDone;
+    std::thread audio ([&]
+                       {
+        controller.setParameterNormalised (outGain, automated);
+        automationDone.signal(); });
+    const auto setWhileWriting = automationDone.wait (waitBoundMs);
+
+    pausing->release.signal();
+    saver.join();
+    audio.join();
+
+    EXPECT_TRUE (setWhileWriting);
+    // The state holds what was copied before the automation came.
+    const auto& outGainParameter = controller.getParamManager().getParam (outGain);
+    EXPECT_EQ (state.getStringAttribute (outGainParameter.getID()),
+               outGainParameter.valueToText (outGainParameter.normalisedToValue (before)));
+    EXPECT_EQ (outGainParameter.getNormalisedValue(), automated);
+}

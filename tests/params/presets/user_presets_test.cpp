@@ -1,0 +1,292 @@
+// User presets in the product settings file: what the preset operations write, and
+// what the bank takes from the file.
+
+#include "params/settings/MakerData.h"
+#include "params/presets/ParamManager.h"
+#include "params/settings/SharedSettings.h"
+#include "tests/params/product_params_support.h"
+#include "tests/support/FreshHomeTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace product_params;
+
+using UserPresetsTest = FreshHomeTest;
+
+namespace
+{
+const juce::String settingsName ("VBK KEL LustreEQ.conf");
+
+juce::File settingsFile()
+{
+    return juce::File (getMakerDataPath (settingsName));
+}
+
+std::unique_ptr<juce::XmlElement> readPresets()
+{
+    auto root = readOutsideXmlFile (settingsFile());
+    if (root == nullptr)
+        return nullptr;
+    auto* presets = findChildIgnoringCase (*root, "presets");
+    return presets != nullptr ? std::make_unique<juce::XmlElement> (*presets) : nullptr;
+}
+
+const juce::XmlElement* entry (const juce::XmlElement& presets, const juce::String& number)
+{
+    return presets.getChildByAttribute ("_No_", number);
+}
+
+// A manager as a processor builds it: product parameters, two factory presets,
+// then the user presets of the settings file.
+std::unique_ptr<ParamManager> makeInstance()
+{
+    auto manager = makeProductParamManager();
+    const auto factory = parseOutsideXml ("<presets>"
+                                          "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" autoGainParam=\"On\"/></preset>"
+                                          "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\"/></preset>"
+                                          "</presets>");
+    manager->loadFactoryPresets (*factory);
+    manager->loadUserPresets (settingsName);
+    return manager;
+}
+
+double valueOf (const ParamManager& manager, int index)
+{
+    return manager.getParam (index).getValue();
+}
+
+}
+
+TEST_F (UserPresetsTest, FirstSaveCreatesTheFile)
+{
+    auto manager = makeInstance();
+    manager->getParam (midBandGain).setValue (2.5, false);
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "First"));
+
+    const auto root = readOutsideXmlFile (settingsFile());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "Vennbrook");
+    ASSERT_EQ (root->getNumChildElements(), 1);
+    const auto* presets = root->getFirstChildElement();
+    EXPECT_EQ (presets->getTagName(), "presets");
+    ASSERT_EQ (presets->getNumChildElements(), 1);
+    const auto* saved = presets->getFirstChildElement();
+    EXPECT_EQ (saved->getAttributeName (0), "_No_");
+    EXPECT_EQ (saved->getStringAttribute ("_No_"), "1000");
+    EXPECT_EQ (saved->getAttributeName (1), "_Name_");
+    EXPECT_EQ (saved->getStringAttribute ("_Name_"), "First");
+    EXPECT_EQ (saved->getStringAttribute ("midBandGainParam"), "2.5");
+    ASSERT_NE (findChildIgnoringCase (*saved, "logical"), nullptr);
+    EXPECT_EQ (findChildIgnoringCase (*saved, "logical")->getDoubleAttribute ("midBandGainParam"), 2.5);
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("\r\n"));
+
+    EXPECT_EQ (manager->getCurrentSlot(), 20);
+    EXPECT_TRUE (manager->slotExists (20));
+    EXPECT_FALSE (manager->isCurrentPresetModified());
+    EXPECT_TRUE (manager->takeDirty());
+}
+
+TEST_F (UserPresetsTest, DeleteAndSaveAgainRewriteTheSameEntry)
+{
+    auto manager = makeInstance();
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "One"));
+    manager->getParam (lowBandGain).setValue (1.0, false);
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 21, "Two"));
+
+    ASSERT_TRUE (manager->deleteUserPreset (settingsName, 21));
+    auto presets = readPresets();
+    ASSERT_NE (presets, nullptr);
+    EXPECT_EQ (entry (*presets, "1001")->getStringAttribute ("_Deleted_"), "1");
+    EXPECT_EQ (manager->findFreeUserSlot (settingsName), 21);
+
+    manager->getParam (lowBandGain).setValue (-2.0, false);
+    ASSERT_TRUE (manager->saveUserPreset (settingsName));   // slot 21 is still current
+    presets = readPresets();
+    EXPECT_EQ (presets->getNumChildElements(), 2);
+    EXPECT_EQ (entry (*presets, "1001")->getStringAttribute ("_Deleted_"), "0");
+    EXPECT_EQ (entry (*presets, "1001")->getStringAttribute ("lowBandGainParam"), "-2.0");
+    EXPECT_EQ (manager->findFreeUserSlot (settingsName), 22);
+
+    EXPECT_FALSE (manager->deleteUserPreset (settingsName, 30));
+    EXPECT_FALSE (manager->saveAsUserPreset (settingsName, -1, "Bad"));
+}
+
+TEST_F (UserPresetsTest, TenLiveEntriesLeaveNoFreeSlot)
+{
+    auto manager = makeInstance();
+    for (int slot = 20; slot < 30; ++slot)
+    {
+        EXPECT_EQ (manager->findFreeUserSlot (settingsName), slot);
+        ASSERT_TRUE (manager->saveAsUserPreset (settingsName, slot, "P" + juce::String (slot)));
+    }
+    EXPECT_EQ (manager->findFreeUserSlot (settingsName), -1);
+}
+
+TEST_F (UserPresetsTest, UnparsableFileIsNeverWritten)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    for (const auto* text : { "", "<Vennbrook><presets>", "<!DOCTYPE x><Vennbrook/>" })
+    {
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        auto manager = makeInstance();
+        manager->getParam (lowBandGain).setValue (5.0, false);
+
+        EXPECT_FALSE (manager->saveAsUserPreset (settingsName, 20, "Lost?"));
+        EXPECT_FALSE (manager->saveUserPreset (settingsName));
+        EXPECT_FALSE (manager->overwriteDefaultPreset (settingsName));
+        EXPECT_FALSE (manager->deleteUserPreset (settingsName, 20));
+        EXPECT_EQ (settingsFile().loadFileAsString(), text);
+        EXPECT_EQ (manager->findFreeUserSlot (settingsName), 20);
+        EXPECT_EQ (manager->getCurrentSlot(), 0);
+        EXPECT_EQ (valueOf (*manager, lowBandGain), 5.0);   // the edit is still there
+        EXPECT_FALSE (manager->slotExists (20));
+    }
+}
+
+TEST_F (UserPresetsTest, NewInstanceLoadsUserPresetsAndSkipsDeletedOnes)
+{
+    {
+        auto manager = makeInstance();
+        manager->getParam (highBandFreq).setValue (5000.0, false);
+        manager->mergeDataStrings ({ { "CUSTOM_MODEL_German_NAME", "Deep" } });
+        ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 22, "Kept"));
+        ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 23, "Dropped"));
+        ASSERT_TRUE (manager->deleteUserPreset (settingsName, 23));
+    }
+
+    auto fresh = makeInstance();
+    EXPECT_EQ (fresh->getSlotName (22), "Kept");
+    EXPECT_TRUE (fresh->slotExists (22));
+    EXPECT_FALSE (fresh->slotExists (23));
+    EXPECT_EQ (fresh->getSlotName (23), "USER004");
+    EXPECT_EQ (fresh->getCurrentSlot(), 0);
+
+    fresh->selectPreset (22, true);
+    EXPECT_EQ (valueOf (*fresh, highBandFreq), 5000.0);
+    EXPECT_EQ (fresh->getDataString ("CUSTOM_MODEL_German_NAME"), "Deep");
+    EXPECT_FALSE (fresh->isCurrentPresetModified());
+    fresh->getParam (highBandFreq).setValue (6000.0, false);
+    EXPECT_TRUE (fresh->isCurrentPresetModified());
+
+    fresh->revertCurrentPreset (settingsName);
+    EXPECT_EQ (valueOf (*fresh, highBandFreq), 5000.0);
+    EXPECT_EQ (fresh->getSlotName (22), "Kept");
+    EXPECT_FALSE (fresh->isCurrentPresetModified());
+}
+
+TEST_F (UserPresetsTest, EmptiedDataStringLeavesTheSavedEntry)
+{
+    auto manager = makeInstance();
+    manager->mergeDataStrings ({ { "CUSTOM_MODEL_Soviet_EXPRESSION", "g+1" } });
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Model"));
+    EXPECT_TRUE (entry (*readPresets(), "1000")->hasAttribute ("CUSTOM_MODEL_Soviet_EXPRESSION"));
+
+    manager->mergeDataStrings ({ { "CUSTOM_MODEL_Soviet_EXPRESSION", "" } });
+    ASSERT_TRUE (manager->saveUserPreset (settingsName));
+    EXPECT_FALSE (entry (*readPresets(), "1000")->hasAttribute ("CUSTOM_MODEL_Soviet_EXPRESSION"));
+}
+
+TEST_F (UserPresetsTest, OverwrittenDefaultBecomesEveryNewInstancesDefault)
+{
+    {
+        auto manager = makeInstance();
+        manager->selectPreset (1, true);
+        manager->getParam (outGain).setValue (-3.0, false);
+        ASSERT_TRUE (manager->overwriteDefaultPreset (settingsName));
+        EXPECT_EQ (manager->getCurrentSlot(), 0);
+        EXPECT_TRUE (manager->slotExists (0));
+        EXPECT_EQ (entry (*readPresets(), "1")->getStringAttribute ("outGainParam"), "-3.0");
+    }
+
+    auto fresh = makeInstance();
+    EXPECT_EQ (valueOf (*fresh, outGain), -3.0);
+    EXPECT_EQ (fresh->getParam (outGain).getDefault(), -3.0);
+    EXPECT_EQ (valueOf (*fresh, highBandGain), 3.0);   // taken from "Bright" when it was saved
+    EXPECT_FALSE (fresh->isCurrentPresetModified());
+
+    fresh->revertDefaultPreset (settingsName);
+    EXPECT_EQ (valueOf (*fresh, outGain), 0.0);
+    EXPECT_EQ (fresh->getParam (outGain).getDefault(), 0.0);
+    EXPECT_EQ (valueOf (*fresh, lowBandFreq), 85.0);
+    EXPECT_EQ (entry (*readPresets(), "1")->getStringAttribute ("_Deleted_"), "1");
+
+    auto third = makeInstance();
+    EXPECT_EQ (valueOf (*third, outGain), 0.0);
+}
+
+TEST_F (UserPresetsTest, SaveAsFromAnEditedPresetLeavesTheOriginSaved)
+{
+    auto manager = makeInstance();
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Origin"));
+    manager->getParam (midBandFreq).setValue (700.0, false);   // edit the user preset
+
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 21, "Copy"));
+    EXPECT_EQ (manager->getCurrentSlot(), 21);
+    EXPECT_EQ (valueOf (*manager, midBandFreq), 700.0);
+    EXPECT_EQ (manager->getSlot (20).getValue (midBandFreq), 500.0);   // back to its saved form
+    EXPECT_FALSE (manager->getSlot (20).isModified());
+
+    // Saving as the preset one is on keeps the edits.
+    manager->getParam (midBandFreq).setValue (900.0, false);
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 21, "Renamed"));
+    EXPECT_EQ (entry (*readPresets(), "1001")->getStringAttribute ("midBandFreqParam"), "900");
+    EXPECT_EQ (entry (*readPresets(), "1001")->getStringAttribute ("_Name_"), "Renamed");
+}
+
+TEST_F (UserPresetsTest, RunningNumbersForEntriesWithoutNumbers)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        "<vennbrook><ui_scale value=\"1\"/><PRESETS>"
+        "<preset _Name_=\"gone\" _Deleted_=\"1\"/>"
+        "<preset _Name_=\"My Default\" lowBandGainParam=\"1.5\"/>"
+        "<preset _Name_=\"Second\" highBandGainParam=\"-1.0\"/>"
+        "<preset _No_=\"1004\" _Name_=\"Five\"/>"
+        "</PRESETS></vennbrook>"));
+
+    auto manager = makeInstance();
+    EXPECT_EQ (manager->getSlotName (0), "My Default");
+    EXPECT_EQ (manager->getSlotName (1), "Second");
+    EXPECT_EQ (manager->getSlotName (24), "Five");
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 1.5);
+    EXPECT_EQ (manager->getParam (lowBandGain).getDefault(), 1.5);
+    EXPECT_EQ (manager->findFreeUserSlot (settingsName), 20);
+}
+
+TEST_F (UserPresetsTest, PresetAndSettingInOneProcessBothSurvive)
+{
+    auto manager = makeInstance();
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Mine"));
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.5");
+    ASSERT_TRUE (manager->deleteUserPreset (settingsName, 20));
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.25");
+
+    const auto text = settingsFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("value=\"1.25\""));
+    EXPECT_TRUE (text.contains ("_No_=\"1000\" _Name_=\"Mine\""));
+    EXPECT_TRUE (text.contains ("_Deleted_=\"1\""));
+}
+
+TEST_F (UserPresetsTest, RevertWithADamagedFileKeepsTheLastSavedVersion)
+{
+    auto manager = makeInstance();
+    manager->getParam (lowBandGain).setValue (2.0, false);
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Saved"));
+    manager->getParam (lowBandGain).setValue (7.0, false);
+
+    ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><pres"));
+    manager->revertCurrentPreset (settingsName);
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 2.0);
+    EXPECT_TRUE (manager->slotExists (20));
+    EXPECT_EQ (manager->getSlotName (20), "Saved");
+    EXPECT_EQ (settingsFile().loadFileAsString(), "<Vennbrook><pres");
+
+    // A deletion that reached the file is final.
+    ASSERT_TRUE (settingsFile().deleteFile());
+    ASSERT_TRUE (manager->saveUserPreset (settingsName));
+    ASSERT_TRUE (manager->deleteUserPreset (settingsName, 20));
+    manager->revertCurrentPreset (settingsName);
+    EXPECT_FALSE (manager->slotExists (20));
+    EXPECT_EQ (manager->getSlotName (20), "USER001");
+}

@@ -1,0 +1,118 @@
+// The one reader of XML from outside: declarations and deep nesting are refused
+// before JUCE's parser sees the text, for texts and files alike (global.conf, the
+// settings file, preset files and state all go through it).
+
+#include "params/settings/MakerData.h"
+
+#include "tests/support/FreshHomeTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String nested (int depth, const juce::String& openTag)
+{
+    return juce::String::repeatedString (openTag, depth) + juce::String::repeatedString ("</a>", depth);
+}
+
+struct OutsideText
+{
+    const char* what;
+    juce::String text;
+    bool accepted;
+};
+
+std::vector<OutsideText> outsideTexts()
+{
+    return {
+        { "plain document", "<Vennbrook><ui scale=\"2\"/></Vennbrook>", true },
+        { "entity expansion", "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+                              "<VBKKELLustreEQ lowBandGainParam=\"&b;\"/>",
+          false },
+        { "doctype in lower case", "<!doctype x><Vennbrook/>", false },
+        { "entity inside an element", "<a><!ENTITY x \"y\"></a>", false },
+        { "64 levels", nested (64, "<a>"), true },
+        { "65 levels", nested (65, "<a>"), false },
+        { "a megabyte of levels", juce::String::repeatedString ("<a>", 350000), false },
+        { "\"/>\" inside attribute values hides no level", juce::String::repeatedString ("<a x=\"/>\">", 200000), false },
+        { "quoted \"/>\" within the bound", nested (60, "<a x=\"/>\">"), true },
+        { "empty elements do not nest", "<a>" + juce::String::repeatedString ("<b/>", 1000) + "</a>", true },
+        { "empty text", "", false },
+        { "unparsable", "<Vennbrook><ui>", false },
+        // Quotes, "/>" and "</" inside constructs the parser skips whole hide no level.
+        { "quote in a comment before deep nesting", "<!-- it's -->" + nested (100000, "<a>"), false },
+        { "quote in a comment inside the root", "<r><!-- \" -->" + nested (100000, "<a>") + "</r>", false },
+        { "quote in a processing instruction", "<?pi ' ?>" + nested (100000, "<a>"), false },
+        { "quote in a processing instruction inside the root", "<r><?pi \" ?>" + nested (100000, "<a>") + "</r>", false },
+        { "quote in CDATA", "<r><![CDATA[ \" ]]>" + nested (100000, "<a>") + "</r>", false },
+        { "end tags inside a comment", "<r><!--" + juce::String::repeatedString ("</a>", 100) + "-->" + nested (100, "<a>") + "</r>", false },
+        { "\"/>\" inside CDATA", "<r><![CDATA[" + juce::String::repeatedString ("/>", 100) + "]]>" + nested (100, "<a>") + "</r>", false },
+        { "quote in an end tag", "<r><a></a \">" + nested (100000, "<a>") + "</r>", false },
+        { "reference that swallows a quote", "<r x=\"&#x\" \">" + nested (100000, "<a>") + "</r>", false },
+        { "tag the parser reads as text", "<r><a b c=\">" + nested (100000, "<a>") + "</r>", false },
+        { "quotes in comments, instructions and CDATA of a sound document",
+          "<?xml version=\"1.0\"?><!-- it's --><r a=\"&amp;&#60;&#x3E;&apos;\"><?pi \"?><![CDATA[ ' </r> ]]>"
+          "<!-- \" --><b c='\"'/>text &lt; more</r>",
+          true },
+        { "anything after the root is left to the parser", "<r/><!-- unterminated '", true },
+    };
+}
+}   // namespace
+
+TEST (MakerDataTest, OutsideTextsAreRefusedBeforeParsing)
+{
+    for (const auto& sample : outsideTexts())
+    {
+        EXPECT_EQ (parseXmlText (sample.text) != nullptr, sample.accepted) << sample.what;
+        EXPECT_EQ (parseOutsideXml (sample.text) != nullptr, sample.accepted) << sample.what;
+    }
+}
+
+TEST (MakerDataTest, AttributeCountAndValueLengthAreBoundedBeforeParsing)
+{
+    // Attributes count over every element; a reference is one character of its value.
+    const std::vector<std::tuple<const char*, juce::String, bool>> table {
+        { "three attributes", "<r a=\"1\" b=\"2\"><c d=\"3\"/></r>", true },
+        { "four attributes", "<r a=\"1\" b=\"2\"><c d=\"3\" e=\"4\"/></r>", false },
+        { "value of five characters", "<r a='12345'/>", true },
+        { "value of six characters", "<r a='123456'/>", false },
+        { "five references", "<r a=\"&amp;&lt;&#60;&#x3c;&quot;\"/>", true },
+        { "six references", "<r a=\"&amp;&lt;&#60;&#x3c;&quot;&gt;\"/>", false },
+        { "long text content is no attribute value", "<r a=\"1\">" + juce::String::repeatedString ("x", 100) + "</r>", true },
+    };
+    for (const auto& [what, text, accepted] : table)
+        EXPECT_EQ (parseXmlText (text, 3, 5) != nullptr, accepted) << what;
+}
+
+class MakerDataFileTest : public FreshHomeTest
+{
+};
+
+TEST_F (MakerDataFileTest, FilesAreReadWithTheSameChecks)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("global.conf"));
+
+    EXPECT_EQ (readXmlFile (file), nullptr) << "missing file";
+
+    for (const auto& sample : outsideTexts())
+    {
+        ASSERT_TRUE (file.replaceWithText (sample.text));
+        EXPECT_EQ (readXmlFile (file) != nullptr, sample.accepted) << sample.what;
+        EXPECT_EQ (readOutsideXmlFile (file) != nullptr, sample.accepted) << sample.what;
+    }
+}
+
+TEST_F (MakerDataFileTest, WrittenFilesReadBack)
+{
+    juce::XmlElement root ("Vennbrook");
+    root.createNewChildElement ("rendering")->setAttribute ("always_highest_quality", "no");
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("VBK KEL LustreEQ.conf"));
+    ASSERT_TRUE (writeXmlFile (root, file));
+
+    EXPECT_TRUE (readBytes (file).contains ("\r\n"));
+    const auto read = readXmlFile (file);
+    ASSERT_NE (read, nullptr);
+    EXPECT_TRUE (read->isEquivalentTo (&root, false));
+}

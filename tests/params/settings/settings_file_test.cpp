@@ -1,0 +1,305 @@
+// The product settings file: its text on disk, lookups, writes, reloads and sharing
+// between processes.
+
+#include "params/settings/MakerData.h"
+#include "params/presets/ParamManager.h"
+#include "params/settings/SharedSettings.h"
+#include "tests/params/product_params_support.h"
+#include "tests/support/FreshHomeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+using SettingsFileTest = FreshHomeTest;
+
+namespace
+{
+const juce::String settingsName ("VBK KEL LustreEQ.conf");
+
+juce::File settingsFile()
+{
+    return juce::File (getMakerDataPath (settingsName));
+}
+
+// What a processor does at construction: every setting it needs that is missing
+// is written with its default.
+void writeMissingDefaults()
+{
+    const std::tuple<const char*, const char*, const char*> defaults[] = {
+        { "rendering", "always_highest_quality", "no" },
+        { "on_load", "AAX_stepped_force_old_behavior", "0" },
+        { "on_load", "AAX_useLegacyPluginID", "0" },
+    };
+    for (const auto& [section, key, value] : defaults)
+    {
+        juce::String existing;
+        if (! SharedSettings::lookup (settingsName, section, key, {}, existing))
+            SharedSettings::store (settingsName, section, key, value);
+    }
+}
+
+juce::String lookup (const juce::String& section, const juce::String& key)
+{
+    juce::String value;
+    return SharedSettings::lookup (settingsName, section, key, {}, value) ? value : juce::String ("<absent>");
+}
+
+// Runs body in a child process (another process sharing only the files) and
+// returns whether it exited cleanly.
+template <typename Body>
+bool inChildProcess (Body&& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        SharedSettings::free();   // a process of its own starts without a tree
+        _exit (body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+}
+
+TEST_F (SettingsFileTest, FreshHomeGetsTheDefaultsFile)
+{
+    ASSERT_FALSE (settingsFile().exists());
+    writeMissingDefaults();
+
+    const auto text = settingsFile().loadFileAsString();
+    EXPECT_EQ (text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                     "<Vennbrook>\r\n"
+                     "  <rendering always_highest_quality=\"no\"/>\r\n"
+                     "  <on_load AAX_stepped_force_old_behavior=\"0\" AAX_useLegacyPluginID=\"0\"/>\r\n"
+                     "</Vennbrook>\r\n");
+
+    // A second start finds everything and writes nothing.
+    const auto counter = SharedSettings::getChangeCounter();
+    const auto stamp = FileStamp::of (settingsFile());
+    SharedSettings::free();
+    writeMissingDefaults();
+    EXPECT_EQ (FileStamp::of (settingsFile()), stamp);
+    EXPECT_EQ (SharedSettings::getChangeCounter(), counter + 1);   // the reload
+}
+
+TEST_F (SettingsFileTest, SectionsMatchIgnoringCaseKeysExactly)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    ASSERT_TRUE (settingsFile().replaceWithText ("<VENNBROOK><UI_Scale value=\"1.25\" Other=\"x\"/>"
+                                                 "<ui_scale value=\"2\"/></VENNBROOK>"));
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.25");
+    EXPECT_EQ (lookup ("ui_scale", "other"), "<absent>");
+
+    juce::String value;
+    EXPECT_TRUE (SharedSettings::lookup (settingsName, "ui_scale", "missing", "Other", value));
+    EXPECT_EQ (value, "x");
+}
+
+TEST_F (SettingsFileTest, WritingTheStoredValueAgainWritesNothing)
+{
+    EXPECT_TRUE (SharedSettings::store (settingsName, "refreshRate", "fps", "25"));
+    const auto counter = SharedSettings::getChangeCounter();
+    const auto stamp = FileStamp::of (settingsFile());
+
+    EXPECT_FALSE (SharedSettings::store (settingsName, "refreshRate", "fps", "25"));
+    EXPECT_EQ (SharedSettings::getChangeCounter(), counter);
+    EXPECT_EQ (FileStamp::of (settingsFile()), stamp);
+
+    EXPECT_TRUE (SharedSettings::store (settingsName, "REFRESHRATE", "fps", "30"));
+    EXPECT_EQ (SharedSettings::getChangeCounter(), counter + 1);
+    EXPECT_EQ (lookup ("refreshRate", "fps"), "30");
+}
+
+TEST_F (SettingsFileTest, DamagedOrHostileFileIsLeftAloneAndReadAgain)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::String hostile ("<?xml version=\"1.0\"?><!DOCTYPE v [<!ENTITY a \"yes\">]>"
+                                "<Vennbrook><rendering always_highest_quality=\"&a;\"/></Vennbrook>");
+    // A quote inside a comment once made the nesting guard pass a deep text on to
+    // JUCE's parser, which then overflowed the stack.
+    const auto crafted = "<!-- it's -->" + juce::String::repeatedString ("<Vennbrook>", 100000);
+    for (const auto& text : { juce::String(), juce::String ("<Vennbrook><rendering"), hostile, crafted })
+    {
+        SharedSettings::free();
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "<absent>");
+        EXPECT_FALSE (SharedSettings::store (settingsName, "rendering", "always_highest_quality", "no"));
+        EXPECT_EQ (settingsFile().loadFileAsString(), text);
+    }
+
+    // Once repaired, the next check reads it.
+    ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><rendering always_highest_quality=\"yes\"/></Vennbrook>"));
+    SharedSettings::reloadIfChanged (settingsName);
+    EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "yes");
+}
+
+TEST_F (SettingsFileTest, DamagedFileIsReadOnceUntilItChanges)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::String sound ("<Vennbrook><rendering always_highest_quality=\"yes\"/></Vennbrook>");
+    const auto damaged = "#" + sound.substring (1);
+    ASSERT_TRUE (settingsFile().replaceWithText (damaged));
+    const auto path = settingsFile().getFullPathName().toStdString();
+    struct stat before
+    {
+    };
+    ASSERT_EQ (::stat (path.c_str(), &before), 0);
+
+    EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "<absent>");
+
+    // The same file, size and modification time with sound content: a reader that
+    // went back to the file at every lookup would now find the value.
+    std::ofstream (path, std::ios::trunc | std::ios::binary) << sound;
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ (FileStamp::of (settingsFile()).inode, (uint64_t) before.st_ino);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "<absent>");
+
+    // Once the file changes, it is read again.
+    ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), nullptr, 0), 0);
+    EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "yes");
+}
+
+// A settings file larger than the cap is refused before it is read, whatever it
+// holds, and left as it is. The cap lies far above the largest file the product
+// writes itself: every user slot saved with long texts under every custom-model key.
+TEST_F (SettingsFileTest, FileOverTheSizeCapIsRefusedUnreadAndLeftAlone)
+{
+    auto manager = product_params::makeProductParamManager();
+    manager->loadUserPresets (settingsName);
+    DataStringMap strings;
+    for (const auto& key : product_params::dataKeys())
+        strings[key] = juce::String::repeatedString ("0.5*x+", 70);   // 420 characters
+    manager->mergeDataStrings (strings);
+    for (int slot = manager->getFirstUserSlot(); slot < ParamManager::bankSize; ++slot)
+        ASSERT_TRUE (manager->saveAsUserPreset (settingsName, slot, "Preset " + juce::String (slot)));
+    writeMissingDefaults();
+    const auto largestWritten = settingsFile().getSize();
+    RecordProperty ("largestWrittenBytes", juce::String (largestWritten).toStdString());
+    EXPECT_LT (largestWritten * 8, maxSettingsFileBytes);
+
+    // A sound file padded with white space to the cap is read; one byte more is not.
+    const juce::String head ("<Vennbrook><rendering always_highest_quality=\"yes\"/>");
+    const juce::String tail ("</Vennbrook>");
+    for (const auto size : { maxSettingsFileBytes, maxSettingsFileBytes + 1 })
+    {
+        SharedSettings::free();
+        const auto padding = juce::String::repeatedString (" ", (int) size - head.length() - tail.length());
+        ASSERT_TRUE (settingsFile().replaceWithText (head + padding + tail));
+        ASSERT_EQ (settingsFile().getSize(), size);
+        const auto stamp = FileStamp::of (settingsFile());
+        const bool withinCap = size <= maxSettingsFileBytes;
+
+        EXPECT_EQ (lookup ("rendering", "always_highest_quality"), withinCap ? "yes" : "<absent>") << size;
+        if (withinCap)
+            continue;
+
+        EXPECT_FALSE (SharedSettings::store (settingsName, "rendering", "always_highest_quality", "no"));
+        auto reader = product_params::makeProductParamManager();
+        reader->loadUserPresets (settingsName);
+        EXPECT_FALSE (reader->saveAsUserPreset (settingsName, 20, "Kept out"));
+        EXPECT_EQ (FileStamp::of (settingsFile()), stamp);
+    }
+}
+
+TEST_F (SettingsFileTest, ReadOnlyFileIsLeftAloneAndWritesFail)
+{
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));
+    ASSERT_TRUE (settingsFile().setReadOnly (true));
+    const auto text = settingsFile().loadFileAsString();
+    const auto stamp = FileStamp::of (settingsFile());
+
+    EXPECT_FALSE (SharedSettings::store (settingsName, "ui_scale", "value", "2.0"));
+    auto manager = product_params::makeProductParamManager();
+    manager->loadUserPresets (settingsName);
+    EXPECT_FALSE (manager->saveAsUserPreset (settingsName, 20, "Kept out"));
+
+    EXPECT_EQ (FileStamp::of (settingsFile()), stamp);
+    EXPECT_EQ (settingsFile().loadFileAsString(), text);
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (settingsFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u);
+}
+
+TEST_F (SettingsFileTest, ReloadHappensOnlyWhenTheFileChanged)
+{
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+    const auto counter = SharedSettings::getChangeCounter();
+    SharedSettings::reloadIfChanged (settingsName);
+    EXPECT_EQ (SharedSettings::getChangeCounter(), counter);
+
+    // Rewritten by someone else within the same second: size and inode tell.
+    ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><ui_scale value=\"1.5\"/></Vennbrook>"));
+    SharedSettings::reloadIfChanged (settingsName);
+    EXPECT_EQ (SharedSettings::getChangeCounter(), counter + 1);
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.5");
+}
+
+TEST_F (SettingsFileTest, AnotherProcessSeesASettingAfterItsReload)
+{
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+
+    ASSERT_TRUE (inChildProcess ([]
+                                 { return lookup ("ui_scale", "value") == "1.0"
+                                          && SharedSettings::store (settingsName, "ui_scale", "value", "1.5"); }));
+
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");   // not yet looked at the file
+    SharedSettings::reloadIfChanged (settingsName);
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.5");
+
+    ASSERT_TRUE (inChildProcess ([]
+                                 {
+        SharedSettings::reloadIfChanged (settingsName);
+        return lookup ("ui_scale", "value") == "1.5"; }));
+}
+
+TEST_F (SettingsFileTest, PresetSavedInOneProcessSurvivesASettingWrittenInAnother)
+{
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");   // this process holds the tree
+
+    ASSERT_TRUE (inChildProcess ([]
+                                 {
+        auto manager = product_params::makeProductParamManager();
+        manager->loadUserPresets (settingsName);
+        manager->getParam (product_params::midBandGain).setValue (4.0, false);
+        return manager->saveAsUserPreset (settingsName, 20, "From the other process"); }));
+
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.25"));
+
+    const auto root = readOutsideXmlFile (settingsFile());
+    ASSERT_NE (root, nullptr);
+    const auto* presets = findChildIgnoringCase (*root, "presets");
+    ASSERT_NE (presets, nullptr);
+    ASSERT_NE (presets->getChildByAttribute ("_No_", "1000"), nullptr);
+    EXPECT_EQ (presets->getChildByAttribute ("_No_", "1000")->getStringAttribute ("midBandGainParam"), "4.0");
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.25");
+}
+
+TEST_F (SettingsFileTest, SettingWrittenInOneProcessSurvivesAPresetSavedInAnother)
+{
+    auto manager = product_params::makeProductParamManager();
+    manager->loadUserPresets (settingsName);
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+
+    ASSERT_TRUE (inChildProcess ([]
+                                 { return SharedSettings::store (settingsName, "sliderIncrement", "step", "2"); }));
+
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Here"));
+    EXPECT_EQ (lookup ("sliderIncrement", "step"), "2");   // the save took the file as it is now
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.5"));
+
+    const auto text = settingsFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("step=\"2\""));
+    EXPECT_TRUE (text.contains ("value=\"1.5\""));
+    EXPECT_TRUE (text.contains ("_No_=\"1000\" _Name_=\"Here\""));
+}
