@@ -42,7 +42,8 @@ void fullChain (benchmark::State& state)
         }
 
     const double samples = static_cast<double> (state.iterations()) * blocksPerIteration * blockSize;
-    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 }   // namespace
 

@@ -109,7 +109,8 @@ double servoRun (const T* input, T* output) noexcept
     const T integration (6.283185307179586 * 2.0 / 176400.0);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < stepsPerRun; ++i)
-        output[i & (chainInputLength - 1)] = saturateSample (offset, integration, input[i & (chainInputLength - 1)], 1.0);
+        output[i & (chainInputLength - 1)] =
+            saturateSample (offset, integration, input[i & (chainInputLength - 1)], 1.0);
     const double ns = nsSince (start);
     const T last = offset;   // a copy: the state itself stays out of memory
     benchmark::DoNotOptimize (last);
@@ -246,8 +247,8 @@ Operations countOperations (const render::Settings& s, int factor, int liveTaps)
     if (factor == 2)
         o.filter = (linear ? 0 : interpolateOps (longSide)) + decimateOps (linear ? shortSide : longSide);
     else if (factor == 4)
-        o.filter = (linear ? 0 : interpolateOps (longSide) + 2 * interpolateOps (shortSide)) + 2 * decimateOps (shortSide)
-                   + decimateOps (longSide);
+        o.filter = (linear ? 0 : interpolateOps (longSide) + 2 * interpolateOps (shortSide))
+                   + 2 * decimateOps (shortSide) + decimateOps (longSide);
     o.recursive = factor * (chain + 1) + 1;   // the difference per oversampled sample, the dry sum
     return o;
 }

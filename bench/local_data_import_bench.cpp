@@ -30,7 +30,8 @@ juce::File writePackageAtTheEntryCap (const juce::File& file)
     juce::ZipFile::Builder builder;
     builder.addEntry (new juce::MemoryInputStream ("<g/>", 4, true), 0, "global.conf", juce::Time::getCurrentTime());
     for (int i = 1; i < LocalDataManager::maxPackageEntries; ++i)
-        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0, "presets/" + juce::String (i / 100) + "/p" + juce::String (i) + ".xml",
+        builder.addEntry (new juce::MemoryInputStream ("x", 1, true), 0,
+                          "presets/" + juce::String (i / 100) + "/p" + juce::String (i) + ".xml",
                           juce::Time::getCurrentTime());
     juce::FileOutputStream out (file);
     builder.writeToStream (out, nullptr);

@@ -6,6 +6,7 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new VennbrookTemplateAudioProcessor ([] (VennbrookTemplateAudioProcessor& processor) -> juce::AudioProcessorEditor*
-                                                { return new VennbrookTemplateAudioProcessorEditor (processor); });
+    return new VennbrookTemplateAudioProcessor (
+        [] (VennbrookTemplateAudioProcessor& processor) -> juce::AudioProcessorEditor*
+        { return new VennbrookTemplateAudioProcessorEditor (processor); });
 }

@@ -27,11 +27,24 @@ void readOption (ParamController& controller, const char* key, std::atomic<bool>
 std::vector<juce::AudioChannelSet> aaxStemFormats()
 {
     using Set = juce::AudioChannelSet;
-    return { Set::mono(), Set::stereo(), Set::createLCR(), Set::createLCRS(),
-             Set::quadraphonic(), Set::create5point0(), Set::create5point1(), Set::create6point0(),
-             Set::create6point1(), Set::create7point0SDDS(), Set::create7point1SDDS(), Set::create7point0(),
-             Set::create7point1(), Set::create7point0point2(), Set::create7point1point2(), Set::ambisonic (1),
-             Set::ambisonic (2), Set::ambisonic (3) };
+    return { Set::mono(),
+             Set::stereo(),
+             Set::createLCR(),
+             Set::createLCRS(),
+             Set::quadraphonic(),
+             Set::create5point0(),
+             Set::create5point1(),
+             Set::create6point0(),
+             Set::create6point1(),
+             Set::create7point0SDDS(),
+             Set::create7point1SDDS(),
+             Set::create7point0(),
+             Set::create7point1(),
+             Set::create7point0point2(),
+             Set::create7point1point2(),
+             Set::ambisonic (1),
+             Set::ambisonic (2),
+             Set::ambisonic (3) };
 }
 
 bool acceptsMainLayout (const juce::AudioProcessor& processor, const juce::AudioChannelSet& input,
@@ -65,7 +78,8 @@ AaxProcessDescription makeDescription (const juce::AudioProcessor& processor, in
     else
     {
         // JUCE's rule, whatever the product overrides.
-        description.nativePluginId = processor.juce::AudioProcessor::getAAXPluginIDForMainBusConfig (input, output, false);
+        description.nativePluginId =
+            processor.juce::AudioProcessor::getAAXPluginIDForMainBusConfig (input, output, false);
         description.audioSuitePluginId =
             processor.juce::AudioProcessor::getAAXPluginIDForMainBusConfig (input, output, true);
     }
@@ -84,9 +98,7 @@ juce::int32 legacyAAXPluginID (const juce::AudioChannelSet& input, const juce::A
                                bool forAudioSuite, const std::vector<AaxChannelCounts>& channelCounts)
 {
     const auto matches = [&] (const AaxChannelCounts& counts)
-    {
-        return counts.inputs == input.size() && counts.outputs == output.size();
-    };
+    { return counts.inputs == input.size() && counts.outputs == output.size(); };
     const auto found = std::find_if (channelCounts.begin(), channelCounts.end(), matches);
     const auto index = found != channelCounts.end() ? (juce::int32) std::distance (channelCounts.begin(), found) : -1;
 

@@ -46,10 +46,7 @@ public:
     /** Handles one remote message; code and payload may be replaced by a reply. */
     virtual bool handleMessage (int& code, juce::var& payload) = 0;
 
-    virtual juce::String getDataSlotText (int, float value)
-    {
-        return juce::String ((double) value);
-    }
+    virtual juce::String getDataSlotText (int, float value) { return juce::String ((double) value); }
 
     virtual bool getDataSlotNumberFromText (int, const juce::String& text, float& value)
     {

@@ -8,15 +8,11 @@ DataInterface::DataInterface (const juce::CriticalSection& lock, const std::vect
             namedSlots.push_back (slot);
 }
 
-void DataInterface::setRemoteConnection (RemoteConnection* connection)
-{
-    remote.store (connection);
-}
+void DataInterface::setRemoteConnection (RemoteConnection* connection) { remote.store (connection); }
 
 juce::String DataInterface::getDataSlotName (int index)
 {
-    return juce::isPositiveAndBelow (index, (int) namedSlots.size()) ? namedSlots[(size_t) index].name
-                                                                     : juce::String();
+    return juce::isPositiveAndBelow (index, (int) namedSlots.size()) ? namedSlots[(size_t) index].name : juce::String();
 }
 
 juce::var DataInterface::getDataValue (int) { return {}; }
@@ -66,10 +62,7 @@ void DataInterface::refreshRequestedValues()
 }
 
 //==============================================================================
-bool DataInterface::pollReplies()
-{
-    return hasRemoteConnection() ? pollRemote() : pollLocal();
-}
+bool DataInterface::pollReplies() { return hasRemoteConnection() ? pollRemote() : pollLocal(); }
 
 bool DataInterface::pollLocal()
 {

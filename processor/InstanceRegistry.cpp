@@ -13,10 +13,7 @@ std::set<VennbrookAudioProcessor*>& InstanceRegistry::processors()
     return set;
 }
 
-void InstanceRegistry::add (VennbrookAudioProcessor* processor)
-{
-    processors().insert (processor);
-}
+void InstanceRegistry::add (VennbrookAudioProcessor* processor) { processors().insert (processor); }
 
 bool InstanceRegistry::remove (VennbrookAudioProcessor* processor)
 {

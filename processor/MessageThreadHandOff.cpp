@@ -1,13 +1,8 @@
 #include "processor/MessageThreadHandOff.h"
 
-MessageThreadHandOff::MessageThreadHandOff (std::function<void()> jobToRun) : job (std::move (jobToRun))
-{
-}
+MessageThreadHandOff::MessageThreadHandOff (std::function<void()> jobToRun) : job (std::move (jobToRun)) {}
 
-MessageThreadHandOff::~MessageThreadHandOff()
-{
-    cancelPendingUpdate();
-}
+MessageThreadHandOff::~MessageThreadHandOff() { cancelPendingUpdate(); }
 
 void MessageThreadHandOff::request()
 {
@@ -15,10 +10,7 @@ void MessageThreadHandOff::request()
         triggerAsyncUpdate();
 }
 
-void MessageThreadHandOff::cancel()
-{
-    cancelPendingUpdate();
-}
+void MessageThreadHandOff::cancel() { cancelPendingUpdate(); }
 
 void MessageThreadHandOff::handleAsyncUpdate()
 {

@@ -77,10 +77,9 @@ inline constexpr const char* gainSnapSpec = "-18,-16,-14,-12,-10,-8,-6,-4,-2,0,2
 inline constexpr const char* hpFreqSnapSpec = "10,15,20,30,40,60,85,120,170,250,350";
 
 // The eight per-band suffixes of a custom model's data keys, in key order.
-inline constexpr std::array<const char*, 8> bandKeySuffixes {
-    "_FREQ_SNAPMAP", "_GAIN_SNAPMAP", "_FREQ_MIN", "_FREQ_MAX",
-    "_FREQ_DEFAULT", "_GAIN_MIN", "_GAIN_MAX", "_GAIN_DEFAULT"
-};
+inline constexpr std::array<const char*, 8> bandKeySuffixes { "_FREQ_SNAPMAP", "_GAIN_SNAPMAP", "_FREQ_MIN",
+                                                              "_FREQ_MAX",     "_FREQ_DEFAULT", "_GAIN_MIN",
+                                                              "_GAIN_MAX",     "_GAIN_DEFAULT" };
 
 // "CUSTOM_MODEL_" + model name, the prefix of every key of that model.
 inline juce::String customModelPrefix (int model)

@@ -65,8 +65,7 @@ public:
     // leave the table as the first one filled it.
     void fillOnce (const Lookup& lookup)
     {
-        std::call_once (filledFlag, [this, &lookup]
-                        { fill (lookup); });
+        std::call_once (filledFlag, [this, &lookup] { fill (lookup); });
     }
 
     // The table of this process: filled by the first processor that reaches REAPER.

@@ -31,10 +31,7 @@ ReaperApiAccess::~ReaperApiAccess()
         reaperHost->release();
 }
 
-void ReaperApiAccess::destroy (ReaperApiAccess* access) noexcept
-{
-    delete access;
-}
+void ReaperApiAccess::destroy (ReaperApiAccess* access) noexcept { delete access; }
 
 std::unique_ptr<ReaperApiAccess> ReaperApiAccess::forVst2 (HostCallback callback)
 {
@@ -66,8 +63,7 @@ ReaperApiAccessPtr ReaperApiAccess::connect (std::unique_ptr<ReaperApiAccess> re
         return {};
 
     const ReaperApiAccess& access = *record;
-    table.fillOnce ([&access] (const char* name)
-                    { return access.getFunction (name); });
+    table.fillOnce ([&access] (const char* name) { return access.getFunction (name); });
 
     if (table.getCursorPosition == nullptr)
         return {};
@@ -98,8 +94,7 @@ void* ReaperApiAccess::getFunctionVst2 (const ReaperApiAccess& access, const cha
     if (access.hostCallback == nullptr)
         return nullptr;
 
-    const auto address = access.hostCallback (reaperOpcode, functionRequest, 0,
-                                              const_cast<char*> (functionName), 0.0f);
+    const auto address = access.hostCallback (reaperOpcode, functionRequest, 0, const_cast<char*> (functionName), 0.0f);
     return reinterpret_cast<void*> (address);
 }
 

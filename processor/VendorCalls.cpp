@@ -20,7 +20,8 @@ int toParameterIndex (juce::pointer_sized_int position)
 juce::pointer_sized_int answerStepped (const ParamController& controller, juce::pointer_sized_int position)
 {
     // The "invalid" parameter has no steps.
-    return controller.getParamManager().getParam (toParameterIndex (position)).getNumSteps() >= 1 ? VendorCalls::handled : 0;
+    return controller.getParamManager().getParam (toParameterIndex (position)).getNumSteps() >= 1 ? VendorCalls::handled
+                                                                                                  : 0;
 }
 
 // The host's text, read no further than the buffer we may touch.

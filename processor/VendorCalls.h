@@ -19,6 +19,6 @@ constexpr juce::int32 parseParameterText = 27;
 // counting the terminating zero.
 constexpr int textBufferSize = 256;
 
-juce::pointer_sized_int answer (const ParamController& controller, juce::int32 index,
-                                juce::pointer_sized_int value, void* buffer);
+juce::pointer_sized_int answer (const ParamController& controller, juce::int32 index, juce::pointer_sized_int value,
+                                void* buffer);
 }   // namespace VendorCalls

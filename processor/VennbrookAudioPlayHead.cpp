@@ -16,10 +16,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> VennbrookAudioProcessor::Vennb
     return {};
 }
 
-bool VennbrookAudioProcessor::VennbrookAudioPlayHead::canControlTransport()
-{
-    return reaper() != nullptr;
-}
+bool VennbrookAudioProcessor::VennbrookAudioPlayHead::canControlTransport() { return reaper() != nullptr; }
 
 void VennbrookAudioProcessor::VennbrookAudioPlayHead::transportPlay (bool shouldStartPlaying)
 {

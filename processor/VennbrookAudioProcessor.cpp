@@ -11,10 +11,8 @@ constexpr int maxInstanceNumber = 999;
 }
 
 VennbrookAudioProcessor::VennbrookAudioProcessor (std::unique_ptr<ParamManager> manager,
-                                                  const std::vector<DataSlot>& dataSlots,
-                                                  const BusesProperties& buses)
-    : juce::AudioProcessor (buses),
-      DataInterface (getCallbackLock(), dataSlots),
+                                                  const std::vector<DataSlot>& dataSlots, const BusesProperties& buses)
+    : juce::AudioProcessor (buses), DataInterface (getCallbackLock(), dataSlots),
       paramController (std::move (manager), settingsFileName)
 {
     createHostParameters();
@@ -93,10 +91,7 @@ void VennbrookAudioProcessor::setAlwaysHighestQuality (bool shouldAlwaysUseHighe
     paramController.setSetting ("rendering", "always_highest_quality", shouldAlwaysUseHighest ? "yes" : "no");
 }
 
-juce::AudioProcessorParameter* VennbrookAudioProcessor::getBypassParameter() const
-{
-    return bypassHostParameter;
-}
+juce::AudioProcessorParameter* VennbrookAudioProcessor::getBypassParameter() const { return bypassHostParameter; }
 
 VennbrookAudioProcessor::VennbrookAudioProcessorParameter* VennbrookAudioProcessor::getHostParameter (int index) const
 {
@@ -106,15 +101,9 @@ VennbrookAudioProcessor::VennbrookAudioProcessorParameter* VennbrookAudioProcess
 //==============================================================================
 // Programs: the host's view of the preset bank. Indices outside the bank name no
 // preset and change nothing (some wrappers pass them through unchecked).
-int VennbrookAudioProcessor::getNumPrograms()
-{
-    return ParamManager::bankSize;
-}
+int VennbrookAudioProcessor::getNumPrograms() { return ParamManager::bankSize; }
 
-int VennbrookAudioProcessor::getCurrentProgram()
-{
-    return paramController.getParamManager().getCurrentSlot();
-}
+int VennbrookAudioProcessor::getCurrentProgram() { return paramController.getParamManager().getCurrentSlot(); }
 
 void VennbrookAudioProcessor::setCurrentProgram (int index)
 {

@@ -162,8 +162,8 @@ public:
     // through it when REAPER hosts the plug-in.
     void handleVstHostCallbackAvailable (std::function<VstHostCallbackType>&& callback) override;
     // REAPER's parameter queries 8 (stepped?) and 27 (parse a value text).
-    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value,
-                                                           void* ptr, float opt) override;
+    juce::pointer_sized_int handleVstManufacturerSpecific (juce::int32 index, juce::pointer_sized_int value, void* ptr,
+                                                           float opt) override;
     // Everyone who asks gets the processor's VennbrookAudioPlayHead, which wraps the host's.
     void setPlayHead (juce::AudioPlayHead* newPlayHead) override;
     // ---- end of host hooks ----------------------------------------------------------
@@ -240,8 +240,7 @@ private:
 protected:
     // Declared last: the first member to go, so no hand-over runs into a processor
     // that is being taken apart.
-    MessageThreadHandOff messageThreadHandOff { [this]
-                                                { handOverOnMessageThread(); } };
+    MessageThreadHandOff messageThreadHandOff { [this] { handOverOnMessageThread(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookAudioProcessor)
 };

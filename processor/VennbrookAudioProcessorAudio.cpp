@@ -126,9 +126,7 @@ void VennbrookAudioProcessor::processFloat (juce::AudioBuffer<float>& buffer, ju
     }
 }
 
-void VennbrookAudioProcessor::processDouble (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool)
-{
-}
+void VennbrookAudioProcessor::processDouble (juce::AudioBuffer<double>&, juce::MidiBuffer&, bool) {}
 
 //==============================================================================
 // Delivery: a parameter whose engine bit is set goes to the engine. The bit is
@@ -274,8 +272,8 @@ void VennbrookAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     // Another instance (or another process) may have changed the setting on disk.
     paramController.reloadSettingsIfChanged();
     juce::String text;
-    alwaysHighestQuality = paramController.getSetting ("rendering", "always_highest_quality", {}, text)
-                           && text == "yes";
+    alwaysHighestQuality =
+        paramController.getSetting ("rendering", "always_highest_quality", {}, text) && text == "yes";
 
     prepareFloatConversion (maximumExpectedSamplesPerBlock);
     // Read here, on the host's thread that sets it: deliveries run on other threads

@@ -31,10 +31,7 @@ void VennbrookAudioProcessor::updateInstanceNameFromHost()
         setInstanceName (juce::String (productName) + " \"" + hostName + "\"", true);
 }
 
-void VennbrookAudioProcessor::readAaxOptions()
-{
-    AaxOptions::readFromSettings (paramController);
-}
+void VennbrookAudioProcessor::readAaxOptions() { AaxOptions::readFromSettings (paramController); }
 
 void VennbrookAudioProcessor::setIHostApplication (Steinberg::FUnknown* hostContext)
 {

@@ -10,15 +10,9 @@ Adaptor::VennbrookAudioProcessorParameter (VennbrookAudioProcessor& ownerProcess
 {
 }
 
-Parameter& Adaptor::parameter() const
-{
-    return owner.getParamController().getParamManager().getParam (index);
-}
+Parameter& Adaptor::parameter() const { return owner.getParamController().getParamManager().getParam (index); }
 
-float Adaptor::getValue() const
-{
-    return parameter().getNormalisedValue();
-}
+float Adaptor::getValue() const { return parameter().getNormalisedValue(); }
 
 void Adaptor::setValue (float newValue)
 {
@@ -38,15 +32,9 @@ float Adaptor::getDefaultValue() const
     return p.valueToNormalised (p.getDefault());
 }
 
-juce::String Adaptor::getName (int) const
-{
-    return parameter().getName();
-}
+juce::String Adaptor::getName (int) const { return parameter().getName(); }
 
-juce::String Adaptor::getLabel() const
-{
-    return parameter().getUnit();
-}
+juce::String Adaptor::getLabel() const { return parameter().getUnit(); }
 
 int Adaptor::getNumSteps() const
 {
@@ -54,15 +42,9 @@ int Adaptor::getNumSteps() const
     return steps != 0 ? steps : std::numeric_limits<int>::max();
 }
 
-bool Adaptor::isDiscrete() const
-{
-    return parameter().getNumSteps() != 0;
-}
+bool Adaptor::isDiscrete() const { return parameter().getNumSteps() != 0; }
 
-bool Adaptor::isBoolean() const
-{
-    return parameter().getNumSteps() == 2;
-}
+bool Adaptor::isBoolean() const { return parameter().getNumSteps() == 2; }
 
 juce::String Adaptor::getText (float normalisedValue, int) const
 {
@@ -86,25 +68,13 @@ bool Adaptor::setValueFromText (const juce::String& text)
     return true;
 }
 
-bool Adaptor::isOrientationInverted() const
-{
-    return (parameter().getFlags() & Parameter::flagInverted) != 0;
-}
+bool Adaptor::isOrientationInverted() const { return (parameter().getFlags() & Parameter::flagInverted) != 0; }
 
-bool Adaptor::isAutomatable() const
-{
-    return (parameter().getFlags() & Parameter::flagNotAutomatable) == 0;
-}
+bool Adaptor::isAutomatable() const { return (parameter().getFlags() & Parameter::flagNotAutomatable) == 0; }
 
-bool Adaptor::isMetaParameter() const
-{
-    return (parameter().getFlags() & Parameter::flagMeta) != 0;
-}
+bool Adaptor::isMetaParameter() const { return (parameter().getFlags() & Parameter::flagMeta) != 0; }
 
-juce::String Adaptor::getCurrentValueAsText() const
-{
-    return parameter().getValueText();
-}
+juce::String Adaptor::getCurrentValueAsText() const { return parameter().getValueText(); }
 
 juce::StringArray Adaptor::getAllValueStrings() const
 {

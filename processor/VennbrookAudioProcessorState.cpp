@@ -10,10 +10,7 @@ namespace
 constexpr juce::uint32 stateMagic = 0x21324356;   // "VC2!"
 constexpr int stateHeaderSize = 8;
 
-juce::String stateRootTag()
-{
-    return juce::String (VennbrookAudioProcessor::productName).removeCharacters (" ");
-}
+juce::String stateRootTag() { return juce::String (VennbrookAudioProcessor::productName).removeCharacters (" "); }
 
 // The XML text of a chunk, as JUCE's reader would take it, or nothing when the
 // header does not hold: more than 8 bytes, the magic, a positive length.

@@ -12,16 +12,12 @@ constexpr double constructionRate = 44100.0;
 }
 
 //==============================================================================
-VennbrookTemplateAudioProcessor::RefreshThread::RefreshThread (EQEnginePair& enginePair,
-                                                               std::function<void()> work)
+VennbrookTemplateAudioProcessor::RefreshThread::RefreshThread (EQEnginePair& enginePair, std::function<void()> work)
     : juce::Thread ("eq"), pair (enginePair), deferredWork (std::move (work))
 {
 }
 
-VennbrookTemplateAudioProcessor::RefreshThread::~RefreshThread()
-{
-    stop();
-}
+VennbrookTemplateAudioProcessor::RefreshThread::~RefreshThread() { stop(); }
 
 void VennbrookTemplateAudioProcessor::RefreshThread::run()
 {
@@ -54,10 +50,8 @@ juce::AudioProcessor::BusesProperties VennbrookTemplateAudioProcessor::makeBuses
 }
 
 VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor (EditorFactory editorFactory)
-    : VennbrookAudioProcessor (createParamManager(), {}, makeBuses()),
-      makeEditor (std::move (editorFactory)),
-      refreshThread (pair, [this]
-                     { applyDeferredDeliveries(); }),
+    : VennbrookAudioProcessor (createParamManager(), {}, makeBuses()), makeEditor (std::move (editorFactory)),
+      refreshThread (pair, [this] { applyDeferredDeliveries(); }),
       modelDataKeys (ProductParameters::makeModelDataKeys())
 {
     using namespace ProductParameters;

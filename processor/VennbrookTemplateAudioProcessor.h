@@ -84,10 +84,10 @@ public:
 private:
     static BusesProperties makeBuses();
 
-    void processMonoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output,
-                           int numSamples, bool bypassed);
-    void processStereoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output,
-                             int numSamples, bool bypassed);
+    void processMonoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output, int numSamples,
+                           bool bypassed);
+    void processStereoInput (const juce::AudioBuffer<double>& input, juce::AudioBuffer<double>& output, int numSamples,
+                             bool bypassed);
 
     // In the real-time audio callback a parameter whose delivery allocates (EQ model,
     // Quality) is left to the refresh thread: true when it was.

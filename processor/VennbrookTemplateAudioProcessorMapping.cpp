@@ -11,10 +11,7 @@ using namespace ProductParameters;
 
 namespace
 {
-double readNumber (const juce::String& text)
-{
-    return NumberText::read (text).value_or (0.0);
-}
+double readNumber (const juce::String& text) { return NumberText::read (text).value_or (0.0); }
 }   // namespace
 
 void VennbrookTemplateAudioProcessor::parameterChanged (int index)
@@ -199,8 +196,8 @@ void VennbrookTemplateAudioProcessor::applyBandModelData (int b, const BandDataK
                             + " Hz is not usable (the minimum must be above 0 and below the maximum)";
     }
     applyModelSnaps (band.freqIndex, keys.freqSnapMap, band.freqSnapSpec, freqSnapOverridden, bit);
-    applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault,
-                     { gainMin, gainMax, gainDefault }, 0.0, customGainLimit, gainRangeOverridden, bit, false);
+    applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault, { gainMin, gainMax, gainDefault },
+                     0.0, customGainLimit, gainRangeOverridden, bit, false);
     applyModelSnaps (band.gainIndex, keys.gainSnapMap, gainSnapSpec, gainSnapOverridden, bit);
 }
 
@@ -243,8 +240,8 @@ bool VennbrookTemplateAudioProcessor::applyModelRange (int index, const juce::St
     return true;
 }
 
-void VennbrookTemplateAudioProcessor::applyModelSnaps (int index, const juce::String& snapKey,
-                                                       const char* productSpec, BandBits& overridden, size_t bit)
+void VennbrookTemplateAudioProcessor::applyModelSnaps (int index, const juce::String& snapKey, const char* productSpec,
+                                                       BandBits& overridden, size_t bit)
 {
     const auto spec = paramController.getDataString (snapKey);
 

@@ -16,6 +16,7 @@ void VennbrookTemplateAudioProcessor::readFactoryPresets (ParamManager& manager)
 {
     // The embedded document is the product's own, but it goes through the same
     // guarded parser as every other preset text.
-    if (const auto root = parseOutsideXml (juce::String::fromUTF8 (BinaryData::presets_xml, BinaryData::presets_xmlSize)))
+    if (const auto root =
+            parseOutsideXml (juce::String::fromUTF8 (BinaryData::presets_xml, BinaryData::presets_xmlSize)))
         manager.loadFactoryPresets (*root);
 }

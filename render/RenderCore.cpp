@@ -64,8 +64,7 @@ std::vector<int> frameSchedule (int totalSamples, int frameSize, unsigned random
     return frames;
 }
 
-Signal process (EQEnginePair& pair, const Signal& input, int frameSize, double* heldPeak,
-                bool hostBypass)
+Signal process (EQEnginePair& pair, const Signal& input, int frameSize, double* heldPeak, bool hostBypass)
 {
     Signal output { std::vector<double> (input.left.size()), std::vector<double> (input.right.size()) };
     double peak = 0.0;
@@ -100,7 +99,8 @@ Signal process (EQEnginePair& pair, const Signal& input, int frameSize, double* 
 
 Signal makeImpulse (int length)
 {
-    Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
+    Signal s { std::vector<double> (static_cast<std::size_t> (length)),
+               std::vector<double> (static_cast<std::size_t> (length)) };
     if (length > 0)
         s.left[0] = s.right[0] = 1.0;
     return s;
@@ -108,9 +108,11 @@ Signal makeImpulse (int length)
 
 Signal makeSine (int length, double frequencyHz, double sampleRate, double amplitude)
 {
-    Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
+    Signal s { std::vector<double> (static_cast<std::size_t> (length)),
+               std::vector<double> (static_cast<std::size_t> (length)) };
     for (int i = 0; i < length; ++i)
-        s.left[static_cast<std::size_t> (i)] = s.right[static_cast<std::size_t> (i)] = amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz * i / sampleRate);
+        s.left[static_cast<std::size_t> (i)] = s.right[static_cast<std::size_t> (i)] =
+            amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz * i / sampleRate);
     return s;
 }
 

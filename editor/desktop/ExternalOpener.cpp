@@ -14,8 +14,7 @@ namespace
 // Collects the exit status of every opener we started, polling without blocking
 // so the message thread never waits for a browser. A timer rather than a waiting
 // thread: no code of ours may still be running when a host unloads the plug-in.
-class ChildReaper : private juce::Timer,
-                    public juce::DeletedAtShutdown
+class ChildReaper : private juce::Timer, public juce::DeletedAtShutdown
 {
 public:
     ~ChildReaper() override
@@ -38,11 +37,13 @@ public:
 private:
     void reap()
     {
-        children.erase (std::remove_if (children.begin(), children.end(), [] (pid_t child)
+        children.erase (std::remove_if (children.begin(), children.end(),
+                                        [] (pid_t child)
                                         {
-                            int status = 0;
-                            // Non-zero: reaped, or no longer ours to wait for.
-                            return waitpid (child, &status, WNOHANG) != 0; }),
+                                            int status = 0;
+                                            // Non-zero: reaped, or no longer ours to wait for.
+                                            return waitpid (child, &status, WNOHANG) != 0;
+                                        }),
                         children.end());
     }
 

@@ -17,14 +17,12 @@ constexpr const char* facebookPage = "https://www.facebook.com/vennbrookworks";
 constexpr const char* twitterAccount = "https://twitter.com/vennbrookworks";
 constexpr const char* supportAddress = "support@vennbrook.com";
 
-inline juce::URL page (const char* path)
-{
-    return juce::URL (juce::String (host) + path);
-}
+inline juce::URL page (const char* path) { return juce::URL (juce::String (host) + path); }
 
 // A mail to support whose subject names the product.
 inline juce::URL supportMail (const juce::String& productName)
 {
-    return juce::URL (juce::String ("mailto:") + supportAddress).withParameter ("subject", "Technical support for " + productName);
+    return juce::URL (juce::String ("mailto:") + supportAddress)
+        .withParameter ("subject", "Technical support for " + productName);
 }
 }   // namespace MakerPages

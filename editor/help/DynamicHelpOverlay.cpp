@@ -83,7 +83,8 @@ void readJsonEntry (const juce::var& source, const juce::String& id, juce::Strin
 
     const auto* fields = entry.getDynamicObject();
     title = fields->hasProperty ("title") ? fields->getProperty ("title").toString() : juce::String ("Error: title");
-    text = fields->hasProperty ("description") ? fields->getProperty ("description").toString() : juce::String ("Error: description");
+    text = fields->hasProperty ("description") ? fields->getProperty ("description").toString()
+                                               : juce::String ("Error: description");
 }
 }   // namespace
 
@@ -109,10 +110,7 @@ DynamicHelpOverlay::DynamicHelpOverlay()
     startTimer (100);
 }
 
-DynamicHelpOverlay::~DynamicHelpOverlay()
-{
-    stopTimer();
-}
+DynamicHelpOverlay::~DynamicHelpOverlay() { stopTimer(); }
 
 juce::File DynamicHelpOverlay::getUserHelpFile()
 {
@@ -195,10 +193,7 @@ bool DynamicHelpOverlay::hasFocusForTips()
     return peer->isFocused() || windowFocus.isHeldBy (*peer);
 }
 
-void DynamicHelpOverlay::hideTip()
-{
-    tip.setVisible (false);
-}
+void DynamicHelpOverlay::hideTip() { tip.setVisible (false); }
 
 void DynamicHelpOverlay::placeTip()
 {

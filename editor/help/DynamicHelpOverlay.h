@@ -14,8 +14,7 @@
 // it shows that area's tip after a short delay, or at once while another tip is up.
 // Texts come from the two embedded help documents and may be overridden by the user's
 // own JSON file, read once per opening.
-class DynamicHelpOverlay : public AbstractOverlay,
-                           private juce::Timer
+class DynamicHelpOverlay : public AbstractOverlay, private juce::Timer
 {
 public:
     DynamicHelpOverlay();

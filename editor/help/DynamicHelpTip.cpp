@@ -13,10 +13,7 @@ DynamicHelpTip::DynamicHelpTip()
     setInterceptsMouseClicks (false, false);
 }
 
-DynamicHelpTip::~DynamicHelpTip()
-{
-    textEditor.setLookAndFeel (nullptr);
-}
+DynamicHelpTip::~DynamicHelpTip() { textEditor.setLookAndFeel (nullptr); }
 
 int DynamicHelpTip::chooseSide() const
 {
@@ -161,25 +158,27 @@ void DynamicHelpTip::paint (juce::Graphics& g)
             if (target.y < bounds.getCentreY())
                 path.addTriangle (fw / 2 - a - ox, 14.0f, fw / 2 + a - ox, 14.0f, fw / 2 - ox, 0.0f);
             else
-                path.addTriangle (fw / 2 - a - ox, (float) bodyH + 14.0f, fw / 2 + a - ox, (float) bodyH + 14.0f, fw / 2 - ox, fh);
+                path.addTriangle (fw / 2 - a - ox, (float) bodyH + 14.0f, fw / 2 + a - ox, (float) bodyH + 14.0f,
+                                  fw / 2 - ox, fh);
         }
         else if (target.x < bounds.getCentreX())
             path.addTriangle (14.0f, fh / 2 - a - oy, 14.0f, fh / 2 + a - oy, 0.0f, fh / 2 - oy);
         else
-            path.addTriangle ((float) bodyW + 14.0f, fh / 2 - a - oy, (float) bodyW + 14.0f, fh / 2 + a - oy, fw, fh / 2 - oy);
+            path.addTriangle ((float) bodyW + 14.0f, fh / 2 - a - oy, (float) bodyW + 14.0f, fh / 2 + a - oy, fw,
+                              fh / 2 - oy);
     }
 
     path.addRoundedRectangle (14.0f, 14.0f, (float) bodyW, (float) bodyH, (float) scaled (4.0f));
 
     // A soft shadow: darker just above and beside the bubble, lighter further below.
-    const auto r = [] (float v)
-    { return (float) std::floor (v + 0.5f); };
+    const auto r = [] (float v) { return (float) std::floor (v + 0.5f); };
     g.setColour (juce::Colour (0x30000000));
     for (auto [x, y] : { std::pair { 0.0f, r (-scale) }, { r (-scale), 0.0f }, { r (scale), 0.0f } })
         g.fillPath (path, juce::AffineTransform::translation (x, y));
 
     g.setColour (juce::Colour (0x15000000));
-    for (auto [x, y] : { std::pair { 0.0f, r (scale) }, { r (scale), r (scale) }, { r (2.0f * scale), r (2.0f * scale) } })
+    for (auto [x, y] :
+         { std::pair { 0.0f, r (scale) }, { r (scale), r (scale) }, { r (2.0f * scale), r (2.0f * scale) } })
         g.fillPath (path, juce::AffineTransform::translation (x, y));
 
     g.setColour (juce::Colours::white);
@@ -187,5 +186,6 @@ void DynamicHelpTip::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::black);
     g.setFont (getSemiBoldFont ((float) scaled (16.0f)));
-    g.drawText (title, scaled (24.0f), scaled (22.0f), width - 2 * scaled (23.0f), scaled (20.0f), juce::Justification::centredLeft, true);
+    g.drawText (title, scaled (24.0f), scaled (22.0f), width - 2 * scaled (23.0f), scaled (20.0f),
+                juce::Justification::centredLeft, true);
 }

@@ -21,12 +21,11 @@ void AbstractOverlay::setScale (float newScale)
     repaint();
 }
 
-int AbstractOverlay::scaleCoordinate (int v) const noexcept
-{
-    return (int) (((float) v + 0.5f) * scale);
-}
+int AbstractOverlay::scaleCoordinate (int v) const noexcept { return (int) (((float) v + 0.5f) * scale); }
 
-void AbstractOverlay::drawShadowedBoxText (juce::Graphics& g, const juce::String& text, int x, int y, int width, int height, bool semiBold, juce::Justification justification, bool useColour, juce::Colour colour, float fontHeight)
+void AbstractOverlay::drawShadowedBoxText (juce::Graphics& g, const juce::String& text, int x, int y, int width,
+                                           int height, bool semiBold, juce::Justification justification, bool useColour,
+                                           juce::Colour colour, float fontHeight)
 {
     g.setFont (semiBold ? getSemiBoldFont (fontHeight) : getRegularFont (fontHeight));
     g.setColour (juce::Colour (0x7fffffffu));
@@ -35,7 +34,8 @@ void AbstractOverlay::drawShadowedBoxText (juce::Graphics& g, const juce::String
     g.drawText (text, x, y, width, height, justification, true);
 }
 
-void AbstractOverlay::drawShadowedText (juce::Graphics& g, const juce::String& text, int x, int baselineY, int maximumLineWidth, juce::Colour colour)
+void AbstractOverlay::drawShadowedText (juce::Graphics& g, const juce::String& text, int x, int baselineY,
+                                        int maximumLineWidth, juce::Colour colour)
 {
     g.setFont (getRegularFont (14.0f * scale));
     g.setColour (juce::Colour (0x99ffffffu));

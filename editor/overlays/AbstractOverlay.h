@@ -28,11 +28,14 @@ public:
 
     /** One line in a box, with a light copy one pixel lower. Without the colour
         flag the main text is a translucent black. */
-    virtual void drawShadowedBoxText (juce::Graphics& g, const juce::String& text, int x, int y, int width, int height, bool semiBold, juce::Justification justification, bool useColour, juce::Colour colour, float fontHeight);
+    virtual void drawShadowedBoxText (juce::Graphics& g, const juce::String& text, int x, int y, int width, int height,
+                                      bool semiBold, juce::Justification justification, bool useColour,
+                                      juce::Colour colour, float fontHeight);
 
     /** Wrapped text whose first baseline is at baselineY, with a light copy one
         pixel lower. */
-    virtual void drawShadowedText (juce::Graphics& g, const juce::String& text, int x, int baselineY, int maximumLineWidth, juce::Colour colour);
+    virtual void drawShadowedText (juce::Graphics& g, const juce::String& text, int x, int baselineY,
+                                   int maximumLineWidth, juce::Colour colour);
 
     float getScale() const noexcept { return scale; }
 

@@ -23,10 +23,7 @@ void AddUserPresetOverlay::setNameText (const juce::String& name)
     updateConfirmButton();
 }
 
-juce::String AddUserPresetOverlay::getMessage() const
-{
-    return "You are about to create a new global user preset.";
-}
+juce::String AddUserPresetOverlay::getMessage() const { return "You are about to create a new global user preset."; }
 
 bool AddUserPresetOverlay::isAcceptable (const juce::String& text) const
 {

@@ -38,24 +38,29 @@ void ConfirmationOverlay::resized()
     switch (look.layout)
     {
         case ButtonLayout::wide:
-            confirmButton.setBounds (w - margin - scaled (120.5f), h - scaled (25.5f) - scaled (13.5f), scaled (120.5f), scaled (26.5f));
+            confirmButton.setBounds (w - margin - scaled (120.5f), h - scaled (25.5f) - scaled (13.5f), scaled (120.5f),
+                                     scaled (26.5f));
             break;
         case ButtonLayout::narrow:
             // Reaches a little into the right margin: the button is wider than its offset.
-            confirmButton.setBounds (w - scaled (105.5f) - margin, h - scaled (23.5f) - margin, scaled (110.5f), scaled (26.5f));
+            confirmButton.setBounds (w - scaled (105.5f) - margin, h - scaled (23.5f) - margin, scaled (110.5f),
+                                     scaled (26.5f));
             break;
         case ButtonLayout::single:
-            confirmButton.setBounds (w - scaled (80.5f) - margin, h - scaled (22.5f) - margin, scaled (80.5f), scaled (22.5f));
+            confirmButton.setBounds (w - scaled (80.5f) - margin, h - scaled (22.5f) - margin, scaled (80.5f),
+                                     scaled (22.5f));
             return;
     }
 
-    cancelButton.setBounds (confirmButton.getX() - scaled (80.5f) - scaled (2.5f), confirmButton.getY(), scaled (80.5f), scaled (26.5f));
+    cancelButton.setBounds (confirmButton.getX() - scaled (80.5f) - scaled (2.5f), confirmButton.getY(), scaled (80.5f),
+                            scaled (26.5f));
 }
 
 void ConfirmationOverlay::paint (juce::Graphics& g)
 {
     paintWindowFrame (g, title);
-    drawShadowedText (g, getMessage(), contentX, contentY + getMessageBaseline(), getWidth() - scaled (30.5f), juce::Colour (0xff000000u));
+    drawShadowedText (g, getMessage(), contentX, contentY + getMessageBaseline(), getWidth() - scaled (30.5f),
+                      juce::Colour (0xff000000u));
 }
 
 void ConfirmationOverlay::buttonClicked (juce::Button* button)

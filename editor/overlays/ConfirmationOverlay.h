@@ -34,7 +34,10 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
-    juce::TextButton* getCancelButton() noexcept { return look.layout == ButtonLayout::single ? nullptr : &cancelButton; }
+    juce::TextButton* getCancelButton() noexcept
+    {
+        return look.layout == ButtonLayout::single ? nullptr : &cancelButton;
+    }
 
 protected:
     virtual juce::String getMessage() const = 0;

@@ -1,7 +1,8 @@
 #include "editor/overlays/DeleteUserPresetOverlay.h"
 
 DeleteUserPresetOverlay::DeleteUserPresetOverlay (const juce::String& windowTitle)
-    : ConfirmationOverlay (windowTitle, { 320.5f, 110.5f, ButtonLayout::narrow, "Yes, Delete", "deleteUserPresetOverlay_delete" })
+    : ConfirmationOverlay (windowTitle,
+                           { 320.5f, 110.5f, ButtonLayout::narrow, "Yes, Delete", "deleteUserPresetOverlay_delete" })
 {
 }
 

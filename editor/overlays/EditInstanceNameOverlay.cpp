@@ -3,7 +3,8 @@
 #include "processor/InstanceRegistry.h"
 #include "processor/VennbrookAudioProcessor.h"
 
-EditInstanceNameOverlay::EditInstanceNameOverlay (const juce::String& windowTitle, VennbrookAudioProcessor& processorToRename)
+EditInstanceNameOverlay::EditInstanceNameOverlay (const juce::String& windowTitle,
+                                                  VennbrookAudioProcessor& processorToRename)
     : NameEntryOverlay (windowTitle, "Rename Instance"), processor (&processorToRename)
 {
     nameEditor.setText (processor->getInstanceName(), true);

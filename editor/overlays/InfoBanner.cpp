@@ -21,10 +21,7 @@ InfoBanner::InfoBanner (juce::Colour colour, const juce::String& text, const juc
         startTimer (durationMs);
 }
 
-InfoBanner::~InfoBanner()
-{
-    closeButton.setLookAndFeel (nullptr);
-}
+InfoBanner::~InfoBanner() { closeButton.setLookAndFeel (nullptr); }
 
 void InfoBanner::setScale (float newScale)
 {
@@ -42,15 +39,16 @@ void InfoBanner::resized()
 juce::Colour InfoBanner::lightenedColour (juce::Colour colour)
 {
     // Single precision on purpose: 0 becomes 170 (0xAA) here, 169 in double.
-    const auto lighten = [] (juce::uint8 c)
-    { return (juce::uint8) (255.0f - (255.0f - (float) c) * 0.33333334f); };
-    return juce::Colour (lighten (colour.getRed()), lighten (colour.getGreen()), lighten (colour.getBlue()), colour.getAlpha());
+    const auto lighten = [] (juce::uint8 c) { return (juce::uint8) (255.0f - (255.0f - (float) c) * 0.33333334f); };
+    return juce::Colour (lighten (colour.getRed()), lighten (colour.getGreen()), lighten (colour.getBlue()),
+                         colour.getAlpha());
 }
 
 void InfoBanner::paint (juce::Graphics& g)
 {
     g.fillAll (lightenedColour (bannerColour));
-    drawShadowedBoxText (g, bannerText, 6, 3, getWidth() - scaled (40.5f), getHeight() - scaled (6.5f), false, juce::Justification::centredLeft, true, juce::Colour (0xff000000u), 15.5f * scale);
+    drawShadowedBoxText (g, bannerText, 6, 3, getWidth() - scaled (40.5f), getHeight() - scaled (6.5f), false,
+                         juce::Justification::centredLeft, true, juce::Colour (0xff000000u), 15.5f * scale);
 }
 
 void InfoBanner::mouseUp (const juce::MouseEvent& e)

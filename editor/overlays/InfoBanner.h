@@ -7,8 +7,7 @@
     to be closed when its time runs out, when its close button is used, or when
     it is clicked and has no action string; a click on a banner with an action
     string reports that string instead. */
-class InfoBanner : public AbstractOverlay,
-                   private juce::Timer
+class InfoBanner : public AbstractOverlay, private juce::Timer
 {
 public:
     /** A duration of 0 never closes the banner by itself. */

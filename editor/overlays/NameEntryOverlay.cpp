@@ -51,8 +51,10 @@ void NameEntryOverlay::resized()
     const auto w = getWidth();
     const auto h = getHeight();
     nameEditor.setBounds (w - scaled (232.5f) - margin, contentY + scaled (66.5f), scaled (230.5f), scaled (20.5f));
-    confirmButton.setBounds (w - margin - scaled (120.5f), h - scaled (25.5f) - scaled (13.5f), scaled (120.5f), scaled (26.5f));
-    cancelButton.setBounds (confirmButton.getX() - scaled (80.5f) - scaled (2.5f), confirmButton.getY(), scaled (80.5f), scaled (26.5f));
+    confirmButton.setBounds (w - margin - scaled (120.5f), h - scaled (25.5f) - scaled (13.5f), scaled (120.5f),
+                             scaled (26.5f));
+    cancelButton.setBounds (confirmButton.getX() - scaled (80.5f) - scaled (2.5f), confirmButton.getY(), scaled (80.5f),
+                            scaled (26.5f));
 }
 
 void NameEntryOverlay::paint (juce::Graphics& g)
@@ -84,7 +86,4 @@ void NameEntryOverlay::textEditorReturnKeyPressed (juce::TextEditor& editor)
         confirm();
 }
 
-void NameEntryOverlay::updateConfirmButton()
-{
-    confirmButton.setEnabled (isAcceptable (nameEditor.getText()));
-}
+void NameEntryOverlay::updateConfirmButton() { confirmButton.setEnabled (isAcceptable (nameEditor.getText())); }

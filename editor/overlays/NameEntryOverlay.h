@@ -7,8 +7,7 @@
 // the characters and length a preset name may have, a confirm and a cancel button.
 // The confirm button follows the subclass's rule for the text as it is typed, and
 // Return confirms only what that button would confirm.
-class NameEntryOverlay : public WindowOverlay,
-                         public juce::TextEditor::Listener
+class NameEntryOverlay : public WindowOverlay, public juce::TextEditor::Listener
 {
 public:
     NameEntryOverlay (const juce::String& windowTitle, const juce::String& confirmText);

@@ -1,7 +1,8 @@
 #include "editor/overlays/OverwriteDefaultPresetOverlay.h"
 
 OverwriteDefaultPresetOverlay::OverwriteDefaultPresetOverlay (const juce::String& windowTitle)
-    : ConfirmationOverlay (windowTitle, { 330.5f, 140.5f, ButtonLayout::wide, "Yes, overwrite", "overwriteDefaultPresetOverlay_overwrite" })
+    : ConfirmationOverlay (windowTitle, { 330.5f, 140.5f, ButtonLayout::wide, "Yes, overwrite",
+                                          "overwriteDefaultPresetOverlay_overwrite" })
 {
 }
 

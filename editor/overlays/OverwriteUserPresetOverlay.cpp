@@ -15,10 +15,7 @@ void OverwriteUserPresetOverlay::setPresetName (const juce::String& name)
     updateConfirmButton();
 }
 
-juce::String OverwriteUserPresetOverlay::getMessage() const
-{
-    return "You are about to overwrite the user preset.";
-}
+juce::String OverwriteUserPresetOverlay::getMessage() const { return "You are about to overwrite the user preset."; }
 
 bool OverwriteUserPresetOverlay::isAcceptable (const juce::String& text) const
 {

@@ -1,7 +1,8 @@
 #include "editor/overlays/RevertDefaultPresetOverlay.h"
 
 RevertDefaultPresetOverlay::RevertDefaultPresetOverlay (const juce::String& windowTitle)
-    : ConfirmationOverlay (windowTitle, { 360.5f, 140.5f, ButtonLayout::narrow, "Yes, Delete", "revertDefaultPresetOverlay_revert" })
+    : ConfirmationOverlay (windowTitle,
+                           { 360.5f, 140.5f, ButtonLayout::narrow, "Yes, Delete", "revertDefaultPresetOverlay_revert" })
 {
 }
 

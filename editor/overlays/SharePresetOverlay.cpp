@@ -36,7 +36,8 @@ SharePresetOverlay::SharePresetOverlay (const juce::String& windowTitle) : Windo
 
 SharePresetOverlay::~SharePresetOverlay()
 {
-    for (juce::Component* c : { (juce::Component*) &copyButton, (juce::Component*) &shareButton, (juce::Component*) &codeBox, (juce::Component*) &presetNameField })
+    for (juce::Component* c : { (juce::Component*) &copyButton, (juce::Component*) &shareButton,
+                                (juce::Component*) &codeBox, (juce::Component*) &presetNameField })
         c->setLookAndFeel (nullptr);
 }
 
@@ -112,8 +113,12 @@ void SharePresetOverlay::paint (juce::Graphics& g)
     const auto lineWidth = getWidth() - scaled (30.5f);
     const juce::Colour black (0xff000000u);
 
-    drawShadowedText (g, "Copy & paste the following code to share or recall the current plug-in state.", x, contentY + scaled (30.5f), lineWidth, black);
-    drawShadowedText (g, "Optional: By specifying a preset name, this code will automatically try to create a user preset (when pasted).", x, contentY + scaled (49.5f), lineWidth, black);
+    drawShadowedText (g, "Copy & paste the following code to share or recall the current plug-in state.", x,
+                      contentY + scaled (30.5f), lineWidth, black);
+    drawShadowedText (
+        g,
+        "Optional: By specifying a preset name, this code will automatically try to create a user preset (when pasted).",
+        x, contentY + scaled (49.5f), lineWidth, black);
 }
 
 void SharePresetOverlay::textEditorTextChanged (juce::TextEditor& editor)
@@ -128,9 +133,9 @@ void SharePresetOverlay::textEditorTextChanged (juce::TextEditor& editor)
 juce::URL SharePresetOverlay::createMailLink() const
 {
     const juce::String product (VennbrookAudioProcessor::productName);
-    const juce::String body = "This e-mail contains a " + product + " Preset. To load it, just copy and paste the code below into a " + product + " instance."
-                              + "\n\n-------- copy code below this line --------\n\n"
-                              + stateCode
+    const juce::String body = "This e-mail contains a " + product
+                              + " Preset. To load it, just copy and paste the code below into a " + product
+                              + " instance." + "\n\n-------- copy code below this line --------\n\n" + stateCode
                               + "\n\n-------- copy code above this line --------\n\n\n";
 
     return juce::URL ("mailto:").withParameter ("subject", product + " Preset").withParameter ("body", body);

@@ -7,8 +7,7 @@
 /** Shows the current state code, lets the user name it as a preset, copies it
     to the clipboard or offers it in an e-mail. It reports nothing and is closed
     with its dialog's close button. */
-class SharePresetOverlay : public WindowOverlay,
-                           public juce::TextEditor::Listener
+class SharePresetOverlay : public WindowOverlay, public juce::TextEditor::Listener
 {
 public:
     explicit SharePresetOverlay (const juce::String& windowTitle);

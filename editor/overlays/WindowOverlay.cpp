@@ -15,10 +15,7 @@ void WindowOverlay::resized()
     contentY = 0;
 }
 
-void WindowOverlay::paint (juce::Graphics& g)
-{
-    paintWindowFrame (g, title);
-}
+void WindowOverlay::paint (juce::Graphics& g) { paintWindowFrame (g, title); }
 
 void WindowOverlay::paintWindowFrame (juce::Graphics& g, const juce::String&)
 {
@@ -33,8 +30,14 @@ void WindowOverlay::paintWindowFrame (juce::Graphics& g, const juce::String&)
         float y;
     };
 
-    static constexpr Row baseRows[] = { { 0x99000000u, 0.5f }, { 0x55000000u, 1.5f }, { 0x22000000u, 2.5f }, { 0x11000000u, 3.5f } };
-    static constexpr Row largeRows[] = { { 0x99000000u, 0.5f }, { 0x50000000u, 1.5f }, { 0x20000000u, 2.5f }, { 0x10000000u, 3.5f }, { 0x09000000u, 4.5f } };
+    static constexpr Row baseRows[] = {
+        { 0x99000000u, 0.5f }, { 0x55000000u, 1.5f }, { 0x22000000u, 2.5f }, { 0x11000000u, 3.5f }
+    };
+    static constexpr Row largeRows[] = { { 0x99000000u, 0.5f },
+                                         { 0x50000000u, 1.5f },
+                                         { 0x20000000u, 2.5f },
+                                         { 0x10000000u, 3.5f },
+                                         { 0x09000000u, 4.5f } };
 
     const auto drawRows = [&] (const auto& rows, float startX)
     {

@@ -74,16 +74,14 @@ void BandsSection::build (const PanelWiring& wiring)
         eqModelBox.changeItemText (i + 1, modelItemText (paramController, i));
     eqModelBox.setBufferedToImage (true);
 
-    for (auto [button, toggles, index] : { std::tuple { &lowBellButton, true, (int) PP::lowBandShape },
-                                           std::tuple { &highBellButton, true, (int) PP::highBandShape },
-                                           std::tuple { &lowShelfButton, true, -1 },
-                                           std::tuple { &highShelfButton, true, -1 },
-                                           std::tuple { &eqSatButton, true, (int) PP::eqSat },
-                                           std::tuple { &eqModelNextButton, false, -1 },
-                                           std::tuple { &eqModelPrevButton, false, -1 },
-                                           std::tuple { &lowBandButton, true, (int) PP::lowBandBypass },
-                                           std::tuple { &midBandButton, true, (int) PP::midBandBypass },
-                                           std::tuple { &highBandButton, true, (int) PP::highBandBypass } })
+    for (auto [button, toggles, index] :
+         { std::tuple { &lowBellButton, true, (int) PP::lowBandShape },
+           std::tuple { &highBellButton, true, (int) PP::highBandShape }, std::tuple { &lowShelfButton, true, -1 },
+           std::tuple { &highShelfButton, true, -1 }, std::tuple { &eqSatButton, true, (int) PP::eqSat },
+           std::tuple { &eqModelNextButton, false, -1 }, std::tuple { &eqModelPrevButton, false, -1 },
+           std::tuple { &lowBandButton, true, (int) PP::lowBandBypass },
+           std::tuple { &midBandButton, true, (int) PP::midBandBypass },
+           std::tuple { &highBandButton, true, (int) PP::highBandBypass } })
         wiring.addImageButton (*button, toggles, index);
 
     // The shape lamps switch the shape too.
@@ -155,13 +153,17 @@ bool BandsSection::followParameters()
     auto followKnob = [this] (BetterSlider& knob, int index)
     {
         if (paramController.testAndClearChanged (index, Parameter::changedEditor))
-            knob.setValue (knob.snapValue (parameterAt (paramController, index).getNormalisedValue(), juce::Slider::notDragging),
-                           juce::dontSendNotification);
+            knob.setValue (
+                knob.snapValue (parameterAt (paramController, index).getNormalisedValue(), juce::Slider::notDragging),
+                juce::dontSendNotification);
     };
 
     followKnob (hpFreqKnob, PP::hpFreq);
 
-    const std::pair<BetterSlider*, int> bandKnobs[] = { { &lowGainKnob, PP::lowBandGain }, { &lowFreqKnob, PP::lowBandFreq }, { &midGainKnob, PP::midBandGain }, { &midFreqKnob, PP::midBandFreq }, { &highGainKnob, PP::highBandGain }, { &highFreqKnob, PP::highBandFreq } };
+    const std::pair<BetterSlider*, int> bandKnobs[] = {
+        { &lowGainKnob, PP::lowBandGain }, { &lowFreqKnob, PP::lowBandFreq },   { &midGainKnob, PP::midBandGain },
+        { &midFreqKnob, PP::midBandFreq }, { &highGainKnob, PP::highBandGain }, { &highFreqKnob, PP::highBandFreq }
+    };
 
     // A custom model may give a band a new range and new snap values.
     for (auto [knob, index] : bandKnobs)
@@ -229,9 +231,11 @@ void BandsSection::updateDimming (bool dimmed, int quality)
     };
 
     dim ({ &lowBandButton, &midBandButton, &highBandButton }, dimmed);
-    dim ({ &lowGainKnob, &lowFreqKnob, &lowBellButton, &lowShelfButton, &lowShelfLed, &lowBellLed, &lowDragLabel }, lowOff || dimmed);
+    dim ({ &lowGainKnob, &lowFreqKnob, &lowBellButton, &lowShelfButton, &lowShelfLed, &lowBellLed, &lowDragLabel },
+         lowOff || dimmed);
     dim ({ &midGainKnob, &midFreqKnob, &midDragLabel }, midOff || dimmed);
-    dim ({ &highGainKnob, &highFreqKnob, &highBellButton, &highShelfButton, &highShelfLed, &highBellLed, &highDragLabel },
+    dim ({ &highGainKnob, &highFreqKnob, &highBellButton, &highShelfButton, &highShelfLed, &highBellLed,
+           &highDragLabel },
          highOff || dimmed);
     dim ({ &eqModelBox, &eqModelNextButton, &eqModelPrevButton }, allOff || dimmed);
     dim ({ &eqSatButton }, allOff || quality == ecoQuality || dimmed);
@@ -241,14 +245,14 @@ void BandsSection::updateDimming (bool dimmed, int quality)
 void BandsSection::stepModel (int direction, VennbrookAudioProcessor& processor)
 {
     const int id = steppedItemId (eqModelBox, direction);
-    processor.setParameterFromEditor (PP::eqModel, parameterAt (paramController, PP::eqModel).valueToNormalised (id - 1));
+    processor.setParameterFromEditor (PP::eqModel,
+                                      parameterAt (paramController, PP::eqModel).valueToNormalised (id - 1));
     processor.notifyHostOfChangedParameters();
 }
 
 bool BandsSection::handleClick (juce::Button* button, VennbrookAudioProcessor& processor)
 {
-    auto set = [&processor] (int index, bool on)
-    { processor.setParameterFromEditor (index, on ? 1.0f : 0.0f); };
+    auto set = [&processor] (int index, bool on) { processor.setParameterFromEditor (index, on ? 1.0f : 0.0f); };
     const bool on = button->getToggleState();
 
     if (button == &lowBellButton || button == &lowShelfButton)
@@ -280,8 +284,8 @@ bool BandsSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcessor
     if (box != &eqModelBox)
         return false;
 
-    processor.setParameterFromEditor (PP::eqModel,
-                                      parameterAt (paramController, PP::eqModel).valueToNormalised (eqModelBox.getSelectedId() - 1));
+    processor.setParameterFromEditor (
+        PP::eqModel, parameterAt (paramController, PP::eqModel).valueToNormalised (eqModelBox.getSelectedId() - 1));
     processor.notifyHostOfChangedParameters();
     return true;
 }
@@ -289,8 +293,7 @@ bool BandsSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcessor
 void BandsSection::addHelpAreas (std::vector<HelpArea>& rows) const
 {
     using G = HelpArea;
-    auto b = [] (const juce::Component& c)
-    { return c.getBounds(); };
+    auto b = [] (const juce::Component& c) { return c.getBounds(); };
     auto unionOf = [] (std::initializer_list<const juce::Component*> cs)
     {
         juce::Rectangle<int> r;
@@ -305,7 +308,8 @@ void BandsSection::addHelpAreas (std::vector<HelpArea>& rows) const
     rows.push_back ({ G::grown (b (highBandButton), 3, 3, 4, 4), "highBandOnOff", 3 });
     rows.push_back ({ G::grown (b (highFreqKnob), 4, 27, 4, 36), "highBandFreq", 3 });
     rows.push_back ({ G::grown (b (highGainKnob), 2, 27, 4, 36), "highBandGain", 3 });
-    rows.push_back ({ unionOf ({ &highBellButton, &highShelfButton, &highShelfLed, &highBellLed }), "highBandShape", 0 });
+    rows.push_back (
+        { unionOf ({ &highBellButton, &highShelfButton, &highShelfLed, &highBellLed }), "highBandShape", 0 });
     rows.push_back ({ G::grown (b (midBandButton), 3, 3, 4, 4), "midBandOnOff", 0 });
     rows.push_back ({ G::grown (b (midFreqKnob), 4, 27, 4, 36), "midBandFreq", 0 });
     rows.push_back ({ G::grown (b (midGainKnob), 4, 27, 4, 36), "midBandGain", 0 });

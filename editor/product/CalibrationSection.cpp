@@ -54,13 +54,13 @@ void CalibrationSection::showReadOut (double heldPeak, double gainMin, double ga
         calibrateButton.setButtonText (readOut.text);
 }
 
-void CalibrationSection::followHover (juce::Component& editor, BetterSlider& outGainSlider, juce::Rectangle<int> clipLampBounds,
-                                      bool allowed)
+void CalibrationSection::followHover (juce::Component& editor, BetterSlider& outGainSlider,
+                                      juce::Rectangle<int> clipLampBounds, bool allowed)
 {
     const auto hotArea = clipLampBounds.translated (3, 0);
     const auto mouse = editor.getMouseXYRelative();
-    const bool overHotArea = hotArea.contains (mouse)
-                             || (isShowing() && hotArea.getUnion (calibrateButton.getBounds()).contains (mouse));
+    const bool overHotArea =
+        hotArea.contains (mouse) || (isShowing() && hotArea.getUnion (calibrateButton.getBounds()).contains (mouse));
 
     if (allowed && overHotArea)
     {

@@ -32,7 +32,8 @@ public:
 
     // One frame of hovering logic: hovering shows the button from the fourth frame on,
     // unless it was just clicked and the pointer has not left since.
-    void followHover (juce::Component& editor, BetterSlider& outGainSlider, juce::Rectangle<int> clipLampBounds, bool allowed);
+    void followHover (juce::Component& editor, BetterSlider& outGainSlider, juce::Rectangle<int> clipLampBounds,
+                      bool allowed);
     // Puts the button in place of the OUT GAIN slider, or the slider back.
     void show (bool shouldShow, juce::Component& editor, BetterSlider& outGainSlider);
     bool isShowing() const { return calibrateButton.getParentComponent() != nullptr; }

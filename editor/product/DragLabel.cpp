@@ -6,9 +6,10 @@
 
 #include "params/control/ParamController.h"
 
-DragLabel::DragLabel (ParamController& controller, int xParameterIndex, int yParameterIndex, BetterSlider& xKnobToFollow,
-                      BetterSlider& yKnobToFollow)
-    : paramController (controller), xIndex (xParameterIndex), yIndex (yParameterIndex), xKnob (xKnobToFollow), yKnob (yKnobToFollow)
+DragLabel::DragLabel (ParamController& controller, int xParameterIndex, int yParameterIndex,
+                      BetterSlider& xKnobToFollow, BetterSlider& yKnobToFollow)
+    : paramController (controller), xIndex (xParameterIndex), yIndex (yParameterIndex), xKnob (xKnobToFollow),
+      yKnob (yKnobToFollow)
 {
 }
 
@@ -17,10 +18,7 @@ float DragLabel::currentNormalised (int index) const
     return paramController.getParamManager().getParam (index).getNormalisedValue();
 }
 
-juce::Component* DragLabel::findEditor() const
-{
-    return findParentComponentOfClass<VennbrookEditor>();
-}
+juce::Component* DragLabel::findEditor() const { return findParentComponentOfClass<VennbrookEditor>(); }
 
 void DragLabel::passToEditor (const juce::MouseEvent& e, void (juce::Component::*handler) (const juce::MouseEvent&))
 {

@@ -16,10 +16,7 @@ float normalisedOf (ParamController& controller, int index, double value)
 }
 }   // namespace
 
-OutputSection::OutputSection (ParamController& controller)
-    : paramController (controller)
-{
-}
+OutputSection::OutputSection (ParamController& controller) : paramController (controller) {}
 
 void OutputSection::build (const PanelWiring& wiring)
 {
@@ -40,10 +37,10 @@ void OutputSection::build (const PanelWiring& wiring)
     wiring.addComboBox (modeBox, wiring.toolbarLook, PP::mode, 1);
     wiring.addComboBox (qualityBox, wiring.toolbarLook, PP::quality, 2);
 
-    for (auto [button, toggles, index] : { std::tuple { &outStageUpButton, false, -1 },
-                                           std::tuple { &outStageDownButton, false, -1 },
-                                           std::tuple { &bypassButton, true, (int) PP::bypass },
-                                           std::tuple { &autoGainButton, true, (int) PP::autoGain } })
+    for (auto [button, toggles, index] :
+         { std::tuple { &outStageUpButton, false, -1 }, std::tuple { &outStageDownButton, false, -1 },
+           std::tuple { &bypassButton, true, (int) PP::bypass },
+           std::tuple { &autoGainButton, true, (int) PP::autoGain } })
         wiring.addImageButton (*button, toggles, index);
 
     // A click on the clip lamp forgets the held peak; the auto-gain lamp only shows.
@@ -89,20 +86,24 @@ void OutputSection::layout (const PanelPlacer& place, int helpButtonX)
 
 void OutputSection::followParameters()
 {
-    for (auto [slider, index] : { std::pair { &outDriveSlider, (int) PP::outSatDrive }, std::pair { &outGainSlider, (int) PP::outGain } })
+    for (auto [slider, index] :
+         { std::pair { &outDriveSlider, (int) PP::outSatDrive }, std::pair { &outGainSlider, (int) PP::outGain } })
         if (paramController.testAndClearChanged (index, Parameter::changedEditor))
-            slider->setValue (slider->snapValue (paramController.getParamManager().getParam (index).getNormalisedValue(),
-                                                 juce::Slider::notDragging),
-                              juce::dontSendNotification);
+            slider->setValue (
+                slider->snapValue (paramController.getParamManager().getParam (index).getNormalisedValue(),
+                                   juce::Slider::notDragging),
+                juce::dontSendNotification);
 
-    for (auto [box, index] : { std::pair { (juce::ComboBox*) &outStageBox, (int) PP::outSatModel }, std::pair { &modeBox, (int) PP::mode },
-                               std::pair { &qualityBox, (int) PP::quality } })
+    for (auto [box, index] : { std::pair { (juce::ComboBox*) &outStageBox, (int) PP::outSatModel },
+                               std::pair { &modeBox, (int) PP::mode }, std::pair { &qualityBox, (int) PP::quality } })
         if (paramController.testAndClearChanged (index, Parameter::changedEditor))
             box->setSelectedId (paramController.getValueAsInt (index) + 1, juce::dontSendNotification);
 
-    for (auto [button, index] : { std::pair { &bypassButton, (int) PP::bypass }, std::pair { &autoGainButton, (int) PP::autoGain } })
+    for (auto [button, index] :
+         { std::pair { &bypassButton, (int) PP::bypass }, std::pair { &autoGainButton, (int) PP::autoGain } })
         if (paramController.testAndClearChanged (index, Parameter::changedEditor))
-            button->setToggleState (paramController.getParamManager().getParam (index).getValueAsBool(), juce::dontSendNotification);
+            button->setToggleState (paramController.getParamManager().getParam (index).getValueAsBool(),
+                                    juce::dontSendNotification);
 }
 
 void OutputSection::updateLamps (float scale, double outStageLevel, double heldPeak)
@@ -170,8 +171,9 @@ bool OutputSection::handleClick (juce::Button* button, VennbrookAudioProcessor& 
 
 bool OutputSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcessor& processor)
 {
-    for (auto [candidate, index] : { std::pair { (juce::ComboBox*) &outStageBox, (int) PP::outSatModel }, std::pair { &modeBox, (int) PP::mode },
-                                     std::pair { &qualityBox, (int) PP::quality } })
+    for (auto [candidate, index] :
+         { std::pair { (juce::ComboBox*) &outStageBox, (int) PP::outSatModel }, std::pair { &modeBox, (int) PP::mode },
+           std::pair { &qualityBox, (int) PP::quality } })
     {
         if (box == candidate)
         {

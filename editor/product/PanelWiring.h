@@ -62,10 +62,7 @@ inline float nextGlow (float current, bool on, double level) noexcept
 }
 
 // Controls that have no effect at the moment are drawn faintly.
-inline float alphaFor (bool dim) noexcept
-{
-    return dim ? 0.3f : 1.0f;
-}
+inline float alphaFor (bool dim) noexcept { return dim ? 0.3f : 1.0f; }
 
 // The item id one step from a box's selection, wrapping around at both ends.
 inline int steppedItemId (const juce::ComboBox& box, int direction)

@@ -16,7 +16,8 @@ struct ProductLooks
 
     void setScale (float scale)
     {
-        for (ScalableLookAndFeel* look : std::initializer_list<ScalableLookAndFeel*> { &knobLook, &smallKnobLook, &captionLook, &calibrateLook })
+        for (ScalableLookAndFeel* look :
+             std::initializer_list<ScalableLookAndFeel*> { &knobLook, &smallKnobLook, &captionLook, &calibrateLook })
             look->setScale (scale);
     }
 };

@@ -22,9 +22,9 @@ VennbrookTemplateAudioProcessorEditor::VennbrookTemplateAudioProcessorEditor (Ve
 {
     setBaseSize (baseContentWidth, baseContentHeight);
 
-    const PanelWiring wiring { *this, *this, *this, *this, looks, toolbarLook, paramController, controlMap,
-                               [this] (BetterSlider* slider)
-                               { registerSlider (slider); } };
+    const PanelWiring wiring { *this,           *this,      *this,
+                               *this,           looks,      toolbarLook,
+                               paramController, controlMap, [this] (BetterSlider* slider) { registerSlider (slider); } };
     bands.build (wiring);
     output.build (wiring);
     calibration.build (looks, *this);
@@ -63,10 +63,7 @@ void VennbrookTemplateAudioProcessorEditor::addCaptions()
     }
 }
 
-int VennbrookTemplateAudioProcessorEditor::currentModel() const
-{
-    return paramController.getValueAsInt (PP::eqModel);
-}
+int VennbrookTemplateAudioProcessorEditor::currentModel() const { return paramController.getValueAsInt (PP::eqModel); }
 
 //==============================================================================
 void VennbrookTemplateAudioProcessorEditor::applyScaleToLookAndFeels()
@@ -208,10 +205,7 @@ void VennbrookTemplateAudioProcessorEditor::showCalibrateButton (bool show)
     calibration.show (show, *this, output.outGainSlider);
 }
 
-void VennbrookTemplateAudioProcessorEditor::clearHeldPeak()
-{
-    vennbrookProcessor.sendDataValue ({});
-}
+void VennbrookTemplateAudioProcessorEditor::clearHeldPeak() { vennbrookProcessor.sendDataValue ({}); }
 
 void VennbrookTemplateAudioProcessorEditor::calibrate()
 {

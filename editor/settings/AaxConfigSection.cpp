@@ -6,8 +6,10 @@ AaxConfigSection::AaxConfigSection (const SettingsLooks& pageLooks, juce::Button
     : SettingsSection (pageLooks, buttonListener)
 {
     addHeading (heading, "AAX Configuration");
-    addTextField (noteText, "These settings are meant to troubleshoot AAX specific issues. Use only if advised to do so.");
-    addTextField (fixText, "Fix an AAX Plugin ID issue preventing Protools from identifying " + juce::String (VennbrookAudioProcessor::productName) + " on recall.");
+    addTextField (noteText,
+                  "These settings are meant to troubleshoot AAX specific issues. Use only if advised to do so.");
+    addTextField (fixText, "Fix an AAX Plugin ID issue preventing Protools from identifying "
+                               + juce::String (VennbrookAudioProcessor::productName) + " on recall.");
     addButton (legacyIdToggle, looks.checkbox, "Force legacy plugin ID compatibility");
 }
 

@@ -32,12 +32,12 @@ private:
         // The window is told of no component: it would keep a plain pointer to it for
         // later layouts, and the page may close first. It is only placed over it.
         const auto buttons = labelledButtons (alert.buttons);
-        auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (alert.title, alert.message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
+        auto* window = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+            alert.title, alert.message, buttons[0], buttons[1], buttons[2], icon, buttons.size(), nullptr);
         if (alert.associatedComponent != nullptr && alert.associatedComponent->isShowing())
             window->centreAroundComponent (alert.associatedComponent, window->getWidth(), window->getHeight());
 
-        windows.removeIf ([] (const auto& w)
-                          { return w == nullptr; });
+        windows.removeIf ([] (const auto& w) { return w == nullptr; });
         windows.add (window);
         window->enterModalState (true, callback, true);
     }
@@ -60,7 +60,4 @@ private:
 };
 }   // namespace
 
-std::unique_ptr<AlertSink> makeAlertWindowSink()
-{
-    return std::make_unique<AlertWindowSink>();
-}
+std::unique_ptr<AlertSink> makeAlertWindowSink() { return std::make_unique<AlertWindowSink>(); }

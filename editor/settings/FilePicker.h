@@ -17,8 +17,10 @@ public:
     using Callback = std::function<void (const juce::File&)>;
 
     /** A save dialog that warns before it lets the user pick an existing file. */
-    virtual void chooseFileToSave (const juce::String& title, const juce::File& startFolder, const juce::String& pattern, Callback onChosen) = 0;
-    virtual void chooseFileToOpen (const juce::String& title, const juce::File& startFolder, const juce::String& pattern, Callback onChosen) = 0;
+    virtual void chooseFileToSave (const juce::String& title, const juce::File& startFolder,
+                                   const juce::String& pattern, Callback onChosen) = 0;
+    virtual void chooseFileToOpen (const juce::String& title, const juce::File& startFolder,
+                                   const juce::String& pattern, Callback onChosen) = 0;
 };
 
 /** JUCE's file chooser. A dialog still open when the picker is deleted goes with it

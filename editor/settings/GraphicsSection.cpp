@@ -9,7 +9,8 @@ GraphicsSection::GraphicsSection (const SettingsLooks& pageLooks, juce::Button::
     : SettingsSection (pageLooks, buttonListener)
 {
     addHeading (scaleHeading, "User Interface Scale");
-    for (auto [toggle, text] : { std::pair { &scale100Toggle, "100%" }, std::pair { &scale125Toggle, "125%" }, std::pair { &scale150Toggle, "150%" } })
+    for (auto [toggle, text] : { std::pair { &scale100Toggle, "100%" }, std::pair { &scale125Toggle, "125%" },
+                                 std::pair { &scale150Toggle, "150%" } })
     {
         addButton (*toggle, looks.overlay, text);
         toggle->setRadioGroupId (scaleGroup);

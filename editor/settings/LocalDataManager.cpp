@@ -22,7 +22,8 @@ namespace
     Result invalidPackage (const juce::String& reason = {})
     {
         return failure ("Invalid local data package",
-                        "The file doesn't appear to be a valid local data package. " + (reason.isEmpty() ? juce::String() : reason + " ")
+                        "The file doesn't appear to be a valid local data package. "
+                            + (reason.isEmpty() ? juce::String() : reason + " ")
                             + "Only packages created via the export function can be imported.");
     }
 
@@ -150,7 +151,8 @@ namespace
     // Checks the whole archive before anything is unpacked; returns the entries to
     // write, or nothing when the package must be refused, with the reason when there
     // is one to tell beyond "not a package of this product".
-    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan, juce::String& reason)
+    bool planPackage (const juce::ZipFile& zip, const PackageLimits& limits, juce::Array<PackageEntry>& plan,
+                      juce::String& reason)
     {
         const auto refuse = [&reason] (const juce::String& why)
         {
@@ -163,7 +165,8 @@ namespace
         if (count > limits.maxEntries)
             return refuse ("It holds more than " + juce::String (limits.maxEntries) + " files.");
 
-        const auto unsafeName = "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
+        const auto unsafeName =
+            "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
         juce::int64 totalBytes = 0;
         bool hasMarker = false;
         for (int i = 0; i < count; ++i)
@@ -232,7 +235,8 @@ namespace
         for (const auto& entry : plan)
             if (! unpackEntry (zip, entry, folder))
                 return false;
-        return folder.getChildFile (topLevelMarker).existsAsFile() && ! folder.getChildFile (topLevelMarker).isSymbolicLink();
+        return folder.getChildFile (topLevelMarker).existsAsFile()
+               && ! folder.getChildFile (topLevelMarker).isSymbolicLink();
     }
 
     // The unpacked folder takes the data folder's place; the data folder becomes ".old".
@@ -243,18 +247,21 @@ namespace
         const auto data = getDataFolder();
         const auto previous = getPreviousDataFolder();
         const auto setAside = previous.getSiblingFile (previous.getFileName() + ".replaced");
-        const auto importFailed = [] (const juce::String& message) { return failure ("Local data import failed", message); };
+        const auto importFailed = [] (const juce::String& message)
+        { return failure ("Local data import failed", message); };
 
         setAside.deleteRecursively();
         const auto hadPrevious = previous.exists();
         if (hadPrevious && ! previous.moveFileTo (setAside))
-            return importFailed ("The previous local data in " + previous.getFullPathName() + " could not be moved aside. Nothing was changed.");
+            return importFailed ("The previous local data in " + previous.getFullPathName()
+                                 + " could not be moved aside. Nothing was changed.");
         // The set-aside backup goes back; when it cannot, the message says where it is.
         const auto restorePrevious = [&] (const juce::String& message)
         {
             if (! hadPrevious || setAside.moveFileTo (previous))
                 return importFailed (message);
-            return importFailed (message + " The local data of the import before is kept in " + setAside.getFullPathName() + ".");
+            return importFailed (message + " The local data of the import before is kept in "
+                                 + setAside.getFullPathName() + ".");
         };
 
         const auto hadData = data.exists();
@@ -264,14 +271,17 @@ namespace
         if (! unpacked.moveFileTo (data))
         {
             if (hadData && ! previous.moveFileTo (data))
-                return importFailed ("The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
-                                     + previous.getFullPathName() + ".");
-            return restorePrevious ("The new local data could not be put in place. The previous local data was restored.");
+                return importFailed (
+                    "The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
+                    + previous.getFullPathName() + ".");
+            return restorePrevious (
+                "The new local data could not be put in place. The previous local data was restored.");
         }
 
         setAside.deleteRecursively();
         return success ("Local data import complete",
-                        "The local data package has been imported. The previous local data is kept in " + previous.getFullPathName() + ".");
+                        "The local data package has been imported. The previous local data is kept in "
+                            + previous.getFullPathName() + ".");
     }
 }   // namespace
 
@@ -323,7 +333,8 @@ Result exportLocalData (const juce::File& target)
         written = written && out.getStatus().wasOk();
     }
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        return failure ("Local data export failed", "The local data package could not be written to " + target.getFullPathName() + ".");
+        return failure ("Local data export failed",
+                        "The local data package could not be written to " + target.getFullPathName() + ".");
 
     return success ("Local data export complete", "The local data package has been exported.");
 }
@@ -349,7 +360,8 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
     if (! unpackPackage (zip, plan, temporary))
         result = failure ("Opening file failed", "Failed to unzip the provided file.");
     else if (! syncFileSystemOf (temporary))
-        result = failure ("Local data import failed", "The new local data could not be written to disk. Nothing was changed.");
+        result = failure ("Local data import failed",
+                          "The new local data could not be written to disk. Nothing was changed.");
     else
         result = swapIn (temporary);
 
@@ -384,8 +396,7 @@ Result ensureWritable()
     if (probeWrite (data))
         return success ({}, {});
 
-    return failure (productName,
-                    "Can't get write access to config directory: " + data.getFullPathName() + "\n\n"
-                        + "Please verify the access rights for your computer user.");
+    return failure (productName, "Can't get write access to config directory: " + data.getFullPathName() + "\n\n"
+                                     + "Please verify the access rights for your computer user.");
 }
 }   // namespace LocalDataManager

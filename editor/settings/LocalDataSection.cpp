@@ -9,20 +9,23 @@ LocalDataSection::LocalDataSection (const SettingsLooks& pageLooks, juce::Button
     const juce::String product (VennbrookAudioProcessor::productName);
 
     addHeading (managementHeading, "Local Data Management");
-    addSymbolButton (deleteButton, IconGlyphs::trash, "Delete the local data of all Vennbrook Works plug-ins, preferences and user presets included.");
+    addSymbolButton (deleteButton, IconGlyphs::trash,
+                     "Delete the local data of all Vennbrook Works plug-ins, preferences and user presets included.");
     addSymbolButton (openFolderButton, IconGlyphs::folderOpen, "View the local data directory in Finder/Explorer.");
-    addTextField (descriptionText,
-                  "Your preferences and presets are kept on this computer as configuration files. "
-                  "The local data manager lets you browse, export and import them.\n\n"
-                  "These operations affect all Vennbrook Works plug-ins on this computer, not only "
-                      + product);
+    addTextField (descriptionText, "Your preferences and presets are kept on this computer as configuration files. "
+                                   "The local data manager lets you browse, export and import them.\n\n"
+                                   "These operations affect all Vennbrook Works plug-ins on this computer, not only "
+                                       + product);
 
     addHeading (exportHeading, "Local Data Export");
-    addTextField (exportText, "Creates a zip file holding your local data of all Vennbrook Works plug-ins (preferences and presets).");
+    addTextField (
+        exportText,
+        "Creates a zip file holding your local data of all Vennbrook Works plug-ins (preferences and presets).");
     addButton (exportButton, looks.checkbox, "Export Zip");
 
     addHeading (importHeading, "Local Data Import");
-    addTextField (importText, "Imports a zipped local data package. This operation overwrites any previously present local data.");
+    addTextField (importText,
+                  "Imports a zipped local data package. This operation overwrites any previously present local data.");
     addButton (importButton, looks.checkbox, "Import Zip");
 }
 

@@ -13,23 +13,15 @@ int lastSettingsTab = 0;
 constexpr float scales[] = { 1.0f, 1.25f, 1.5f };
 }   // namespace
 
-const char* const SettingsOverlay::tabNames[numTabs] = { "Sliders", "Graphics", "Processing", "AAX Config", "Local Data", "Updates", "Help", "About" };
+const char* const SettingsOverlay::tabNames[numTabs] = { "Sliders",    "Graphics", "Processing", "AAX Config",
+                                                         "Local Data", "Updates",  "Help",       "About" };
 
-int SettingsOverlay::getLastSettingsTab() noexcept
-{
-    return lastSettingsTab;
-}
+int SettingsOverlay::getLastSettingsTab() noexcept { return lastSettingsTab; }
 
-SettingsOverlay::SettingsOverlay (const juce::String& windowTitle,
-                                  juce::AudioProcessor::WrapperType wrapper,
-                                  ParamController& paramController,
-                                  VennbrookEditor& owner,
-                                  std::shared_ptr<FilePicker> picker,
-                                  std::shared_ptr<AlertSink> alerts)
-    : WindowOverlay (windowTitle),
-      wrapperType (wrapper),
-      controller (paramController),
-      editor (owner),
+SettingsOverlay::SettingsOverlay (const juce::String& windowTitle, juce::AudioProcessor::WrapperType wrapper,
+                                  ParamController& paramController, VennbrookEditor& owner,
+                                  std::shared_ptr<FilePicker> picker, std::shared_ptr<AlertSink> alerts)
+    : WindowOverlay (windowTitle), wrapperType (wrapper), controller (paramController), editor (owner),
       filePicker (picker != nullptr ? std::move (picker) : std::shared_ptr<FilePicker> (makeSystemFilePicker())),
       alertSink (alerts != nullptr ? std::move (alerts) : std::shared_ptr<AlertSink> (makeAlertWindowSink()))
 {
@@ -61,7 +53,8 @@ void SettingsOverlay::readFrameRate()
     // to the slider's range ("250" shows 100).
     juce::String text;
     if (controller.getSettingWithReload ("refreshRate", "fps", text))
-        graphicsSection.frameRateSlider.setValue (juce::jlimit (1, 100, text.getIntValue()), juce::dontSendNotification);
+        graphicsSection.frameRateSlider.setValue (juce::jlimit (1, 100, text.getIntValue()),
+                                                  juce::dontSendNotification);
 }
 
 void SettingsOverlay::buildTabs()
@@ -81,7 +74,8 @@ void SettingsOverlay::buildTabs()
 bool SettingsOverlay::isTabAvailable (int index) const noexcept
 {
     // The AAX options mean nothing outside Pro Tools.
-    return index >= 0 && index < numTabs && (index != aaxConfigTab || wrapperType == juce::AudioProcessor::wrapperType_AAX);
+    return index >= 0 && index < numTabs
+           && (index != aaxConfigTab || wrapperType == juce::AudioProcessor::wrapperType_AAX);
 }
 
 void SettingsOverlay::selectTab (int index)
@@ -100,7 +94,8 @@ void SettingsOverlay::selectTab (int index)
 
 //==============================================================================
 void SettingsOverlay::setCurrentValues (int sliderMode, int mouseSensitivity, int incrementMode, bool checkForUpdate,
-                                        float currentScale, int latencySamples, double currentSampleRate, bool highestQualityRendering)
+                                        float currentScale, int latencySamples, double currentSampleRate,
+                                        bool highestQualityRendering)
 {
     if (sliderMode == 0 || sliderMode == 1)
     {
@@ -143,7 +138,8 @@ void SettingsOverlay::updateUpdateStatusText (const juce::String& errorText)
     controller.getSettingWithReload ("last_update_check", "version", latest);
     controller.getSettingWithReload ("last_update_check", "time", checkTime);
 
-    const auto status = SettingsTexts::buildUpdateStatus (errorText, latest, checkTime, editor.isUpdateAvailable(), juce::Time::currentTimeMillis());
+    const auto status = SettingsTexts::buildUpdateStatus (errorText, latest, checkTime, editor.isUpdateAvailable(),
+                                                          juce::Time::currentTimeMillis());
     if (status.changesButtons)
     {
         updatesSection.checkButton.setEnabled (status.checkEnabled);
@@ -173,7 +169,10 @@ int SettingsOverlay::getFrameRate() const { return (int) graphicsSection.frameRa
 bool SettingsOverlay::isLinearDragMode() const { return slidersSection.linearToggle.getToggleState(); }
 int SettingsOverlay::getMouseSensitivity() const { return (int) slidersSection.sensitivitySlider.getValue(); }
 bool SettingsOverlay::getMouseButtonsToggle() const { return slidersSection.mouseButtonsToggle.getToggleState(); }
-bool SettingsOverlay::isHighestQualityRendering() const { return processingSection.highestQualityToggle.getToggleState(); }
+bool SettingsOverlay::isHighestQualityRendering() const
+{
+    return processingSection.highestQualityToggle.getToggleState();
+}
 bool SettingsOverlay::isUpdateCheckEnabled() const { return updatesSection.automaticCheckToggle.getToggleState(); }
 
 //==============================================================================
@@ -194,7 +193,8 @@ void SettingsOverlay::resized()
     overlayLook.setScale (scale);
     layoutTabs();
 
-    contentArea.setBounds (scaleCoordinate (120), scaleCoordinate (15), getWidth() - scaleCoordinate (135), getHeight() - scaleCoordinate (20));
+    contentArea.setBounds (scaleCoordinate (120), scaleCoordinate (15), getWidth() - scaleCoordinate (135),
+                           getHeight() - scaleCoordinate (20));
     for (auto* section : sections)
     {
         section->setBounds (0, 0, contentArea.getWidth(), contentArea.getHeight());
@@ -219,5 +219,6 @@ void SettingsOverlay::layoutTabs()
         y += scaleCoordinate (23);
     }
 
-    updateMarker.setBounds (scaleCoordinate (66), tabButtons[updatesTab]->getY() + scaleCoordinate (6), scaleCoordinate (10), scaleCoordinate (10));
+    updateMarker.setBounds (scaleCoordinate (66), tabButtons[updatesTab]->getY() + scaleCoordinate (6),
+                            scaleCoordinate (10), scaleCoordinate (10));
 }

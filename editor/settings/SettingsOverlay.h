@@ -28,8 +28,7 @@ class VennbrookEditor;
     action, and the editor reads the page's state through the accessors below. The
     local-data buttons run their operations here, through an injectable file picker
     and alert sink. */
-class SettingsOverlay : public WindowOverlay,
-                        public juce::Slider::Listener
+class SettingsOverlay : public WindowOverlay, public juce::Slider::Listener
 {
 public:
     enum Tab
@@ -51,19 +50,16 @@ public:
     static int getLastSettingsTab() noexcept;
 
     /** Without a picker or a sink the page uses JUCE's file chooser and alert windows. */
-    SettingsOverlay (const juce::String& title,
-                     juce::AudioProcessor::WrapperType wrapperType,
-                     ParamController& controller,
-                     VennbrookEditor& editor,
-                     std::shared_ptr<FilePicker> picker = {},
+    SettingsOverlay (const juce::String& title, juce::AudioProcessor::WrapperType wrapperType,
+                     ParamController& controller, VennbrookEditor& editor, std::shared_ptr<FilePicker> picker = {},
                      std::shared_ptr<AlertSink> alerts = {});
     ~SettingsOverlay() override;
 
     /** The editor's values when it opens the page; sets the controls without
         notification and fills the texts. sliderMode: 0 velocity, 1 linear;
         incrementMode: 0 for the normal mouse-button mapping. */
-    void setCurrentValues (int sliderMode, int mouseSensitivity, int incrementMode, bool checkForUpdate,
-                           float scale, int latencySamples, double sampleRate, bool highestQualityRendering);
+    void setCurrentValues (int sliderMode, int mouseSensitivity, int incrementMode, bool checkForUpdate, float scale,
+                           int latencySamples, double sampleRate, bool highestQualityRendering);
 
     void selectTab (int index);
     int getSelectedTab() const noexcept { return selectedTab; }
@@ -147,8 +143,9 @@ private:
     UpdatesSection updatesSection { looks, *this };
     HelpSection helpSection { looks, *this };
     AboutSection aboutSection { looks, *this };
-    const std::array<SettingsSection*, numTabs> sections { &slidersSection, &graphicsSection, &processingSection, &aaxConfigSection,
-                                                           &localDataSection, &updatesSection, &helpSection, &aboutSection };
+    const std::array<SettingsSection*, numTabs> sections { &slidersSection,   &graphicsSection,  &processingSection,
+                                                           &aaxConfigSection, &localDataSection, &updatesSection,
+                                                           &helpSection,      &aboutSection };
 
     std::array<std::unique_ptr<juce::ToggleButton>, numTabs> tabButtons;
     juce::Component contentArea;

@@ -27,7 +27,8 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     else if (button == &sliders.mouseButtonsToggle || button == &sliders.invertToggle)
     {
         // Two views of one setting: they always show opposite states.
-        auto& other = button == &sliders.invertToggle ? (juce::Button&) sliders.mouseButtonsToggle : sliders.invertToggle;
+        auto& other =
+            button == &sliders.invertToggle ? (juce::Button&) sliders.mouseButtonsToggle : sliders.invertToggle;
         other.setToggleState (! button->getToggleState(), juce::dontSendNotification);
         sendActionMessage ("changeSettings_sliderIncrementMode");
         repaint();
@@ -41,7 +42,8 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
         sendActionMessage ("changeSettings_checkForUpdate");
         repaint();
     }
-    else if (button == &graphics.scale100Toggle || button == &graphics.scale125Toggle || button == &graphics.scale150Toggle)
+    else if (button == &graphics.scale100Toggle || button == &graphics.scale125Toggle
+             || button == &graphics.scale150Toggle)
     {
         sendActionMessage ("changeSettings_scale");
     }
@@ -118,7 +120,8 @@ void SettingsOverlay::setLegacyPluginId (bool on)
 
     alertSink->showMessage ({ AlertSink::Icon::none,
                               "Flag updated",
-                              "Legacy Plugin ID support is now " + juce::String (on ? "active" : "inactive") + ". Please restart Pro Tools and reload the affected session.",
+                              "Legacy Plugin ID support is now " + juce::String (on ? "active" : "inactive")
+                                  + ". Please restart Pro Tools and reload the affected session.",
                               {},
                               nullptr });
 }
@@ -156,7 +159,4 @@ void SettingsOverlay::sliderDragEnded (juce::Slider* slider)
     writeFrameRate();
 }
 
-void SettingsOverlay::writeFrameRate()
-{
-    controller.setSetting ("refreshRate", "fps", juce::String (getFrameRate()));
-}
+void SettingsOverlay::writeFrameRate() { controller.setSetting ("refreshRate", "fps", juce::String (getFrameRate())); }

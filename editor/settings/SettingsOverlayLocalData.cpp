@@ -9,10 +9,7 @@
 
 namespace
 {
-juce::File desktop()
-{
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-}
+juce::File desktop() { return juce::File::getSpecialLocation (juce::File::userDesktopDirectory); }
 }   // namespace
 
 void SettingsOverlay::tell (const LocalDataManager::Result& result)
@@ -26,29 +23,34 @@ void SettingsOverlay::exportLocalData()
         return tell ({ false, "Can't find local data", "Error: Invalid local data structure." });
 
     juce::Component::SafePointer<SettingsOverlay> page (this);
-    filePicker->chooseFileToSave ("File to be exported", desktop(), "*.zip", [page] (const juce::File& chosen)
+    filePicker->chooseFileToSave ("File to be exported", desktop(), "*.zip",
+                                  [page] (const juce::File& chosen)
                                   {
                                       if (page == nullptr || chosen == juce::File())
                                           return;
-                                      page->tell (LocalDataManager::exportLocalData (chosen)); });
+                                      page->tell (LocalDataManager::exportLocalData (chosen));
+                                  });
 }
 
 void SettingsOverlay::importLocalData()
 {
     juce::Component::SafePointer<SettingsOverlay> page (this);
-    filePicker->chooseFileToOpen ("Select local data package to be imported", desktop(), "*.zip", [page] (const juce::File& chosen)
+    filePicker->chooseFileToOpen ("Select local data package to be imported", desktop(), "*.zip",
+                                  [page] (const juce::File& chosen)
                                   {
                                       if (page == nullptr || chosen == juce::File())
                                           return;
-                                      page->tell (LocalDataManager::importLocalData (chosen)); });
+                                      page->tell (LocalDataManager::importLocalData (chosen));
+                                  });
 }
 
 void SettingsOverlay::askToDeleteLocalData()
 {
-    const auto message = "All settings and presets of the user \"" + juce::SystemStats::getLogonName()
-                         + "\" will be deleted, for every Vennbrook Works plug-in on this computer, together with the folders \""
-                         + LocalDataManager::getPreviousDataFolder().getFileName() + "\" and \""
-                         + LocalDataManager::getTemporaryFolder().getFileName() + "\".\n\nDo you really want to proceed?";
+    const auto message =
+        "All settings and presets of the user \"" + juce::SystemStats::getLogonName()
+        + "\" will be deleted, for every Vennbrook Works plug-in on this computer, together with the folders \""
+        + LocalDataManager::getPreviousDataFolder().getFileName() + "\" and \""
+        + LocalDataManager::getTemporaryFolder().getFileName() + "\".\n\nDo you really want to proceed?";
 
     juce::Component::SafePointer<SettingsOverlay> page (this);
     alertSink->askQuestion ({ AlertSink::Icon::question, "Deletion of local data", message, { "Yes", "Cancel" }, this },
@@ -62,21 +64,23 @@ void SettingsOverlay::askToDeleteLocalData()
 void SettingsOverlay::confirmDeleteLocalData()
 {
     juce::Component::SafePointer<SettingsOverlay> page (this);
-    alertSink->askQuestion ({ AlertSink::Icon::question, "Confirm deletion of local data", "You are absolutely sure?", { "Yes, totally!", "Cancel" }, this },
-                            [page] (bool confirmed)
-                            {
-                                if (page == nullptr || ! confirmed)
-                                    return;
+    alertSink->askQuestion (
+        { AlertSink::Icon::question,
+          "Confirm deletion of local data",
+          "You are absolutely sure?",
+          { "Yes, totally!", "Cancel" },
+          this },
+        [page] (bool confirmed)
+        {
+            if (page == nullptr || ! confirmed)
+                return;
 
-                                const auto result = LocalDataManager::deleteLocalData();
-                                page->alertSink->showMessage ({ AlertSink::Icon::none, result.title, result.message, {}, nullptr });
-                            });
+            const auto result = LocalDataManager::deleteLocalData();
+            page->alertSink->showMessage ({ AlertSink::Icon::none, result.title, result.message, {}, nullptr });
+        });
 }
 
-void SettingsOverlay::openLocalDataFolder()
-{
-    openExternalFolder (LocalDataManager::getDataFolder());
-}
+void SettingsOverlay::openLocalDataFolder() { openExternalFolder (LocalDataManager::getDataFolder()); }
 
 void SettingsOverlay::checkWriteAccess()
 {

@@ -44,7 +44,8 @@ void SettingsSection::addTextField (juce::TextEditor& field, const juce::String&
     addAndMakeVisible (field);
 }
 
-void SettingsSection::addButton (juce::Button& button, juce::LookAndFeel& look, const juce::String& text, const juce::String& tooltip)
+void SettingsSection::addButton (juce::Button& button, juce::LookAndFeel& look, const juce::String& text,
+                                 const juce::String& tooltip)
 {
     button.setLookAndFeel (&look);
     button.setButtonText (text);
@@ -53,7 +54,8 @@ void SettingsSection::addButton (juce::Button& button, juce::LookAndFeel& look, 
     addAndMakeVisible (button);
 }
 
-void SettingsSection::addValueBar (juce::Slider& slider, double minimum, double maximum, double defaultValue, const juce::String& suffix)
+void SettingsSection::addValueBar (juce::Slider& slider, double minimum, double maximum, double defaultValue,
+                                   const juce::String& suffix)
 {
     slider.setLookAndFeel (&looks.overlay);
     slider.setSliderStyle (juce::Slider::LinearBarVertical);

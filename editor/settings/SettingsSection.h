@@ -27,10 +27,12 @@ protected:
     void addHeading (juce::Label& label, const juce::String& text);
     /** A read-only, word-wrapped text without caret, border or indents. */
     void addTextField (juce::TextEditor& field, const juce::String& text, bool showScrollBars = false);
-    void addButton (juce::Button& button, juce::LookAndFeel& look, const juce::String& text, const juce::String& tooltip = {});
+    void addButton (juce::Button& button, juce::LookAndFeel& look, const juce::String& text,
+                    const juce::String& tooltip = {});
     /** A value in a small box, dragged up and down; double-click returns it to the
         default. The page listens to it itself. */
-    void addValueBar (juce::Slider& slider, double minimum, double maximum, double defaultValue, const juce::String& suffix);
+    void addValueBar (juce::Slider& slider, double minimum, double maximum, double defaultValue,
+                      const juce::String& suffix);
     /** A button whose text is one icon glyph. */
     void addSymbolButton (juce::Button& button, int codePoint, const juce::String& tooltip);
 

@@ -36,11 +36,8 @@ namespace
     }
 }   // namespace
 
-UpdateStatus buildUpdateStatus (const juce::String& errorText,
-                                const juce::String& latestVersion,
-                                const juce::String& checkTime,
-                                bool updateAvailable,
-                                juce::int64 nowMs)
+UpdateStatus buildUpdateStatus (const juce::String& errorText, const juce::String& latestVersion,
+                                const juce::String& checkTime, bool updateAvailable, juce::int64 nowMs)
 {
     if (errorText.isNotEmpty())
         return { "Can't check update, " + errorText + "\n", true, true, true };
@@ -79,15 +76,14 @@ juce::String buildAboutText (juce::AudioProcessor::WrapperType wrapper)
 {
     int size = 0;
     const auto* authors = BinaryData::getNamedResource ("authors_txt", size);
-    const auto credits = authors != nullptr ? juce::String::fromUTF8 (authors, size)
-                                            : juce::String ("Design and development: Vennbrook Works\n"
-                                                            "Typefaces: Open Sans (Apache License 2.0) and "
-                                                            "Font Awesome 4.7 by Dave Gandy (SIL Open Font License 1.1)");
+    const auto credits = authors != nullptr
+                             ? juce::String::fromUTF8 (authors, size)
+                             : juce::String ("Design and development: Vennbrook Works\n"
+                                             "Typefaces: Open Sans (Apache License 2.0) and "
+                                             "Font Awesome 4.7 by Dave Gandy (SIL Open Font License 1.1)");
 
-    return "Version: " + juce::String (VennbrookAudioProcessor::productVersion) + "\n"
-           + "Build date: " + buildDate() + "\n"
-           + "Format: " + formatWord (wrapper) + " 64bit\n\n"
-           + credits + "\n\n"
+    return "Version: " + juce::String (VennbrookAudioProcessor::productVersion) + "\n" + "Build date: " + buildDate()
+           + "\n" + "Format: " + formatWord (wrapper) + " 64bit\n\n" + credits + "\n\n"
            + "Copyright (c) Vennbrook Works. All rights reserved.\n";
 }
 }   // namespace SettingsTexts

@@ -21,11 +21,8 @@ struct UpdateStatus
 
 /** The status after a check or on opening the page. The stored time is milliseconds
     since the epoch as text; a time in the future reads as just now. */
-UpdateStatus buildUpdateStatus (const juce::String& errorText,
-                                const juce::String& latestVersion,
-                                const juce::String& checkTime,
-                                bool updateAvailable,
-                                juce::int64 nowMs);
+UpdateStatus buildUpdateStatus (const juce::String& errorText, const juce::String& latestVersion,
+                                const juce::String& checkTime, bool updateAvailable, juce::int64 nowMs);
 
 /** " VST2", " VST3", " AU", " AAX" by the wrapper that runs the plug-in, empty for
     any other. */

@@ -4,8 +4,7 @@
 
 #include "params/control/ParamController.h"
 
-PresetComboBox::PresetComboBox()
-    : juce::ComboBox (juce::String())
+PresetComboBox::PresetComboBox() : juce::ComboBox (juce::String())
 {
     setRepaintsOnMouseActivity (false);
     setPaintingIsUnclipped (true);

@@ -36,7 +36,4 @@ SharedDefaultLook::~SharedDefaultLook()
     }
 }
 
-int SharedDefaultLook::getReferenceCount() noexcept
-{
-    return references;
-}
+int SharedDefaultLook::getReferenceCount() noexcept { return references; }

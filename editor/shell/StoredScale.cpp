@@ -13,7 +13,4 @@ float snapUiScale (float value)
     return 1.0f;
 }
 
-juce::String formatUiScale (float scale)
-{
-    return juce::String (scale, 2);
-}
+juce::String formatUiScale (float scale) { return juce::String (scale, 2); }

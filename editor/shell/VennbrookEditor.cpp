@@ -9,10 +9,7 @@
 
 namespace
 {
-juce::String glyph (int codePoint)
-{
-    return juce::String::charToString ((juce::juce_wchar) codePoint);
-}
+juce::String glyph (int codePoint) { return juce::String::charToString ((juce::juce_wchar) codePoint); }
 
 // JUCE's own windows keep this far from the edges of a monitor's user area.
 constexpr int screenMargin = 12;
@@ -29,16 +26,16 @@ juce::Rectangle<int> placeOnScreen (juce::Point<int> size, juce::Rectangle<int> 
         return bounds;
 
     const auto area = display->userArea.reduced (screenMargin);
-    const auto x = juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - bounds.getWidth()), bounds.getX());
-    const auto y = juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()), bounds.getY());
+    const auto x =
+        juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - bounds.getWidth()), bounds.getX());
+    const auto y =
+        juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()), bounds.getY());
     return bounds.withPosition (x, y);
 }
 }
 
 VennbrookEditor::VennbrookEditor (VennbrookAudioProcessor& owner)
-    : juce::AudioProcessorEditor (owner),
-      vennbrookProcessor (owner),
-      paramController (owner.getParamController())
+    : juce::AudioProcessorEditor (owner), vennbrookProcessor (owner), paramController (owner.getParamController())
 {
     readVersionSettings();
 
@@ -204,10 +201,7 @@ void VennbrookEditor::addPresetBox()
 }
 
 //==============================================================================
-int VennbrookEditor::scaled (float value) const noexcept
-{
-    return (int) std::floor (value * scale + 0.5f);
-}
+int VennbrookEditor::scaled (float value) const noexcept { return (int) std::floor (value * scale + 0.5f); }
 
 void VennbrookEditor::setBaseSize (int width, int height)
 {
@@ -215,15 +209,9 @@ void VennbrookEditor::setBaseSize (int width, int height)
     baseHeight = height;
 }
 
-void VennbrookEditor::registerSlider (BetterSlider* slider)
-{
-    registeredSliders.addIfNotAlreadyThere (slider);
-}
+void VennbrookEditor::registerSlider (BetterSlider* slider) { registeredSliders.addIfNotAlreadyThere (slider); }
 
-void VennbrookEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff000000));
-}
+void VennbrookEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff000000)); }
 
 void VennbrookEditor::resized()
 {
@@ -252,8 +240,8 @@ void VennbrookEditor::layoutTopBar()
     undoButton.setBounds (top, top, buttonWidth, buttonHeight);
     redoButton.setBounds (undoButton.getRight() + gap, top, buttonWidth, buttonHeight);
 
-    const int boxWidth = juce::jmin (scaled (214.0f),
-                                     helpButton.getX() - redoButton.getRight() - 5 * sectionGap - 2 * stateWidth + gap);
+    const int boxWidth =
+        juce::jmin (scaled (214.0f), helpButton.getX() - redoButton.getRight() - 5 * sectionGap - 2 * stateWidth + gap);
     if (presetBox.getScale() != scale)
         presetBox.setScale (scale);
     presetBox.setBounds (redoButton.getRight() + sectionGap, top, boxWidth, buttonHeight);
@@ -306,10 +294,7 @@ void VennbrookEditor::applyScaleToLookAndFeels()
             slider->setScale (scale);
 }
 
-void VennbrookEditor::refreshUiScale()
-{
-    setUiScale (scale);
-}
+void VennbrookEditor::refreshUiScale() { setUiScale (scale); }
 
 void VennbrookEditor::setMouseConfiguration (bool linearMode, int sensitivity, int incrementMode)
 {
@@ -364,7 +349,8 @@ void VennbrookEditor::openDialog (WindowOverlay* newDialogOverlay)
 {
     closeDialog();
     dialogOverlay = newDialogOverlay;
-    dialog = std::make_unique<VBKDialog> (newDialogOverlay->getWindowTitle(), std::unique_ptr<WindowOverlay> (newDialogOverlay), scale);
+    dialog = std::make_unique<VBKDialog> (newDialogOverlay->getWindowTitle(),
+                                          std::unique_ptr<WindowOverlay> (newDialogOverlay), scale);
     dialog->setBounds (placeOnScreen ({ dialog->getWidth(), dialog->getHeight() }, getScreenBounds()));
     newDialogOverlay->addChangeListener (this);
     newDialogOverlay->addActionListener (this);

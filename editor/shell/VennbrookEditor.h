@@ -212,8 +212,8 @@ protected:
     EditorTooltipWindow tooltipWindow;
     Curtain curtain;
 
-    juce::ToggleButton undoButton, redoButton, copyAToBButton, copyBToAButton, helpButton, settingsButton,
-        stateAButton, stateBButton, previousButton, nextButton, patronButton;
+    juce::ToggleButton undoButton, redoButton, copyAToBButton, copyBToAButton, helpButton, settingsButton, stateAButton,
+        stateBButton, previousButton, nextButton, patronButton;
     PresetComboBox presetBox;
     ControlParameterMap controlMap;
 

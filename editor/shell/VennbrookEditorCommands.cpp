@@ -209,11 +209,8 @@ void VennbrookEditor::openSettingsPage()
     page->setCurrentValues (globals.getParam (GlobalParamList::sliderMode).getValueAsInt(),
                             globals.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(),
                             incrementText.getIntValue(),
-                            globals.getParam (GlobalParamList::checkForUpdate).getValueAsInt() == 1,
-                            scale,
-                            latency,
-                            vennbrookProcessor.getHostSampleRate(),
-                            vennbrookProcessor.getAlwaysHighestQuality());
+                            globals.getParam (GlobalParamList::checkForUpdate).getValueAsInt() == 1, scale, latency,
+                            vennbrookProcessor.getHostSampleRate(), vennbrookProcessor.getAlwaysHighestQuality());
     openDialog (page);
 }
 
@@ -249,14 +246,16 @@ void VennbrookEditor::dialogClosed (VBKDialog* closedDialog)
 //==============================================================================
 void VennbrookEditor::sliderValueChanged (juce::Slider* slider)
 {
-    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider); bound != nullptr && bound->getParameterIndex() >= 0)
+    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider);
+        bound != nullptr && bound->getParameterIndex() >= 0)
         vennbrookProcessor.setParameterFromEditor (bound->getParameterIndex(), (float) slider->getValue());
 }
 
 void VennbrookEditor::sliderDragStarted (juce::Slider* slider)
 {
     sliderDragging = true;
-    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider); bound != nullptr && bound->getParameterIndex() >= 0)
+    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider);
+        bound != nullptr && bound->getParameterIndex() >= 0)
     {
         vennbrookProcessor.beginHostGesture (bound->getParameterIndex());
         paramController.beginGesture (bound->getParameterIndex());
@@ -266,7 +265,8 @@ void VennbrookEditor::sliderDragStarted (juce::Slider* slider)
 void VennbrookEditor::sliderDragEnded (juce::Slider* slider)
 {
     sliderDragging = false;
-    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider); bound != nullptr && bound->getParameterIndex() >= 0)
+    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider);
+        bound != nullptr && bound->getParameterIndex() >= 0)
     {
         paramController.endGesture (bound->getParameterIndex());
         vennbrookProcessor.endHostGesture (bound->getParameterIndex());
@@ -425,6 +425,4 @@ void VennbrookEditor::renameAndSaveCurrentPreset (const juce::String& name)
         vennbrookProcessor.applyPendingAndUpdateHostDisplay();
 }
 
-void VennbrookEditor::updateControlStates()
-{
-}
+void VennbrookEditor::updateControlStates() {}

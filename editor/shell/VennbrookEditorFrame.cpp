@@ -21,15 +21,9 @@ constexpr int frameWaitSteps = 50;
 }
 
 //==============================================================================
-VennbrookEditor::TimerThread::TimerThread()
-    : juce::Thread (juce::String())
-{
-}
+VennbrookEditor::TimerThread::TimerThread() : juce::Thread (juce::String()) {}
 
-VennbrookEditor::TimerThread::~TimerThread()
-{
-    stop();
-}
+VennbrookEditor::TimerThread::~TimerThread() { stop(); }
 
 void VennbrookEditor::TimerThread::attach (VennbrookEditor* editorToServe, juce::uint64 generation,
                                            unsigned int pauseMs)

@@ -10,7 +10,8 @@ void VennbrookEditor::addHelpItems (DynamicHelpOverlay& helpOverlay)
     // The B twins share the places of State A and A>B, so one area covers both.
     const std::pair<juce::Rectangle<int>, const char*> rows[] = {
         { undoButton.getBounds().getUnion (redoButton.getBounds()), "undoRedo" },
-        { previousButton.getBounds().getUnion (nextButton.getBounds()).getUnion (presetBox.getBounds()), "presetManagement" },
+        { previousButton.getBounds().getUnion (nextButton.getBounds()).getUnion (presetBox.getBounds()),
+          "presetManagement" },
         { stateAButton.getBounds().getUnion (copyAToBButton.getBounds()), "abStates" },
         { settingsButton.getBounds(), "settings" },
         { patronButton.getBounds(), "patronEdition" },

@@ -36,7 +36,4 @@ void VennbrookEditor::pasteState (const juce::String& text)
     openAddUserPresetDialog (PresetNameRules::restrict(element->getStringAttribute (StateCode::presetNameAttribute)));
 }
 
-void VennbrookEditor::pasteStateFromClipboard()
-{
-    pasteState (juce::SystemClipboard::getTextFromClipboard());
-}
+void VennbrookEditor::pasteStateFromClipboard() { pasteState (juce::SystemClipboard::getTextFromClipboard()); }

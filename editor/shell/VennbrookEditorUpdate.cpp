@@ -40,10 +40,7 @@ void VennbrookEditor::startAutomaticUpdateCheck()
         startUpdateCheck();
 }
 
-void VennbrookEditor::setUpdateServer (const juce::String& server)
-{
-    updateServer = server;
-}
+void VennbrookEditor::setUpdateServer (const juce::String& server) { updateServer = server; }
 
 void VennbrookEditor::refreshUpdateAvailability()
 {
@@ -68,8 +65,7 @@ void VennbrookEditor::showUpdateNoticeIfDue()
     paramController.setSetting (checkSection, "last_popup_time", juce::String (now));
     showBanner (juce::Colours::yellowgreen,
                 "Version " + latestVersion + " now available! Click here to open the product page.",
-                "updateNotificationBanner_download",
-                0);
+                "updateNotificationBanner_download", 0);
     updateAvailable = false;
 }
 

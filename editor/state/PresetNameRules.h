@@ -7,8 +7,7 @@
 namespace PresetNameRules
 {
 constexpr int maximumLength = 32;
-constexpr const char* allowedCharacters =
-    "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
+constexpr const char* allowedCharacters = "1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ()-+,";
 
 // The name with every refused character dropped, cut after the maximum length.
 juce::String restrict(const juce::String& name);

@@ -20,8 +20,7 @@ juce::String fromOpeningOf (const juce::String& text, const juce::String& tag)
 juce::String renameMakerElement (const juce::String& code, const juce::String& tag)
 {
     // A well-formed attribute value holds no raw "<", so these only meet tags.
-    return code.replace (juce::String ("</") + makerTag, "</" + tag)
-        .replace (juce::String ("<") + makerTag, "<" + tag);
+    return code.replace (juce::String ("</") + makerTag, "</" + tag).replace (juce::String ("<") + makerTag, "<" + tag);
 }
 
 // The code up to and including its last "/>"; the whole code when it has none.
@@ -37,10 +36,7 @@ juce::String StateCode::getProductTag()
     return juce::String (VennbrookAudioProcessor::productName).removeCharacters (" ");
 }
 
-juce::String StateCode::getPaidEditionTag()
-{
-    return getProductTag() + "PE";
-}
+juce::String StateCode::getPaidEditionTag() { return getProductTag() + "PE"; }
 
 juce::String StateCode::writeSingleLine (const juce::XmlElement& element)
 {

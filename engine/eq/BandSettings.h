@@ -12,8 +12,7 @@ struct BandSettings
 
     bool operator== (const BandSettings& other) const noexcept
     {
-        return bypass == other.bypass && shape == other.shape
-               && frequency == other.frequency && gain == other.gain;
+        return bypass == other.bypass && shape == other.shape && frequency == other.frequency && gain == other.gain;
     }
     bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
 };

@@ -81,7 +81,8 @@ int readBandNumber (const juce::String& text)
 
     if (negative)
         value = -value;
-    return static_cast<int> (std::clamp<long long> (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int> (
+        std::clamp<long long> (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // pwl(x, x1, y1, x2, y2, ...): the breakpoints are meant to rise; before the
@@ -136,8 +137,8 @@ double chooseCase (const double* p, int count) noexcept
 
 bool allFinite (const Biquad<double>& s) noexcept
 {
-    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2)
-           && std::isfinite (s.a0) && std::isfinite (s.a1) && std::isfinite (s.a2);
+    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2) && std::isfinite (s.a0)
+           && std::isfinite (s.a1) && std::isfinite (s.a2);
 }
 
 bool sameSign (double a, double b) noexcept { return (a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0); }
@@ -171,7 +172,8 @@ bool isUsableSection (const ExpressionSection<T>& s, double rate) noexcept
 {
     Biquad<double> coefficients;
     coefficients.setCoefficients (s.section);
-    return isStableDigital (coefficients) && isStableAnalog (s.analog, 2.0 * juce::MathConstants<double>::pi * std::abs (rate));
+    return isStableDigital (coefficients)
+           && isStableAnalog (s.analog, 2.0 * juce::MathConstants<double>::pi * std::abs (rate));
 }
 
 // Sections kept without allocating during one evaluation in the common cases.
@@ -180,8 +182,7 @@ constexpr std::size_t reservedParameters = 256;
 }   // namespace
 
 template <typename T>
-EQBandExpression<T>::EQBandExpression()
-    : expression (std::make_shared<const juce::Expression>())
+EQBandExpression<T>::EQBandExpression() : expression (std::make_shared<const juce::Expression>())
 {
     sectionList.reserve (reservedSections);
     parameterStack.reserve (reservedParameters);
@@ -391,14 +392,12 @@ bool EQBandExpression<T>::evaluateLogic (const juce::String& name, const double*
     }
     if (name == "and")
     {
-        result = boolean (std::none_of (p, p + count, [] (double v)
-                                        { return v == 0.0; }));
+        result = boolean (std::none_of (p, p + count, [] (double v) { return v == 0.0; }));
         return true;
     }
     if (name == "or")
     {
-        result = boolean (std::any_of (p, p + count, [] (double v)
-                                       { return v != 0.0; }));
+        result = boolean (std::any_of (p, p + count, [] (double v) { return v != 0.0; }));
         return true;
     }
     if (name == "seq")
@@ -415,8 +414,7 @@ bool EQBandExpression<T>::evaluateLogic (const juce::String& name, const double*
     }
     if (name == "in")
     {
-        result = boolean (std::any_of (p + 1, p + count, [x = p[0]] (double v)
-                                       { return v == x; }));
+        result = boolean (std::any_of (p + 1, p + count, [x = p[0]] (double v) { return v == x; }));
         return true;
     }
     if (name == "if")
@@ -535,7 +533,8 @@ double EQBandExpression<T>::setVariable (const juce::String& name, double value)
 // ---- Sections and filters
 
 template <typename T>
-bool EQBandExpression<T>::evaluateSectionFunction (const juce::String& name, const double* p, int count, double& result) const
+bool EQBandExpression<T>::evaluateSectionFunction (const juce::String& name, const double* p, int count,
+                                                   double& result) const
 {
     Biquad<T> section;
     AnalogSection analog;
@@ -694,7 +693,8 @@ double EQBandExpression<T>::walkFunction (const juce::Expression& term, int dept
 
     double result = 0.0;
     if (! stopped)
-        result = evaluateFunction (term.getSymbolOrFunction(), count > 0 ? parameterStack.data() + base : nullptr, count);
+        result =
+            evaluateFunction (term.getSymbolOrFunction(), count > 0 ? parameterStack.data() + base : nullptr, count);
     parameterStack.resize (base);
     return result;
 }

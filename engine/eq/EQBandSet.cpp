@@ -154,8 +154,8 @@ void EQBandSet<T>::rebuildFlatMask (bool bypass) noexcept
 }
 
 template <typename T>
-void EQBandSet<T>::computeBand (int band, int shape, double frequency, double gain,
-                                BiquadCascade<T>& sections, AnalogCopies& copies)
+void EQBandSet<T>::computeBand (int band, int shape, double frequency, double gain, BiquadCascade<T>& sections,
+                                AnalogCopies& copies)
 {
     if (band < 0 || band >= numBands || static_cast<std::size_t> (band) >= sections.sections.size())
         return;
@@ -189,7 +189,8 @@ void EQBandSet<T>::computeBand (int band, int shape, double frequency, double ga
 }
 
 template <typename T>
-void EQBandSet<T>::designLowBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept
+void EQBandSet<T>::designLowBand (int shape, double f, double G, Biquad<T>& section,
+                                  AnalogSection& analog) const noexcept
 {
     if (shape != 0)
     {
@@ -202,7 +203,8 @@ void EQBandSet<T>::designLowBand (int shape, double f, double G, Biquad<T>& sect
             designLowShelf (G, americanLowShelfSlope, f, rate, section, analog);
             break;
         case EqModel::british:
-            designFromPrototype (britishLowShelfPrototype (G), f / britishLowShelfHalfGainPoint (G), rate, section, analog);
+            designFromPrototype (britishLowShelfPrototype (G), f / britishLowShelfHalfGainPoint (G), rate, section,
+                                 analog);
             break;
         case EqModel::german:
             designLowShelf (G, germanShelfSlope (G), f, rate, section, analog);
@@ -217,12 +219,14 @@ void EQBandSet<T>::designLowBand (int shape, double f, double G, Biquad<T>& sect
 }
 
 template <typename T>
-void EQBandSet<T>::designHighBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept
+void EQBandSet<T>::designHighBand (int shape, double f, double G, Biquad<T>& section,
+                                   AnalogSection& analog) const noexcept
 {
     if (shape != 0)
         designBell (G, bellQForModel (model, G), f, rate, section, analog);
     else if (model == EqModel::british)
-        designFromPrototype (britishHighShelfPrototype (G), f / britishHighShelfHalfGainPoint (G), rate, section, analog);
+        designFromPrototype (britishHighShelfPrototype (G), f / britishHighShelfHalfGainPoint (G), rate, section,
+                             analog);
     else
         designHighShelf (G, shelfSlopeForModel (model, G), f, rate, section, analog);
 }
@@ -280,8 +284,8 @@ void EQBandSet<T>::updateAutoGain()
 }
 
 template <typename T>
-void EQBandSet<T>::computeResponse (const ResponseGrid& responseGrid, ComplexVector& response,
-                                    ComplexVector* bandsOnly, bool ideal) const
+void EQBandSet<T>::computeResponse (const ResponseGrid& responseGrid, ComplexVector& response, ComplexVector* bandsOnly,
+                                    bool ideal) const
 {
     const std::size_t n = std::min (response.size(), responseGrid.size());
     std::fill (response.begin(), response.end(), Complex (1.0, 0.0));
@@ -635,26 +639,26 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
     BiquadRegisters<T> s0 (*sections[0]);
     BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
     BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
-    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
-    {
-        const T dry = samples[i];
-        T v = s0.tick (dry);
-        if constexpr (Boosts == 1)
-            eqSat[i] = v - dry;
-        if constexpr (Count > 1)
-        {
-            v = s1.tick (v);
-            if constexpr (Boosts == 2)
+    forEachInPairs (
+        n, [&](int i) __attribute__ ((always_inline)) {
+            const T dry = samples[i];
+            T v = s0.tick (dry);
+            if constexpr (Boosts == 1)
                 eqSat[i] = v - dry;
-        }
-        if constexpr (Count > 2)
-        {
-            v = s2.tick (v);
-            if constexpr (Boosts == 3)
-                eqSat[i] = v - dry;
-        }
-        samples[i] = v;
-    });
+            if constexpr (Count > 1)
+            {
+                v = s1.tick (v);
+                if constexpr (Boosts == 2)
+                    eqSat[i] = v - dry;
+            }
+            if constexpr (Count > 2)
+            {
+                v = s2.tick (v);
+                if constexpr (Boosts == 3)
+                    eqSat[i] = v - dry;
+            }
+            samples[i] = v;
+        });
     saveBandStates<Count> (sections, s0, s1, s2);
 }
 
@@ -697,7 +701,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
 
-    auto tick = [&] (int i) __attribute__ ((always_inline))
+    auto tick = [&](int i) __attribute__ ((always_inline))
     {
         T x = block[i];
         T e {};
@@ -865,19 +869,19 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
     BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
-    forEachInPairs (n, [&] (int i) __attribute__ ((always_inline))
-    {
-        T v = samples[i];
-        if constexpr (Count > 0)
-            v = s0.tick (v);
-        if constexpr (Count > 1)
-            v = s1.tick (v);
-        if constexpr (Count > 2)
-            v = s2.tick (v);
-        if constexpr (HighPass)
-            v = highPass2.tick (highPass1.tick (v));
-        samples[i] = v;
-    });
+    forEachInPairs (
+        n, [&](int i) __attribute__ ((always_inline)) {
+            T v = samples[i];
+            if constexpr (Count > 0)
+                v = s0.tick (v);
+            if constexpr (Count > 1)
+                v = s1.tick (v);
+            if constexpr (Count > 2)
+                v = s2.tick (v);
+            if constexpr (HighPass)
+                v = highPass2.tick (highPass1.tick (v));
+            samples[i] = v;
+        });
     saveBandStates<Count> (sections, s0, s1, s2);
     if constexpr (HighPass)
     {
@@ -951,7 +955,8 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
         // Steadily in: both sections in one loop, no dry copy to fade from.
         FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
         BiquadRegisters<T> highPass2 (highPass.secondOrder);
-        forEachInPairs (n, [&] (int i) __attribute__ ((always_inline)) { block[i] = highPass2.tick (highPass1.tick (block[i])); });
+        forEachInPairs (
+            n, [&](int i) __attribute__ ((always_inline)) { block[i] = highPass2.tick (highPass1.tick (block[i])); });
         highPass1.save (highPass.firstOrder);
         highPass2.save (highPass.secondOrder);
         return;

@@ -56,15 +56,15 @@ public:
     void setBand (int band, double frequency, double gain, int shape, bool bypass);
     void setHighPass (double frequency, bool enabled);
     // The current model's design of one band into the given containers.
-    void computeBand (int band, int shape, double frequency, double gain,
-                      BiquadCascade<T>& sections, AnalogCopies& analogCopies);
+    void computeBand (int band, int shape, double frequency, double gain, BiquadCascade<T>& sections,
+                      AnalogCopies& analogCopies);
     // Auto-gain factor = 1 / weighted level of the bands' response.
     void updateAutoGain();
     // Complex response on `grid` into `response` (sized like the grid by the
     // caller). Digital sections, or with `ideal` the analog copies; the
     // high-pass (digital) in both cases, but not in `bandsOnly`.
-    void computeResponse (const ResponseGrid& grid, ComplexVector& response,
-                          ComplexVector* bandsOnly, bool ideal) const;
+    void computeResponse (const ResponseGrid& grid, ComplexVector& response, ComplexVector* bandsOnly,
+                          bool ideal) const;
     // Settings and coefficients of `other`, no filter states.
     void copyFrom (const EQBandSet& other);
     // Every processing state of `source`, no settings or coefficients.
@@ -108,8 +108,14 @@ public:
     std::uint32_t getSwitchPosition() const noexcept { return switchPosition; }
     std::uint32_t getRampLength() const noexcept { return rampLength; }
     std::uint32_t getRampPosition() const noexcept { return rampPosition; }
-    const Biquad<T>& getBandSection (int band) const noexcept { return bandSections.sections[static_cast<std::size_t> (band)]; }
-    const AnalogSection& getAnalogCopy (int band) const noexcept { return analogCopies[static_cast<std::size_t> (band)]; }
+    const Biquad<T>& getBandSection (int band) const noexcept
+    {
+        return bandSections.sections[static_cast<std::size_t> (band)];
+    }
+    const AnalogSection& getAnalogCopy (int band) const noexcept
+    {
+        return analogCopies[static_cast<std::size_t> (band)];
+    }
     const HighPassFilter<T>& getHighPass() const noexcept { return highPass; }
     const OutputStage<T>& getOutputStage() const noexcept { return outputStage; }
 
@@ -177,14 +183,16 @@ private:
     template <int Count, bool HighPass>
     void runEcoCascade (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept;
+    __attribute__ ((target ("avx512f,avx512vl"))) void runEcoCascadeWide (Biquad<T>* const* sections, T* samples,
+                                                                          int n) noexcept;
     template <int Count, bool HighPass>
-    __attribute__ ((always_inline)) inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples, int n) noexcept;
+    __attribute__ ((always_inline)) inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples,
+                                                                   int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     void runOutputChain (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block,
-                                                                           const T* eqSat) noexcept;
+    __attribute__ ((target ("avx512f,avx512vl"))) void
+        runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     __attribute__ ((always_inline)) inline void runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T>& block,
                                                                     const T* eqSat) noexcept;

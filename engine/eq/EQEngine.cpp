@@ -99,7 +99,8 @@ void EQEngine<T>::prepare (double hostRate)
 template <typename T>
 void EQEngine<T>::clearSignalState() noexcept
 {
-    for (HalfbandFir<T>* stage : { &up2x, &longDown2x, &shortDown2x, &firstUp4x, &secondUp4x, &lastDown4x, &firstDown4x })
+    for (HalfbandFir<T>* stage :
+         { &up2x, &longDown2x, &shortDown2x, &firstUp4x, &secondUp4x, &lastDown4x, &firstDown4x })
         stage->reset();
     carried = T (0.0);
     // Without this, a quality change would click out the Eco filters' stale input.
@@ -301,8 +302,8 @@ bool EQEngine<T>::advancePathMix (int count, double* mix) noexcept
 }
 
 template <typename T>
-void EQEngine<T>::interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output,
-                                    const double* mix, int outputsPerHostSample) noexcept
+void EQEngine<T>::interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output, const double* mix,
+                                    int outputsPerHostSample) noexcept
 {
     ScratchArray<T, maxBlock * 4> stuffed;
     ScratchArray<T, maxBlock * 4> filtered;

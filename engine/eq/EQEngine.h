@@ -75,10 +75,7 @@ public:
     bool isLive() const noexcept { return quality == EngineQuality::live; }
 
     // The band set the meters read: the playing Live band set in Live.
-    const EQBandSet<T>& getMeteredBandSet() const noexcept
-    {
-        return isLive() ? liveChain.getActiveBandSet() : bandSet;
-    }
+    const EQBandSet<T>& getMeteredBandSet() const noexcept { return isLive() ? liveChain.getActiveBandSet() : bandSet; }
 
     // The custom model's error text, cleared by the call; empty means no new error.
     juce::String takeExpressionError();
@@ -110,8 +107,8 @@ private:
     // whole block runs on one kind of path, which then needs no mixing.
     bool advancePathMix (int count, double* mix) noexcept;
     // Interpolates through one stage with both variants mixed per host sample.
-    static void interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output,
-                                  const double* mix, int outputsPerHostSample) noexcept;
+    static void interpolateMixed (HalfbandFir<T>& stage, const T* input, int count, T* output, const double* mix,
+                                  int outputsPerHostSample) noexcept;
 
     int quality = EngineQuality::full;
     int factor = 1;

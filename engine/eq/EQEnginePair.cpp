@@ -30,7 +30,8 @@ bool hasBadSample (const double* samples, int count) noexcept
 }
 }   // namespace
 
-void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept
+void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples,
+                                     const double* rightSamples) noexcept
 {
     const int count = frame.usableCount();
     for (int i = 0; i < count; ++i)
@@ -221,29 +222,28 @@ bool EQEnginePair::setQualityModeField (EngineQuality::Type quality) noexcept
 
 EngineQuality::Type EQEnginePair::getQualityMode() const noexcept
 {
-    return withActive ([] (const auto& engine)
-                       { return static_cast<EngineQuality::Type> (engine.getQuality()); });
+    return withActive ([] (const auto& engine) { return static_cast<EngineQuality::Type> (engine.getQuality()); });
 }
 
 int EQEnginePair::getLatency() const noexcept
 {
-    return withActive ([] (const auto& engine)
-                       { return engine.getLatency(); });
+    return withActive ([] (const auto& engine) { return engine.getLatency(); });
 }
 
 void EQEnginePair::refreshLive (bool mayWait)
 {
-    withActive ([mayWait] (auto& engine)
-                {
-        if (engine.isLive())
-            engine.getLiveChain().refresh(mayWait); });
+    withActive (
+        [mayWait] (auto& engine)
+        {
+            if (engine.isLive())
+                engine.getLiveChain().refresh (mayWait);
+        });
 }
 
 void EQEnginePair::setChannelMode (ChannelMode::Type mode) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
-    const auto isSplit = [] (int m)
-    { return m >= ChannelMode::sum && m <= ChannelMode::right; };
+    const auto isSplit = [] (int m) { return m >= ChannelMode::sum && m <= ChannelMode::right; };
 
     // Mono and Stereo leave the side delay standing; entering a split mode from them
     // must not replay what it held from an earlier split mode.
@@ -281,102 +281,112 @@ void EQEnginePair::switchActiveEngine (bool stereoWasActive) noexcept
 //==============================================================================
 void EQEnginePair::setBypass (bool bypassed) noexcept
 {
-    withActive ([bypassed] (auto& engine)
-                { engine.setBypass (bypassed); });
+    withActive ([bypassed] (auto& engine) { engine.setBypass (bypassed); });
 }
 
 void EQEnginePair::setOutputGain (double gain, bool autoGain)
 {
-    withActive ([gain, autoGain] (auto& engine)
-                {
-        engine.setOutputGain(gain);
-        if (engine.isLive())
-            engine.getLiveChain().setAutoGain(autoGain);
-        else
-            engine.getBandSet().setAutoGain(autoGain); });
+    withActive (
+        [gain, autoGain] (auto& engine)
+        {
+            engine.setOutputGain (gain);
+            if (engine.isLive())
+                engine.getLiveChain().setAutoGain (autoGain);
+            else
+                engine.getBandSet().setAutoGain (autoGain);
+        });
 }
 
 void EQEnginePair::setOutDrive (double drive) noexcept
 {
-    withActive ([drive] (auto& engine)
-                {
-        if (engine.isLive())
-            engine.getLiveChain().setOutDrive(drive);
-        else
-            engine.getBandSet().setOutDrive(drive); });
+    withActive (
+        [drive] (auto& engine)
+        {
+            if (engine.isLive())
+                engine.getLiveChain().setOutDrive (drive);
+            else
+                engine.getBandSet().setOutDrive (drive);
+        });
 }
 
 void EQEnginePair::setOutStageModel (OutStageModel::Type model) noexcept
 {
-    withActive ([model] (auto& engine)
-                {
-        if (engine.isLive())
-            engine.getLiveChain().setOutStageModel(model);
-        else
-            engine.getBandSet().setOutStageModel(model); });
+    withActive (
+        [model] (auto& engine)
+        {
+            if (engine.isLive())
+                engine.getLiveChain().setOutStageModel (model);
+            else
+                engine.getBandSet().setOutStageModel (model);
+        });
 }
 
 void EQEnginePair::setHighPass (double frequency, bool enabled)
 {
-    withActive ([frequency, enabled] (auto& engine)
-                {
-        const double normalised = frequency / engine.getOversamplingFactor();
-        if (engine.isLive())
-            engine.getLiveChain().setHighPass(normalised, enabled);
-        else
-            engine.getBandSet().setHighPass(normalised, enabled); });
+    withActive (
+        [frequency, enabled] (auto& engine)
+        {
+            const double normalised = frequency / engine.getOversamplingFactor();
+            if (engine.isLive())
+                engine.getLiveChain().setHighPass (normalised, enabled);
+            else
+                engine.getBandSet().setHighPass (normalised, enabled);
+        });
 }
 
 void EQEnginePair::setEqSaturation (int flag) noexcept
 {
-    withActive ([flag] (auto& engine)
-                {
-        if (engine.isLive())
-            engine.getLiveChain().setEqSaturation(flag != 0);
-        else
-            engine.getBandSet().setEqSaturation(flag != 0); });
+    withActive (
+        [flag] (auto& engine)
+        {
+            if (engine.isLive())
+                engine.getLiveChain().setEqSaturation (flag != 0);
+            else
+                engine.getBandSet().setEqSaturation (flag != 0);
+        });
 }
 
 void EQEnginePair::setModel (EqModel::Type model, const juce::String& expressionText)
 {
-    withActive ([model, &expressionText] (auto& engine)
-                {
-        if (engine.isLive())
+    withActive (
+        [model, &expressionText] (auto& engine)
         {
-            engine.getLiveChain().setModel(model, expressionText);
-            return;
-        }
-        auto& bands = engine.getBandSet();
-        bands.setModel(model);
-        if (expressionText.isNotEmpty() && bands.getExpression().compile(expressionText))
-            bands.setModel(EqModel::custom); });
+            if (engine.isLive())
+            {
+                engine.getLiveChain().setModel (model, expressionText);
+                return;
+            }
+            auto& bands = engine.getBandSet();
+            bands.setModel (model);
+            if (expressionText.isNotEmpty() && bands.getExpression().compile (expressionText))
+                bands.setModel (EqModel::custom);
+        });
 }
 
 void EQEnginePair::setBand (int band, double frequency, double gain, int shape, bool bypass)
 {
-    withActive ([=] (auto& engine)
-                {
-        const double normalised = frequency / engine.getOversamplingFactor();
-        if (engine.isLive())
-            engine.getLiveChain().setBand(band, normalised, gain, shape, bypass);
-        else
-            engine.getBandSet().setBand(band, normalised, gain, shape, bypass); });
+    withActive (
+        [=] (auto& engine)
+        {
+            const double normalised = frequency / engine.getOversamplingFactor();
+            if (engine.isLive())
+                engine.getLiveChain().setBand (band, normalised, gain, shape, bypass);
+            else
+                engine.getBandSet().setBand (band, normalised, gain, shape, bypass);
+        });
 }
 
 juce::String EQEnginePair::takeExpressionError()
 {
-    return withActive ([] (auto& engine)
-                       { return engine.takeExpressionError(); });
+    return withActive ([] (auto& engine) { return engine.takeExpressionError(); });
 }
 
 double EQEnginePair::getEqSatLevel() const noexcept
 {
-    return withActive ([] (const auto& engine)
-                       { return engine.getMeteredBandSet().getEqSatLevel(); });
+    return withActive ([] (const auto& engine) { return engine.getMeteredBandSet().getEqSatLevel(); });
 }
 
 double EQEnginePair::getOutStageLevel() const noexcept
 {
-    return withActive ([] (const auto& engine)
-                       { return engine.getMeteredBandSet().getOutStageLevel(); });
+    return withActive ([] (const auto& engine) { return engine.getMeteredBandSet().getOutStageLevel(); });
 }

@@ -28,7 +28,8 @@ public:
 
     // Fills count pairs from the two channels (count already set) and zeroes the
     // whole frame when any sample of either channel is bad.
-    static void buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples, const double* rightSamples) noexcept;
+    static void buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples,
+                                  const double* rightSamples) noexcept;
     // The same guard for a mono frame.
     static void guardMonoFrame (SampleBlock<double>& frame) noexcept;
 

@@ -34,7 +34,9 @@ struct AnalogSection
 
     constexpr AnalogSection() noexcept = default;
     constexpr AnalogSection (double n2, double n1, double n0, double d2, double d1, double d0) noexcept
-        : N2 (n2), N1 (n1), N0 (n0), D2 (d2), D1 (d1), D0 (d0) {}
+        : N2 (n2), N1 (n1), N0 (n0), D2 (d2), D1 (d1), D0 (d0)
+    {
+    }
 
     // H(j*omega); NaN in both parts where the denominator is zero or not finite.
     Complex response (double angularFrequency) const noexcept;
@@ -56,7 +58,9 @@ struct AnalogFirstOrder
 
     constexpr AnalogFirstOrder() noexcept = default;
     constexpr AnalogFirstOrder (double n1, double n0, double d1, double d0) noexcept
-        : N1 (n1), N0 (n0), D1 (d1), D0 (d0) {}
+        : N1 (n1), N0 (n0), D1 (d1), D0 (d0)
+    {
+    }
 
     Complex response (double angularFrequency) const noexcept;
 

@@ -31,15 +31,9 @@ struct BiquadPairRegisters
     using Vector = typename Pair::Vector;
 
     BiquadPairRegisters (const Biquad<T>& a, const Biquad<T>& b) noexcept
-        : b0 (both (a.b0, b.b0)),
-          b1 (both (a.b1, b.b1)),
-          b2 (both (a.b2, b.b2)),
-          a1 (both (a.a1, b.a1)),
-          a2 (both (a.a2, b.a2)),
-          x1 (Pair::join (a.x1, b.x1)),
-          x2 (Pair::join (a.x2, b.x2)),
-          y1 (Pair::join (a.y1, b.y1)),
-          y2 (Pair::join (a.y2, b.y2))
+        : b0 (both (a.b0, b.b0)), b1 (both (a.b1, b.b1)), b2 (both (a.b2, b.b2)), a1 (both (a.a1, b.a1)),
+          a2 (both (a.a2, b.a2)), x1 (Pair::join (a.x1, b.x1)), x2 (Pair::join (a.x2, b.x2)),
+          y1 (Pair::join (a.y1, b.y1)), y2 (Pair::join (a.y2, b.y2))
     {
     }
 

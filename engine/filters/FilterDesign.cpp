@@ -11,8 +11,8 @@ constexpr double twoPi = 6.283185307179586;
 
 bool allFinite (const Biquad<double>& s) noexcept
 {
-    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2)
-           && std::isfinite (s.a1) && std::isfinite (s.a2);
+    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2) && std::isfinite (s.a1)
+           && std::isfinite (s.a2);
 }
 
 bool allFinite (const FirstOrderFilter<double>& s) noexcept

@@ -58,7 +58,8 @@ Biquad<double> highShelfSection (double G, double S, double f) noexcept;
 
 // ---- Designers into a running section and its analog copy.
 template <typename T>
-void designFromPrototype (const AnalogSection& prototype, double f, double rate, Biquad<T>& section, AnalogSection& analog) noexcept
+void designFromPrototype (const AnalogSection& prototype, double f, double rate, Biquad<T>& section,
+                          AnalogSection& analog) noexcept
 {
     section.setCoefficients (bilinearTransform (prototype, f));
     analog = analogCopy (prototype, f, rate);

@@ -58,7 +58,9 @@ struct Biquad
 
     Biquad() noexcept = default;
     Biquad (double b0_, double b1_, double b2_, double a1_, double a2_) noexcept
-        : b0 (b0_), b1 (b1_), b2 (b2_), a1 (a1_), a2 (a2_) {}
+        : b0 (b0_), b1 (b1_), b2 (b2_), a1 (a1_), a2 (a2_)
+    {
+    }
 
     Biquad (const Biquad& other) noexcept { setCoefficients (other); }
     Biquad& operator= (const Biquad& other) noexcept
@@ -84,10 +86,7 @@ struct Biquad
 
     void reset() noexcept { x1 = x2 = y1 = y2 = T(); }
 
-    bool isIdentity() const noexcept
-    {
-        return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0;
-    }
+    bool isIdentity() const noexcept { return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0; }
 
     T tick (T x) noexcept
     {
@@ -110,8 +109,14 @@ struct Biquad
     Complex responseAt (Complex z) const noexcept { return secondOrderResponseAt (b0, b1, b2, a1, a2, z); }
 
     // One response per point; `out` is resized to the number of points.
-    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints (*this, points, out); }
-    void response (const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints (*this, grid.points, out); }
+    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const
+    {
+        responseOnPoints (*this, points, out);
+    }
+    void response (const ResponseGrid& grid, std::vector<Complex>& out) const
+    {
+        responseOnPoints (*this, grid.points, out);
+    }
 
 private:
     // Direct form I with the state held in locals for the whole block.
@@ -184,8 +189,14 @@ struct FirstOrderFilter
 
     Complex responseAt (Complex z) const noexcept { return firstOrderResponseAt (b0, b1, a1, z); }
 
-    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints (*this, points, out); }
-    void response (const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints (*this, grid.points, out); }
+    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const
+    {
+        responseOnPoints (*this, points, out);
+    }
+    void response (const ResponseGrid& grid, std::vector<Complex>& out) const
+    {
+        responseOnPoints (*this, grid.points, out);
+    }
 
 private:
     template <bool writeOutput>
@@ -218,7 +229,9 @@ struct BiquadRegisters
     T x1, x2, y1, y2;
 
     explicit BiquadRegisters (const Biquad<T>& s) noexcept
-        : b0 (s.b0), b1 (s.b1), b2 (s.b2), a1 (s.a1), a2 (s.a2), x1 (s.x1), x2 (s.x2), y1 (s.y1), y2 (s.y2) {}
+        : b0 (s.b0), b1 (s.b1), b2 (s.b2), a1 (s.a1), a2 (s.a2), x1 (s.x1), x2 (s.x2), y1 (s.y1), y2 (s.y2)
+    {
+    }
 
     // Always inlined: the fused loops keep these states in registers only when it is.
     __attribute__ ((always_inline)) T tick (T x) noexcept
@@ -267,7 +280,9 @@ struct FirstOrderRegisters
     T x1, y1;
 
     explicit FirstOrderRegisters (const FirstOrderFilter<T>& s) noexcept
-        : b0 (s.b0), b1 (s.b1), a1 (s.a1), x1 (s.x1), y1 (s.y1) {}
+        : b0 (s.b0), b1 (s.b1), a1 (s.a1), x1 (s.x1), y1 (s.y1)
+    {
+    }
 
     __attribute__ ((always_inline)) T tick (T x) noexcept
     {
@@ -306,8 +321,14 @@ struct HighPassFilter
 
     Complex responseAt (Complex z) const noexcept { return firstOrder.responseAt (z) * secondOrder.responseAt (z); }
 
-    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const { responseOnPoints (*this, points, out); }
-    void response (const ResponseGrid& grid, std::vector<Complex>& out) const { responseOnPoints (*this, grid.points, out); }
+    void response (const std::vector<Complex>& points, std::vector<Complex>& out) const
+    {
+        responseOnPoints (*this, points, out);
+    }
+    void response (const ResponseGrid& grid, std::vector<Complex>& out) const
+    {
+        responseOnPoints (*this, grid.points, out);
+    }
 };
 
 // Declared here for BiquadCascade; defined with the other designers.
@@ -322,7 +343,9 @@ struct BiquadCascade
 
     BiquadCascade() = default;
     explicit BiquadCascade (int sectionCount)
-        : count (std::max (sectionCount, 0)), sections (static_cast<std::size_t> (std::max (sectionCount, 0))) {}
+        : count (std::max (sectionCount, 0)), sections (static_cast<std::size_t> (std::max (sectionCount, 0)))
+    {
+    }
 
     // Section 0 runs source -> destination, every later one in place on the
     // destination.

@@ -151,10 +151,7 @@ private:
         clearHistory();
     }
 
-    T dot (const T* signal) const noexcept
-    {
-        return firDotProduct (signal, taps.data(), tapCount);
-    }
+    T dot (const T* signal) const noexcept { return firDotProduct (signal, taps.data(), tapCount); }
 
     /** The outputs of `count` consecutive windows, output i reading from
         newest + count - 1 - i: several outputs per pass of the taps on the

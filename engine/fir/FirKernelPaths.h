@@ -40,12 +40,12 @@ const char* firKernelPathName (FirKernelPath path) noexcept;
 // the others are left out of their partial sums exactly.
 namespace firpaths
 {
-void monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount,
-                  unsigned keptProducts, double* sums) noexcept;
+void monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount, unsigned keptProducts,
+                  double* sums) noexcept;
 void stereoSums256 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
                     unsigned keptProducts, double* sums) noexcept;
-void monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
-                  unsigned keptProducts, double* sums) noexcept;
+void monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount, unsigned keptProducts,
+                  double* sums) noexcept;
 void stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
                     unsigned keptProducts, double* sums) noexcept;
 }   // namespace firpaths

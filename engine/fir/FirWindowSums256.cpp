@@ -42,8 +42,7 @@ struct Vector256
         }
     }
 
-    static void pin (Reg& r) noexcept { asm(""
-                                            : "+x"(r)); }
+    static void pin (Reg& r) noexcept { asm("" : "+x"(r)); }
 
     // (s0 s1 s2 s3), (s4 s5 s6 s7): ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1)).
     static void combineMono (const Reg* acc, double* out) noexcept
@@ -76,5 +75,6 @@ void firpaths::monoSums256 (const double* first, int count, int spacing, const d
 void firpaths::stereoSums256 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
                               unsigned keptProducts, double* sums) noexcept
 {
-    windowSumsFor<Vector256, 2, Vector256::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts, sums);
+    windowSumsFor<Vector256, 2, Vector256::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts,
+                                                           sums);
 }

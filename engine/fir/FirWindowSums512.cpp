@@ -46,8 +46,7 @@ struct Vector512
             return _mm512_maskz_mov_pd (static_cast<__mmask8> (LaneBits), r);
     }
 
-    static void pin (Reg& r) noexcept { asm(""
-                                            : "+v"(r)); }
+    static void pin (Reg& r) noexcept { asm("" : "+v"(r)); }
 
     // Quarters (pairs of lanes) picked from a and b as _mm512_shuffle_f64x2 picks
     // them (the zero-masked form, for the same header warning as below).
@@ -88,8 +87,9 @@ struct Vector512
         for (int i = 0; i < 2; ++i)
         {
             // Per output: ((s6 + s4) + (s2 + s0), (s7 + s5) + (s3 + s1)), four outputs a vector.
-            const Reg both = _mm512_add_pd (shuffleQuarters<_MM_SHUFFLE (3, 1, 3, 1)> (halves[2 * i], halves[2 * i + 1]),
-                                            shuffleQuarters<_MM_SHUFFLE (2, 0, 2, 0)> (halves[2 * i], halves[2 * i + 1]));
+            const Reg both =
+                _mm512_add_pd (shuffleQuarters<_MM_SHUFFLE (3, 1, 3, 1)> (halves[2 * i], halves[2 * i + 1]),
+                               shuffleQuarters<_MM_SHUFFLE (2, 0, 2, 0)> (halves[2 * i], halves[2 * i + 1]));
             results[i] = _mm512_add_pd (both, _mm512_maskz_permute_pd (0xff, both, 0x55));
         }
         const __m512i evens = _mm512_set_epi64 (14, 12, 10, 8, 6, 4, 2, 0);
@@ -131,7 +131,8 @@ void firpaths::monoSums512 (const double* first, int count, int spacing, const d
                             unsigned keptProducts, double* sums) noexcept
 {
     if (tapCount <= Vector512::shortTaps && keptProducts == 0xffu)
-        windowSumsSpaced<Vector512, 1, 0xffu, Vector512::shortMonoOutputs> (first, count, spacing, taps, tapCount, sums);
+        windowSumsSpaced<Vector512, 1, 0xffu, Vector512::shortMonoOutputs> (first, count, spacing, taps, tapCount,
+                                                                            sums);
     else
         windowSumsFor<Vector512, 1, Vector512::monoOutputs> (first, count, spacing, taps, tapCount, keptProducts, sums);
 }
@@ -140,7 +141,9 @@ void firpaths::stereoSums512 (const double* first, int count, int spacing, const
                               unsigned keptProducts, double* sums) noexcept
 {
     if (tapCount <= Vector512::shortTaps && keptProducts == 0xffu)
-        windowSumsSpaced<Vector512, 2, 0xffu, Vector512::shortStereoOutputs> (first, count, spacing, pairedTaps, tapCount, sums);
+        windowSumsSpaced<Vector512, 2, 0xffu, Vector512::shortStereoOutputs> (first, count, spacing, pairedTaps,
+                                                                              tapCount, sums);
     else
-        windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts, sums);
+        windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount,
+                                                               keptProducts, sums);
 }

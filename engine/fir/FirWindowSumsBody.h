@@ -44,10 +44,7 @@ constexpr unsigned keptLanes (int part) noexcept
     return bits;
 }
 
-constexpr int greatestCommonDivisor (int a, int b) noexcept
-{
-    return b == 0 ? a : greatestCommonDivisor (b, a % b);
-}
+constexpr int greatestCommonDivisor (int a, int b) noexcept { return b == 0 ? a : greatestCommonDivisor (b, a % b); }
 
 // The partial sums of every output combined in the portable order: several
 // outputs at once where the policy can (combineMono8, combineStereo4), one by
@@ -190,13 +187,15 @@ inline void windowSums (const double* first, int count, const double* taps, int 
         windowPass<V, Lanes, Kept, Spacing, Outputs> (first - done * stride, taps, steps, sums + done * Lanes);
     if constexpr (Outputs > 1)
         if (done < count)
-            windowTail<V, Lanes, Kept, Spacing, Outputs - 1> (first - done * stride, count - done, taps, steps, sums + done * Lanes);
+            windowTail<V, Lanes, Kept, Spacing, Outputs - 1> (first - done * stride, count - done, taps, steps,
+                                                              sums + done * Lanes);
 }
 
 // Picks the instantiation for the spacings the filters use (1 for runs of
 // outputs, 2 and 4 for the Eco decimators, 0 for a single output).
 template <typename V, int Lanes, unsigned Kept, int Outputs>
-inline void windowSumsSpaced (const double* first, int count, int spacing, const double* taps, int tapCount, double* sums) noexcept
+inline void windowSumsSpaced (const double* first, int count, int spacing, const double* taps, int tapCount,
+                              double* sums) noexcept
 {
     switch (count == 1 ? 0 : spacing)
     {

@@ -41,8 +41,7 @@ void LiveCorrectionDesigner::minimumPhaseFir (const double* magnitude, Complex* 
 
     const int n = 2 * bins;
     const double floor = magnitudeFloor();
-    auto logMagnitude = [&] (int k)
-    { return std::log (std::max (std::abs (magnitude[k]), floor)); };
+    auto logMagnitude = [&] (int k) { return std::log (std::max (std::abs (magnitude[k]), floor)); };
 
     // Real cepstrum of the log magnitude.
     double* const in = input.data();
@@ -211,7 +210,8 @@ struct LowPassRegisters
     the saturator runs (the OUT stage is Linear), as its own difference from
     silence. */
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
-__attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
+__attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat,
+                                                                int n) noexcept
 {
     constexpr int maxCount = Factor * SampleBlock<T>::capacity;
     const double gain = (double) Factor;
@@ -224,14 +224,14 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     {
         LowPassRegisters<T> signal (slot.signalLowPass);
         LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
-        forEachInPairs (count, [&] (int t) __attribute__ ((always_inline))
-        {
-            const bool stuffed = t % Factor == 0;
-            if constexpr (SignalPath)
-                linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
-            if constexpr (Saturate)
-                e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
-        });
+        forEachInPairs (
+            count, [&](int t) __attribute__ ((always_inline)) {
+                const bool stuffed = t % Factor == 0;
+                if constexpr (SignalPath)
+                    linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
+                if constexpr (Saturate)
+                    e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
+            });
         if constexpr (SignalPath)
             signal.save (slot.signalLowPass);
         if constexpr (Saturate)
@@ -239,13 +239,13 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     }
     {
         auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
-        forEachInPairs (count, [&] (int t) __attribute__ ((always_inline))
-        {
-            if constexpr (SignalPath)
-                difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
-            else
-                difference[t] = zero + drive.saturated (e[t]);
-        });
+        forEachInPairs (
+            count, [&](int t) __attribute__ ((always_inline)) {
+                if constexpr (SignalPath)
+                    difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
+                else
+                    difference[t] = zero + drive.saturated (e[t]);
+            });
         slot.bands.saveDriveRegisters (drive);
     }
     {
@@ -263,7 +263,8 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
 
 // The same body built with 32 vector registers, so the states stay in registers.
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
-__attribute__ ((target ("avx512f,avx512vl"))) void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
+__attribute__ ((target ("avx512f,avx512vl"))) void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat,
+                                                                       int n) noexcept
 {
     runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
 }
@@ -298,8 +299,7 @@ bool hasFourSections (const LiveSlot<T>& slot) noexcept
 }   // namespace
 
 template <typename T>
-LiveSlot<T>::LiveSlot()
-    : signalLowPass (1), eqSatLowPass (1), decimationLowPass (1)
+LiveSlot<T>::LiveSlot() : signalLowPass (1), eqSatLowPass (1), decimationLowPass (1)
 {
     bands.setLiveFlags();
 }
@@ -532,22 +532,19 @@ void LiveFirChain<T>::updatePending (Value LiveSettings::*field, Value value, Ap
 template <typename T>
 void LiveFirChain<T>::setOutStageModel (int model)
 {
-    updatePending (&LiveSettings::outStageModel, model, [&]
-                   { edit.bands.setOutStageModel (model); });
+    updatePending (&LiveSettings::outStageModel, model, [&] { edit.bands.setOutStageModel (model); });
 }
 
 template <typename T>
 void LiveFirChain<T>::setOutDrive (double drive)
 {
-    updatePending (&LiveSettings::outDrive, drive, [&]
-                   { edit.bands.setOutDrive (drive); });
+    updatePending (&LiveSettings::outDrive, drive, [&] { edit.bands.setOutDrive (drive); });
 }
 
 template <typename T>
 void LiveFirChain<T>::setEqSaturation (bool enabled)
 {
-    updatePending (&LiveSettings::eqSaturation, enabled, [&]
-                   { edit.bands.setEqSaturation (enabled); });
+    updatePending (&LiveSettings::eqSaturation, enabled, [&] { edit.bands.setEqSaturation (enabled); });
 }
 
 template <typename T>
@@ -670,7 +667,8 @@ void LiveFirChain<T>::processWith (LiveSlot<T>& slot, Block& block) noexcept
 }
 
 template <typename T>
-void LiveFirChain<T>::oversampleNonlinear (LiveSlot<T>& slot, Block& block, const Block& eqSat, bool eqSatProduced) noexcept
+void LiveFirChain<T>::oversampleNonlinear (LiveSlot<T>& slot, Block& block, const Block& eqSat,
+                                           bool eqSatProduced) noexcept
 {
     constexpr auto maxUp = static_cast<std::size_t> (4 * Block::capacity);
     const int n = block.usableCount();
@@ -681,7 +679,8 @@ void LiveFirChain<T>::oversampleNonlinear (LiveSlot<T>& slot, Block& block, cons
     // Linear and Silky work sample by sample with no per-block step, so they
     // run fused; the other OUT models keep their block forms.
     const int model = bands.getOutStageModel();
-    if ((model == OutStageModel::linear || model == OutStageModel::silky) && (f == 2 || f == 4) && hasFourSections (slot))
+    if ((model == OutStageModel::linear || model == OutStageModel::silky) && (f == 2 || f == 4)
+        && hasFourSections (slot))
     {
         const bool silky = model == OutStageModel::silky;
         if (f == 4)

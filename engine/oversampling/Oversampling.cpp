@@ -14,12 +14,9 @@ constexpr double pi = juce::MathConstants<double>::pi;
 
 double sevenTermWindow (double t) noexcept
 {
-    return 0.2712203605850388
-           - 0.4334446123274422 * std::cos (2.0 * pi * t)
-           + 0.2180041228929303 * std::cos (4.0 * pi * t)
-           - 0.06578534329560609 * std::cos (6.0 * pi * t)
-           + 0.01076186730534183 * std::cos (8.0 * pi * t)
-           - 0.0007700127105808265 * std::cos (10.0 * pi * t)
+    return 0.2712203605850388 - 0.4334446123274422 * std::cos (2.0 * pi * t)
+           + 0.2180041228929303 * std::cos (4.0 * pi * t) - 0.06578534329560609 * std::cos (6.0 * pi * t)
+           + 0.01076186730534183 * std::cos (8.0 * pi * t) - 0.0007700127105808265 * std::cos (10.0 * pi * t)
            + 0.00001368088305992921 * std::cos (12.0 * pi * t);
 }
 
@@ -43,12 +40,10 @@ struct EcoTable
 EcoTable<ecoFilter2xSize> makeEco2xTable() noexcept
 {
     // Entries 32 + k for odd k = 1, 3, ..., 31; even distances from the centre are zero.
-    static constexpr float rightHalf[] = {
-        0.316739351f, -0.101475887f, 0.0562221892f, -0.0355987772f,
-        0.0235320348f, -0.0156607796f, 0.0102906693f, -0.00659081386f,
-        0.00407193415f, -0.00240300619f, 0.00134004932f, -0.000696887204f,
-        0.000332014199f, -0.000141100682f, 5.09816709e-05f, -1.38625919e-05f
-    };
+    static constexpr float rightHalf[] = { 0.316739351f,    -0.101475887f,    0.0562221892f,   -0.0355987772f,
+                                           0.0235320348f,   -0.0156607796f,   0.0102906693f,   -0.00659081386f,
+                                           0.00407193415f,  -0.00240300619f,  0.00134004932f,  -0.000696887204f,
+                                           0.000332014199f, -0.000141100682f, 5.09816709e-05f, -1.38625919e-05f };
 
     EcoTable<ecoFilter2xSize> table;
     constexpr int centre = ecoFilter2xSize / 2;
@@ -66,18 +61,14 @@ EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
 {
     // Entries 64 + k for k = 1 .. 63 without the multiples of 4.
     static constexpr float rightHalf[] = {
-        0.2247926f, 0.158346057f, 0.0741709024f, -0.0436032861f,
-        -0.0506697968f, -0.0302040149f, 0.0225475132f, 0.0280056577f,
-        0.0175220799f, -0.0139338775f, -0.0176674388f, -0.0112276375f,
-        0.00911035296f, 0.0116201667f, 0.00741262594f, -0.00602926454f,
-        -0.00768321566f, -0.00489091035f, 0.00394934043f, 0.0050077131f,
-        0.00316936895f, -0.00252416567f, -0.00317531824f, -0.00199245638f,
-        0.00155680545f, 0.00193793932f, 0.0012025435f, -0.0009170915f,
-        -0.00112670427f, -0.000689529348f, 0.000510318147f, 0.000616871868f,
-        0.000371115952f, -0.000264650065f, -0.000313515426f, -0.000184620978f,
-        0.000125622566f, 0.000145023238f, 8.30698555e-05f, -5.31286059e-05f,
-        -5.92231772e-05f, -3.26451918e-05f, 1.90763403e-05f, 2.01382682e-05f,
-        1.04198607e-05f, -5.14787689e-06f, -4.83349686e-06f, -2.14426609e-06f
+        0.2247926f,      0.158346057f,    0.0741709024f,   -0.0436032861f,   -0.0506697968f,   -0.0302040149f,
+        0.0225475132f,   0.0280056577f,   0.0175220799f,   -0.0139338775f,   -0.0176674388f,   -0.0112276375f,
+        0.00911035296f,  0.0116201667f,   0.00741262594f,  -0.00602926454f,  -0.00768321566f,  -0.00489091035f,
+        0.00394934043f,  0.0050077131f,   0.00316936895f,  -0.00252416567f,  -0.00317531824f,  -0.00199245638f,
+        0.00155680545f,  0.00193793932f,  0.0012025435f,   -0.0009170915f,   -0.00112670427f,  -0.000689529348f,
+        0.000510318147f, 0.000616871868f, 0.000371115952f, -0.000264650065f, -0.000313515426f, -0.000184620978f,
+        0.000125622566f, 0.000145023238f, 8.30698555e-05f, -5.31286059e-05f, -5.92231772e-05f, -3.26451918e-05f,
+        1.90763403e-05f, 2.01382682e-05f, 1.04198607e-05f, -5.14787689e-06f, -4.83349686e-06f, -2.14426609e-06f
     };
 
     EcoTable<ecoFilter4xSize> table;
@@ -102,10 +93,7 @@ bool processorHasWideChainRegisters() noexcept
 }
 }   // namespace
 
-bool wideFirKernelsAvailable() noexcept
-{
-    return bestFirKernelPath() != FirKernelPath::portable;
-}
+bool wideFirKernelsAvailable() noexcept { return bestFirKernelPath() != FirKernelPath::portable; }
 
 void setWideFirKernelsEnabled (bool enabled) noexcept
 {
@@ -192,8 +180,9 @@ void vectorSums (FirKernelPath path, const S_Sample* first, int count, int spaci
                  S_Sample* sums) noexcept
 {
     const auto kernel = path == FirKernelPath::vector512 ? firpaths::stereoSums512 : firpaths::stereoSums256;
-    kernel (reinterpret_cast<const double*> (first), count, spacing, reinterpret_cast<const double*> (taps.duplicated()),
-            taps.size(), static_cast<unsigned> (shape), reinterpret_cast<double*> (sums));
+    kernel (reinterpret_cast<const double*> (first), count, spacing,
+            reinterpret_cast<const double*> (taps.duplicated()), taps.size(), static_cast<unsigned> (shape),
+            reinterpret_cast<double*> (sums));
 }
 
 // Output i reads the window first - i * spacing. The vector paths take several
@@ -204,7 +193,8 @@ void windowSums (const T* first, int count, int spacing, const Taps& taps, TapSh
     const FirKernelPath path = activeFirKernelPath();
     // A stereo halfband sum on 256-bit vectors would multiply its structural
     // zeros too (half of its products); the portable loop skips them and is faster.
-    const bool halfWasted = std::is_same_v<T, S_Sample> && shape == TapShape::halfband && path == FirKernelPath::vector256;
+    const bool halfWasted =
+        std::is_same_v<T, S_Sample> && shape == TapShape::halfband && path == FirKernelPath::vector256;
     if (path == FirKernelPath::portable || halfWasted)
     {
         for (int i = 0; i < count; ++i)
@@ -314,9 +304,7 @@ const double* ecoFilter4xTable() noexcept
 //==============================================================================
 template <typename T>
 HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
-    : prototype (windowedSincDesign (numTaps, 4.0)),
-      history ((numTaps >> 1) + 1),
-      scratch (2 * chunk)
+    : prototype (windowedSincDesign (numTaps, 4.0)), history ((numTaps >> 1) + 1), scratch (2 * chunk)
 {
     const int centre = numTaps >> 1;
     // The non-zero taps sit at odd distances from the centre.
@@ -428,8 +416,7 @@ constexpr int ecoHistoryRoom = 4;
 template <typename T>
 ShortOversamplingFilter<T>::ShortOversamplingFilter (const double* table, int coefficientCount, int factor)
     : history (coefficientCount + factor, ecoHistoryRoom * (coefficientCount + factor)),
-      numCoefficients (coefficientCount),
-      step (factor)
+      numCoefficients (coefficientCount), step (factor)
 {
     coefficients.assign (table, coefficientCount);
 }
@@ -457,7 +444,8 @@ void ShortOversamplingFilter<T>::decimate (const T* input, int numOutputs, T* ou
         // taps that are not structurally zero are evaluated: every tap off the
         // multiples of 4 and the centre (4x), the odd taps and the centre (2x).
         const T* const first = newest + (count - 1);
-        windowSums (first, n, step, coefficients, step == 4 ? TapShape::quarterband : TapShape::halfband, output + done);
+        windowSums (first, n, step, coefficients, step == 4 ? TapShape::quarterband : TapShape::halfband,
+                    output + done);
     }
 }
 

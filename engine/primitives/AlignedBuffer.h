@@ -85,10 +85,7 @@ public:
     }
 
     // Size rounded up to a multiple of 8, then the zeroed tail.
-    static constexpr std::size_t capacityFor (std::size_t count) noexcept
-    {
-        return ((count + 7) / 8) * 8 + padding;
-    }
+    static constexpr std::size_t capacityFor (std::size_t count) noexcept { return ((count + 7) / 8) * 8 + padding; }
 
 private:
     void copyFrom (const AlignedArray& other)

@@ -54,7 +54,10 @@ struct Complex
 inline Complex operator+ (Complex a, Complex b) noexcept { return { a.re + b.re, a.im + b.im }; }
 inline Complex operator- (Complex a, Complex b) noexcept { return { a.re - b.re, a.im - b.im }; }
 inline Complex operator- (Complex a) noexcept { return { -a.re, -a.im }; }
-inline Complex operator* (Complex a, Complex b) noexcept { return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re }; }
+inline Complex operator* (Complex a, Complex b) noexcept
+{
+    return { a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re };
+}
 inline Complex operator* (Complex a, double s) noexcept { return { a.re * s, a.im * s }; }
 inline Complex operator* (double s, Complex a) noexcept { return { s * a.re, s * a.im }; }
 inline bool operator== (Complex a, Complex b) noexcept { return a.re == b.re && a.im == b.im; }

@@ -45,9 +45,7 @@ int digitCount (int value, int base) noexcept
 
 struct FftSetup::Impl
 {
-    explicit Impl (int n)
-        : real (fftw_alloc_real ((size_t) n)),
-          spectrum (fftw_alloc_complex ((size_t) (n / 2 + 1)))
+    explicit Impl (int n) : real (fftw_alloc_real ((size_t) n)), spectrum (fftw_alloc_complex ((size_t) (n / 2 + 1)))
     {
         if (real == nullptr || spectrum == nullptr)
             return;
@@ -83,10 +81,7 @@ struct FftSetup::Impl
 
 FftSetup::FftSetup() noexcept = default;
 
-FftSetup::FftSetup (int n)
-{
-    create (n);
-}
+FftSetup::FftSetup (int n) { create (n); }
 
 FftSetup::~FftSetup() = default;
 FftSetup::FftSetup (FftSetup&&) noexcept = default;

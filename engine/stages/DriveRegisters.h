@@ -31,18 +31,12 @@ struct DriveRegisters
 
     DriveRegisters (const Biquad<T>& outLevelDetector, const OutputStage<T>& stage, const Biquad<T>& eqSatLevelDetector,
                     const SaturatorState<T>& saturator) noexcept
-        : detectorScale (stage.drive * halfPi),
-          outDetector (outLevelDetector),
-          sideChain (stage.sideChain),
-          envelope1 (stage.envelope1),
-          envelope2 (stage.envelope2),
+        : detectorScale (stage.drive * halfPi), outDetector (outLevelDetector), sideChain (stage.sideChain),
+          envelope1 (stage.envelope1), envelope2 (stage.envelope2),
           detectorAndSideChain (makePair (outLevelDetector, stage.sideChain)),
-          envelopes (makePair (stage.envelope1, stage.envelope2)),
-          k (silkyHarmonicScale * stage.drive),
-          satDetector (eqSatLevelDetector),
-          dcFilter (saturator.dcFilter),
-          satScale (1.0 / (eqSaturationHeadroom / stage.drive)),
-          offset (saturator.offset),
+          envelopes (makePair (stage.envelope1, stage.envelope2)), k (silkyHarmonicScale * stage.drive),
+          satDetector (eqSatLevelDetector), dcFilter (saturator.dcFilter),
+          satScale (1.0 / (eqSaturationHeadroom / stage.drive)), offset (saturator.offset),
           integration (saturator.integrationCoefficient)
     {
     }

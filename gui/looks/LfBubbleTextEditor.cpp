@@ -3,10 +3,7 @@
 #include "gui/looks/TextFieldColours.h"
 #include "gui/text/SharedTypefaces.h"
 
-LfBubbleTextEditor::LfBubbleTextEditor()
-{
-    applyBubbleTextColours (*this);
-}
+LfBubbleTextEditor::LfBubbleTextEditor() { applyBubbleTextColours (*this); }
 
 void LfBubbleTextEditor::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
@@ -14,14 +11,9 @@ void LfBubbleTextEditor::fillTextEditorBackground (juce::Graphics& g, int width,
     g.fillRect (0, 0, width, height);
 }
 
-void LfBubbleTextEditor::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
-{
-}
+void LfBubbleTextEditor::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
 
-juce::Font LfBubbleTextEditor::getLabelFont (juce::Label&)
-{
-    return getRegularFont (15.0f * scale);
-}
+juce::Font LfBubbleTextEditor::getLabelFont (juce::Label&) { return getRegularFont (15.0f * scale); }
 
 void LfBubbleTextEditor::drawLabel (juce::Graphics& g, juce::Label& label)
 {

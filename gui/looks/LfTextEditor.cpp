@@ -3,10 +3,7 @@
 #include "gui/looks/TextFieldColours.h"
 #include "gui/text/SharedTypefaces.h"
 
-LfTextEditor::LfTextEditor()
-{
-    applyTextFieldColours (*this);
-}
+LfTextEditor::LfTextEditor() { applyTextFieldColours (*this); }
 
 void LfTextEditor::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
@@ -21,10 +18,7 @@ void LfTextEditor::drawTextEditorOutline (juce::Graphics& g, int width, int heig
     g.drawRect (0, 0, width, height, 1);
 }
 
-juce::Font LfTextEditor::getLabelFont (juce::Label&)
-{
-    return getRegularFont (15.0f * scale);
-}
+juce::Font LfTextEditor::getLabelFont (juce::Label&) { return getRegularFont (15.0f * scale); }
 
 void LfTextEditor::drawLabel (juce::Graphics& g, juce::Label& label)
 {
@@ -36,7 +30,8 @@ void LfTextEditor::drawLabel (juce::Graphics& g, juce::Label& label)
         const auto maxLines = juce::jmax (1, (int) ((float) label.getHeight() / font.getHeight()));
 
         g.setFont (font);
-        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+        g.setColour (
+            label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
         g.drawFittedText (label.getText(), label.getLocalBounds(), label.getJustificationType(), maxLines,
                           label.getMinimumHorizontalScale());
         g.setColour (juce::Colours::black);

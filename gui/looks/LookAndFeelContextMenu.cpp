@@ -7,20 +7,14 @@
 #include "gui/looks/TooltipText.h"
 #include "gui/text/SharedTypefaces.h"
 
-LookAndFeelContextMenu::LookAndFeelContextMenu()
-{
-    ColourTables::apply (*this, ColourTables::Family::contextMenu);
-}
+LookAndFeelContextMenu::LookAndFeelContextMenu() { ColourTables::apply (*this, ColourTables::Family::contextMenu); }
 
 juce::Typeface::Ptr LookAndFeelContextMenu::getTypefaceForFont (const juce::Font& font)
 {
     return embeddedRegularTypeface (font);
 }
 
-juce::Font LookAndFeelContextMenu::getDefaultFont()
-{
-    return getRegularFont (14.0f);
-}
+juce::Font LookAndFeelContextMenu::getDefaultFont() { return getRegularFont (14.0f); }
 
 //==============================================================================
 void LookAndFeelContextMenu::drawPopupMenuBackground (juce::Graphics& g, int, int)
@@ -28,16 +22,12 @@ void LookAndFeelContextMenu::drawPopupMenuBackground (juce::Graphics& g, int, in
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
 }
 
-juce::Font LookAndFeelContextMenu::getPopupMenuFont()
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelContextMenu::getPopupMenuFont() { return getRegularFont (14.0f * scale); }
 
-void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                                bool hasSubMenu, const juce::String& text,
-                                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                                                const juce::Colour* textColour)
+void LookAndFeelContextMenu::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                                bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                                const juce::String& text, const juce::String& shortcutKeyText,
+                                                const juce::Drawable* icon, const juce::Colour* textColour)
 {
     if (isSeparator)
     {
@@ -95,9 +85,7 @@ void LookAndFeelContextMenu::getIdealPopupMenuItemSize (const juce::String& text
 }
 
 //==============================================================================
-void LookAndFeelContextMenu::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)
-{
-}
+void LookAndFeelContextMenu::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) {}
 
 void LookAndFeelContextMenu::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
@@ -115,7 +103,8 @@ void LookAndFeelContextMenu::drawButtonText (juce::Graphics& g, juce::TextButton
     const auto text = button.getButtonText();
 
     g.setColour (juce::Colour (0x55000000));
-    g.drawFittedText (text, leftIndent + 1, yIndent + 1, textWidth, height - 2 * yIndent, juce::Justification::centred, 2);
+    g.drawFittedText (text, leftIndent + 1, yIndent + 1, textWidth, height - 2 * yIndent, juce::Justification::centred,
+                      2);
 
     g.setColour (buttonTextColour (button));
     g.drawFittedText (text, leftIndent, yIndent, textWidth, height - 2 * yIndent, juce::Justification::centred, 2);
@@ -141,15 +130,13 @@ void LookAndFeelContextMenu::changeToggleButtonWidthToFitText (juce::ToggleButto
     button.setSize (font.getStringWidth (button.getButtonText()) + juce::jmin (height, 24) + 8, height);
 }
 
-void LookAndFeelContextMenu::drawTickBox (juce::Graphics&, juce::Component&, float, float, float, float,
-                                          bool, bool, bool, bool)
+void LookAndFeelContextMenu::drawTickBox (juce::Graphics&, juce::Component&, float, float, float, float, bool, bool,
+                                          bool, bool)
 {
 }
 
 //==============================================================================
-void LookAndFeelContextMenu::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&)
-{
-}
+void LookAndFeelContextMenu::drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) {}
 
 juce::Font LookAndFeelContextMenu::getComboBoxFont (juce::ComboBox& box)
 {
@@ -162,14 +149,9 @@ void LookAndFeelContextMenu::positionComboBoxText (juce::ComboBox& box, juce::La
     label.setFont (getComboBoxFont (box));
 }
 
-void LookAndFeelContextMenu::drawLabel (juce::Graphics&, juce::Label&)
-{
-}
+void LookAndFeelContextMenu::drawLabel (juce::Graphics&, juce::Label&) {}
 
-juce::Font LookAndFeelContextMenu::getLabelFont (juce::Label&)
-{
-    return getRegularFont (14.0f);
-}
+juce::Font LookAndFeelContextMenu::getLabelFont (juce::Label&) { return getRegularFont (14.0f); }
 
 //==============================================================================
 juce::TextLayout LookAndFeelContextMenu::layoutTooltipText (const juce::String& text, juce::Colour colour)
@@ -188,5 +170,6 @@ juce::Rectangle<int> LookAndFeelContextMenu::getTooltipBounds (const juce::Strin
 void LookAndFeelContextMenu::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     paintTooltip (g, layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId)), width, height,
-                  findColour (juce::TooltipWindow::backgroundColourId), findColour (juce::TooltipWindow::outlineColourId));
+                  findColour (juce::TooltipWindow::backgroundColourId),
+                  findColour (juce::TooltipWindow::outlineColourId));
 }

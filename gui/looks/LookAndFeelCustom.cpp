@@ -8,10 +8,7 @@
 
 using namespace juce;
 
-LookAndFeelCustom::LookAndFeelCustom()
-{
-    ColourTables::apply (*this, ColourTables::Family::mainPanel);
-}
+LookAndFeelCustom::LookAndFeelCustom() { ColourTables::apply (*this, ColourTables::Family::mainPanel); }
 
 Typeface::Ptr LookAndFeelCustom::getTypefaceForFont (const Font& font)
 {
@@ -23,10 +20,7 @@ Typeface::Ptr LookAndFeelCustom::getTypefaceForFont (const Font& font)
     return LookAndFeel_V4::getTypefaceForFont (font);
 }
 
-std::unique_ptr<DropShadower> LookAndFeelCustom::createDropShadowerForComponent (Component&)
-{
-    return {};
-}
+std::unique_ptr<DropShadower> LookAndFeelCustom::createDropShadowerForComponent (Component&) { return {}; }
 
 //==============================================================================
 void LookAndFeelCustom::drawButtonBackground (Graphics& g, Button& button, const Colour& backgroundColour,
@@ -75,12 +69,12 @@ void LookAndFeelCustom::drawToggleButton (Graphics& g, ToggleButton& button, boo
     if (! button.isEnabled())
         g.setOpacity (0.5f);
 
-    g.drawFittedText (button.getButtonText(), tickSize + 5, 4, w - tickSize - 7, h - 8,
-                      Justification::centredLeft, 10, 0.0f);
+    g.drawFittedText (button.getButtonText(), tickSize + 5, 4, w - tickSize - 7, h - 8, Justification::centredLeft, 10,
+                      0.0f);
 }
 
-void LookAndFeelCustom::drawTickBox (Graphics& g, Component&, float x, float y, float w, float h,
-                                     bool ticked, bool isEnabled, bool, bool)
+void LookAndFeelCustom::drawTickBox (Graphics& g, Component&, float x, float y, float w, float h, bool ticked,
+                                     bool isEnabled, bool, bool)
 {
     // Drawn on a 9 x 9 grid stretched over the given box.
     const auto grid = AffineTransform::scale (w / 9.0f, h / 9.0f).translated (x, y);
@@ -122,7 +116,8 @@ void LookAndFeelCustom::drawPopupMenuBackground (Graphics& g, int width, int hei
 
 void LookAndFeelCustom::drawPopupMenuItem (Graphics& g, const Rectangle<int>& area, bool isSeparator, bool isActive,
                                            bool isHighlighted, bool isTicked, bool hasSubMenu, const String& text,
-                                           const String& shortcutKeyText, const Drawable* icon, const Colour* textColour)
+                                           const String& shortcutKeyText, const Drawable* icon,
+                                           const Colour* textColour)
 {
     if (isSeparator)
     {
@@ -195,10 +190,7 @@ void LookAndFeelCustom::drawPopupMenuItem (Graphics& g, const Rectangle<int>& ar
     }
 }
 
-Font LookAndFeelCustom::getPopupMenuFont()
-{
-    return getScaledTextFont();
-}
+Font LookAndFeelCustom::getPopupMenuFont() { return getScaledTextFont(); }
 
 void LookAndFeelCustom::getIdealPopupMenuItemSize (const String& text, bool isSeparator, int standardMenuItemHeight,
                                                    int& idealWidth, int& idealHeight)
@@ -228,10 +220,7 @@ void LookAndFeelCustom::drawComboBox (Graphics& g, int, int, bool, int, int, int
     drawDisplayImage (g, box.getWidth(), box.getHeight());
 }
 
-Font LookAndFeelCustom::getComboBoxFont (ComboBox&)
-{
-    return getScaledTextFont();
-}
+Font LookAndFeelCustom::getComboBoxFont (ComboBox&) { return getScaledTextFont(); }
 
 void LookAndFeelCustom::positionComboBoxText (ComboBox& box, Label& label)
 {
@@ -275,8 +264,10 @@ void LookAndFeelCustom::drawLinearSlider (Graphics& g, int x, int y, int width, 
     if (style == Slider::LinearBar || style == Slider::LinearBarVertical)
         return;
 
-    LookAndFeel_V3::drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
-    LookAndFeel_V2::drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+    LookAndFeel_V3::drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                                slider);
+    LookAndFeel_V2::drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                           slider);
 }
 
 void LookAndFeelCustom::drawRotarySlider (Graphics& g, int x, int y, int width, int height, float, float, float,
@@ -319,10 +310,7 @@ void LookAndFeelCustom::drawDisplayImage (Graphics& g, int width, int height) co
     drawResourceImage (g, data, size, { 0, 0, width, height }, cap, cap);
 }
 
-Font LookAndFeelCustom::getScaledTextFont() const
-{
-    return getRegularFont (14.0f * scale);
-}
+Font LookAndFeelCustom::getScaledTextFont() const { return getRegularFont (14.0f * scale); }
 
 int LookAndFeelCustom::getButtonTextIndent (int height) noexcept
 {

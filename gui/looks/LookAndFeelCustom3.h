@@ -9,8 +9,8 @@ class LookAndFeelCustom3 : public LookAndFeelCustom2
 public:
     LookAndFeelCustom3() = default;
 
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                               bool isMouseOver, bool isButtonDown) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool isMouseOver,
+                               bool isButtonDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOver, bool isButtonDown) override;
     void drawLabel (juce::Graphics&, juce::Label&) override;
 

@@ -5,10 +5,7 @@
 #include "gui/looks/EmbeddedTypeface.h"
 #include "gui/text/SharedTypefaces.h"
 
-LookAndFeelOverlay::LookAndFeelOverlay()
-{
-    ColourTables::apply (*this, ColourTables::Family::overlay);
-}
+LookAndFeelOverlay::LookAndFeelOverlay() { ColourTables::apply (*this, ColourTables::Family::overlay); }
 
 LookAndFeelOverlay::~LookAndFeelOverlay() = default;
 
@@ -17,10 +14,7 @@ juce::Typeface::Ptr LookAndFeelOverlay::getTypefaceForFont (const juce::Font& fo
     return embeddedRegularTypeface (font);
 }
 
-juce::Font LookAndFeelOverlay::getDefaultFont()
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelOverlay::getDefaultFont() { return getRegularFont (14.0f * scale); }
 
 //==============================================================================
 void LookAndFeelOverlay::drawControlBody (juce::Graphics& g, float x, float y, float width, float height,
@@ -38,12 +32,14 @@ void LookAndFeelOverlay::drawControlBody (juce::Graphics& g, float x, float y, f
         g.fillRoundedRectangle (x + 0.5f, y + 0.5f, width, bodyHeight, 4.0f * scale);
 
     g.setColour (juce::Colours::white);
-    g.fillRoundedRectangle (x + 1.0f, y + 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, bodyHeight - 2.0f), 3.0f * scale);
+    g.fillRoundedRectangle (x + 1.0f, y + 1.0f, juce::jmax (0.0f, width - 2.0f), juce::jmax (0.0f, bodyHeight - 2.0f),
+                            3.0f * scale);
 
     const auto top = isButtonDown ? 0xffe7e7e7 : (isMouseOver ? 0xfff9f9f9 : 0xffeaeaea);
     const auto bottom = isButtonDown ? 0xffd9d9d9 : (isMouseOver ? 0xffebebeb : 0xffdddddd);
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (top), 2.0f, juce::Colour (bottom), height - 4.0f));
-    g.fillRoundedRectangle (x + 2.0f, y + 2.0f, juce::jmax (0.0f, width - 4.0f), juce::jmax (0.0f, bodyHeight - 4.0f), 3.0f * scale);
+    g.fillRoundedRectangle (x + 2.0f, y + 2.0f, juce::jmax (0.0f, width - 4.0f), juce::jmax (0.0f, bodyHeight - 4.0f),
+                            3.0f * scale);
 }
 
 void LookAndFeelOverlay::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -61,10 +57,12 @@ void LookAndFeelOverlay::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 
     // The white copy one pixel below gives the dark text its embossed edge.
     g.setFont (getRegularFont (14.0f * scale));
-    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, y - 1, y - 2, buttonTextColour (button));
+    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, y - 1, y - 2,
+                            buttonTextColour (button));
 }
 
-void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool shouldDrawButtonAsDown)
+void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool,
+                                           bool shouldDrawButtonAsDown)
 {
     const auto tickSize = 15.0f * scale;
 
@@ -72,8 +70,8 @@ void LookAndFeelOverlay::drawToggleButton (juce::Graphics& g, juce::ToggleButton
         g.setOpacity (0.5f);
 
     // The tick box always shows its hover shade: on the overlay pages it reads as a raised button.
-    drawTickBox (g, button, 0.0f, 2.0f, tickSize, tickSize, button.getToggleState(), button.isEnabled(),
-                 true, shouldDrawButtonAsDown);
+    drawTickBox (g, button, 0.0f, 2.0f, tickSize, tickSize, button.getToggleState(), button.isEnabled(), true,
+                 shouldDrawButtonAsDown);
 
     g.setFont (getRegularFont (14.0f * scale));
     const auto textLeft = (int) tickSize + (int) (3.5f * scale);
@@ -92,12 +90,14 @@ void LookAndFeelOverlay::changeToggleButtonWidthToFitText (juce::ToggleButton& b
     const auto h = (float) button.getHeight();
     const juce::Font font (juce::jmin (13.0f, h * 0.6f));
 
-    button.setSize (font.getStringWidth (button.getButtonText()) + (int) ((juce::jmin (24.0f, h) + 0.5f) * scale) + (int) (8.5f * scale),
+    button.setSize (font.getStringWidth (button.getButtonText()) + (int) ((juce::jmin (24.0f, h) + 0.5f) * scale)
+                        + (int) (8.5f * scale),
                     button.getHeight());
 }
 
 void LookAndFeelOverlay::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float width, float height,
-                                      bool ticked, bool, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+                                      bool ticked, bool, bool shouldDrawButtonAsHighlighted,
+                                      bool shouldDrawButtonAsDown)
 {
     const auto w = width + 2.0f * scale;
     const auto h = height + 2.0f * scale;
@@ -175,18 +175,15 @@ void LookAndFeelOverlay::drawLabel (juce::Graphics& g, juce::Label& label)
     g.drawRect (label.getLocalBounds(), 1);
 }
 
-juce::Font LookAndFeelOverlay::getLabelFont (juce::Label&)
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelOverlay::getLabelFont (juce::Label&) { return getRegularFont (14.0f * scale); }
 
 //==============================================================================
-void LookAndFeelOverlay::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
-                                       int buttonX, int buttonY, int, int, juce::ComboBox& box)
+void LookAndFeelOverlay::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
+                                       int buttonY, int, int, juce::ComboBox& box)
 {
     // The box passes its label's right edge as buttonX: the body starts there.
-    drawControlBody (g, (float) buttonX, (float) buttonY, (float) width, (float) height,
-                     false, isButtonDown, box.isEnabled());
+    drawControlBody (g, (float) buttonX, (float) buttonY, (float) width, (float) height, false, isButtonDown,
+                     box.isEnabled());
 }
 
 juce::Font LookAndFeelOverlay::getComboBoxFont (juce::ComboBox& box)
@@ -207,13 +204,10 @@ void LookAndFeelOverlay::drawPopupMenuBackground (juce::Graphics& g, int, int)
     g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
 }
 
-juce::Font LookAndFeelOverlay::getPopupMenuFont()
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelOverlay::getPopupMenuFont() { return getRegularFont (14.0f * scale); }
 
-void LookAndFeelOverlay::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                                    int& idealWidth, int& idealHeight)
+void LookAndFeelOverlay::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                    int standardMenuItemHeight, int& idealWidth, int& idealHeight)
 {
     if (isSeparator)
     {

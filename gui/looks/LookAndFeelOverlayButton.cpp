@@ -22,14 +22,9 @@ LookAndFeelOverlayButton::LookAndFeelOverlayButton()
                          });
 }
 
-juce::Font LookAndFeelOverlayButton::getDefaultFont()
-{
-    return getSemiBoldFont (14.0f * scale);
-}
+juce::Font LookAndFeelOverlayButton::getDefaultFont() { return getSemiBoldFont (14.0f * scale); }
 
-void LookAndFeelOverlayButton::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool)
-{
-}
+void LookAndFeelOverlayButton::drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) {}
 
 void LookAndFeelOverlayButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
@@ -37,7 +32,8 @@ void LookAndFeelOverlayButton::drawButtonText (juce::Graphics& g, juce::TextButt
     const auto inset = buttonTextInset (h);
 
     g.setFont (getSemiBoldFont (14.0f * scale));
-    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, inset + 1, inset, juce::Colour (0xff111111));
+    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, inset + 1, inset,
+                            juce::Colour (0xff111111));
 }
 
 void LookAndFeelOverlayButton::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,

@@ -4,10 +4,7 @@
 #include "gui/text/IconGlyphs.h"
 #include "gui/text/SharedTypefaces.h"
 
-LookAndFeelOverlayCheckbox::LookAndFeelOverlayCheckbox()
-{
-    applyTextFieldColours (*this);
-}
+LookAndFeelOverlayCheckbox::LookAndFeelOverlayCheckbox() { applyTextFieldColours (*this); }
 
 void LookAndFeelOverlayCheckbox::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y,
                                               float width, float height, bool ticked, bool,

@@ -6,15 +6,13 @@
 
 namespace
 {
-juce::Font iconFont (float height)
-{
-    return juce::Font (getIconTypeface()).withHeight (height);
-}
+juce::Font iconFont (float height) { return juce::Font (getIconTypeface()).withHeight (height); }
 
 // Arrows and the up caret are drawn a little smaller: their outlines fill more of the em box.
 bool isSmallGlyph (const juce::String& text)
 {
-    for (const auto codePoint : { IconGlyphs::arrowLeft, IconGlyphs::arrowRight, IconGlyphs::arrowUp, IconGlyphs::arrowDown, IconGlyphs::caretUp })
+    for (const auto codePoint : { IconGlyphs::arrowLeft, IconGlyphs::arrowRight, IconGlyphs::arrowUp,
+                                  IconGlyphs::arrowDown, IconGlyphs::caretUp })
         if (text == juce::String::charToString ((juce::juce_wchar) codePoint))
             return true;
 
@@ -22,7 +20,8 @@ bool isSmallGlyph (const juce::String& text)
 }
 }   // namespace
 
-void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool shouldDrawButtonAsDown)
+void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool,
+                                               bool shouldDrawButtonAsDown)
 {
     const auto h = button.getHeight();
     const auto inset = buttonTextInset (h);
@@ -30,7 +29,8 @@ void LookAndFeelOverlaySymbol::drawButtonText (juce::Graphics& g, juce::TextButt
 
     // One pixel lower than the overlay's text: glyphs sit high in their em box.
     g.setFont (iconFont (11.0f * scale));
-    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, y, y - 1, buttonTextColour (button));
+    drawEmbossedButtonText (g, button.getButtonText(), button.getWidth(), h, inset, y, y - 1,
+                            buttonTextColour (button));
 }
 
 void LookAndFeelOverlaySymbol::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)

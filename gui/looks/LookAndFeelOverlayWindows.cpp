@@ -11,13 +11,14 @@ std::unique_ptr<juce::DropShadower> LookAndFeelOverlay::createDropShadowerForCom
 //==============================================================================
 juce::AlertWindow* LookAndFeelOverlay::createAlertWindow (const juce::String& title, const juce::String& message,
                                                           const juce::String& button1, const juce::String& button2,
-                                                          const juce::String& button3, juce::MessageBoxIconType iconType,
-                                                          int numButtons, juce::Component* associatedComponent)
+                                                          const juce::String& button3,
+                                                          juce::MessageBoxIconType iconType, int numButtons,
+                                                          juce::Component* associatedComponent)
 {
     // The older layout keeps the window at its natural size; the newer one enlarges it
     // and moves the buttons, which the rounded body below is not drawn for.
-    auto* window = juce::LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3,
-                                                            iconType, numButtons, associatedComponent);
+    auto* window = juce::LookAndFeel_V2::createAlertWindow (title, message, button1, button2, button3, iconType,
+                                                            numButtons, associatedComponent);
     // Transparent corners around the rounded body.
     window->setOpaque (false);
 
@@ -31,28 +32,16 @@ juce::AlertWindow* LookAndFeelOverlay::createAlertWindow (const juce::String& ti
     return window;
 }
 
-int LookAndFeelOverlay::getAlertBoxWindowFlags()
-{
-    return 0;
-}
+int LookAndFeelOverlay::getAlertBoxWindowFlags() { return 0; }
 
-int LookAndFeelOverlay::getAlertWindowButtonHeight()
-{
-    return (int) (22.5f * scale);
-}
+int LookAndFeelOverlay::getAlertWindowButtonHeight() { return (int) (22.5f * scale); }
 
-juce::Font LookAndFeelOverlay::getAlertWindowMessageFont()
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelOverlay::getAlertWindowMessageFont() { return getRegularFont (14.0f * scale); }
 
-juce::Font LookAndFeelOverlay::getAlertWindowFont()
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelOverlay::getAlertWindowFont() { return getRegularFont (14.0f * scale); }
 
-void LookAndFeelOverlay::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                                       juce::TextLayout& textLayout)
+void LookAndFeelOverlay::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
+                                       const juce::Rectangle<int>& textArea, juce::TextLayout& textLayout)
 {
     const auto w = (float) alert.getWidth();
     const auto h = (float) alert.getHeight();
@@ -102,8 +91,8 @@ void LookAndFeelOverlay::drawAlertBox (juce::Graphics& g, juce::AlertWindow& ale
 }
 
 //==============================================================================
-void LookAndFeelOverlay::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int width, int height,
-                                                     int titleSpaceX, int, const juce::Image*, bool)
+void LookAndFeelOverlay::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int width,
+                                                     int height, int titleSpaceX, int, const juce::Image*, bool)
 {
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white, (float) (int) (6.5f * scale),
                                                        juce::Colour (0xffd1d1d1), (float) (int) (32.5f * scale)));
@@ -144,8 +133,8 @@ void LookAndFeelOverlay::positionDocumentWindowButtons (juce::DocumentWindow&, i
 
     const auto width = titleBarH - titleBarH / 8;
     const auto height = (int) ((float) titleBarH / 2.6f);
-    closeButton->setBounds (titleBarX + titleBarW - width - width / 4 - (int) (3.5f * scale),
-                            titleBarY + height - 1, width, height);
+    closeButton->setBounds (titleBarX + titleBarW - width - width / 4 - (int) (3.5f * scale), titleBarY + height - 1,
+                            width, height);
 }
 
 //==============================================================================
@@ -155,7 +144,8 @@ juce::TextLayout LookAndFeelOverlay::layoutTooltipText (const juce::String& text
                           (float) (int) (300.5f * scale));
 }
 
-juce::Rectangle<int> LookAndFeelOverlay::getTooltipBounds (const juce::String& tipText, juce::Point<int>, juce::Rectangle<int>)
+juce::Rectangle<int> LookAndFeelOverlay::getTooltipBounds (const juce::String& tipText, juce::Point<int>,
+                                                           juce::Rectangle<int>)
 {
     // No tooltip window uses this look (the editor's uses the top-bar look), so the
     // tip is only sized, not placed.
@@ -166,5 +156,6 @@ juce::Rectangle<int> LookAndFeelOverlay::getTooltipBounds (const juce::String& t
 void LookAndFeelOverlay::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     paintTooltip (g, layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId)), width, height,
-                  findColour (juce::TooltipWindow::backgroundColourId), findColour (juce::TooltipWindow::outlineColourId));
+                  findColour (juce::TooltipWindow::backgroundColourId),
+                  findColour (juce::TooltipWindow::outlineColourId));
 }

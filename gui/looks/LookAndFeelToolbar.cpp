@@ -18,20 +18,14 @@ juce::Colour shade (juce::Colour colour, float factor)
 }
 }   // namespace
 
-LookAndFeelToolbar::LookAndFeelToolbar()
-{
-    ColourTables::apply (*this, ColourTables::Family::topBar);
-}
+LookAndFeelToolbar::LookAndFeelToolbar() { ColourTables::apply (*this, ColourTables::Family::topBar); }
 
 juce::Typeface::Ptr LookAndFeelToolbar::getTypefaceForFont (const juce::Font& font)
 {
     return embeddedRegularTypeface (font);
 }
 
-juce::Font LookAndFeelToolbar::getDefaultFont()
-{
-    return getRegularFont (14.0f);
-}
+juce::Font LookAndFeelToolbar::getDefaultFont() { return getRegularFont (14.0f); }
 
 //==============================================================================
 void LookAndFeelToolbar::drawButtonBody (juce::Graphics& g, float width, float height, bool isDown, bool isEnabled,
@@ -54,10 +48,13 @@ void LookAndFeelToolbar::drawButtonBody (juce::Graphics& g, float width, float h
     }
 
     const auto corner = 3.0f * scale;
-    const auto layer = [&] (juce::Rectangle<float> area, juce::Colour top, float topY, juce::Colour bottom, float bottomY)
+    const auto layer =
+        [&] (juce::Rectangle<float> area, juce::Colour top, float topY, juce::Colour bottom, float bottomY)
     {
         g.setGradientFill (juce::ColourGradient::vertical (top, topY, bottom, bottomY));
-        g.fillRoundedRectangle (area.withWidth (juce::jmax (0.0f, area.getWidth())).withHeight (juce::jmax (0.0f, area.getHeight())), corner);
+        g.fillRoundedRectangle (
+            area.withWidth (juce::jmax (0.0f, area.getWidth())).withHeight (juce::jmax (0.0f, area.getHeight())),
+            corner);
     };
 
     layer ({ 1.0f, 1.0f, width - 2.0f, height - 1.0f }, rimTop, 1.0f, rimBottom, height - 1.0f);
@@ -87,7 +84,8 @@ void LookAndFeelToolbar::drawButtonBackground (juce::Graphics& g, juce::Button& 
 void LookAndFeelToolbar::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (getRegularFont (14.0f * scale));
-    drawShadowedButtonText (g, button.getButtonText(), button.getWidth(), button.getHeight(), buttonTextColour (button));
+    drawShadowedButtonText (g, button.getButtonText(), button.getWidth(), button.getHeight(),
+                            buttonTextColour (button));
 }
 
 void LookAndFeelToolbar::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool,
@@ -98,7 +96,8 @@ void LookAndFeelToolbar::drawToggleButton (juce::Graphics& g, juce::ToggleButton
                     shouldDrawButtonAsDown || button.getToggleState(), button.isEnabled(),
                     button.findColour (juce::TextButton::buttonColourId));
     g.setFont (14.0f * scale);
-    drawShadowedButtonText (g, button.getButtonText(), button.getWidth(), button.getHeight(), buttonTextColour (button));
+    drawShadowedButtonText (g, button.getButtonText(), button.getWidth(), button.getHeight(),
+                            buttonTextColour (button));
 }
 
 void LookAndFeelToolbar::drawStateToggle (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsDown,
@@ -123,7 +122,8 @@ void LookAndFeelToolbar::changeToggleButtonWidthToFitText (juce::ToggleButton& b
     button.setSize (font.getStringWidth (button.getButtonText()) + juce::jmin (height, 24) + 8, height);
 }
 
-void LookAndFeelToolbar::drawTickBox (juce::Graphics&, juce::Component&, float, float, float, float, bool, bool, bool, bool)
+void LookAndFeelToolbar::drawTickBox (juce::Graphics&, juce::Component&, float, float, float, float, bool, bool, bool,
+                                      bool)
 {
 }
 
@@ -154,13 +154,10 @@ void LookAndFeelToolbar::drawPopupMenuBackground (juce::Graphics& g, int width, 
     g.drawLine (0.0f, 1.0f, 0.0f, h - 1.0f, 1.0f);
 }
 
-juce::Font LookAndFeelToolbar::getPopupMenuFont()
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelToolbar::getPopupMenuFont() { return getRegularFont (14.0f * scale); }
 
-void LookAndFeelToolbar::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                                    int& idealWidth, int& idealHeight)
+void LookAndFeelToolbar::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                    int standardMenuItemHeight, int& idealWidth, int& idealHeight)
 {
     if (isSeparator)
     {
@@ -175,11 +172,10 @@ void LookAndFeelToolbar::getIdealPopupMenuItemSize (const juce::String& text, bo
     idealWidth = font.getStringWidth (text) + idealHeight * 2;
 }
 
-void LookAndFeelToolbar::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                            bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                            bool hasSubMenu, const juce::String& text,
-                                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                                            const juce::Colour* textColour)
+void LookAndFeelToolbar::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                            bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                            const juce::String& text, const juce::String& shortcutKeyText,
+                                            const juce::Drawable* icon, const juce::Colour* textColour)
 {
     if (isSeparator)
     {
@@ -212,10 +208,7 @@ void LookAndFeelToolbar::drawComboBox (juce::Graphics& g, int width, int height,
     setColour (juce::PopupMenu::backgroundColourId, box.findColour (juce::PopupMenu::backgroundColourId));
 }
 
-juce::Font LookAndFeelToolbar::getComboBoxFont (juce::ComboBox&)
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelToolbar::getComboBoxFont (juce::ComboBox&) { return getRegularFont (14.0f * scale); }
 
 void LookAndFeelToolbar::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
@@ -246,10 +239,7 @@ void LookAndFeelToolbar::drawLabel (juce::Graphics& g, juce::Label& label)
     draw (label.findColour (juce::Label::textColourId));
 }
 
-juce::Font LookAndFeelToolbar::getLabelFont (juce::Label&)
-{
-    return getRegularFont (14.0f * scale);
-}
+juce::Font LookAndFeelToolbar::getLabelFont (juce::Label&) { return getRegularFont (14.0f * scale); }
 
 //==============================================================================
 juce::TextLayout LookAndFeelToolbar::layoutTooltipText (const juce::String& text, juce::Colour colour)
@@ -274,5 +264,6 @@ juce::Rectangle<int> LookAndFeelToolbar::getTooltipBounds (const juce::String& t
 void LookAndFeelToolbar::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     paintTooltip (g, layoutTooltipText (text, findColour (juce::TooltipWindow::textColourId)), width, height,
-                  findColour (juce::TooltipWindow::backgroundColourId), findColour (juce::TooltipWindow::outlineColourId));
+                  findColour (juce::TooltipWindow::backgroundColourId),
+                  findColour (juce::TooltipWindow::outlineColourId));
 }

@@ -1,7 +1,7 @@
 #include "gui/looks/PopupItemPainter.h"
 
-void drawPopupSeparator (juce::Graphics& g, juce::Rectangle<int> area, int sideInset,
-                         juce::Colour dark, juce::Colour light)
+void drawPopupSeparator (juce::Graphics& g, juce::Rectangle<int> area, int sideInset, juce::Colour dark,
+                         juce::Colour light)
 {
     auto r = area.withTrimmedLeft (sideInset);
     r.setWidth (juce::jmax (0, area.getWidth() - 2 * sideInset));
@@ -21,16 +21,14 @@ void fillSubMenuTriangle (juce::Graphics& g, juce::Rectangle<int>& r, float arro
     const auto centreY = (float) (r.getY() + r.getHeight() / 2);
 
     juce::Path triangle;
-    triangle.addTriangle (x, centreY - arrowSize / 2.0f, x, centreY + arrowSize / 2.0f,
-                          x + 0.6f * arrowSize, centreY);
+    triangle.addTriangle (x, centreY - arrowSize / 2.0f, x, centreY + arrowSize / 2.0f, x + 0.6f * arrowSize, centreY);
     g.fillPath (triangle);
 }
 }   // namespace
 
-void drawPopupItem (juce::Graphics& g, juce::Rectangle<int> area, const PopupItemStyle& style,
-                    bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                    const juce::String& text, const juce::String& shortcutKeyText,
-                    const juce::Drawable* icon, const juce::Path& tickShape)
+void drawPopupItem (juce::Graphics& g, juce::Rectangle<int> area, const PopupItemStyle& style, bool isActive,
+                    bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                    const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Path& tickShape)
 {
     auto r = area.reduced (1);
 
@@ -54,7 +52,8 @@ void drawPopupItem (juce::Graphics& g, juce::Rectangle<int> area, const PopupIte
     const auto iconArea = iconColumn.toFloat().reduced (style.iconInset);
 
     if (icon != nullptr)
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
     else if (isTicked)
         g.fillPath (tickShape, tickShape.getTransformToScaleToFit (iconArea, true));
 

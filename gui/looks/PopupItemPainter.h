@@ -18,12 +18,11 @@ struct PopupItemStyle
 
 /** Two one-pixel rows (dark over light) across the middle of a separator item,
     with sideInset pixels left free at both ends. */
-void drawPopupSeparator (juce::Graphics& g, juce::Rectangle<int> area, int sideInset,
-                         juce::Colour dark, juce::Colour light);
+void drawPopupSeparator (juce::Graphics& g, juce::Rectangle<int> area, int sideInset, juce::Colour dark,
+                         juce::Colour light);
 
 /** A text item: highlight, tick or icon in a left column, sub-menu triangle,
     text and shortcut. An inactive item keeps its highlight and draws at 0.3 alpha. */
-void drawPopupItem (juce::Graphics& g, juce::Rectangle<int> area, const PopupItemStyle& style,
-                    bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                    const juce::String& text, const juce::String& shortcutKeyText,
-                    const juce::Drawable* icon, const juce::Path& tickShape);
+void drawPopupItem (juce::Graphics& g, juce::Rectangle<int> area, const PopupItemStyle& style, bool isActive,
+                    bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                    const juce::String& shortcutKeyText, const juce::Drawable* icon, const juce::Path& tickShape);

@@ -13,8 +13,8 @@ juce::TextLayout layoutTooltip (const juce::String& text, const juce::Font& font
     return layout;
 }
 
-void paintTooltip (juce::Graphics& g, const juce::TextLayout& layout, int width, int height,
-                   juce::Colour background, juce::Colour outline)
+void paintTooltip (juce::Graphics& g, const juce::TextLayout& layout, int width, int height, juce::Colour background,
+                   juce::Colour outline)
 {
     g.fillAll (background);
     g.setColour (outline);

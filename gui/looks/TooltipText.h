@@ -9,5 +9,5 @@ juce::TextLayout layoutTooltip (const juce::String& text, const juce::Font& font
 
 /** The tooltip body the three looks share: a flat fill, a one-pixel frame and the
     laid-out text over the whole window. */
-void paintTooltip (juce::Graphics& g, const juce::TextLayout& layout, int width, int height,
-                   juce::Colour background, juce::Colour outline);
+void paintTooltip (juce::Graphics& g, const juce::TextLayout& layout, int width, int height, juce::Colour background,
+                   juce::Colour outline);

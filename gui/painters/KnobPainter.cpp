@@ -37,9 +37,7 @@ float knobAngle (const juce::Slider& slider)
 int getKnobSizeClass (int width, float scale) noexcept
 {
     const auto unscaled = (float) width / scale;
-    return unscaled < 67.0f ? 0 : unscaled < 77.0f ? 1
-                              : unscaled < 88.0f   ? 2
-                                                   : 3;
+    return unscaled < 67.0f ? 0 : unscaled < 77.0f ? 1 : unscaled < 88.0f ? 2 : 3;
 }
 
 void fillEllipse (juce::Graphics& g, Rectangle<float> r)
@@ -164,7 +162,8 @@ void drawMetallicCentre (juce::Graphics& g, Rectangle<float> b, float sc, const 
 
     const auto source = (int) ((200.0f - side) / 2);
     const auto destSide = (int) (side + 6 * sc);
-    g.drawImage (highlight, (int) (centre.getX() - 3 * sc), (int) (centre.getY() - 3 * sc), destSide, destSide, source, source, (int) side, (int) side);
+    g.drawImage (highlight, (int) (centre.getX() - 3 * sc), (int) (centre.getY() - 3 * sc), destSide, destSide, source,
+                 source, (int) side, (int) side);
 }
 
 void drawNoise (juce::Graphics& g, Rectangle<float> b, float sc, float angle)

@@ -2,7 +2,8 @@
 
 #include "gui/resources/BinaryData.h"
 
-void drawResourceImage (juce::Graphics& g, const void* data, int size, juce::Rectangle<int> area, int leftCap, int rightCap)
+void drawResourceImage (juce::Graphics& g, const void* data, int size, juce::Rectangle<int> area, int leftCap,
+                        int rightCap)
 {
     if (data == nullptr || size <= 0)
         return;

@@ -24,6 +24,6 @@ constexpr int trash = 0xf1f8;
 constexpr int blackTie = 0xf27e;
 
 /** Every glyph above, for code that checks or shows them all. */
-constexpr int all[] = { heart, check, close, cog, arrowLeft, arrowRight, arrowUp, arrowDown, folderOpen,
-                        twitter, facebook, globe, caretDown, caretUp, question, exclamation, trash, blackTie };
+constexpr int all[] = { heart,   check,    close, cog,       arrowLeft, arrowRight, arrowUp,     arrowDown, folderOpen,
+                        twitter, facebook, globe, caretDown, caretUp,   question,   exclamation, trash,     blackTie };
 }

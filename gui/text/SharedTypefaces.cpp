@@ -74,26 +74,17 @@ void SharedTypefaces::release()
     }
 }
 
-bool SharedTypefaces::exists()
-{
-    return instance.load() != nullptr;
-}
+bool SharedTypefaces::exists() { return instance.load() != nullptr; }
 
-juce::Font getRegularFont (float height)
-{
-    return fontOf (&SharedTypefaces::regular, height);
-}
+juce::Font getRegularFont (float height) { return fontOf (&SharedTypefaces::regular, height); }
 
-juce::Font getSemiBoldFont (float height)
-{
-    return fontOf (&SharedTypefaces::semiBold, height);
-}
+juce::Font getSemiBoldFont (float height) { return fontOf (&SharedTypefaces::semiBold, height); }
 
 juce::Typeface::Ptr getIconTypeface()
 {
     // Made once, thread-safely, and kept until the plug-in is unloaded.
-    static const juce::Typeface::Ptr icons = juce::Typeface::createSystemTypefaceFor (IconFontData::fontAwesome_otf,
-                                                                                      (size_t) IconFontData::fontAwesome_otfSize);
+    static const juce::Typeface::Ptr icons = juce::Typeface::createSystemTypefaceFor (
+        IconFontData::fontAwesome_otf, (size_t) IconFontData::fontAwesome_otfSize);
     return icons;
 }
 

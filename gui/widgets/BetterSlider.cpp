@@ -24,8 +24,7 @@ constexpr double shiftWheelFactor = 0.1;
 constexpr int reverseModeFlags = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier;
 }   // namespace
 
-BetterSlider::BetterSlider (const juce::String& sliderName)
-    : juce::Slider (sliderName)
+BetterSlider::BetterSlider (const juce::String& sliderName) : juce::Slider (sliderName)
 {
     setRepaintsOnMouseActivity (false);
     setOpaque (false);
@@ -90,10 +89,7 @@ bool BetterSlider::isInverted() const
     return parameter != nullptr && (parameter->getFlags() & Parameter::flagInverted) != 0;
 }
 
-bool BetterSlider::hasSnapValues() const
-{
-    return parameter != nullptr && ! parameter->getSnapValues()->empty();
-}
+bool BetterSlider::hasSnapValues() const { return parameter != nullptr && ! parameter->getSnapValues()->empty(); }
 
 //==============================================================================
 void BetterSlider::mouseDown (const juce::MouseEvent& e)
@@ -222,9 +218,9 @@ void BetterSlider::applyWheelGesture (const juce::MouseEvent& e, double target)
     // It runs without modifiers (alt would reset the value, a popup click open a menu)
     // and with the press's drag step held back, so only the wheel changes the value.
     const auto local = e.getEventRelativeTo (this);
-    const juce::MouseEvent press (local.source, local.position, juce::ModifierKeys(), local.pressure,
-                                  local.orientation, local.rotation, local.tiltX, local.tiltY, this, this,
-                                  local.eventTime, local.position, local.eventTime, 1, false);
+    const juce::MouseEvent press (local.source, local.position, juce::ModifierKeys(), local.pressure, local.orientation,
+                                  local.rotation, local.tiltX, local.tiltY, this, this, local.eventTime, local.position,
+                                  local.eventTime, 1, false);
 
     const juce::Component::SafePointer<BetterSlider> safeThis (this);
     pressOpensGestureOnly = true;

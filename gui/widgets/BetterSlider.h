@@ -12,8 +12,7 @@
     button in continuous mode), and each wheel event is one drag gesture of its own, so
     the owner's Slider::Listener turns it into exactly one undo step. The slider never
     writes the parameter itself: its listener does. */
-class BetterSlider : public juce::Slider,
-                     public ParamManagerComponent
+class BetterSlider : public juce::Slider, public ParamManagerComponent
 {
 public:
     explicit BetterSlider (const juce::String& sliderName = {});

@@ -1,16 +1,7 @@
 #include "gui/widgets/BetterTextEditor.h"
 
-BetterTextEditor::BetterTextEditor()
-{
-    setRepaintsOnMouseActivity (false);
-}
+BetterTextEditor::BetterTextEditor() { setRepaintsOnMouseActivity (false); }
 
-void BetterTextEditor::focusGained (FocusChangeType cause)
-{
-    juce::TextEditor::focusLost (cause);
-}
+void BetterTextEditor::focusGained (FocusChangeType cause) { juce::TextEditor::focusLost (cause); }
 
-void BetterTextEditor::focusLost (FocusChangeType cause)
-{
-    juce::TextEditor::focusLost (cause);
-}
+void BetterTextEditor::focusLost (FocusChangeType cause) { juce::TextEditor::focusLost (cause); }

@@ -14,10 +14,7 @@ ComboSlider::ComboSlider()
     setBufferedToImage (false);
 }
 
-void ComboSlider::selectIndex (int index)
-{
-    setSelectedItemIndex (index, juce::sendNotificationAsync);
-}
+void ComboSlider::selectIndex (int index) { setSelectedItemIndex (index, juce::sendNotificationAsync); }
 
 void ComboSlider::mouseDown (const juce::MouseEvent& e)
 {

@@ -11,9 +11,7 @@ const juce::Colour labelEdgeColour (0xffffffff);
 constexpr float outlineThickness = 16.0f;
 }   // namespace
 
-MouseToggleButton::MouseToggleButton()
-    : juce::ToggleButton (juce::String()),
-      mouseIcon (makeMouseIcon())
+MouseToggleButton::MouseToggleButton() : juce::ToggleButton (juce::String()), mouseIcon (makeMouseIcon())
 {
     setRepaintsOnMouseActivity (true);
 }
@@ -79,9 +77,9 @@ void MouseToggleButton::paintButton (juce::Graphics& g, bool, bool)
     drawLabel (g, on ? continuous : stepped, leftEnd, baseline, juce::Justification::right);
     drawLabel (g, on ? stepped : continuous, rightStart, baseline, juce::Justification::left);
 
-    const auto fit = mouseIcon.getTransformToScaleToFit ((float) (int) ((float) w * 0.2f), 0.0f,
-                                                         (float) (int) ((float) w * 0.6f), (float) h, true,
-                                                         juce::Justification::centred);
+    const auto fit =
+        mouseIcon.getTransformToScaleToFit ((float) (int) ((float) w * 0.2f), 0.0f, (float) (int) ((float) w * 0.6f),
+                                            (float) h, true, juce::Justification::centred);
     g.setColour (iconColour);
     g.fillPath (mouseIcon, fit);
 }

@@ -71,10 +71,7 @@ float RotaryRuler::tickWidthFor (float unscaledDiameter)
     return 0.046f;
 }
 
-void RotaryRuler::resized()
-{
-    ringArea = ringAreaFor ((float) getWidth(), (float) getHeight());
-}
+void RotaryRuler::resized() { ringArea = ringAreaFor ((float) getWidth(), (float) getHeight()); }
 
 float RotaryRuler::angleOfTick (int index) const
 {

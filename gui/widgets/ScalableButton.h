@@ -7,10 +7,7 @@
 class ScalableButton : public juce::Button
 {
 public:
-    explicit ScalableButton (const juce::String& buttonText = {})
-        : juce::Button (buttonText)
-    {
-    }
+    explicit ScalableButton (const juce::String& buttonText = {}) : juce::Button (buttonText) {}
 
     void setScale (float newScale)
     {

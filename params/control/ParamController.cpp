@@ -30,11 +30,8 @@ bool namesParameter (const UndoRecord& entry, int index)
 
 ParamController::ParamController (std::unique_ptr<ParamManager> paramManager, const juce::String& fileName,
                                   MillisecondClock clock)
-    : manager (std::move (paramManager)),
-      settingsFileName (fileName),
-      settingsFile (getMakerDataPath (fileName)),
-      gestureActive ((size_t) manager->getCount(), false),
-      history (manager->getCount(), std::move (clock))
+    : manager (std::move (paramManager)), settingsFileName (fileName), settingsFile (getMakerDataPath (fileName)),
+      gestureActive ((size_t) manager->getCount(), false), history (manager->getCount(), std::move (clock))
 {
     manager->setParameterLock (parameterLock);
     manager->loadUserPresets (settingsFileName);
@@ -42,10 +39,7 @@ ParamController::ParamController (std::unique_ptr<ParamManager> paramManager, co
 
 ParamController::~ParamController() = default;
 
-juce::String ParamController::getDataString (const juce::String& key) const
-{
-    return manager->getDataString (key);
-}
+juce::String ParamController::getDataString (const juce::String& key) const { return manager->getDataString (key); }
 
 //==============================================================================
 juce::String ParamController::getParameterText (int index, double value) const
@@ -63,40 +57,19 @@ bool ParamController::testAndClearChanged (int index, uint32_t bits)
     return param (index).testAndClearChanged (bits);
 }
 
-int ParamController::getMinInt (int index) const
-{
-    return param (index).getMinInt();
-}
+int ParamController::getMinInt (int index) const { return param (index).getMinInt(); }
 
-int ParamController::getMaxInt (int index) const
-{
-    return param (index).getMaxInt();
-}
+int ParamController::getMaxInt (int index) const { return param (index).getMaxInt(); }
 
-void ParamController::markAllChanged (uint32_t bits)
-{
-    manager->markAllChanged (bits);
-}
+void ParamController::markAllChanged (uint32_t bits) { manager->markAllChanged (bits); }
 
-void ParamController::markChanged (int index, uint32_t bits)
-{
-    param (index).markChanged (bits);
-}
+void ParamController::markChanged (int index, uint32_t bits) { param (index).markChanged (bits); }
 
-double ParamController::getDisplayValue (int index) const
-{
-    return param (index).getDisplayValue();
-}
+double ParamController::getDisplayValue (int index) const { return param (index).getDisplayValue(); }
 
-int ParamController::getValueAsInt (int index) const
-{
-    return param (index).getValueAsInt();
-}
+int ParamController::getValueAsInt (int index) const { return param (index).getValueAsInt(); }
 
-bool ParamController::getValueAsBool (int index) const
-{
-    return param (index).getValueAsBool();
-}
+bool ParamController::getValueAsBool (int index) const { return param (index).getValueAsBool(); }
 
 double ParamController::takeDisplayValue (int index)
 {
@@ -351,10 +324,8 @@ void ParamController::revertCurrentPreset()
     }
 
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this]
-    { pushPresetValues(); };
-    steps.afterChange = [this]
-    { markReverted(); };
+    steps.beforeChange = [this] { pushPresetValues(); };
+    steps.afterChange = [this] { markReverted(); };
     manager->revertCurrentPreset (settingsFileName, steps);
 }
 
@@ -374,15 +345,11 @@ void ParamController::markReverted()
 void ParamController::revertDefaultPreset()
 {
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this]
-    { pushPresetValues(); };
+    steps.beforeChange = [this] { pushPresetValues(); };
     manager->revertDefaultPreset (settingsFileName, steps);
 }
 
-void ParamController::overwriteDefaultPreset()
-{
-    manager->overwriteDefaultPreset (settingsFileName);
-}
+void ParamController::overwriteDefaultPreset() { manager->overwriteDefaultPreset (settingsFileName); }
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
 {
@@ -459,10 +426,7 @@ void ParamController::exportPresetXml (juce::XmlElement& element) const
     manager->exportPresetXml (element, false);
 }
 
-int ParamController::findFreeUserPresetSlot() const
-{
-    return manager->findFreeUserSlot (settingsFileName);
-}
+int ParamController::findFreeUserPresetSlot() const { return manager->findFreeUserSlot (settingsFileName); }
 
 int ParamController::getUserPresetCount() const
 {
@@ -580,10 +544,7 @@ void ParamController::setSetting (const juce::String& section, const juce::Strin
     SharedSettings::store (settingsFileName, section, key, value);
 }
 
-void ParamController::reloadSettingsIfChanged()
-{
-    SharedSettings::reloadIfChanged (settingsFileName);
-}
+void ParamController::reloadSettingsIfChanged() { SharedSettings::reloadIfChanged (settingsFileName); }
 
 bool ParamController::settingsChangedSinceLastLook()
 {
@@ -597,15 +558,9 @@ bool ParamController::settingsChangedSinceLastLook()
 }
 
 //==============================================================================
-bool ParamController::undo()
-{
-    return applyHistoryStep (true);
-}
+bool ParamController::undo() { return applyHistoryStep (true); }
 
-bool ParamController::redo()
-{
-    return applyHistoryStep (false);
-}
+bool ParamController::redo() { return applyHistoryStep (false); }
 
 bool ParamController::applyHistoryStep (bool backwards)
 {
@@ -896,9 +851,8 @@ juce::String ParamController::describeDataStrings (const UndoRecord& entry) cons
 
         if (value.isNotEmpty())
         {
-            const auto shown = value.length() < maxDescribedTextLength
-                                   ? value
-                                   : value.substring (0, maxDescribedTextLength) + "...";
+            const auto shown =
+                value.length() < maxDescribedTextLength ? value : value.substring (0, maxDescribedTextLength) + "...";
             text << (first ? "Set " : " and set ") << quote << key << quote << " parameter value back to " << quote
                  << shown << quote;
         }
@@ -924,10 +878,7 @@ void ParamController::recomputeFlags()
     presetModified = manager->isCurrentPresetModified();
 }
 
-void ParamController::recordPushed()
-{
-    undoChanged = true;
-}
+void ParamController::recordPushed() { undoChanged = true; }
 
 std::vector<double> ParamController::currentValues() const
 {

@@ -6,8 +6,7 @@
 
 MillisecondClock systemMillisecondClock()
 {
-    return []
-    { return juce::Time::getMillisecondCounter(); };
+    return [] { return juce::Time::getMillisecondCounter(); };
 }
 
 void UndoRecord::clear (juce::uint32 now)
@@ -26,8 +25,7 @@ void UndoRecord::clear (juce::uint32 now)
 }
 
 UndoHistory::UndoHistory (int numParameters, MillisecondClock millisecondClock)
-    : slots ((size_t) capacity),
-      parameterCount (std::max (0, numParameters)),
+    : slots ((size_t) capacity), parameterCount (std::max (0, numParameters)),
       clock (millisecondClock ? std::move (millisecondClock) : systemMillisecondClock())
 {
     const auto stamp = now();
@@ -35,10 +33,7 @@ UndoHistory::UndoHistory (int numParameters, MillisecondClock millisecondClock)
         slot.clear (stamp);
 }
 
-juce::uint32 UndoHistory::now() const
-{
-    return clock();
-}
+juce::uint32 UndoHistory::now() const { return clock(); }
 
 UndoRecord UndoHistory::makeRecord (int kind) const
 {
@@ -148,10 +143,7 @@ const UndoRecord* UndoHistory::newestUndoable() const noexcept
     return canUndo() ? &slots[(size_t) wrap (cursor - 1)] : nullptr;
 }
 
-const UndoRecord* UndoHistory::nextRedoable() const noexcept
-{
-    return canRedo() ? &slots[(size_t) cursor] : nullptr;
-}
+const UndoRecord* UndoHistory::nextRedoable() const noexcept { return canRedo() ? &slots[(size_t) cursor] : nullptr; }
 
 void UndoHistory::stepBack (const UndoRecord& reverse)
 {
@@ -253,8 +245,7 @@ int UndoHistory::forgetPreset (int deletedSlot)
             from = it->presetIndex;
     }
 
-    kept.erase (std::remove_if (kept.begin(), kept.end(), [] (const UndoRecord& e)
-                                { return e.kind == undoKindNone; }),
+    kept.erase (std::remove_if (kept.begin(), kept.end(), [] (const UndoRecord& e) { return e.kind == undoKindNone; }),
                 kept.end());
 
     // A switch back to the slot the caller returns to would only repeat that step.
@@ -295,8 +286,7 @@ const char* const stringsTag = "sp";
 
 bool hasValues (const UndoRecord& entry)
 {
-    return (entry.kind == undoKindPresetValues || entry.kind == undoKindCopyAToB
-            || entry.kind == undoKindCopyBToA)
+    return (entry.kind == undoKindPresetValues || entry.kind == undoKindCopyAToB || entry.kind == undoKindCopyBToA)
            && ! entry.linked;
 }
 
@@ -320,10 +310,7 @@ UndoDataStrings readStrings (const juce::XmlElement& ui)
     return strings;
 }
 
-juce::String numbered (const char* prefix, int n)
-{
-    return juce::String (prefix) + juce::String (n);
-}
+juce::String numbered (const char* prefix, int n) { return juce::String (prefix) + juce::String (n); }
 }
 
 void UndoHistory::writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int count)

@@ -133,8 +133,7 @@ private:
     static int wrap (int index) noexcept { return ((index % capacity) + capacity) % capacity; }
 
     UndoRecord& slotBefore (int index) noexcept { return slots[(size_t) wrap (index - 1)]; }
-    void pushValuesRecord (int kind, const std::vector<double>& source, const UndoDataStrings& strings,
-                           bool isLinked);
+    void pushValuesRecord (int kind, const std::vector<double>& source, const UndoDataStrings& strings, bool isLinked);
     std::vector<double> copyParameterValues (const std::vector<double>& source) const;
 
     static void writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int parameterCount);

@@ -10,10 +10,7 @@ namespace NumberText
 {
 namespace
 {
-    bool isBlank (char c) noexcept
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
+    bool isBlank (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
     bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 }
@@ -76,17 +73,14 @@ juce::String formatFixed (double x, int decimals)
 {
     // Enough for the largest double in fixed notation plus 30 decimals.
     char buffer[400];
-    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), x, std::chars_format::fixed,
-                                       std::clamp (decimals, 0, 30));
+    const auto result =
+        std::to_chars (buffer, buffer + sizeof (buffer), x, std::chars_format::fixed, std::clamp (decimals, 0, 30));
     if (result.ec != std::errc())
         return {};
     return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
 
-juce::String formatInt (double x)
-{
-    return juce::String (roundToInt (x));
-}
+juce::String formatInt (double x) { return juce::String (roundToInt (x)); }
 
 int roundToInt (double x) noexcept
 {

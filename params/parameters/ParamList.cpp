@@ -1,10 +1,6 @@
 #include "params/parameters/ParamList.h"
 
-ParamList::ParamList (int countToUse)
-    : count (std::max (0, countToUse))
-{
-    parameters.resize ((size_t) count);
-}
+ParamList::ParamList (int countToUse) : count (std::max (0, countToUse)) { parameters.resize ((size_t) count); }
 
 ParamList::~ParamList() = default;
 

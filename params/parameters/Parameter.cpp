@@ -7,30 +7,17 @@
 
 namespace
 {
-double clampInto (double x, double low, double high) noexcept
-{
-    return std::min (high, std::max (low, x));
-}
+double clampInto (double x, double low, double high) noexcept { return std::min (high, std::max (low, x)); }
 }
 
 Parameter::Parameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
                       double minValue, double maxValue, double defaultToUse, int decimalsToUse,
                       const juce::String& labelText, uint32_t flagsToUse)
-    : id (idText.upToFirstOccurrenceOf ("|", false, false)),
-      altId (idText.fromFirstOccurrenceOf ("|", false, false)),
-      name (nameToUse.isEmpty() ? idText : nameToUse),
-      unit (unitToUse),
-      minimum (minValue),
-      maximum (maxValue),
-      centre ((minValue + maxValue) / 2.0),
-      defaultValue (defaultToUse),
-      rangeDefault (defaultToUse),
-      visibleLow (minValue),
-      visibleHigh (maxValue),
-      decimals (decimalsToUse),
-      flags (flagsToUse),
-      snapValues (std::make_shared<const SnapList>()),
-      value (clampInto (defaultToUse, minValue, maxValue)),
+    : id (idText.upToFirstOccurrenceOf ("|", false, false)), altId (idText.fromFirstOccurrenceOf ("|", false, false)),
+      name (nameToUse.isEmpty() ? idText : nameToUse), unit (unitToUse), minimum (minValue), maximum (maxValue),
+      centre ((minValue + maxValue) / 2.0), defaultValue (defaultToUse), rangeDefault (defaultToUse),
+      visibleLow (minValue), visibleHigh (maxValue), decimals (decimalsToUse), flags (flagsToUse),
+      snapValues (std::make_shared<const SnapList>()), value (clampInto (defaultToUse, minValue, maxValue)),
       constructionDefault (defaultToUse)
 {
     if (labelText.isNotEmpty())
@@ -57,11 +44,7 @@ Parameter::Parameter (const juce::String& idText, const juce::String& nameToUse,
     normalisedValue = Parameter::valueToNormalised (Parameter::getValue());
 }
 
-Parameter::Parameter (InvalidTag)
-    : Parameter ("invalid", {}, {}, 0.0, 1.0, 0.0, 0, {}, 0)
-{
-    readOnly = true;
-}
+Parameter::Parameter (InvalidTag) : Parameter ("invalid", {}, {}, 0.0, 1.0, 0.0, 0, {}, 0) { readOnly = true; }
 
 Parameter::~Parameter() = default;
 
@@ -219,10 +202,7 @@ double Parameter::getDisplayValue() const { return roundValue (getValue()); }
 int Parameter::getValueAsInt() const { return NumberText::roundToInt (getValue()); }
 bool Parameter::getValueAsBool() const { return getValue() >= 0.5; }
 
-double Parameter::getValue() const
-{
-    return std::min (visibleHigh.load(), std::max (visibleLow.load(), value.load()));
-}
+double Parameter::getValue() const { return std::min (visibleHigh.load(), std::max (visibleLow.load(), value.load())); }
 
 bool Parameter::isMin (double x) const { return x <= minimum.load(); }
 bool Parameter::isValueMin() const { return getValue() <= minimum.load(); }
@@ -340,10 +320,7 @@ bool Parameter::textToValue (const juce::String& text, double& out) const
     return matchEdgeLabel (text, out, true);
 }
 
-bool Parameter::textToValueScaled (const juce::String& text, double& out) const
-{
-    return textToValue (text, out);
-}
+bool Parameter::textToValueScaled (const juce::String& text, double& out) const { return textToValue (text, out); }
 
 bool Parameter::textToNormalised (const juce::String& text, float& out) const
 {
@@ -362,10 +339,7 @@ bool Parameter::textToNormalisedScaled (const juce::String& text, float& out) co
 }
 
 //==============================================================================
-bool Parameter::isChanged (uint32_t bits) const
-{
-    return (changeMask.load() & bits) != 0;
-}
+bool Parameter::isChanged (uint32_t bits) const { return (changeMask.load() & bits) != 0; }
 
 bool Parameter::testAndClearChanged (uint32_t bits)
 {
@@ -380,9 +354,6 @@ void Parameter::markChanged (uint32_t bits)
         changeMask.fetch_or (bits);
 }
 
-void Parameter::buildDefaultSnapValues()
-{
-    setSnapValues (buildDefaultSnapSpec (*this));
-}
+void Parameter::buildDefaultSnapValues() { setSnapValues (buildDefaultSnapSpec (*this)); }
 
 bool Parameter::isLinear() const { return true; }

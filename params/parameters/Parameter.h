@@ -50,9 +50,8 @@ public:
 
     using SnapList = std::vector<double>;
 
-    Parameter (const juce::String& idText, const juce::String& name, const juce::String& unit,
-               double minValue, double maxValue, double defaultValue, int decimals,
-               const juce::String& labelText, uint32_t flags);
+    Parameter (const juce::String& idText, const juce::String& name, const juce::String& unit, double minValue,
+               double maxValue, double defaultValue, int decimals, const juce::String& labelText, uint32_t flags);
     virtual ~Parameter();
 
     Parameter (const Parameter&) = delete;

@@ -56,10 +56,8 @@ std::optional<SnapList> buildColonList (const Parameter& parameter, const juce::
     const juce::String layout = fields[2];
 
     SnapList list;
-    const auto appendPosition = [&] (float p)
-    { list.push_back (parameter.normalisedToValue (p)); };
-    const auto appendValue = [&] (double v)
-    { list.push_back (v); };
+    const auto appendPosition = [&] (float p) { list.push_back (parameter.normalisedToValue (p)); };
+    const auto appendValue = [&] (double v) { list.push_back (v); };
 
     if (layout.endsWith ("S"))
     {
@@ -141,8 +139,8 @@ float snapIn (const Parameter& parameter, const SnapList& list, float x)
 double chooseRulerStep (double units, double low, double high, double limit)
 {
     const double span = high - low;
-    if (! std::isfinite (units) || ! (units > 0.0) || ! std::isfinite (span) || span == 0.0
-        || ! std::isfinite (limit) || ! (limit > 0.0))
+    if (! std::isfinite (units) || ! (units > 0.0) || ! std::isfinite (span) || span == 0.0 || ! std::isfinite (limit)
+        || ! (limit > 0.0))
         return 1.0;
 
     while (units > limit)
@@ -188,8 +186,7 @@ juce::String buildDefaultSnapSpec (const Parameter& parameter)
         d = 1.0;   // a reversed or empty range: the two ends only
 
     juce::StringArray texts;
-    walkSteps (0.0, 1.0, d, [&] (double p)
-               { texts.add (parameter.normalisedToText ((float) p)); });
+    walkSteps (0.0, 1.0, d, [&] (double p) { texts.add (parameter.normalisedToText ((float) p)); });
     return texts.joinIntoString (",");
 }
 
@@ -210,15 +207,9 @@ void Parameter::publishSnapValues (std::shared_ptr<const SnapList> list)
     std::atomic_store (&snapValues, std::move (list));
 }
 
-std::shared_ptr<const Parameter::SnapList> Parameter::getSnapValues() const
-{
-    return std::atomic_load (&snapValues);
-}
+std::shared_ptr<const Parameter::SnapList> Parameter::getSnapValues() const { return std::atomic_load (&snapValues); }
 
-float Parameter::snapNormalised (float position) const
-{
-    return snapIn (*this, *getSnapValues(), position);
-}
+float Parameter::snapNormalised (float position) const { return snapIn (*this, *getSnapValues(), position); }
 
 int Parameter::getSnapIndex (float position) const
 {

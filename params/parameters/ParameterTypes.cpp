@@ -11,9 +11,9 @@ constexpr double kilohertzThreshold = 2500.0;
 }
 
 //==============================================================================
-DecibelParameter::DecibelParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
-                                    double minValue, double maxValue, double defaultToUse,
-                                    const juce::String& labelText, uint32_t flagsToUse)
+DecibelParameter::DecibelParameter (const juce::String& idText, const juce::String& nameToUse,
+                                    const juce::String& unitToUse, double minValue, double maxValue,
+                                    double defaultToUse, const juce::String& labelText, uint32_t flagsToUse)
     : Parameter (idText, nameToUse, unitToUse, minValue, maxValue, defaultToUse, 1, labelText, flagsToUse)
 {
     setTypeName ("DecibelParameter");
@@ -28,9 +28,9 @@ double DecibelParameter::getDisplayValue() const
 bool DecibelParameter::isLinear() const { return false; }
 
 //==============================================================================
-FrequencyParameter::FrequencyParameter (const juce::String& idText, const juce::String& nameToUse,
-                                        double minValue, double maxValue, double defaultToUse,
-                                        const juce::String& labelText, uint32_t flagsToUse)
+FrequencyParameter::FrequencyParameter (const juce::String& idText, const juce::String& nameToUse, double minValue,
+                                        double maxValue, double defaultToUse, const juce::String& labelText,
+                                        uint32_t flagsToUse)
     : Parameter (idText, nameToUse, "Hz", minValue, maxValue, defaultToUse, 0, labelText, flagsToUse)
 {
     setTypeName ("FrequencyParameter");
@@ -96,10 +96,7 @@ juce::String FrequencyParameter::valueToTextWithDecimals (double x, bool withDec
     return NumberText::formatInt (kilohertz * 1000.0);
 }
 
-juce::String FrequencyParameter::valueToText (double x) const
-{
-    return valueToTextWithDecimals (x, false);
-}
+juce::String FrequencyParameter::valueToText (double x) const { return valueToTextWithDecimals (x, false); }
 
 juce::String FrequencyParameter::valueToTextWithUnit (double x) const
 {
@@ -142,8 +139,8 @@ bool FrequencyParameter::textToValueScaled (const juce::String& text, double& ou
 bool FrequencyParameter::isLinear() const { return false; }
 
 //==============================================================================
-DiscreteParameter::DiscreteParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
-                                      int minValue, int maxValue, int defaultToUse,
+DiscreteParameter::DiscreteParameter (const juce::String& idText, const juce::String& nameToUse,
+                                      const juce::String& unitToUse, int minValue, int maxValue, int defaultToUse,
                                       const juce::String& labelText, uint32_t flagsToUse)
     : Parameter (idText, nameToUse, unitToUse, minValue, maxValue, defaultToUse, 0, labelText, flagsToUse)
 {
@@ -151,15 +148,9 @@ DiscreteParameter::DiscreteParameter (const juce::String& idText, const juce::St
     clearEdgeLabels();   // the label list names the choices, not the edges
 }
 
-int DiscreteParameter::getNumSteps() const
-{
-    return NumberText::roundToInt (std::floor (getMax() - getMin() + 1.0));
-}
+int DiscreteParameter::getNumSteps() const { return NumberText::roundToInt (std::floor (getMax() - getMin() + 1.0)); }
 
-void DiscreteParameter::setMinMax (double newMin, double newMax)
-{
-    Parameter::setMinMax (newMin, newMax);
-}
+void DiscreteParameter::setMinMax (double newMin, double newMax) { Parameter::setMinMax (newMin, newMax); }
 
 double DiscreteParameter::getDisplayValue() const { return getValue(); }
 
@@ -202,8 +193,8 @@ bool DiscreteParameter::textToValue (const juce::String& text, double& out) cons
 }
 
 //==============================================================================
-BooleanParameter::BooleanParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
-                                    const juce::String& labelText, uint32_t flagsToUse)
+BooleanParameter::BooleanParameter (const juce::String& idText, const juce::String& nameToUse,
+                                    const juce::String& unitToUse, const juce::String& labelText, uint32_t flagsToUse)
     : Parameter (idText, nameToUse, unitToUse, 0.0, 1.0, 0.0, 0, labelText, flagsToUse)
 {
     setTypeName ("TimeParameter");
@@ -217,7 +208,4 @@ void BooleanParameter::setMinMax (double, double)
         storeMinMax (0.0, 1.0);
 }
 
-juce::String BooleanParameter::valueToText (double x) const
-{
-    return x < 0.5 ? getLabelAtMin() : getLabelAtMax();
-}
+juce::String BooleanParameter::valueToText (double x) const { return x < 0.5 ? getLabelAtMin() : getLabelAtMax(); }

@@ -7,8 +7,8 @@ class DecibelParameter : public Parameter
 {
 public:
     DecibelParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
-                      double minValue, double maxValue, double defaultToUse,
-                      const juce::String& labelText, uint32_t flagsToUse);
+                      double minValue, double maxValue, double defaultToUse, const juce::String& labelText,
+                      uint32_t flagsToUse);
 
     double getDisplayValue() const override;
     bool isLinear() const override;
@@ -19,9 +19,8 @@ public:
 class FrequencyParameter : public Parameter
 {
 public:
-    FrequencyParameter (const juce::String& idText, const juce::String& nameToUse,
-                        double minValue, double maxValue, double defaultToUse,
-                        const juce::String& labelText, uint32_t flagsToUse);
+    FrequencyParameter (const juce::String& idText, const juce::String& nameToUse, double minValue, double maxValue,
+                        double defaultToUse, const juce::String& labelText, uint32_t flagsToUse);
 
     // Keeps the previous range when newMin <= 0 or newMax <= newMin (no logarithm).
     void setMinMax (double newMin, double newMax) override;
@@ -50,8 +49,8 @@ class DiscreteParameter : public Parameter
 {
 public:
     DiscreteParameter (const juce::String& idText, const juce::String& nameToUse, const juce::String& unitToUse,
-                       int minValue, int maxValue, int defaultToUse,
-                       const juce::String& labelText, uint32_t flagsToUse);
+                       int minValue, int maxValue, int defaultToUse, const juce::String& labelText,
+                       uint32_t flagsToUse);
 
     int getNumSteps() const override;
     void setMinMax (double newMin, double newMax) override;

@@ -28,15 +28,9 @@ const char* const activeSlotAttribute = "active";
 // is damaged input and counts as absent, like a text that does not parse.
 constexpr double maxPresetMagnitude = 1.0e12;
 
-bool isAcceptableValue (double value)
-{
-    return std::isfinite (value) && std::abs (value) <= maxPresetMagnitude;
-}
+bool isAcceptableValue (double value) { return std::isfinite (value) && std::abs (value) <= maxPresetMagnitude; }
 
-juce::String threeDigits (int number)
-{
-    return juce::String (number).paddedLeft ('0', 3);
-}
+juce::String threeDigits (int number) { return juce::String (number).paddedLeft ('0', 3); }
 
 const PresetSlot& emptySlot()
 {
@@ -47,22 +41,16 @@ const PresetSlot& emptySlot()
 
 //==============================================================================
 ParamManager::ParamManager (int parameterCount)
-    : ParamList (parameterCount),
-      bank ((size_t) bankSize, PresetSlot (parameterCount)),
-      storedBank ((size_t) bankSize, PresetSlot (parameterCount)),
-      fileVersions ((size_t) bankSize),
-      stateA (parameterCount),
-      stateB (parameterCount)
+    : ParamList (parameterCount), bank ((size_t) bankSize, PresetSlot (parameterCount)),
+      storedBank ((size_t) bankSize, PresetSlot (parameterCount)), fileVersions ((size_t) bankSize),
+      stateA (parameterCount), stateB (parameterCount)
 {
 }
 
 ParamManager::~ParamManager() = default;
 
 //==============================================================================
-void ParamManager::addDataKey (const juce::String& key)
-{
-    dataKeys.insert (key);
-}
+void ParamManager::addDataKey (const juce::String& key) { dataKeys.insert (key); }
 
 void ParamManager::initPresetSlots()
 {
@@ -144,8 +132,7 @@ int ParamManager::slotToNumber (int slot) const noexcept
 
 int ParamManager::numberToSlot (int number) const noexcept
 {
-    const auto slot = number > 999 ? (juce::int64) firstUserSlot + number - 1000
-                                   : (juce::int64) number - 1;
+    const auto slot = number > 999 ? (juce::int64) firstUserSlot + number - 1000 : (juce::int64) number - 1;
     return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                (juce::int64) std::numeric_limits<int>::max(), slot);
 }
@@ -279,10 +266,7 @@ bool ParamManager::selectNextPreset()
     return true;
 }
 
-bool ParamManager::isUserSlotFree (int slot) const
-{
-    return isUserSlot (slot) && ! bank[(size_t) slot].exists();
-}
+bool ParamManager::isUserSlotFree (int slot) const { return isUserSlot (slot) && ! bank[(size_t) slot].exists(); }
 
 bool ParamManager::renameSlot (int slot, const juce::String& newName)
 {
@@ -319,10 +303,7 @@ bool ParamManager::revertSlotToStoredCopy (int slot, bool recall)
     return nameChanged;
 }
 
-bool ParamManager::revertToStoredCopy()
-{
-    return revertSlotToStoredCopy (getCurrentSlot(), true);
-}
+bool ParamManager::revertToStoredCopy() { return revertSlotToStoredCopy (getCurrentSlot(), true); }
 
 void ParamManager::resetBankToStoredCopy()
 {
@@ -365,26 +346,14 @@ bool ParamManager::sameAsCurrent (const PresetSlot& slot, bool compareName) cons
     return dataStrings == slot.getDataStrings();
 }
 
-bool ParamManager::isCurrentPresetModified() const
-{
-    return ! sameAsCurrent (revertTarget (getCurrentSlot()), true);
-}
+bool ParamManager::isCurrentPresetModified() const { return ! sameAsCurrent (revertTarget (getCurrentSlot()), true); }
 
-bool ParamManager::takePresetChanged() noexcept
-{
-    return presetChanged.exchange (false);
-}
+bool ParamManager::takePresetChanged() noexcept { return presetChanged.exchange (false); }
 
-bool ParamManager::takeDirty() noexcept
-{
-    return dirty.exchange (false);
-}
+bool ParamManager::takeDirty() noexcept { return dirty.exchange (false); }
 
 //==============================================================================
-bool ParamManager::isABEqual() const
-{
-    return sameAsCurrent (bActive ? stateA : stateB, false);
-}
+bool ParamManager::isABEqual() const { return sameAsCurrent (bActive ? stateA : stateB, false); }
 
 void ParamManager::switchAB (bool toB)
 {

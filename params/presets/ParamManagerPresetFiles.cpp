@@ -33,10 +33,7 @@ std::unique_ptr<juce::XmlElement> ParamManager::makeEntryValues (const PresetSlo
     return values;
 }
 
-void ParamManager::rememberFileVersion (int slot)
-{
-    fileVersions[(size_t) slot] = bank[(size_t) slot];
-}
+void ParamManager::rememberFileVersion (int slot) { fileVersions[(size_t) slot] = bank[(size_t) slot]; }
 
 void ParamManager::selectSlotZeroForDefault()
 {
@@ -88,10 +85,7 @@ int ParamManager::findFreeUserSlot (const juce::String& fileName) const
     return -1;
 }
 
-bool ParamManager::saveUserPreset (const juce::String& fileName)
-{
-    return saveUserPreset (fileName, {});
-}
+bool ParamManager::saveUserPreset (const juce::String& fileName) { return saveUserPreset (fileName, {}); }
 
 bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFileSteps& steps)
 {
@@ -135,10 +129,7 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int slot)
     return true;
 }
 
-void ParamManager::revertCurrentPreset (const juce::String& fileName)
-{
-    revertCurrentPreset (fileName, {});
-}
+void ParamManager::revertCurrentPreset (const juce::String& fileName) { revertCurrentPreset (fileName, {}); }
 
 void ParamManager::revertCurrentPreset (const juce::String& fileName, const PresetFileSteps& steps)
 {
@@ -178,10 +169,7 @@ void ParamManager::restoreLastFileVersion (int slot)
         recallSlot (slot, false, true);
 }
 
-void ParamManager::revertDefaultPreset (const juce::String& fileName)
-{
-    revertDefaultPreset (fileName, {});
-}
+void ParamManager::revertDefaultPreset (const juce::String& fileName) { revertDefaultPreset (fileName, {}); }
 
 void ParamManager::revertDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps)
 {

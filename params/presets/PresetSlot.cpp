@@ -20,10 +20,8 @@ DataStringMap withoutEmptyDataStrings (const DataStringMap& strings)
 }
 
 PresetSlot::PresetSlot (int parameterCount)
-    : values ((size_t) std::max (0, parameterCount), 0.0),
-      present ((size_t) std::max (0, parameterCount), false),
-      referenceValues ((size_t) std::max (0, parameterCount), 0.0),
-      count (std::max (0, parameterCount))
+    : values ((size_t) std::max (0, parameterCount), 0.0), present ((size_t) std::max (0, parameterCount), false),
+      referenceValues ((size_t) std::max (0, parameterCount), 0.0), count (std::max (0, parameterCount))
 {
 }
 
@@ -67,20 +65,11 @@ void PresetSlot::setValue (int index, double value, bool isPresentNow)
     present[(size_t) index] = isPresentNow;
 }
 
-double PresetSlot::getValue (int index) const noexcept
-{
-    return isValidIndex (index) ? values[(size_t) index] : 0.0;
-}
+double PresetSlot::getValue (int index) const noexcept { return isValidIndex (index) ? values[(size_t) index] : 0.0; }
 
-bool PresetSlot::isPresent (int index) const noexcept
-{
-    return isValidIndex (index) && present[(size_t) index];
-}
+bool PresetSlot::isPresent (int index) const noexcept { return isValidIndex (index) && present[(size_t) index]; }
 
-void PresetSlot::clearPresence()
-{
-    std::fill (present.begin(), present.end(), false);
-}
+void PresetSlot::clearPresence() { std::fill (present.begin(), present.end(), false); }
 
 double PresetSlot::getReferenceValue (int index) const noexcept
 {
@@ -93,7 +82,4 @@ void PresetSlot::setReferenceValue (int index, double value) noexcept
         referenceValues[(size_t) index] = value;
 }
 
-void PresetSlot::takeValuesAsReference()
-{
-    referenceValues = values;
-}
+void PresetSlot::takeValuesAsReference() { referenceValues = values; }

@@ -56,7 +56,10 @@ public:
 
     const DataStringMap& getDataStrings() const noexcept { return dataStrings; }
     void setDataStrings (const DataStringMap& strings) { dataStrings = withoutEmptyDataStrings (strings); }
-    void putDataString (const juce::String& key, const juce::String& value) { ::putDataString (dataStrings, key, value); }
+    void putDataString (const juce::String& key, const juce::String& value)
+    {
+        ::putDataString (dataStrings, key, value);
+    }
 
     bool isModified() const noexcept { return modified; }
     void setModified (bool isModifiedNow) noexcept { modified = isModifiedNow; }

@@ -14,10 +14,7 @@ const char* const nameAttribute = "_Name_";
 const char* const deletedAttribute = "_Deleted_";
 const char* const logicalTag = "logical";
 
-bool isLive (const juce::XmlElement& entry)
-{
-    return ! entry.getBoolAttribute (deletedAttribute);
-}
+bool isLive (const juce::XmlElement& entry) { return ! entry.getBoolAttribute (deletedAttribute); }
 
 // Copies the attributes of source onto target: existing ones are overwritten in
 // place, new ones appended.
@@ -49,15 +46,9 @@ void writeValues (juce::XmlElement& entry, const juce::XmlElement& values, const
 
 UserPresetFile::UserPresetFile (const juce::String& name) : fileName (name) {}
 
-juce::File UserPresetFile::getFile() const
-{
-    return juce::File (getMakerDataPath (fileName));
-}
+juce::File UserPresetFile::getFile() const { return juce::File (getMakerDataPath (fileName)); }
 
-std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const
-{
-    return readOutsideXmlFile (getFile());
-}
+std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const { return readOutsideXmlFile (getFile()); }
 
 bool UserPresetFile::writeDocument (const juce::XmlElement& root) const
 {

@@ -26,8 +26,7 @@ int64_t steadyMillis()
 }
 
 PollThrottle::PollThrottle (MonotonicClock clockToUse, int64_t intervalMs)
-    : clock (clockToUse ? std::move (clockToUse) : MonotonicClock (steadyMillis)),
-      interval (intervalMs)
+    : clock (clockToUse ? std::move (clockToUse) : MonotonicClock (steadyMillis)), interval (intervalMs)
 {
 }
 

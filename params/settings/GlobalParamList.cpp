@@ -26,8 +26,7 @@ const PreferenceDefinition preferenceDefinitions[GlobalParamList::numPreferences
 }
 
 GlobalParamList::GlobalParamList (MonotonicClock clock)
-    : ParamList (numPreferences),
-      pollThrottle (std::move (clock), 1000)
+    : ParamList (numPreferences), pollThrottle (std::move (clock), 1000)
 {
 }
 
@@ -38,8 +37,8 @@ void GlobalParamList::createPreferences()
     for (int i = 0; i < numPreferences; ++i)
     {
         const auto& d = preferenceDefinitions[i];
-        setParam (i, std::make_unique<DiscreteParameter> (d.id, juce::String(), juce::String(),
-                                                          d.min, d.max, d.defaultValue, d.labels, 0u));
+        setParam (i, std::make_unique<DiscreteParameter> (d.id, juce::String(), juce::String(), d.min, d.max,
+                                                          d.defaultValue, d.labels, 0u));
     }
 }
 

@@ -23,8 +23,8 @@ bool declaresDoctypeOrEntity (const juce::String& text)
 
 juce::String getMakerDataPath (const juce::String& name)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile (makerFolderName);
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (makerFolderName);
     if (name.isEmpty())
         return folder.getFullPathName();
     return folder.getChildFile (name).getFullPathName();

@@ -28,10 +28,7 @@ SettingsState& state()
     return instance;
 }
 
-juce::File settingsFileFor (const juce::String& fileName)
-{
-    return juce::File (getMakerDataPath (fileName));
-}
+juce::File settingsFileFor (const juce::String& fileName) { return juce::File (getMakerDataPath (fileName)); }
 }
 
 //==============================================================================
@@ -44,8 +41,8 @@ bool SharedSettings::hasTree()
     return state().tree != nullptr;
 }
 
-bool SharedSettings::find (const juce::String& section, const juce::String& key,
-                           const juce::String& altKey, juce::String& value)
+bool SharedSettings::find (const juce::String& section, const juce::String& key, const juce::String& altKey,
+                           juce::String& value)
 {
     const juce::ScopedLock treeLock (getTreeLock());
     const auto* tree = state().tree.get();
@@ -129,16 +126,16 @@ void SharedSettings::reloadIfChanged (const juce::String& fileName)
     }
 }
 
-bool SharedSettings::lookup (const juce::String& fileName, const juce::String& section,
-                             const juce::String& key, const juce::String& altKey, juce::String& value)
+bool SharedSettings::lookup (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                             const juce::String& altKey, juce::String& value)
 {
     if (! hasTree())
         reloadIfChanged (fileName);
     return find (section, key, altKey, value);
 }
 
-bool SharedSettings::store (const juce::String& fileName, const juce::String& section,
-                            const juce::String& key, const juce::String& value)
+bool SharedSettings::store (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                            const juce::String& value)
 {
     juce::String existing;
     if (find (section, key, {}, existing) && existing == value)
@@ -207,7 +204,4 @@ bool loadSharedSettings (const juce::String& fileName, juce::File& file)
     return isSettings;
 }
 
-void freeSharedSettings()
-{
-    SharedSettings::free();
-}
+void freeSharedSettings() { SharedSettings::free(); }

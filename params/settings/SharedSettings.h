@@ -31,8 +31,8 @@ public:
     // The section is the first child of the root whose tag equals it ignoring case;
     // the key is its attribute named exactly key, else exactly altKey (when not
     // empty). False when neither exists.
-    static bool find (const juce::String& section, const juce::String& key,
-                      const juce::String& altKey, juce::String& value);
+    static bool find (const juce::String& section, const juce::String& key, const juce::String& altKey,
+                      juce::String& value);
     // Sets the attribute on the first matching section, appending the section at the
     // end of the root when there is none. Nothing without a tree.
     static void set (const juce::String& section, const juce::String& key, const juce::String& value);
@@ -49,12 +49,12 @@ public:
     // changes, as a missing file is.
     static void reloadIfChanged (const juce::String& fileName);
     // The value of a setting, loading the tree first when there is none.
-    static bool lookup (const juce::String& fileName, const juce::String& section,
-                        const juce::String& key, const juce::String& altKey, juce::String& value);
+    static bool lookup (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                        const juce::String& altKey, juce::String& value);
     // Stores a setting and rewrites the file, unless the tree already holds exactly
     // this value. Reloads a changed file first. True when the file was written.
-    static bool store (const juce::String& fileName, const juce::String& section,
-                       const juce::String& key, const juce::String& value);
+    static bool store (const juce::String& fileName, const juce::String& section, const juce::String& key,
+                       const juce::String& value);
     // After a preset operation wrote the file: the tree becomes the written document
     // and the new stamp is taken. The caller holds the file lock.
     static void adoptWrittenDocument (const juce::XmlElement& root, const juce::File& file);

@@ -10,20 +10,14 @@ using Pointer = juce::String::CharPointerType;
 // never ends later than the parser's.
 bool isNameChar (juce::juce_wchar c) noexcept
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-           || c == '_' || c == '-' || c == ':' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+           || c == ':' || c == '.';
 }
 
 // The parser's whitespace between tokens.
-bool isSpace (juce::juce_wchar c) noexcept
-{
-    return c == ' ' || (c >= 9 && c <= 13);
-}
+bool isSpace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
 
-bool isDigit (juce::juce_wchar c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
 bool isHexDigit (juce::juce_wchar c) noexcept
 {
@@ -246,10 +240,7 @@ private:
 };
 }   // namespace
 
-bool xmlNestsWithin (const juce::String& text, int maxDepth)
-{
-    return xmlWithinLimits (text, { maxDepth });
-}
+bool xmlNestsWithin (const juce::String& text, int maxDepth) { return xmlWithinLimits (text, { maxDepth }); }
 
 bool xmlWithinLimits (const juce::String& text, const XmlTextLimits& limits)
 {

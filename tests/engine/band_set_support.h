@@ -29,7 +29,8 @@ std::vector<T> runChain (EQBandSet<T>& set, const std::vector<T>& input, Chain c
     std::vector<T> output (input.size());
     for (std::size_t start = 0; start < input.size(); start += static_cast<std::size_t> (blockSize))
     {
-        const int n = static_cast<int> (std::min<std::size_t> (static_cast<std::size_t> (blockSize), input.size() - start));
+        const int n =
+            static_cast<int> (std::min<std::size_t> (static_cast<std::size_t> (blockSize), input.size() - start));
         SampleBlock<T> block (n);
         for (int i = 0; i < n; ++i)
             block[i] = input[start + static_cast<std::size_t> (i)];
@@ -92,7 +93,8 @@ inline double magnitudeDbAt (const std::vector<double>& h, double normalisedFreq
 
 // Amplitude of the component at `normalisedFrequency` in a stretch of
 // signal that holds a whole number of its periods.
-inline double amplitudeAt (const std::vector<double>& x, std::size_t start, std::size_t length, double normalisedFrequency)
+inline double amplitudeAt (const std::vector<double>& x, std::size_t start, std::size_t length,
+                           double normalisedFrequency)
 {
     const std::vector<double> part (x.begin() + static_cast<std::ptrdiff_t> (start),
                                     x.begin() + static_cast<std::ptrdiff_t> (start + length));

@@ -37,15 +37,9 @@ inline Complex dftAt (const std::vector<double>& h, double f)
 }
 
 // z = e^(-j 2 pi f), the point at which digital sections are evaluated.
-inline Complex pointAt (double f)
-{
-    return Complex (std::cos (2.0 * pi * f), -std::sin (2.0 * pi * f));
-}
+inline Complex pointAt (double f) { return Complex (std::cos (2.0 * pi * f), -std::sin (2.0 * pi * f)); }
 
-inline double magnitudeDb (Complex h)
-{
-    return 20.0 * std::log10 (h.magnitude());
-}
+inline double magnitudeDb (Complex h) { return 20.0 * std::log10 (h.magnitude()); }
 
 // Magnitude of a section's response at a normalised frequency, from its own
 // response evaluation (responseAt).
@@ -95,8 +89,5 @@ inline std::vector<S_Sample> stereoNoise (int length, unsigned seed = 777u)
 }
 
 // Bitwise equality of doubles (tells -0 from +0, matches NaN payloads).
-inline bool sameBits (double a, double b)
-{
-    return std::memcmp (&a, &b, sizeof (double)) == 0;
-}
+inline bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof (double)) == 0; }
 }   // namespace dsptest

@@ -75,12 +75,13 @@ int subnormalsInFirstBlock (juce::AudioPluginInstance& plugin, double firstSampl
     // On a thread of its own whose floating-point mode keeps subnormal numbers, as
     // a host's audio thread may (a new thread inherits its creator's mode, and
     // preparing the plug-in flushed them on this one).
-    std::thread audio ([&]
-                       {
-                           juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
-                           juce::FloatVectorOperations::enableFlushToZeroMode (false);
-                           plugin.processBlock (buffer, midi);
-                       });
+    std::thread audio (
+        [&]
+        {
+            juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+            juce::FloatVectorOperations::enableFlushToZeroMode (false);
+            plugin.processBlock (buffer, midi);
+        });
     audio.join();
     plugin.releaseResources();
     return countSubnormals (buffer);
@@ -113,7 +114,8 @@ TEST_F (HostRobustness, FirstBlockAfterPrepareHoldsNoSubnormalSample)
             const auto firstSample = std::pow (10.0, -step / 40.0);
             plugin->setProcessingPrecision (juce::AudioProcessor::singlePrecision);
             for (const auto sampleRate : { 44100.0, 96000.0 })
-                EXPECT_EQ (subnormalsInFirstBlock<float> (*plugin, firstSample, sampleRate), 0) << firstSample << " " << sampleRate;
+                EXPECT_EQ (subnormalsInFirstBlock<float> (*plugin, firstSample, sampleRate), 0)
+                    << firstSample << " " << sampleRate;
 
             if (plugin->supportsDoublePrecisionProcessing())
             {

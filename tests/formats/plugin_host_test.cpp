@@ -11,11 +11,11 @@
 
 namespace
 {
-const juce::StringArray parameterNames {
-    "LOW Gain", "LOW Freq", "LOW Shape", "MID Gain", "MID Freq", "HIGH Gain", "HIGH Freq", "HIGH Shape",
-    "EQ Model", "EQ Sat", "HP Freq", "OUT Stage", "OUT Drive", "OUT Gain", "Bypass", "Mode",
-    "LOW Bypass", "MID Bypass", "HIGH Bypass", "Auto Gain", "Quality"
-};
+const juce::StringArray parameterNames { "LOW Gain",  "LOW Freq",   "LOW Shape",  "MID Gain",    "MID Freq",
+                                         "HIGH Gain", "HIGH Freq",  "HIGH Shape", "EQ Model",    "EQ Sat",
+                                         "HP Freq",   "OUT Stage",  "OUT Drive",  "OUT Gain",    "Bypass",
+                                         "Mode",      "LOW Bypass", "MID Bypass", "HIGH Bypass", "Auto Gain",
+                                         "Quality" };
 
 class PluginHost : public ::testing::Test
 {
@@ -62,7 +62,8 @@ protected:
         juce::MidiBuffer midi;
         for (int start = 0; start < length; start += 512)
         {
-            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, juce::jmin (512, length - start));
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
+                                            juce::jmin (512, length - start));
             plugin.processBlock (block, midi);
         }
         int position = 0;
@@ -158,7 +159,11 @@ TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
         const char* quality;
         int latency;
     };
-    const Case cases[] = { { 44100.0, "Full", 183 }, { 44100.0, "Eco", 16 }, { 44100.0, "Live", 0 }, { 96000.0, "Full", 171 }, { 192000.0, "Full", 0 } };
+    const Case cases[] = { { 44100.0, "Full", 183 },
+                           { 44100.0, "Eco", 16 },
+                           { 44100.0, "Live", 0 },
+                           { 96000.0, "Full", 171 },
+                           { 192000.0, "Full", 0 } };
 
     for (const auto& c : cases)
     {

@@ -25,8 +25,8 @@ inline juce::String instanceName (const void* data, size_t size)
 
     size = (size_t) (end - bytes);
     const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + headerSize,
-                                                             (int) juce::jmin (length, size - headerSize)));
+    const auto xml =
+        juce::parseXML (juce::String::fromUTF8 (bytes + headerSize, (int) juce::jmin (length, size - headerSize)));
     const auto* param = xml != nullptr ? xml->getChildByName ("param") : nullptr;
     return param != nullptr ? param->getStringAttribute ("instance", "(no name)") : "(no param)";
 }

@@ -116,8 +116,7 @@ TEST_F (ReaperVst2Host, SteppedQueryAnswersForSteppedParametersOnly)
         { 14, 0xBEEF },   // Bypass
         { 8, 0xBEEF },   // EQ Model
         { 1, 0 },   // LOW Freq
-        { -1, 0 },
-        { 21, 0 },
+        { -1, 0 },      { 21, 0 },
     };
 
     for (const auto& c : cases)

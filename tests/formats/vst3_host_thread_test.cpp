@@ -40,9 +40,7 @@ juce::MemoryBlock stateWithQuality (juce::AudioPluginInstance& plugin, const juc
 class AudioThread
 {
 public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay)
-        : plugin (pluginToPlay), thread ([this]
-                                         { run(); })
+    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay), thread ([this] { run(); })
     {
     }
 

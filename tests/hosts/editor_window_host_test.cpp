@@ -30,8 +30,8 @@ void writeSettings (const juce::String& scale)
 
 int litPixels (const juce::Image& image)
 {
-    return GuiTestSupport::countPixels (image, image.getBounds(), [] (juce::Colour c)
-                                        { return c.getBrightness() > 0.15f; });
+    return GuiTestSupport::countPixels (image, image.getBounds(),
+                                        [] (juce::Colour c) { return c.getBrightness() > 0.15f; });
 }
 
 class EditorWindowHost : public ::testing::Test
@@ -149,6 +149,7 @@ TEST_F (EditorWindowHost, TheWindowTakesTheStoredScaleAndShowsThePluginsDrawing)
             },
             10000);
         EXPECT_TRUE (drawn) << row.scale;
-        GuiTestSupport::saveImage (shot, snapshots.getChildFile (juce::String ("editor_in_host_") + row.scale + ".png"));
+        GuiTestSupport::saveImage (shot,
+                                   snapshots.getChildFile (juce::String ("editor_in_host_") + row.scale + ".png"));
     }
 }

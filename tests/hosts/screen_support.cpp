@@ -25,7 +25,10 @@ juce::Image grabScreenArea (juce::Rectangle<int> area)
             for (int px = 0; px < area.getWidth(); ++px)
             {
                 const auto value = XGetPixel (x, px, y);
-                pixels.setPixelColour (px, y, juce::Colour ((juce::uint8) ((value >> 16) & 0xff), (juce::uint8) ((value >> 8) & 0xff), (juce::uint8) (value & 0xff)));
+                pixels.setPixelColour (px, y,
+                                       juce::Colour ((juce::uint8) ((value >> 16) & 0xff),
+                                                     (juce::uint8) ((value >> 8) & 0xff),
+                                                     (juce::uint8) (value & 0xff)));
             }
 
         XDestroyImage (x);

@@ -51,7 +51,8 @@ class LayoutProbe : public juce::AudioProcessor
 {
 public:
     LayoutProbe()
-        : juce::AudioProcessor (BusesProperties().withInput ("Input", Set::stereo()).withOutput ("Output", Set::stereo()))
+        : juce::AudioProcessor (
+            BusesProperties().withInput ("Input", Set::stereo()).withOutput ("Output", Set::stereo()))
     {
     }
 

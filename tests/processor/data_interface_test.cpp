@@ -39,10 +39,7 @@ struct FakeConnection : RemoteConnection
     juce::var incomingPayload;
 };
 
-juce::var array (std::initializer_list<juce::var> items)
-{
-    return juce::var (juce::Array<juce::var> (items));
-}
+juce::var array (std::initializer_list<juce::var> items) { return juce::var (juce::Array<juce::var> (items)); }
 }   // namespace
 
 TEST (DataInterface, MessageCodesAreFourCharactersFirstInTheHighByte)
@@ -58,15 +55,16 @@ TEST (DataInterface, PollWithoutRequestsNeverTouchesTheCallbackLock)
     RecordingDataInterface data (lock);
 
     std::promise<void> locked, release;
-    std::thread holder ([&]
-                        {
-        const juce::ScopedLock hold (lock);
-        locked.set_value();
-        release.get_future().wait(); });
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock hold (lock);
+            locked.set_value();
+            release.get_future().wait();
+        });
     locked.get_future().wait();
 
-    auto poll = std::async (std::launch::async, [&]
-                            { return data.pollReplies(); });
+    auto poll = std::async (std::launch::async, [&] { return data.pollReplies(); });
     const bool returned = poll.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
     release.set_value();
     holder.join();
@@ -106,8 +104,7 @@ TEST (DataInterface, VoidAnswerKeepsTheCachedTextSoAMessageArrivesOnce)
     juce::CriticalSection lock;
     RecordingDataInterface data (lock);
     bool pending = true;
-    data.valueFor = [&] (int)
-    { return std::exchange (pending, false) ? juce::var ("parse error: x") : juce::var(); };
+    data.valueFor = [&] (int) { return std::exchange (pending, false) ? juce::var ("parse error: x") : juce::var(); };
 
     data.requestDataValue (5);
     data.pollReplies();
@@ -134,8 +131,7 @@ TEST (DataInterface, HandleMessageFollowsTheProtocolTable)
 {
     juce::CriticalSection lock;
     RecordingDataInterface data (lock);
-    data.valueFor = [] (int i)
-    { return i == 5 ? juce::var() : juce::var (i + 0.5); };
+    data.valueFor = [] (int i) { return i == 5 ? juce::var() : juce::var (i + 0.5); };
 
     struct Case
     {
@@ -146,8 +142,10 @@ TEST (DataInterface, HandleMessageFollowsTheProtocolTable)
         int codeAfter;
     };
     const Case cases[] = {
-        { "ctr0 with a double index", DataInterface::controlCode, array ({ 0.0, 1 }), false, DataInterface::controlCode },
-        { "ctr0 with three elements", DataInterface::controlCode, array ({ 0, 1, 2 }), false, DataInterface::controlCode },
+        { "ctr0 with a double index", DataInterface::controlCode, array ({ 0.0, 1 }), false,
+          DataInterface::controlCode },
+        { "ctr0 with three elements", DataInterface::controlCode, array ({ 0, 1, 2 }), false,
+          DataInterface::controlCode },
         { "ctr0 not an array", DataInterface::controlCode, juce::var (3), false, DataInterface::controlCode },
         { "req0 not an array", DataInterface::requestCode, juce::var ("x"), false, DataInterface::requestCode },
         { "unknown code", DataInterface::replyCode, array ({ 0 }), false, DataInterface::replyCode },

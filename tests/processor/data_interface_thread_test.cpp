@@ -12,21 +12,22 @@ TEST (DataInterfaceThreads, RequestsAreAnsweredBetweenFramesWhileAudioRuns)
     juce::CriticalSection callbackLock;
     RecordingDataInterface data (callbackLock);
     std::atomic<int> frame { 0 };
-    data.valueFor = [&] (int index)
-    { return juce::var (index == 2 ? (double) frame.load() : 1.0); };
+    data.valueFor = [&] (int index) { return juce::var (index == 2 ? (double) frame.load() : 1.0); };
 
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-                       {
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            const juce::ScopedLock lock (callbackLock);
-            data.inFrame.store (true);
-            frame.fetch_add (1);
-            std::this_thread::yield();
-            data.inFrame.store (false);
-            data.serviceRequests();
-        } });
+            while (running.load())
+            {
+                const juce::ScopedLock lock (callbackLock);
+                data.inFrame.store (true);
+                frame.fetch_add (1);
+                std::this_thread::yield();
+                data.inFrame.store (false);
+                data.serviceRequests();
+            }
+        });
 
     int answered = 0;
     for (int tick = 0; tick < 25; ++tick)

@@ -71,8 +71,8 @@ TEST_F (HostHandOffTest, ACustomModelsNewRangeReachesTheHost)
     auto p = makeProcessor();
     {
         const juce::ScopedLock lock (p->getParamController().getLock());
-        p->getParamController().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_German_LOW_FREQ_MIN", "50" },
-                                                                      { "CUSTOM_MODEL_German_LOW_FREQ_MAX", "500" } });
+        p->getParamController().getParamManager().mergeDataStrings (
+            { { "CUSTOM_MODEL_German_LOW_FREQ_MIN", "50" }, { "CUSTOM_MODEL_German_LOW_FREQ_MAX", "500" } });
     }
     p->prepareToPlay (44100.0, 512);
     HostListener host;

@@ -13,8 +13,8 @@ using namespace processor_test;
 
 namespace
 {
-juce::pointer_sized_int reaperCallback (juce::int32 opcode, juce::int32 index, juce::pointer_sized_int value,
-                                        void* ptr, float)
+juce::pointer_sized_int reaperCallback (juce::int32 opcode, juce::int32 index, juce::pointer_sized_int value, void* ptr,
+                                        float)
 {
     return fake_reaper::answerVst2 (opcode, index, value, ptr);
 }
@@ -135,8 +135,8 @@ TEST_F (HostHooksTest, PlayHeadDrivesReapersTransport)
     playHead.transportRewind();
     playHead.setTransportPosition (3.5);
 
-    const std::vector<std::string> expected { "OnPlayButton", "OnStopButton",
-                                              "CSurf_OnRecord", "CSurf_OnStop", "CSurf_GoStart", "SetEditCurPos" };
+    const std::vector<std::string> expected { "OnPlayButton", "OnStopButton",  "CSurf_OnRecord",
+                                              "CSurf_OnStop", "CSurf_GoStart", "SetEditCurPos" };
     EXPECT_EQ (fake_reaper::calls(), expected);
     EXPECT_EQ (fake_reaper::state().editPosition, 3.5);
 }
@@ -216,7 +216,9 @@ TEST_F (HostHooksTest, AaxDescriptionOfTheProductFollowsTheLegacyOption)
     describeAaxPlugIn (*reader, withLegacy);
 
     // Mono first (the stem formats' order), each component legacy first.
-    const std::vector<std::array<juce::int32, 2>> expected { { 1784897890, 1786339682 }, { 1784898146, 1786339938 }, { 1784897889, 1786339681 }, { 1784898403, 1786340195 } };
+    const std::vector<std::array<juce::int32, 2>> expected {
+        { 1784897890, 1786339682 }, { 1784898146, 1786339938 }, { 1784897889, 1786339681 }, { 1784898403, 1786340195 }
+    };
     EXPECT_EQ (idsOf (withLegacy), expected);
     EXPECT_TRUE (withLegacy.seen[2].legacy);
     EXPECT_EQ (withLegacy.seen[2].input, juce::AudioChannelSet::stereo());

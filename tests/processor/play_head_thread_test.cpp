@@ -27,15 +27,17 @@ TEST_F (ProcessorTest, PlayHeadSwapsWhileTheAudioThreadReadsPositions)
 
     std::atomic<bool> done { false };
     std::atomic<int> unexpected { 0 };
-    std::thread audio ([&]
-                       {
-        while (! done.load())
+    std::thread audio (
+        [&]
         {
-            const auto position = processor->getPlayHead()->getPosition();
+            while (! done.load())
+            {
+                const auto position = processor->getPlayHead()->getPosition();
 
-            if (position.hasValue() && *position->getTimeInSamples() != 100 && *position->getTimeInSamples() != 200)
-                ++unexpected;
-        } });
+                if (position.hasValue() && *position->getTimeInSamples() != 100 && *position->getTimeInSamples() != 200)
+                    ++unexpected;
+            }
+        });
 
     for (int i = 0; i < 20000; ++i)
         processor->setPlayHead (i % 3 == 0 ? &first : (i % 3 == 1 ? &second : nullptr));

@@ -16,20 +16,22 @@ TEST_F (ProcessorTest, EditorPollsWhileTheAudioThreadProcesses)
     p->prepareToPlay (44100, 256);
 
     std::atomic<bool> running { true };
-    std::thread audio ([&]
-                       {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-        float phase = 0.0f;
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int i = 0; i < block.getNumSamples(); ++i, phase += 0.05f)
-                for (int c = 0; c < 2; ++c)
-                    block.setSample (c, i, 0.3f * std::sin (phase));
+            juce::AudioBuffer<float> block (2, 256);
+            juce::MidiBuffer midi;
+            float phase = 0.0f;
+            while (running.load())
+            {
+                for (int i = 0; i < block.getNumSamples(); ++i, phase += 0.05f)
+                    for (int c = 0; c < 2; ++c)
+                        block.setSample (c, i, 0.3f * std::sin (phase));
 
-            const juce::ScopedLock lock (p->getCallbackLock());
-            p->processBlock (block, midi);
-        } });
+                const juce::ScopedLock lock (p->getCallbackLock());
+                p->processBlock (block, midi);
+            }
+        });
 
     int peaksSeen = 0;
     for (int tick = 0; tick < 20; ++tick)

@@ -8,10 +8,7 @@ using namespace processor_test;
 
 namespace
 {
-std::unique_ptr<juce::XmlElement> readSettings (const juce::File& file)
-{
-    return juce::parseXML (file);
-}
+std::unique_ptr<juce::XmlElement> readSettings (const juce::File& file) { return juce::parseXML (file); }
 }   // namespace
 
 TEST_F (ProcessorTest, FreshConstructionWritesItsSettingsAndThePreferencesFile)
@@ -140,11 +137,26 @@ TEST_F (ProcessorTest, AFreshProcessorStartsFromTheDefaultPreset)
 TEST_F (ProcessorTest, ProgramsAreThePresetBank)
 {
     auto p = makeProcessor();
-    const juce::StringArray names { "Default", "E Channel", "N 1081", "Copper K", "W295B +3dB High",
-                                    "Stereo width enhancement", "Mastering 1", "Freshmaker", "Millenium 4.8kHz",
-                                    "Cooltec 5kHz", "MEQ 500Hz Bass Trick", "Adding Weight", "Mojo",
-                                    "German Mastering", "Soviet Crisis", "2buss Presence", "2buss Cleaner",
-                                    "Smile", "HF Tilt", "LF Tilt" };
+    const juce::StringArray names { "Default",
+                                    "E Channel",
+                                    "N 1081",
+                                    "Copper K",
+                                    "W295B +3dB High",
+                                    "Stereo width enhancement",
+                                    "Mastering 1",
+                                    "Freshmaker",
+                                    "Millenium 4.8kHz",
+                                    "Cooltec 5kHz",
+                                    "MEQ 500Hz Bass Trick",
+                                    "Adding Weight",
+                                    "Mojo",
+                                    "German Mastering",
+                                    "Soviet Crisis",
+                                    "2buss Presence",
+                                    "2buss Cleaner",
+                                    "Smile",
+                                    "HF Tilt",
+                                    "LF Tilt" };
 
     EXPECT_EQ (p->getNumPrograms(), 30);
     for (int i = 0; i < names.size(); ++i)
@@ -204,8 +216,8 @@ TEST_F (ProcessorTest, OnlyMatchingMonoOrStereoLayoutsAreSupported)
     EXPECT_TRUE (p->isBusesLayoutSupported (layout (stereo, stereo)));
     EXPECT_FALSE (p->isBusesLayoutSupported (layout (mono, stereo)));
     EXPECT_FALSE (p->isBusesLayoutSupported (layout (stereo, mono)));
-    EXPECT_FALSE (p->isBusesLayoutSupported (layout (juce::AudioChannelSet::create5point1(),
-                                                     juce::AudioChannelSet::create5point1())));
+    EXPECT_FALSE (p->isBusesLayoutSupported (
+        layout (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())));
 }
 
 TEST_F (ProcessorTest, TheEditorComesFromTheFactoryTheProcessorWasMadeWith)

@@ -15,11 +15,13 @@ class CallbackLockHolder
 {
 public:
     explicit CallbackLockHolder (juce::AudioProcessor& p)
-        : thread ([this, &p]
-                  {
-              const juce::ScopedLock lock (p.getCallbackLock());
-              held.signal();
-              release.wait(); })
+        : thread (
+            [this, &p]
+            {
+                const juce::ScopedLock lock (p.getCallbackLock());
+                held.signal();
+                release.wait();
+            })
     {
         held.wait();
     }
@@ -93,48 +95,54 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
     std::atomic<bool> stop { false };
     std::atomic<bool> finite { true };
 
-    std::thread audio ([&]
-                       {
-        juce::Random random (2);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 400; ++block)
+    std::thread audio (
+        [&]
         {
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            juce::Random random (2);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < 400; ++block)
             {
-                const juce::ScopedLock lock (p->getCallbackLock());
-                p->processBlock (buffer, midi);
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (c, i, random.nextFloat() - 0.5f);
+                {
+                    const juce::ScopedLock lock (p->getCallbackLock());
+                    p->processBlock (buffer, midi);
+                }
+                for (int i = 0; i < 256; ++i)
+                    if (! std::isfinite (buffer.getSample (0, i)))
+                        finite = false;
             }
-            for (int i = 0; i < 256; ++i)
-                if (! std::isfinite (buffer.getSample (0, i)))
-                    finite = false;
-        }
-        stop = true; });
+            stop = true;
+        });
 
-    std::thread automation ([&]
-                            {
-        juce::Random random (3);
-        while (! stop)
+    std::thread automation (
+        [&]
         {
-            const auto index = random.nextInt (ProductParameters::parameterCount);
-            if (index != Index::quality)
-                p->getHostParameter (index)->setValue (random.nextFloat());
-            std::this_thread::yield();
-        } });
+            juce::Random random (3);
+            while (! stop)
+            {
+                const auto index = random.nextInt (ProductParameters::parameterCount);
+                if (index != Index::quality)
+                    p->getHostParameter (index)->setValue (random.nextFloat());
+                std::this_thread::yield();
+            }
+        });
 
-    std::thread state ([&]
-                       {
-        juce::MemoryBlock block;
-        int round = 0;
-        while (! stop)
+    std::thread state (
+        [&]
         {
-            p->getStateInformation (block);
-            if (++round % 4 == 0)
-                p->setStateInformation (block.getData(), (int) block.getSize());
-            p->setCurrentProgram (round % 20);
-        } });
+            juce::MemoryBlock block;
+            int round = 0;
+            while (! stop)
+            {
+                p->getStateInformation (block);
+                if (++round % 4 == 0)
+                    p->setStateInformation (block.getData(), (int) block.getSize());
+                p->setCurrentProgram (round % 20);
+            }
+        });
 
     // The editor's side on this thread: requests and polls as its timer would.
     while (! stop)

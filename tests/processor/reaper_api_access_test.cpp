@@ -50,9 +50,11 @@ TEST_F (ReaperApiAccessTest, Vst2LookupsUseTheVendorOpcodeWithEachFunctionName)
     const auto access = connectVst2 (table);
 
     ASSERT_NE (access, nullptr);
-    const std::vector<std::string> expected { "GetCursorPosition", "Audio_IsRunning", "GetTakeName",
-                                              "GetSetMediaTrackInfo_String", "OnPlayButton", "OnStopButton",
-                                              "CSurf_OnRecord", "CSurf_OnStop", "CSurf_GoStart", "SetEditCurPos" };
+    const std::vector<std::string> expected { "GetCursorPosition", "Audio_IsRunning",
+                                              "GetTakeName",       "GetSetMediaTrackInfo_String",
+                                              "OnPlayButton",      "OnStopButton",
+                                              "CSurf_OnRecord",    "CSurf_OnStop",
+                                              "CSurf_GoStart",     "SetEditCurPos" };
     ASSERT_EQ (callback.seen->size(), expected.size());
 
     for (size_t i = 0; i < expected.size(); ++i)
@@ -238,9 +240,8 @@ TEST_F (ReaperApiAccessTest, Vst3RecordDroppedWithoutGetCursorPositionReleasesTh
 TEST_F (ReaperApiAccessTest, HostCheckCanBeDecidedByTests)
 {
     // The file name of this test binary contains "reaper", so by itself it counts as REAPER.
-    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::hostApplicationPath)
-                     .getFileName()
-                     .containsIgnoreCase ("reaper"));
+    ASSERT_TRUE (
+        juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName().containsIgnoreCase ("reaper"));
     EXPECT_TRUE (ReaperApiAccess::isHostReaper());
     ReaperApiAccess::overrideHostIsReaperForTesting (false);
     EXPECT_FALSE (ReaperApiAccess::isHostReaper());

@@ -63,8 +63,7 @@ void drawControlRow (const Sheet& s, LookAndFeelCustom& look, int top)
     s.caption ("Main panel: buttons, toggles, labels, display label, combo box, linear slider", s.px (16), top);
     const auto y = top + s.px (22);
     auto x = s.px (16);
-    const auto advance = [&] (float w)
-    { x += s.px (w) + s.px (12); };
+    const auto advance = [&] (float w) { x += s.px (w) + s.px (12); };
 
     for (const auto colour : { 0xff808080u, 0xff7f7f7fu, 0xff3a6ea5u })
     {
@@ -172,8 +171,7 @@ void drawVariantRow (const Sheet& s, LookAndFeelNakedButton& naked, LookAndFeelC
                s.px (16), top);
     const auto y = top + s.px (22);
     auto x = s.px (16);
-    const auto advance = [&] (float w)
-    { x += s.px (w) + s.px (12); };
+    const auto advance = [&] (float w) { x += s.px (w) + s.px (12); };
 
     TextButton nakedButton ("12.5 ms");
     s.place (nakedButton, naked, x, y, s.px (80), s.px (28));

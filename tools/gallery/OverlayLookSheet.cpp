@@ -26,22 +26,25 @@ struct OverlayLooks
 
     explicit OverlayLooks (float scale)
     {
-        for (ScalableLookAndFeel* look : std::initializer_list<ScalableLookAndFeel*> { &overlay, &symbol, &checkbox, &textField, &bubble, &overlayText, &headline })
+        for (ScalableLookAndFeel* look : std::initializer_list<ScalableLookAndFeel*> {
+                 &overlay, &symbol, &checkbox, &textField, &bubble, &overlayText, &headline })
             look->setScale (scale);
     }
 };
 
 void drawButtonRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 {
-    s.caption ("Overlay: text buttons (normal, hover, pressed, disabled), toggles (off, on, disabled), combo box", s.px (16), top);
+    s.caption ("Overlay: text buttons (normal, hover, pressed, disabled), toggles (off, on, disabled), combo box",
+               s.px (16), top);
     auto x = s.px (16);
     const auto y = top + s.px (22);
 
     for (const auto state : { 0, 1, 2, 3 })
     {
         juce::TextButton button ("Save");
-        button.setState (state == 1 ? juce::Button::buttonOver : state == 2 ? juce::Button::buttonDown
-                                                                            : juce::Button::buttonNormal);
+        button.setState (state == 1   ? juce::Button::buttonOver
+                         : state == 2 ? juce::Button::buttonDown
+                                      : juce::Button::buttonNormal);
         button.setEnabled (state != 3);
         s.place (button, looks.overlay, x, y, s.px (72), s.px (24));
         x += s.px (80);
@@ -65,7 +68,8 @@ void drawButtonRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 
 void drawFieldRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 {
-    s.caption ("Overlay label, text field and slider; text-field look: field and label; help-tip bubble", s.px (16), top);
+    s.caption ("Overlay label, text field and slider; text-field look: field and label; help-tip bubble", s.px (16),
+               top);
     auto x = s.px (16);
     const auto y = top + s.px (22);
 
@@ -97,8 +101,7 @@ void drawFieldRow (const SheetCanvas& s, OverlayLooks& looks, int top)
     x += s.px (180);
 
     juce::Label tip ("tip", "Drag to change the gain.");
-    s.paintAt (x, y - s.px (4), s.px (180), s.px (30), [&] (juce::Graphics& g)
-               { g.fillAll (juce::Colours::white); });
+    s.paintAt (x, y - s.px (4), s.px (180), s.px (30), [&] (juce::Graphics& g) { g.fillAll (juce::Colours::white); });
     s.place (tip, looks.bubble, x + s.px (6), y, s.px (168), s.px (22));
 }
 
@@ -118,7 +121,9 @@ void drawVariantRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 
     x += s.px (10);
 
-    for (const auto& [codePoint, on, enabled] : { std::tuple { IconGlyphs::arrowLeft, false, true }, { IconGlyphs::caretUp, true, true }, { IconGlyphs::cog, false, false } })
+    for (const auto& [codePoint, on, enabled] : { std::tuple { IconGlyphs::arrowLeft, false, true },
+                                                  { IconGlyphs::caretUp, true, true },
+                                                  { IconGlyphs::cog, false, false } })
     {
         juce::ToggleButton toggle (glyphText (codePoint));
         toggle.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff555555));
@@ -143,7 +148,8 @@ void drawVariantRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 
 void drawTextRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 {
-    s.caption ("Overlay text: headline, text button, toggles (off, hover, on), label (enabled, disabled)", s.px (16), top);
+    s.caption ("Overlay text: headline, text button, toggles (off, hover, on), label (enabled, disabled)", s.px (16),
+               top);
     auto x = s.px (16);
     const auto y = top + s.px (22);
 
@@ -180,10 +186,11 @@ void drawWindowRow (const SheetCanvas& s, OverlayLooks& looks, int top)
 
     juce::LookAndFeel::setDefaultLookAndFeel (&looks.overlay);
     {
-        std::unique_ptr<juce::AlertWindow> alert (looks.overlay.createAlertWindow ("Delete preset", "Do you really want to delete the preset \"Warm Vocals\"?",
-                                                                                   "Yes", "No", {}, juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
-        s.paintAt (s.px (16), y, alert->getWidth(), alert->getHeight(), [&] (juce::Graphics& g)
-                   { alert->paintEntireComponent (g, false); });
+        std::unique_ptr<juce::AlertWindow> alert (looks.overlay.createAlertWindow (
+            "Delete preset", "Do you really want to delete the preset \"Warm Vocals\"?", "Yes", "No", {},
+            juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+        s.paintAt (s.px (16), y, alert->getWidth(), alert->getHeight(),
+                   [&] (juce::Graphics& g) { alert->paintEntireComponent (g, false); });
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
@@ -192,27 +199,34 @@ void drawWindowRow (const SheetCanvas& s, OverlayLooks& looks, int top)
     window.setLookAndFeel (&looks.overlay);
     window.setTitleBarHeight (s.px (40));
     window.setSize (s.px (300), s.px (90));
-    s.paintAt (titleX, y, window.getWidth(), window.getHeight(), [&] (juce::Graphics& g)
+    s.paintAt (titleX, y, window.getWidth(), window.getHeight(),
+               [&] (juce::Graphics& g)
                {
                    g.fillAll (juce::Colour (pageColour));
                    const auto bar = window.getTitleBarArea();
-                   looks.overlay.drawDocumentWindowTitleBar (window, g, bar.getWidth(), bar.getHeight(), 0, bar.getWidth(), nullptr, true);
+                   looks.overlay.drawDocumentWindowTitleBar (window, g, bar.getWidth(), bar.getHeight(), 0,
+                                                             bar.getWidth(), nullptr, true);
 
                    if (auto* close = window.getCloseButton())
                    {
                        const juce::Graphics::ScopedSaveState state (g);
                        g.setOrigin (close->getPosition() - bar.getPosition());
                        close->paintEntireComponent (g, false);
-                   } });
+                   }
+               });
     window.setLookAndFeel (nullptr);
 
     drawSheetMenu (s, looks.overlay, titleX, y + s.px (100), s.px (160),
-                   { { "Copy", {} }, { "Paste", {}, false, false }, { {}, {}, true }, { "Rename", {}, false, true, true }, { "Move to", {}, false, true, false, false, true } });
+                   { { "Copy", {} },
+                     { "Paste", {}, false, false },
+                     { {}, {}, true },
+                     { "Rename", {}, false, true, true },
+                     { "Move to", {}, false, true, false, false, true } });
 
     const juce::String tip = "Shows the help tip for every control you point at.";
     const auto bounds = looks.overlay.getTooltipBounds (tip, {}, {});
-    s.paintAt (s.px (580), y + s.px (100), bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g)
-               { looks.overlay.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
+    s.paintAt (s.px (580), y + s.px (100), bounds.getWidth(), bounds.getHeight(),
+               [&] (juce::Graphics& g) { looks.overlay.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
 }
 
 juce::Image renderOverlayLookSheet (float scale)

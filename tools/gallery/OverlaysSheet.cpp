@@ -23,9 +23,14 @@ struct TextSamplePage : WindowOverlay
     {
         WindowOverlay::paint (g);
         const auto w = getWidth() - 2 * margin;
-        drawShadowedText (g, "Wrapped text with a light copy one pixel below: it breaks at the maximum line width.\nA line feed starts a new line.", contentX, scaled (30.5f), w, juce::Colours::black);
-        drawShadowedBoxText (g, "Box text, semi-bold, own colour", contentX, scaled (80.5f), w, scaled (20.5f), true, juce::Justification::centredLeft, true, juce::Colour (0xff1f5fa0), 15.0f * scale);
-        drawShadowedBoxText (g, "Box text without a colour of its own", contentX, scaled (104.5f), w, scaled (20.5f), false, juce::Justification::centredLeft, false, {}, 15.0f * scale);
+        drawShadowedText (
+            g,
+            "Wrapped text with a light copy one pixel below: it breaks at the maximum line width.\nA line feed starts a new line.",
+            contentX, scaled (30.5f), w, juce::Colours::black);
+        drawShadowedBoxText (g, "Box text, semi-bold, own colour", contentX, scaled (80.5f), w, scaled (20.5f), true,
+                             juce::Justification::centredLeft, true, juce::Colour (0xff1f5fa0), 15.0f * scale);
+        drawShadowedBoxText (g, "Box text without a colour of its own", contentX, scaled (104.5f), w, scaled (20.5f),
+                             false, juce::Justification::centredLeft, false, {}, 15.0f * scale);
     }
 };
 
@@ -41,12 +46,14 @@ int placeDialog (const SheetCanvas& s, std::unique_ptr<WindowOverlay> page, int 
 
 void drawDialogRow (const SheetCanvas& s, int top)
 {
-    s.caption ("Dialog windows: the share page, and a plain window page with the shadowed text helpers", s.px (16), top);
+    s.caption ("Dialog windows: the share page, and a plain window page with the shadowed text helpers", s.px (16),
+               top);
     const auto y = top + s.px (22);
 
     auto share = std::make_unique<SharePresetOverlay> ("SHARE PRESET");
     share->setScale (s.scale);
-    share->setStateCode ("<VBKKELLustreEQ lowGain=\"0.5\" midGain=\"0.62\" highGain=\"0.5\" model=\"2\" outStage=\"1\"/>");
+    share->setStateCode (
+        "<VBKKELLustreEQ lowGain=\"0.5\" midGain=\"0.62\" highGain=\"0.5\" model=\"2\" outStage=\"1\"/>");
     const auto shareWidth = placeDialog (s, std::move (share), s.px (16), y);
 
     auto sample = std::make_unique<TextSamplePage>();
@@ -65,15 +72,17 @@ void drawBannerRow (const SheetCanvas& s, int top)
         const char* action;
     };
 
-    for (const auto& sample : { Sample { 0xff9acd32, "Latency changed: the host has been told about the new value.", "" },
-                                Sample { 0xffcdff80, "A new version is available. Click here to download it.", "updateNotificationBanner_download" },
-                                Sample { 0xffff0000, "Something went wrong while saving the preset.", "" } })
+    for (const auto& sample :
+         { Sample { 0xff9acd32, "Latency changed: the host has been told about the new value.", "" },
+           Sample { 0xffcdff80, "A new version is available. Click here to download it.",
+                    "updateNotificationBanner_download" },
+           Sample { 0xffff0000, "Something went wrong while saving the preset.", "" } })
     {
         InfoBanner banner (juce::Colour (sample.colour), sample.text, sample.action, 0);
         banner.setScale (s.scale);
         banner.setBounds (0, 0, s.px (640), juce::roundToInt (28.0f * s.scale));
-        s.paintAt (s.px (16), y, banner.getWidth(), banner.getHeight(), [&] (juce::Graphics& g)
-                   { banner.paintEntireComponent (g, false); });
+        s.paintAt (s.px (16), y, banner.getWidth(), banner.getHeight(),
+                   [&] (juce::Graphics& g) { banner.paintEntireComponent (g, false); });
         y += banner.getHeight() + s.px (8);
     }
 }
@@ -87,8 +96,7 @@ juce::Image renderOverlaysSheet (float scale)
     defaultLook.setScale (scale);
     juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook);
 
-    const auto px = [scale] (float v)
-    { return juce::roundToInt (v * scale); };
+    const auto px = [scale] (float v) { return juce::roundToInt (v * scale); };
     juce::Image sheet (juce::Image::ARGB, px (940), px (610), true);
 
     {

@@ -20,22 +20,16 @@ struct Placed
 
 // Positions and sizes from the editor's layout (panel coordinates, unscaled).
 const Placed buttons[] = {
-    { "lowshelf", 114, 149, 27, 20, false },
-    { "bell", 142, 149, 27, 20, true },
-    { "bell", 544, 149, 27, 20, false },
-    { "highshelf", 572, 149, 27, 20, true },
-    { "eqsat", 320, 38, 76, 20, true },
-    { "right", 399, 14, 22, 20, false },
-    { "left", 295, 14, 22, 20, false },
-    { "down", 668, 49, 27, 20, false },
-    { "up", 642, 49, 27, 20, false },
-    { "auto", 642, 163, 55, 20, false },
-    { "on", 173, 107, 23, 15, false },
-    { "on", 345, 161, 23, 15, true },
+    { "lowshelf", 114, 149, 27, 20, false }, { "bell", 142, 149, 27, 20, true }, { "bell", 544, 149, 27, 20, false },
+    { "highshelf", 572, 149, 27, 20, true }, { "eqsat", 320, 38, 76, 20, true }, { "right", 399, 14, 22, 20, false },
+    { "left", 295, 14, 22, 20, false },      { "down", 668, 49, 27, 20, false }, { "up", 642, 49, 27, 20, false },
+    { "auto", 642, 163, 55, 20, false },     { "on", 173, 107, 23, 15, false },  { "on", 345, 161, 23, 15, true },
     { "on", 518, 107, 23, 15, false },
 };
 
-const juce::Rectangle<int> knobs[] = { { 20, 109, 50, 72 }, { 108, 35, 70, 90 }, { 192, 35, 70, 90 }, { 280, 89, 70, 90 }, { 364, 89, 70, 90 }, { 453, 35, 70, 90 }, { 537, 35, 70, 90 } };
+const juce::Rectangle<int> knobs[] = { { 20, 109, 50, 72 }, { 108, 35, 70, 90 }, { 192, 35, 70, 90 },
+                                       { 280, 89, 70, 90 }, { 364, 89, 70, 90 }, { 453, 35, 70, 90 },
+                                       { 537, 35, 70, 90 } };
 const char* const knobNames[] = { "HP FREQ", "FREQ", "GAIN", "FREQ", "GAIN", "FREQ", "GAIN" };
 const juce::Point<int> leds[] = { { 116, 126 }, { 144, 126 }, { 546, 126 }, { 574, 126 }, { 691, 137 }, { 691, 160 } };
 
@@ -46,27 +40,26 @@ struct Model
     const char* name;
 };
 
-const Model models[] = { { "blue", "", "German" }, { "red", "_s2", "Soviet" }, { "gold", "_s3", "British" }, { "violet", "_s4", "American" } };
+const Model models[] = { { "blue", "", "German" },
+                         { "red", "_s2", "Soviet" },
+                         { "gold", "_s3", "British" },
+                         { "violet", "_s4", "American" } };
 
-int scaled (int v, float scale)
-{
-    return (int) std::floor ((float) v * scale + 0.5f);
-}
+int scaled (int v, float scale) { return (int) std::floor ((float) v * scale + 0.5f); }
 
 juce::Rectangle<int> scaled (juce::Rectangle<int> r, float scale)
 {
-    return { scaled (r.getX(), scale), scaled (r.getY(), scale), scaled (r.getWidth(), scale), scaled (r.getHeight(), scale) };
+    return { scaled (r.getX(), scale), scaled (r.getY(), scale), scaled (r.getWidth(), scale),
+             scaled (r.getHeight(), scale) };
 }
 
-juce::String scaleMark (float scale)
-{
-    return scale == 1.5f ? "_150" : (scale == 1.25f ? "_125" : "_100");
-}
+juce::String scaleMark (float scale) { return scale == 1.5f ? "_150" : (scale == 1.25f ? "_125" : "_100"); }
 
 void drawDisplay (juce::Graphics& g, juce::Rectangle<int> area, float scale, const juce::String& text)
 {
-    const auto name = scale == 1.5f ? "touch_display_background_150_png"
-                                    : (scale == 1.25f ? "touch_display_background_125_png" : "touch_display_background_png");
+    const auto name = scale == 1.5f
+                          ? "touch_display_background_150_png"
+                          : (scale == 1.25f ? "touch_display_background_125_png" : "touch_display_background_png");
     int size = 0;
     const auto* data = BinaryData::getNamedResource (name, size);
     const auto cap = (int) (10.5f * scale);
@@ -83,14 +76,16 @@ void drawCentredImage (juce::Graphics& g, const juce::Image& image, juce::Rectan
 
 juce::Image drawPanel (const Model& model, float scale)
 {
-    const auto background = getResourceImage (("background" + scaleMark (scale) + "_" + model.colour + "_png").toRawUTF8());
+    const auto background =
+        getResourceImage (("background" + scaleMark (scale) + "_" + model.colour + "_png").toRawUTF8());
     juce::Image panel (juce::Image::ARGB, background.getWidth(), background.getHeight(), true);
     juce::Graphics g (panel);
     g.drawImageAt (background, 0, 0);
 
     for (const auto& b : buttons)
     {
-        const auto name = juce::String (b.base) + (b.down ? "_down" : "_up") + scaleMark (scale) + model.suffix + "_png";
+        const auto name =
+            juce::String (b.base) + (b.down ? "_down" : "_up") + scaleMark (scale) + model.suffix + "_png";
         drawCentredImage (g, getResourceImage (name.toRawUTF8()), scaled ({ b.x, b.y, b.width, b.height }, scale));
     }
 
@@ -108,11 +103,14 @@ juce::Image drawPanel (const Model& model, float scale)
             g.setOrigin (area.getPosition());
             drawRotaryKnob (g, 0, 0, area.getWidth(), area.getHeight() - boxHeight, slider, scale);
         }
-        drawDisplay (g, juce::Rectangle<int> (box, boxHeight).withCentre ({ area.getCentreX(), area.getBottom() - boxHeight / 2 }), scale, "1.0 kHz");
+        drawDisplay (
+            g,
+            juce::Rectangle<int> (box, boxHeight).withCentre ({ area.getCentreX(), area.getBottom() - boxHeight / 2 }),
+            scale, "1.0 kHz");
 
-        const auto t = [scale] (float v)
-        { return (int) (v * scale); };
-        const juce::Rectangle<int> caption (area.getX() - t (10.5f), area.getY() - t (21.5f), area.getWidth() + 2 * t (10.5f), t (20.5f));
+        const auto t = [scale] (float v) { return (int) (v * scale); };
+        const juce::Rectangle<int> caption (area.getX() - t (10.5f), area.getY() - t (21.5f),
+                                            area.getWidth() + 2 * t (10.5f), t (20.5f));
         g.setColour (juce::Colour (0xfff2f2f2));
         g.setFont (getSemiBoldFont ((float) juce::roundToInt (12.5f * scale)));
         g.drawText (knobNames[i], caption, juce::Justification::centred, false);
@@ -120,7 +118,8 @@ juce::Image drawPanel (const Model& model, float scale)
 
     g.setFont (getSemiBoldFont ((float) juce::roundToInt (18.0f * scale)));
 
-    for (const auto& [text, x, y] : { std::tuple<const char*, int, int> { "LOW", 165, 12 }, { "MID", 339, 66 }, { "HIGH", 508, 12 } })
+    for (const auto& [text, x, y] :
+         { std::tuple<const char*, int, int> { "LOW", 165, 12 }, { "MID", 339, 66 }, { "HIGH", 508, 12 } })
         g.drawText (text, scaled ({ x, y, 60, 24 }, scale), juce::Justification::centred, false);
 
     drawDisplay (g, scaled ({ 316, 14, 84, 20 }, scale), scale, model.name);

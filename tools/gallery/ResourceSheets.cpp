@@ -17,13 +17,11 @@ juce::Image resourceImage (const juce::String& name)
     return {};
 }
 
-juce::String scaleMark (float scale)
-{
-    return scale == 1.5f ? "_150" : (scale == 1.25f ? "_125" : "_100");
-}
+juce::String scaleMark (float scale) { return scale == 1.5f ? "_150" : (scale == 1.25f ? "_125" : "_100"); }
 
 const char* const modelSuffixes[] = { "", "_s2", "_s3", "_s4" };
-const char* const buttonBases[] = { "auto", "bell", "bypass", "down", "eqsat", "highshelf", "left", "lowshelf", "on", "right", "up" };
+const char* const buttonBases[] = { "auto", "bell",     "bypass", "down",  "eqsat", "highshelf",
+                                    "left", "lowshelf", "on",     "right", "up" };
 
 /** Lays images out in rows on a dark ground, magnified for a close look. */
 class SheetBuilder
@@ -54,7 +52,9 @@ public:
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
         for (const auto& item : items)
-            g.drawImage (item.image, juce::Rectangle<int> (item.x, item.y, item.image.getWidth() * zoom, item.image.getHeight() * zoom).toFloat());
+            g.drawImage (item.image, juce::Rectangle<int> (item.x, item.y, item.image.getWidth() * zoom,
+                                                           item.image.getHeight() * zoom)
+                                         .toFloat());
 
         return sheet;
     }
@@ -104,8 +104,9 @@ juce::Image smallImageSheet (float scale)
 {
     SheetBuilder sheet (4);
     const auto led = scale == 1.5f ? "led150_png" : (scale == 1.25f ? "led125_png" : "led100_png");
-    const auto display = scale == 1.5f ? "touch_display_background_150_png"
-                                       : (scale == 1.25f ? "touch_display_background_125_png" : "touch_display_background_png");
+    const auto display = scale == 1.5f
+                             ? "touch_display_background_150_png"
+                             : (scale == 1.25f ? "touch_display_background_125_png" : "touch_display_background_png");
     sheet.add (resourceImage (led));
     sheet.add (resourceImage (display));
     sheet.add (resourceImage ("glow_png"));

@@ -48,7 +48,8 @@ juce::Image renderSettingsSheet (float scale)
     processor.getParamController().setSetting ("current_version", "version", VennbrookAudioProcessor::productVersion);
     // A newer version known: the marker beside "Updates" shows.
     processor.getParamController().setSetting ("last_update_check", "version", "9.9");
-    processor.getParamController().setSetting ("last_update_check", "time", juce::String (juce::Time::currentTimeMillis() - 90 * 60 * 1000));
+    processor.getParamController().setSetting ("last_update_check", "time",
+                                               juce::String (juce::Time::currentTimeMillis() - 90 * 60 * 1000));
 
     juce::Image sheet;
     {
@@ -56,10 +57,11 @@ juce::Image renderSettingsSheet (float scale)
         editor.stopFrames();
         editor.setUiScale (scale);
 
-        const auto px = [scale] (float v)
-        { return juce::roundToInt (v * scale); };
-        const int tabs[] = { SettingsOverlay::slidersTab, SettingsOverlay::graphicsTab, SettingsOverlay::processingTab, SettingsOverlay::localDataTab,
-                             SettingsOverlay::updatesTab, SettingsOverlay::helpTab, SettingsOverlay::aboutTab, SettingsOverlay::aaxConfigTab };
+        const auto px = [scale] (float v) { return juce::roundToInt (v * scale); };
+        const int tabs[] = { SettingsOverlay::slidersTab,    SettingsOverlay::graphicsTab,
+                             SettingsOverlay::processingTab, SettingsOverlay::localDataTab,
+                             SettingsOverlay::updatesTab,    SettingsOverlay::helpTab,
+                             SettingsOverlay::aboutTab,      SettingsOverlay::aaxConfigTab };
         const int columns = 4;
         const int cellWidth = px (480), cellHeight = px (420);
         sheet = juce::Image (juce::Image::ARGB, columns * cellWidth + px (16), 2 * cellHeight + px (16), true);
@@ -69,7 +71,8 @@ juce::Image renderSettingsSheet (float scale)
         int cell = 0;
         for (const auto tab : tabs)
         {
-            const auto wrapper = tab == SettingsOverlay::aaxConfigTab ? aaxProcessor.wrapperType : processor.wrapperType;
+            const auto wrapper =
+                tab == SettingsOverlay::aaxConfigTab ? aaxProcessor.wrapperType : processor.wrapperType;
             auto* page = new SettingsOverlay ("SETTINGS", wrapper, processor.getParamController(), editor);
             page->setCurrentValues (0, 100, 0, true, scale, 183, 44100.0, false);
             page->selectTab (tab);

@@ -46,7 +46,8 @@ void drawSheetMenu (const SheetCanvas& canvas, juce::LookAndFeel& look, int x, i
     for (const auto h : heights)
         total += h;
 
-    canvas.paintAt (x, y, width, total, [&] (juce::Graphics& g)
+    canvas.paintAt (x, y, width, total,
+                    [&] (juce::Graphics& g)
                     {
                         look.drawPopupMenuBackground (g, width, total);
                         auto top = inset;
@@ -59,9 +60,11 @@ void drawSheetMenu (const SheetCanvas& canvas, juce::LookAndFeel& look, int x, i
                             if (item.header)
                                 look.drawPopupMenuSectionHeader (g, area, item.text);
                             else
-                                look.drawPopupMenuItem (g, area, item.separator, item.active, item.highlighted, item.ticked,
-                                                        item.subMenu, item.text, item.shortcut, nullptr, nullptr);
+                                look.drawPopupMenuItem (g, area, item.separator, item.active, item.highlighted,
+                                                        item.ticked, item.subMenu, item.text, item.shortcut, nullptr,
+                                                        nullptr);
 
                             top += area.getHeight();
-                        } });
+                        }
+                    });
 }

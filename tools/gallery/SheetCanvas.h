@@ -24,10 +24,7 @@ struct SheetCanvas
 };
 
 /** The text of a button that shows one icon glyph. */
-inline juce::String glyphText (int codePoint)
-{
-    return juce::String::charToString ((juce::juce_wchar) codePoint);
-}
+inline juce::String glyphText (int codePoint) { return juce::String::charToString ((juce::juce_wchar) codePoint); }
 
 /** One row of a popup menu as the sheets show it. */
 struct SheetMenuItem

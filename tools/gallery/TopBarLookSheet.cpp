@@ -21,14 +21,16 @@ struct TopBarLooks
 
     explicit TopBarLooks (float scale)
     {
-        for (ScalableLookAndFeel* look : std::initializer_list<ScalableLookAndFeel*> { &bar, &ab, &ba, &symbol, &contextMenu })
+        for (ScalableLookAndFeel* look :
+             std::initializer_list<ScalableLookAndFeel*> { &bar, &ab, &ba, &symbol, &contextMenu })
             look->setScale (scale);
     }
 };
 
 void drawBarRow (const SheetCanvas& s, TopBarLooks& looks, int top)
 {
-    s.caption ("Top bar: glyph buttons, copy buttons, A/B state buttons, preset box, toggle (off, on), disabled", s.px (16), top);
+    s.caption ("Top bar: glyph buttons, copy buttons, A/B state buttons, preset box, toggle (off, on), disabled",
+               s.px (16), top);
     auto x = s.px (16);
     const auto y = top + s.px (22);
     const auto h = s.px (24);
@@ -102,8 +104,7 @@ void drawMenuRow (const SheetCanvas& s, TopBarLooks& looks, int top)
     // The list takes the preset box's popup colour once the box has painted.
     juce::ComboBox presets;
     presets.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff323232));
-    s.paintAt (0, 0, 1, 1, [&] (juce::Graphics& g)
-               { looks.bar.drawComboBox (g, 1, 1, false, 0, 0, 1, 1, presets); });
+    s.paintAt (0, 0, 1, 1, [&] (juce::Graphics& g) { looks.bar.drawComboBox (g, 1, 1, false, 0, 0, 1, 1, presets); });
 
     drawSheetMenu (s, looks.bar, s.px (16), y, s.px (200),
                    { { "Default", {}, false, true, false, true },
@@ -125,11 +126,12 @@ void drawMenuRow (const SheetCanvas& s, TopBarLooks& looks, int top)
 
     const juce::String tip = "Copies state A to state B";
     const auto barTip = looks.bar.getTooltipBounds (tip, {}, {});
-    s.paintAt (s.px (480), y, barTip.getWidth(), barTip.getHeight(), [&] (juce::Graphics& g)
-               { looks.bar.drawTooltip (g, tip, barTip.getWidth(), barTip.getHeight()); });
+    s.paintAt (s.px (480), y, barTip.getWidth(), barTip.getHeight(),
+               [&] (juce::Graphics& g) { looks.bar.drawTooltip (g, tip, barTip.getWidth(), barTip.getHeight()); });
 
     const auto menuTip = looks.contextMenu.getTooltipBounds (tip, {}, {});
-    s.paintAt (s.px (480), y + s.px (50), menuTip.getWidth(), menuTip.getHeight(), [&] (juce::Graphics& g)
+    s.paintAt (s.px (480), y + s.px (50), menuTip.getWidth(), menuTip.getHeight(),
+               [&] (juce::Graphics& g)
                { looks.contextMenu.drawTooltip (g, tip, menuTip.getWidth(), menuTip.getHeight()); });
 }
 

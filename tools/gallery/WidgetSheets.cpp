@@ -44,7 +44,10 @@ juce::Image drawKnobs (float scale)
         double value;
         bool marker;
     };
-    const Knob knobs[] = { { 10, 120, 42, 6.0, true }, { 150, 80, 42, -12.0, true }, { 250, 56, 36, 0.0, true }, { 330, 80, 36, 18.0, false } };
+    const Knob knobs[] = { { 10, 120, 42, 6.0, true },
+                           { 150, 80, 42, -12.0, true },
+                           { 250, 56, 36, 0.0, true },
+                           { 330, 80, 36, 18.0, false } };
     juce::OwnedArray<BetterSlider> sliders;
 
     for (const auto& k : knobs)
@@ -59,7 +62,8 @@ juce::Image drawKnobs (float scale)
         slider->getRuler().setMarker (k.marker ? gain.valueToNormalised (0.0) : -1.0f);
         slider->setScale (scale);
         slider->showRuler();
-        slider->setBounds (scaled (k.x, scale), scaled (10, scale), scaled (k.size, scale), scaled (k.size + 18, scale));
+        slider->setBounds (scaled (k.x, scale), scaled (10, scale), scaled (k.size, scale),
+                           scaled (k.size + 18, scale));
         panel.addAndMakeVisible (slider);
     }
 
@@ -124,7 +128,8 @@ juce::Image drawSmallWidgets (float scale)
             led->setScale (scale);
             led->setColourIndex (colour);
             led->setBrightness (levels[row]);
-            led->setBounds (scaled (10 + colour * 34, scale), scaled (10 + row * 34, scale), scaled (30, scale), scaled (30, scale));
+            led->setBounds (scaled (10 + colour * 34, scale), scaled (10 + row * 34, scale), scaled (30, scale),
+                            scaled (30, scale));
             panel.addAndMakeVisible (led);
         }
 
@@ -141,7 +146,8 @@ juce::Image drawSmallWidgets (float scale)
     {
         auto* marker = new MenuMarker();
         widgets.add (marker);
-        marker->setBounds (scaled (500, scale), scaled (10 + i * 40, scale), scaled (i == 0 ? 20 : 32, scale), scaled (20, scale));
+        marker->setBounds (scaled (500, scale), scaled (10 + i * 40, scale), scaled (i == 0 ? 20 : 32, scale),
+                           scaled (20, scale));
         panel.addAndMakeVisible (marker);
     }
 
@@ -156,7 +162,8 @@ juce::Image drawSmallWidgets (float scale)
     juce::Graphics g (image);
     g.fillAll (ground);
     g.setColour (juce::Colour (0xffd6d8dc));
-    g.fillRect (juce::Rectangle<int> (scaled (225, scale), scaled (5, scale), scaled (270, scale), scaled (140, scale)));
+    g.fillRect (
+        juce::Rectangle<int> (scaled (225, scale), scaled (5, scale), scaled (270, scale), scaled (140, scale)));
     panel.paintEntireComponent (g, true);
     return image;
 }

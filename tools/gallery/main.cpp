@@ -24,7 +24,8 @@ int main (int argc, char** argv)
     // Alert boxes on the sheets go on the desktop of a display without a window manager.
     makeWindowManagerAtoms();
     const juce::ScopedJuceInitialiser_GUI gui;
-    const juce::File folder (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]) : juce::File (LUSTRE_GALLERY_DIR));
+    const juce::File folder (argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                                      : juce::File (LUSTRE_GALLERY_DIR));
 
     if (! folder.createDirectory())
     {
@@ -35,7 +36,8 @@ int main (int argc, char** argv)
     for (const auto& sheet : GallerySheet::all())
         for (const auto scale : { 1.0f, 1.25f, 1.5f })
         {
-            const auto file = folder.getChildFile (sheet.name + "_" + juce::String (juce::roundToInt (scale * 100.0f)) + ".png");
+            const auto file =
+                folder.getChildFile (sheet.name + "_" + juce::String (juce::roundToInt (scale * 100.0f)) + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat png;

@@ -43,8 +43,7 @@ juce::String parse (const juce::StringArray& args, Options& options)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto next = [&]() -> juce::String
-        { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        const auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
         if (arg == "--in")
             options.input = juce::File::getCurrentWorkingDirectory().getChildFile (next());
@@ -182,8 +181,7 @@ int main (int argc, char* argv[])
     Options options;
     if (const auto error = parse (args, options); error.isNotEmpty())
     {
-        std::cerr << error << "\n"
-                  << usage;
+        std::cerr << error << "\n" << usage;
         return 1;
     }
 

@@ -27,10 +27,7 @@ const char* const usage =
     "          --out-stage linear|silky|mellow|deep|funky  --drive DB  --eq-sat  --gain DB  --auto-gain  --bypass\n"
     "          --frame N (1..32, 0 = random mix; default 32)\n";
 
-int indexOf (const juce::String& text, const juce::StringArray& names)
-{
-    return names.indexOf (text.trim(), true);
-}
+int indexOf (const juce::String& text, const juce::StringArray& names) { return names.indexOf (text.trim(), true); }
 
 bool parseBand (const juce::String& text, render::BandSetting& band, int defaultShape)
 {
@@ -64,8 +61,7 @@ juce::String parseArguments (const juce::StringArray& args, Options& o)
     for (int i = 0; i < args.size(); ++i)
     {
         const juce::String arg = args[i];
-        auto value = [&]() -> juce::String
-        { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
         if (arg == "--in")
             o.inputFile = value();
@@ -200,15 +196,15 @@ int main (int argc, char* argv[])
     const juce::String error = parseArguments (args, o);
     if (error.isNotEmpty())
     {
-        std::cerr << error << "\n"
-                  << usage;
+        std::cerr << error << "\n" << usage;
         return 2;
     }
 
     render::Signal input;
     if (o.inputFile.isNotEmpty())
     {
-        if (! readWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputFile), input, o.settings.sampleRate))
+        if (! readWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputFile), input,
+                       o.settings.sampleRate))
         {
             std::cerr << "cannot read " << o.inputFile << "\n";
             return 3;
@@ -217,7 +213,8 @@ int main (int argc, char* argv[])
     else
     {
         const int length = static_cast<int> (o.lengthSeconds * o.settings.sampleRate);
-        input = o.sineHz > 0.0 ? render::makeSine (length, o.sineHz, o.settings.sampleRate, 0.5) : render::makeImpulse (length);
+        input = o.sineHz > 0.0 ? render::makeSine (length, o.sineHz, o.settings.sampleRate, 0.5)
+                               : render::makeImpulse (length);
     }
 
     auto pair = std::make_unique<EQEnginePair>();
@@ -245,7 +242,8 @@ int main (int argc, char* argv[])
     {
         double peak = 0.0;
         const render::Signal output = render::process (*pair, input, o.frame, &peak);
-        if (! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputFile), output, o.settings.sampleRate))
+        if (! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputFile), output,
+                        o.settings.sampleRate))
         {
             std::cerr << "cannot write " << o.outputFile << "\n";
             return 3;

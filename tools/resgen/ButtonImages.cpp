@@ -29,12 +29,28 @@ struct ButtonKind
 const ButtonKind kinds[] = {
     { "auto", Symbol::word, "AUTO", { { 53, 20 }, { 66, 25 }, { 80, 30 } }, { { 53, 20 }, { 66, 25 }, { 80, 30 } } },
     { "bell", Symbol::bell, "", { { 27, 20 }, { 34, 25 }, { 40, 30 } }, { { 27, 20 }, { 34, 25 }, { 40, 30 } } },
-    { "bypass", Symbol::word, "BYPASS", { { 52, 22 }, { 65, 28 }, { 78, 33 } }, { { 52, 22 }, { 65, 27 }, { 78, 33 } } },
+    { "bypass",
+      Symbol::word,
+      "BYPASS",
+      { { 52, 22 }, { 65, 28 }, { 78, 33 } },
+      { { 52, 22 }, { 65, 27 }, { 78, 33 } } },
     { "down", Symbol::arrowDown, "", { { 27, 20 }, { 34, 25 }, { 41, 30 } }, { { 27, 20 }, { 34, 25 }, { 41, 30 } } },
-    { "eqsat", Symbol::word, "EQ SAT", { { 76, 20 }, { 95, 25 }, { 114, 30 } }, { { 76, 20 }, { 95, 25 }, { 114, 30 } } },
-    { "highshelf", Symbol::highShelf, "", { { 27, 20 }, { 33, 25 }, { 41, 30 } }, { { 27, 20 }, { 33, 25 }, { 41, 30 } } },
+    { "eqsat",
+      Symbol::word,
+      "EQ SAT",
+      { { 76, 20 }, { 95, 25 }, { 114, 30 } },
+      { { 76, 20 }, { 95, 25 }, { 114, 30 } } },
+    { "highshelf",
+      Symbol::highShelf,
+      "",
+      { { 27, 20 }, { 33, 25 }, { 41, 30 } },
+      { { 27, 20 }, { 33, 25 }, { 41, 30 } } },
     { "left", Symbol::arrowLeft, "", { { 22, 20 }, { 28, 25 }, { 33, 30 } }, { { 22, 20 }, { 28, 25 }, { 33, 30 } } },
-    { "lowshelf", Symbol::lowShelf, "", { { 27, 20 }, { 34, 25 }, { 41, 30 } }, { { 27, 20 }, { 34, 25 }, { 41, 30 } } },
+    { "lowshelf",
+      Symbol::lowShelf,
+      "",
+      { { 27, 20 }, { 34, 25 }, { 41, 30 } },
+      { { 27, 20 }, { 34, 25 }, { 41, 30 } } },
     { "on", Symbol::power, "", { { 23, 15 }, { 29, 19 }, { 34, 23 } }, { { 23, 15 }, { 29, 19 }, { 34, 22 } } },
     { "right", Symbol::arrowRight, "", { { 22, 20 }, { 27, 25 }, { 33, 30 } }, { { 22, 20 }, { 27, 25 }, { 33, 30 } } },
     { "up", Symbol::arrowUp, "", { { 27, 20 }, { 34, 25 }, { 40, 30 } }, { { 27, 20 }, { 34, 25 }, { 40, 30 } } },
@@ -60,7 +76,8 @@ juce::Path symbolPath (Symbol symbol, juce::Point<float> c, float u)
             const auto flip = symbol == Symbol::lowShelf ? 1.0f : -1.0f;
             p.startNewSubPath (c.x - 8.0f * u * flip, c.y - 3.5f * u);
             p.lineTo (c.x - 3.5f * u * flip, c.y - 3.5f * u);
-            p.cubicTo (c.x - 0.5f * u * flip, c.y - 3.5f * u, c.x + 0.5f * u * flip, c.y + 3.5f * u, c.x + 3.5f * u * flip, c.y + 3.5f * u);
+            p.cubicTo (c.x - 0.5f * u * flip, c.y - 3.5f * u, c.x + 0.5f * u * flip, c.y + 3.5f * u,
+                       c.x + 3.5f * u * flip, c.y + 3.5f * u);
             p.lineTo (c.x + 8.0f * u * flip, c.y + 3.5f * u);
             break;
         }
@@ -94,7 +111,8 @@ juce::Path symbolPath (Symbol symbol, juce::Point<float> c, float u)
 
 bool isFilled (Symbol symbol)
 {
-    return symbol == Symbol::arrowLeft || symbol == Symbol::arrowRight || symbol == Symbol::arrowUp || symbol == Symbol::arrowDown;
+    return symbol == Symbol::arrowLeft || symbol == Symbol::arrowRight || symbol == Symbol::arrowUp
+           || symbol == Symbol::arrowDown;
 }
 
 // How one image of a key looks: pressed in or resting, its lamp lit or dark.
@@ -144,7 +162,8 @@ void drawBody (juce::Graphics& g, juce::Rectangle<float> r, float u, KeyState st
     }
 
     // The model's colour as a lamp strip along the bottom edge: dim or lit.
-    const auto strip = inner.withTop (inner.getBottom() - juce::jmax (1.0f, 1.2f * u)).reduced (radius, 0.0f).translated (0.0f, -u);
+    const auto strip =
+        inner.withTop (inner.getBottom() - juce::jmax (1.0f, 1.2f * u)).reduced (radius, 0.0f).translated (0.0f, -u);
     g.setColour (accent.withAlpha (state.lit ? 0.95f : 0.45f));
     g.fillRect (strip);
 }
@@ -194,7 +213,8 @@ void drawSymbol (juce::Graphics& g, const ButtonKind& kind, const juce::Typeface
     if (state.lit)
     {
         g.setColour (accent.withAlpha (0.3f));
-        g.strokePath (path, juce::PathStrokeType (3.2f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (path,
+                      juce::PathStrokeType (3.2f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
     g.setColour (ink);
@@ -225,7 +245,9 @@ void drawButtonImages (const juce::Typeface::Ptr& face, std::vector<NamedImage>&
                 {
                     const auto down = state == 1;
                     const auto* size = down ? kind.down[s] : kind.up[s];
-                    const auto name = juce::String (kind.base) + (down ? "_down" : "_up") + scaleMarks[s] + palette.suffix + "_png";
-                    out.push_back ({ name, drawButton (kind, face, size[0], size[1], scales[s], down, palette.accent) });
+                    const auto name =
+                        juce::String (kind.base) + (down ? "_down" : "_up") + scaleMarks[s] + palette.suffix + "_png";
+                    out.push_back (
+                        { name, drawButton (kind, face, size[0], size[1], scales[s], down, palette.accent) });
                 }
 }

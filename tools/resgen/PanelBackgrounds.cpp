@@ -24,11 +24,8 @@ const Knob knobs[] = {
 
 // Sections of the panel: high-pass, the three bands, the output (its LEDs reach 714).
 const juce::Rectangle<float> sections[] = {
-    { 5.0f, 5.0f, 90.0f, 185.0f },
-    { 99.0f, 5.0f, 174.0f, 185.0f },
-    { 277.0f, 5.0f, 162.0f, 185.0f },
-    { 443.0f, 5.0f, 174.0f, 185.0f },
-    { 621.0f, 5.0f, 92.0f, 185.0f },
+    { 5.0f, 5.0f, 90.0f, 185.0f },    { 99.0f, 5.0f, 174.0f, 185.0f }, { 277.0f, 5.0f, 162.0f, 185.0f },
+    { 443.0f, 5.0f, 174.0f, 185.0f }, { 621.0f, 5.0f, 92.0f, 185.0f },
 };
 
 // Recesses behind groups of small controls.
@@ -42,9 +39,13 @@ const juce::Rectangle<float> recesses[] = {
 };
 
 // The band labels that drag frequency and gain (LOW, MID, HIGH).
-const juce::Rectangle<float> bandLabels[] = { { 165.0f, 12.0f, 60.0f, 24.0f }, { 339.0f, 66.0f, 60.0f, 24.0f }, { 508.0f, 12.0f, 60.0f, 24.0f } };
+const juce::Rectangle<float> bandLabels[] = { { 165.0f, 12.0f, 60.0f, 24.0f },
+                                              { 339.0f, 66.0f, 60.0f, 24.0f },
+                                              { 508.0f, 12.0f, 60.0f, 24.0f } };
 
-const juce::Point<float> leds[] = { { 116, 126 }, { 144, 126 }, { 546, 126 }, { 574, 126 }, { 691, 137 }, { 691, 160 } };
+const juce::Point<float> leds[] = {
+    { 116, 126 }, { 144, 126 }, { 546, 126 }, { 574, 126 }, { 691, 137 }, { 691, 160 }
+};
 
 struct Palette
 {
@@ -73,7 +74,8 @@ void drawSection (juce::Graphics& g, juce::Rectangle<float> r, const Palette& p)
     g.setColour (juce::Colours::white.withAlpha (0.07f));
     g.fillPath (roundedRect (r.translated (0.5f, 0.8f), radius));
 
-    g.setGradientFill (juce::ColourGradient::vertical (p.panel.brighter (0.22f), r.getY(), p.panel.darker (0.1f), r.getBottom()));
+    g.setGradientFill (
+        juce::ColourGradient::vertical (p.panel.brighter (0.22f), r.getY(), p.panel.darker (0.1f), r.getBottom()));
     g.fillPath (roundedRect (r, radius));
 
     // The model's colour as a thin rule along the top of every section.
@@ -92,7 +94,8 @@ void drawKnobWell (juce::Graphics& g, const Knob& k, const Palette& p)
                                                        juce::Colours::white.withAlpha (0.10f), centre.y + outer));
     g.fillEllipse (juce::Rectangle<float> (outer * 2.0f, outer * 2.0f).withCentre (centre));
     const auto inner = outer - 1.5f;
-    g.setGradientFill (juce::ColourGradient (p.panel.darker (0.35f), centre.x, centre.y, p.panel.brighter (0.05f), centre.x, centre.y + inner, true));
+    g.setGradientFill (juce::ColourGradient (p.panel.darker (0.35f), centre.x, centre.y, p.panel.brighter (0.05f),
+                                             centre.x, centre.y + inner, true));
     g.fillEllipse (juce::Rectangle<float> (inner * 2.0f, inner * 2.0f).withCentre (centre));
 
     // The value box's seat below the knob.
@@ -157,7 +160,8 @@ void brush (juce::Image& image, juce::uint32 seed)
     }
 }
 
-juce::Image drawPanel (const juce::Typeface::Ptr& face, const ModelPalette& model, int width, int height, juce::uint32 seed)
+juce::Image drawPanel (const juce::Typeface::Ptr& face, const ModelPalette& model, int width, int height,
+                       juce::uint32 seed)
 {
     const Palette p { model.accent, model.panel };
     auto image = makeCanvas (width, height);

@@ -15,15 +15,18 @@ const juce::Colour ledColours[] = { juce::Colour (0xff62e052), juce::Colour (0xf
 void drawUnlitLamp (juce::Graphics& g, juce::Rectangle<float> lamp)
 {
     const auto bezel = lamp.reduced (lamp.getWidth() * 0.12f);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff060708), bezel.getY(), juce::Colour (0xff3a3e44), bezel.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff060708), bezel.getY(),
+                                                       juce::Colour (0xff3a3e44), bezel.getBottom()));
     g.fillEllipse (bezel);
 
     const auto lens = bezel.reduced (bezel.getWidth() * 0.14f);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3d42), lens.getCentreX(), lens.getY() + lens.getHeight() * 0.3f,
-                                             juce::Colour (0xff141517), lens.getCentreX(), lens.getBottom(), true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3d42), lens.getCentreX(),
+                                             lens.getY() + lens.getHeight() * 0.3f, juce::Colour (0xff141517),
+                                             lens.getCentreX(), lens.getBottom(), true));
     g.fillEllipse (lens);
     g.setColour (juce::Colours::white.withAlpha (0.18f));
-    g.fillEllipse (lens.withSizeKeepingCentre (lens.getWidth() * 0.45f, lens.getHeight() * 0.25f).translated (0.0f, -lens.getHeight() * 0.22f));
+    g.fillEllipse (lens.withSizeKeepingCentre (lens.getWidth() * 0.45f, lens.getHeight() * 0.25f)
+                       .translated (0.0f, -lens.getHeight() * 0.22f));
 }
 
 void drawLitLamp (juce::Graphics& g, juce::Rectangle<float> lamp, juce::Colour colour)
@@ -35,11 +38,13 @@ void drawLitLamp (juce::Graphics& g, juce::Rectangle<float> lamp, juce::Colour c
     g.fillEllipse (lamp);
 
     const auto lens = lamp.reduced (lamp.getWidth() * 0.12f).reduced (lamp.getWidth() * 0.76f * 0.14f);
-    g.setGradientFill (juce::ColourGradient (colour.brighter (0.9f), centre.x, centre.y - lens.getHeight() * 0.15f, colour.darker (0.35f),
-                                             centre.x, lens.getBottom() + lens.getHeight() * 0.1f, true));
+    g.setGradientFill (juce::ColourGradient (colour.brighter (0.9f), centre.x, centre.y - lens.getHeight() * 0.15f,
+                                             colour.darker (0.35f), centre.x,
+                                             lens.getBottom() + lens.getHeight() * 0.1f, true));
     g.fillEllipse (lens);
     g.setColour (juce::Colours::white.withAlpha (0.55f));
-    g.fillEllipse (lens.withSizeKeepingCentre (lens.getWidth() * 0.42f, lens.getHeight() * 0.24f).translated (0.0f, -lens.getHeight() * 0.22f));
+    g.fillEllipse (lens.withSizeKeepingCentre (lens.getWidth() * 0.42f, lens.getHeight() * 0.24f)
+                       .translated (0.0f, -lens.getHeight() * 0.22f));
 }
 
 NamedImage drawLedStrip (const char* name, int cell, int lampSize)
@@ -67,10 +72,12 @@ NamedImage drawDisplay (const char* name, int width, int height, float scale)
         juce::Graphics g (image);
         const auto r = image.getBounds().toFloat();
         const auto radius = 4.0f * scale;
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff050607), 0.0f, juce::Colour (0xff4a4f57), r.getBottom()));
+        g.setGradientFill (
+            juce::ColourGradient::vertical (juce::Colour (0xff050607), 0.0f, juce::Colour (0xff4a4f57), r.getBottom()));
         g.fillRoundedRectangle (r, radius);
         const auto window = r.reduced (1.0f);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0b0d10), window.getY(), juce::Colour (0xff1a1d22), window.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0b0d10), window.getY(),
+                                                           juce::Colour (0xff1a1d22), window.getBottom()));
         g.fillRoundedRectangle (window, radius - 1.0f);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.fillRect (window.withHeight (scale).reduced (radius, 0.0f));
@@ -95,7 +102,8 @@ NamedImage drawGlow()
     juce::Graphics g (image);
     const auto centre = juce::Point<float> (77.0f, 12.0f);
     const auto warm = juce::Colour (0xffffa43a);
-    juce::ColourGradient gradient (warm.withAlpha (0.7f), centre.x, centre.y, warm.withAlpha (0.0f), centre.x + 64.0f, centre.y, true);
+    juce::ColourGradient gradient (warm.withAlpha (0.7f), centre.x, centre.y, warm.withAlpha (0.0f), centre.x + 64.0f,
+                                   centre.y, true);
     gradient.addColour (0.45, warm.withAlpha (0.32f));
     g.addTransform (juce::AffineTransform::scale (1.0f, 0.3f, centre.x, centre.y));
     g.setGradientFill (gradient);

@@ -54,7 +54,9 @@ TEST_F (ExternalOpenerTest, OpensHttpsMailAndFoldersVerbatim)
     EXPECT_TRUE (openExternalUrl (juce::URL ("mailto:").withParameter ("subject", "A B")));
     EXPECT_TRUE (openExternalFolder (folder));
 
-    EXPECT_EQ (argumentsLogged (4), folder.getFullPathName() + "\nhttps://127.0.0.1/marker\nhttps://example.com/get?v=1&w=2\nmailto:?subject=A%20B");
+    EXPECT_EQ (argumentsLogged (4),
+               folder.getFullPathName()
+                   + "\nhttps://127.0.0.1/marker\nhttps://example.com/get?v=1&w=2\nmailto:?subject=A%20B");
     EXPECT_FALSE (home.getChildFile ("x").exists());
 }
 
@@ -63,7 +65,8 @@ TEST_F (ExternalOpenerTest, RefusesEverythingElse)
     const auto plainFile = home.getChildFile ("note.txt");
     plainFile.replaceWithText ("x");
 
-    for (const auto* url : { "http://example.com/", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "https://", "-https://example.com" })
+    for (const auto* url : { "http://example.com/", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/",
+                             "https://", "-https://example.com" })
         EXPECT_FALSE (openExternalUrl (juce::URL (url))) << url;
 
     EXPECT_FALSE (openExternalFolder (home.getChildFile ("missing")));
@@ -80,8 +83,7 @@ TEST_F (ExternalOpenerTest, ReapsTheOpenerAndIgnoresAMissingOne)
 
     // A zombie keeps its /proc entry until it is reaped.
     const juce::File procEntry ("/proc/" + stub->calls()[0].pid);
-    EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                    { return ! procEntry.exists(); }));
+    EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return ! procEntry.exists(); }));
 
     setenv ("PATH", "/nonexistent", 1);
     EXPECT_FALSE (openExternalUrl (juce::URL ("https://example.com/")));

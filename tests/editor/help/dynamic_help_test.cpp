@@ -61,10 +61,7 @@ const juce::XmlElement* findEntry (const DynamicHelpOverlay& overlay, const juce
     return nullptr;
 }
 
-void parkPointer (juce::Rectangle<int> screenArea)
-{
-    juce::Desktop::setMousePosition (screenArea.getCentre());
-}
+void parkPointer (juce::Rectangle<int> screenArea) { juce::Desktop::setMousePosition (screenArea.getCentre()); }
 
 // A plain focused window with the help overlay over it, for the overlay on its own.
 struct HelpWindow
@@ -80,8 +77,7 @@ struct HelpWindow
         window.addAndMakeVisible (*overlay);
         window.toFront (true);
         // Tips need the focus: without it every hover would only time out.
-        EXPECT_TRUE (pumpMessagesUntil ([this]
-                                        { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); },
                                         conditionDeadline))
             << "the help window never took the focus";
     }
@@ -96,9 +92,7 @@ struct HelpWindow
     bool hover (juce::Rectangle<int> area)
     {
         parkPointer (window.localAreaToGlobal (area));
-        return pumpMessagesUntil ([this]
-                                  { return overlay->getTip().isVisible(); },
-                                  conditionDeadline);
+        return pumpMessagesUntil ([this] { return overlay->getTip().isVisible(); }, conditionDeadline);
     }
 
     juce::Component window;
@@ -150,9 +144,7 @@ protected:
     void focus()
     {
         editor->toFront (true);
-        pumpMessagesUntil ([this]
-                           { return editor->getPeer()->isFocused(); },
-                           conditionDeadline);
+        pumpMessagesUntil ([this] { return editor->getPeer()->isFocused(); }, conditionDeadline);
     }
 
     void openHelp()
@@ -174,9 +166,8 @@ protected:
 
     bool tipShows (const juce::String& title, int withinMs)
     {
-        return pumpMessagesUntil ([&]
-                                  { return helpOverlay()->getTip().isVisible() && helpOverlay()->getTip().title == title; },
-                                  withinMs);
+        return pumpMessagesUntil (
+            [&] { return helpOverlay()->getTip().isVisible() && helpOverlay()->getTip().title == title; }, withinMs);
     }
 
     // The overlay looks at the pointer ten times a second. Its ticks are given by hand
@@ -261,7 +252,8 @@ TEST_F (EditorHelp, ParkedPointerShowsTheTipBelowAndMovesClicksAndWheelsBehave)
     auto* peer = editor->getPeer();
     const auto local = peer->globalToLocal (screenBoundsOf ("help").getCentre().toFloat());
     juce::MouseWheelDetails wheel { 0.0f, 0.1f, false, false, false };
-    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, local, juce::Time::currentTimeMillis(), wheel);
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, local, juce::Time::currentTimeMillis(),
+                            wheel);
     ticks (1);
     EXPECT_FALSE (helpOverlay()->getTip().isVisible());
     ticks (9);
@@ -279,11 +271,10 @@ TEST_F (EditorHelp, AClickHidesTheTip)
     auto* peer = editor->getPeer();
     const auto local = peer->globalToLocal (undo.getCentre().toFloat());
     const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local,
+                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
     peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, {}, 1.0f, 0.0f, now + 20);
-    EXPECT_TRUE (pumpMessagesUntil ([this]
-                                    { return ! helpOverlay()->getTip().isVisible(); },
-                                    conditionDeadline));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return ! helpOverlay()->getTip().isVisible(); }, conditionDeadline));
 }
 
 TEST_F (EditorHelp, WithoutFocusNoTipAppears)
@@ -306,9 +297,7 @@ TEST_F (EditorHelp, TipsNeedTheFocusInTheEditorsOwnWindow)
     ASSERT_TRUE (input.click (screenBoundsOf ("settings").getCentre()));
     ASSERT_NE (editor->getDialog(), nullptr);
     ASSERT_TRUE (input.focus (*editor->getDialog()));
-    ASSERT_TRUE (pumpMessagesUntil ([]
-                                    { return juce::Process::isForegroundProcess(); },
-                                    conditionDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, conditionDeadline));
     ASSERT_TRUE (input.click (editor->getDialog()->getCloseButton()->getScreenBounds().getCentre()));
     ASSERT_EQ (editor->getDialog(), nullptr);
 
@@ -371,17 +360,13 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
     EXPECT_EQ (help.overlay->getTip().getAlpha(), 1.0f);
 
     ASSERT_TRUE (help.hover ({ 400, 120, 40, 40 }));
-    pumpMessagesUntil ([&]
-                       { return help.overlay->getTip().title == "*BLIND*"; },
-                       conditionDeadline);
+    pumpMessagesUntil ([&] { return help.overlay->getTip().title == "*BLIND*"; }, conditionDeadline);
     EXPECT_EQ (help.overlay->getTip().title, "*BLIND*");
     EXPECT_EQ (help.overlay->getTip().getAlpha(), 0.0f);
 
     // Entries the file does not name keep the embedded texts.
     parkPointer (help.window.localAreaToGlobal (juce::Rectangle<int> { 500, 120, 40, 40 }));
-    EXPECT_TRUE (pumpMessagesUntil ([&]
-                                    { return help.overlay->getTip().title == "Auto Gain"; },
-                                    conditionDeadline));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return help.overlay->getTip().title == "Auto Gain"; }, conditionDeadline));
     EXPECT_EQ (findAlert(), nullptr);
 }
 
@@ -402,15 +387,11 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
     {
         userFile.write (text);
         HelpWindow help ({ 200, 200, 700, 300 });
-        ASSERT_TRUE (pumpMessagesUntil ([]
-                                        { return findAlert() != nullptr; },
-                                        conditionDeadline));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
         auto* alert = findAlert();
         EXPECT_EQ (alert->getName(), "Help.json Error");
         alert->exitModalState (0);
-        pumpMessagesUntil ([]
-                           { return findAlert() == nullptr; },
-                           conditionDeadline);
+        pumpMessagesUntil ([] { return findAlert() == nullptr; }, conditionDeadline);
 
         help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
         ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
@@ -423,16 +404,13 @@ TEST (DynamicHelp, AnAreaRegisteredUnderTheRestingPointerGetsItsTip)
     HelpWindow help ({ 200, 200, 700, 300 });
     const auto area = help.window.localAreaToGlobal (juce::Rectangle<int> { 300, 120, 40, 40 });
     parkPointer (area);
-    ASSERT_TRUE (pumpMessagesUntil ([&]
-                                    { return juce::Desktop::getMousePosition() == area.getCentre(); },
-                                    conditionDeadline));
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&] { return juce::Desktop::getMousePosition() == area.getCentre(); }, conditionDeadline));
 
     // The overlay has seen the pointer rest over no area; then the area arrives under it.
     help.overlay->timerCallback();
     help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
-    EXPECT_TRUE (pumpMessagesUntil ([&]
-                                    { return help.overlay->getTip().isVisible(); },
-                                    conditionDeadline));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return help.overlay->getTip().isVisible(); }, conditionDeadline));
     EXPECT_EQ (help.overlay->getTip().title, "EQ Saturation");
 }
 
@@ -483,8 +461,8 @@ TEST (DynamicHelp, SnapshotsOfATipAtTwoScales)
         // White body, dark headline inside it, transparent around the frame.
         EXPECT_EQ (pixelAt (image, 18, image.getHeight() / 2).getARGB(), 0xffffffffu);
         EXPECT_EQ (pixelAt (image, 2, 2).getAlpha(), 0);
-        const auto ink = inkBounds (image, [] (juce::Colour c)
-                                    { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
+        const auto ink =
+            inkBounds (image, [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
         EXPECT_FALSE (ink.isEmpty());
         EXPECT_GE (tip.getWidth(), juce::roundToInt (180 * scale));
     }

@@ -25,10 +25,7 @@ protected:
         return banner;
     }
 
-    static void clickAt (juce::Component& c, float x)
-    {
-        GuiTestSupport::sendClick (c, { x, 10.0f });
-    }
+    static void clickAt (juce::Component& c, float x) { GuiTestSupport::sendClick (c, { x, 10.0f }); }
 
     MessageLog log;
 };
@@ -40,7 +37,8 @@ TEST_F (InfoBannerTest, BodyIsTheColourTwoThirdsToWhite)
         juce::uint32 colour, painted;
     };
 
-    for (const auto c : { Case { 0xff9acd32u, 0xffddeebau }, Case { 0xffcdff80u, 0xffeeffd4u }, Case { 0xffff0000u, 0xffffaaaau } })
+    for (const auto c :
+         { Case { 0xff9acd32u, 0xffddeebau }, Case { 0xffcdff80u, 0xffeeffd4u }, Case { 0xffff0000u, 0xffffaaaau } })
     {
         SCOPED_TRACE (juce::String::toHexString ((int) c.colour).toStdString());
         auto banner = makeBanner (juce::Colour (c.colour), {}, 0);
@@ -57,9 +55,7 @@ TEST_F (InfoBannerTest, ClosesAfterItsDurationButNeverWithZero)
     auto lasting = makeBanner (juce::Colours::red, {}, 0);
     auto brief = makeBanner (juce::Colours::green, {}, 50);
 
-    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                    { return log.messages.size() > 0; },
-                                                    2000));
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return log.messages.size() > 0; }, 2000));
     GuiTestSupport::pumpMessages (500);
     EXPECT_EQ (log.messages, juce::StringArray { "close" });   // the brief one, once
 }
@@ -71,7 +67,8 @@ TEST_F (InfoBannerTest, ClicksLeftOfTheCloseZoneActOrClose)
     clickAt (*withAction, 400.0f - 35.0f);
     clickAt (*withAction, 5.0f);
     GuiTestSupport::pumpMessages (100);
-    EXPECT_EQ (log.messages, (juce::StringArray { "updateNotificationBanner_download", "updateNotificationBanner_download" }));
+    EXPECT_EQ (log.messages,
+               (juce::StringArray { "updateNotificationBanner_download", "updateNotificationBanner_download" }));
 
     log.messages.clear();
     auto plain = makeBanner (juce::Colours::red, {}, 0);

@@ -70,50 +70,43 @@ TEST_F (PresetOverlays, SizesAndButtonsAtEachScale)
     };
 
     const std::vector<Case> cases {
-        { [&]
-          { return std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller); },
+        { [&] { return std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller); },
           360,
           140,
           540,
           210,
           { 540 - 21 - 180, 210 - 38 - 20, 180, 39 } },
-        { [&]
-          { return std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", controller); },
+        { [&] { return std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", controller); },
           360,
           140,
           540,
           210,
           { 339, 152, 180, 39 } },
-        { [&]
-          { return std::make_unique<EditInstanceNameOverlay> ("RENAME INSTANCE", processor); },
+        { [&] { return std::make_unique<EditInstanceNameOverlay> ("RENAME INSTANCE", processor); },
           360,
           140,
           540,
           210,
           { 339, 152, 180, 39 } },
-        { []
-          { return std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET"); },
+        { [] { return std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET"); },
           330,
           140,
           495,
           210,
           { 294, 152, 180, 39 } },
-        { []
-          { return std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET"); },
+        { [] { return std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET"); },
           360,
           140,
           540,
           210,
           { 540 - 158 - 21, 210 - 35 - 21, 165, 39 } },
-        { []
-          { return std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET"); },
+        { [] { return std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET"); },
           320,
           110,
           480,
           165,
           { 480 - 158 - 21, 165 - 35 - 21, 165, 39 } },
-        { []
-          { return std::make_unique<CannotCreatePresetOverlay> ("ALL USER PRESET SLOTS IN USE"); },
+        { [] { return std::make_unique<CannotCreatePresetOverlay> ("ALL USER PRESET SLOTS IN USE"); },
           320,
           110,
           480,
@@ -133,7 +126,8 @@ TEST_F (PresetOverlays, SizesAndButtonsAtEachScale)
         overlay->setScale (1.5f);
         EXPECT_EQ (overlay->getBounds(), juce::Rectangle<int> (7, 9, c.width150, c.height150)) << title;
 
-        auto* confirm = dynamic_cast<juce::TextButton*> (overlay->getChildComponent (overlay->getNumChildComponents() - (title == "ALL USER PRESET SLOTS IN USE" ? 1 : 2)));
+        auto* confirm = dynamic_cast<juce::TextButton*> (overlay->getChildComponent (
+            overlay->getNumChildComponents() - (title == "ALL USER PRESET SLOTS IN USE" ? 1 : 2)));
         ASSERT_NE (confirm, nullptr) << title;
         EXPECT_EQ (confirm->getBounds(), c.confirm150) << title << " " << confirm->getButtonText();
     }
@@ -176,11 +170,7 @@ TEST_F (PresetOverlays, OverwriteKeepsItsOwnNameAndRefusesAnother)
     EXPECT_EQ (overwrite.getEnteredName(), current);
 
     const std::vector<std::pair<juce::String, bool>> cases {
-        { current, true },
-        { current.toLowerCase(), false },
-        { other, false },
-        { "Fresh Name", true },
-        { " ", false },
+        { current, true }, { current.toLowerCase(), false }, { other, false }, { "Fresh Name", true }, { " ", false },
     };
     for (const auto& [text, enabled] : cases)
     {
@@ -238,9 +228,12 @@ TEST_F (PresetOverlays, ReturnAndButtonsReportTheirResults)
         const char* result;
     };
     std::vector<Case> cases;
-    cases.push_back ({ std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET"), "overwriteDefaultPresetOverlay_overwrite" });
-    cases.push_back ({ std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET"), "revertDefaultPresetOverlay_revert" });
-    cases.push_back ({ std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET"), "deleteUserPresetOverlay_delete" });
+    cases.push_back ({ std::make_unique<OverwriteDefaultPresetOverlay> ("OVERWRITE DEFAULT PRESET"),
+                       "overwriteDefaultPresetOverlay_overwrite" });
+    cases.push_back ({ std::make_unique<RevertDefaultPresetOverlay> ("REVERT DEFAULT PRESET"),
+                       "revertDefaultPresetOverlay_revert" });
+    cases.push_back (
+        { std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET"), "deleteUserPresetOverlay_delete" });
     cases.push_back ({ std::make_unique<CannotCreatePresetOverlay> ("ALL USER PRESET SLOTS IN USE"), nullptr });
 
     for (auto& c : cases)
@@ -250,7 +243,8 @@ TEST_F (PresetOverlays, ReturnAndButtonsReportTheirResults)
             cancel->triggerClick();
         c.overlay->getConfirmButton().triggerClick();
         pumpMessages (50);
-        EXPECT_EQ (outcome.results, c.result == nullptr ? juce::StringArray() : juce::StringArray (c.result)) << c.overlay->getWindowTitle();
+        EXPECT_EQ (outcome.results, c.result == nullptr ? juce::StringArray() : juce::StringArray (c.result))
+            << c.overlay->getWindowTitle();
         EXPECT_EQ (outcome.closeRequests, 1) << c.overlay->getWindowTitle();
     }
 }
@@ -266,7 +260,9 @@ TEST_F (PresetOverlays, RenameWaitsForAFreeNameAndIgnoresABlankReturn)
     EXPECT_EQ (rename.getNameEditor().getText(), "Drums");
     EXPECT_FALSE (rename.getConfirmButton().isEnabled());
 
-    const std::vector<std::pair<juce::String, bool>> cases { { "Bass", false }, { "Drums", false }, { "", false }, { "Keys", true } };
+    const std::vector<std::pair<juce::String, bool>> cases {
+        { "Bass", false }, { "Drums", false }, { "", false }, { "Keys", true }
+    };
     for (const auto& [text, enabled] : cases)
     {
         typeInto (rename.getNameEditor(), text);

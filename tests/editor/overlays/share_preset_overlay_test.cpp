@@ -55,8 +55,7 @@ TEST_F (SharePresetOverlayTest, NameFieldSetsReplacesAndRemovesThePresetName)
     {
         SCOPED_TRACE (c.typed);
         nameField->setText (c.typed, true);
-        EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                        { return codeBox->getText() == c.shown; }));
+        EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return codeBox->getText() == c.shown; }));
         EXPECT_EQ (overlay.buildStateCode(), c.shown);
     }
 
@@ -69,8 +68,7 @@ TEST_F (SharePresetOverlayTest, NameFieldSetsReplacesAndRemovesThePresetName)
 TEST_F (SharePresetOverlayTest, CopySelectsTheWholeCode)
 {
     nameField->setText ("Mix 2", true);
-    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                    { return codeBox->getText().contains ("Mix 2"); }));
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return codeBox->getText().contains ("Mix 2"); }));
     const auto shown = codeBox->getText();
 
     buttons["Copy to Clipboard"]->triggerClick();
@@ -107,9 +105,10 @@ TEST_F (SharePresetOverlayTest, ShareOffersTheCodeInAMail)
     ASSERT_TRUE (stub.waitForCalls (1));
 
     const juce::String subject ("VBK KEL LustreEQ Preset");
-    const auto body = "This e-mail contains a VBK KEL LustreEQ Preset. To load it, just copy and paste the code below into a VBK KEL LustreEQ instance.\n\n"
-                      "-------- copy code below this line --------\n\n"
-                      + code + "\n\n-------- copy code above this line --------\n\n\n";
+    const auto body =
+        "This e-mail contains a VBK KEL LustreEQ Preset. To load it, just copy and paste the code below into a VBK KEL LustreEQ instance.\n\n"
+        "-------- copy code below this line --------\n\n"
+        + code + "\n\n-------- copy code above this line --------\n\n\n";
 
     const auto calls = stub.calls();
     ASSERT_EQ (calls.size(), 1u);

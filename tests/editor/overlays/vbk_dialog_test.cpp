@@ -21,10 +21,7 @@ class VBKDialogTest : public ::testing::Test
 {
 protected:
     // The editor makes its overlay look the process's default; the dialog relies on it.
-    VBKDialogTest()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    }
+    VBKDialogTest() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
     ~VBKDialogTest() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
 
     LookAndFeelOverlay look;
@@ -66,7 +63,8 @@ TEST_F (VBKDialogTest, WindowBodyShadowRows)
         int leftEdgeRow1;
     };
 
-    for (const auto& c : { Case { 1.0f, { 244, 159, 206, 222, 238, 238 }, 159 }, Case { 1.25f, { 244, 163, 208, 223, 230, 238 }, 238 } })
+    for (const auto& c : { Case { 1.0f, { 244, 159, 206, 222, 238, 238 }, 159 },
+                           Case { 1.25f, { 244, 163, 208, 223, 230, 238 }, 238 } })
     {
         SCOPED_TRACE (c.scale);
         PlainOverlay overlay (100, 20);

@@ -28,8 +28,14 @@ class GestureCounter : public juce::AudioProcessorListener
 public:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        begun.push_back (index);
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ended.push_back (index);
+    }
 
     std::vector<int> begun, ended;
 };
@@ -76,7 +82,8 @@ protected:
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 441; ++i)
-                    buffer.setSample (ch, i, amplitude * std::sin (juce::MathConstants<float>::twoPi * (float) i / 100.0f));
+                    buffer.setSample (ch, i,
+                                      amplitude * std::sin (juce::MathConstants<float>::twoPi * (float) i / 100.0f));
             processor->processBlock (buffer, midi);
         }
     }
@@ -100,8 +107,10 @@ struct Cell
     float x, y, w, h;
 };
 
-#define BAND(member) [] (VennbrookTemplateAudioProcessorEditor& e) -> juce::Component* { return &e.getBands().member; }
-#define OUT(member) [] (VennbrookTemplateAudioProcessorEditor& e) -> juce::Component* { return &e.getOutput().member; }
+#define BAND(member) \
+    [] (VennbrookTemplateAudioProcessorEditor& e) -> juce::Component* { return &e.getBands().member; }
+#define OUT(member) \
+    [] (VennbrookTemplateAudioProcessorEditor& e) -> juce::Component* { return &e.getOutput().member; }
 
 // The panel's layout at scale 1, y below the top bar.
 const Cell panelCells[] = {
@@ -152,10 +161,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-int rounded (float v, float s)
-{
-    return (int) std::floor (v * s + 0.5f);
-}
+int rounded (float v, float s) { return (int) std::floor (v * s + 0.5f); }
 }   // namespace
 
 TEST_F (ProductEditor, EveryChildSitsWhereTheLayoutTablePutsItAtEachScale)
@@ -177,28 +183,28 @@ TEST_F (ProductEditor, EveryChildSitsWhereTheLayoutTablePutsItAtEachScale)
 
         for (const auto& cell : panelCells)
             EXPECT_EQ (cell.find (*editor)->getBounds(),
-                       juce::Rectangle<int> (rounded (cell.x, s), rounded (cell.y, s) + size.top, rounded (cell.w, s), rounded (cell.h, s)))
+                       juce::Rectangle<int> (rounded (cell.x, s), rounded (cell.y, s) + size.top, rounded (cell.w, s),
+                                             rounded (cell.h, s)))
                 << cell.name;
 
         // The product's top-bar controls line up leftwards from the help button.
         auto* help = editor->findChildWithID ("help");
         ASSERT_NE (help, nullptr);
         auto& out = editor->getOutput();
-        EXPECT_EQ (out.bypassButton.getBounds(),
-                   juce::Rectangle<int> (help->getX() - rounded (64, s), rounded (4, s), rounded (55, s), rounded (23, s)));
-        EXPECT_EQ (out.modeBox.getBounds(),
-                   juce::Rectangle<int> (out.bypassButton.getX() - rounded (68, s), rounded (3, s), rounded (55, s), rounded (22, s)));
-        EXPECT_EQ (out.qualityBox.getBounds(),
-                   juce::Rectangle<int> (out.modeBox.getX() - rounded (56, s), rounded (3, s), rounded (55, s), rounded (22, s)));
+        EXPECT_EQ (out.bypassButton.getBounds(), juce::Rectangle<int> (help->getX() - rounded (64, s), rounded (4, s),
+                                                                       rounded (55, s), rounded (23, s)));
+        EXPECT_EQ (out.modeBox.getBounds(), juce::Rectangle<int> (out.bypassButton.getX() - rounded (68, s),
+                                                                  rounded (3, s), rounded (55, s), rounded (22, s)));
+        EXPECT_EQ (out.qualityBox.getBounds(), juce::Rectangle<int> (out.modeBox.getX() - rounded (56, s),
+                                                                     rounded (3, s), rounded (55, s), rounded (22, s)));
 
         // Captions: 10 px wider each side, 21 px above the control at scale 1, truncated.
         for (auto* caption : editor->getControlLabels())
         {
             const auto c = caption->getControl().getBounds();
-            const auto t = [s] (float v)
-            { return (int) (v * s); };
-            EXPECT_EQ (caption->getBounds(),
-                       juce::Rectangle<int> (c.getX() - t (10.5f), c.getY() - t (21.5f), c.getWidth() + 2 * t (10.5f), t (20.5f)));
+            const auto t = [s] (float v) { return (int) (v * s); };
+            EXPECT_EQ (caption->getBounds(), juce::Rectangle<int> (c.getX() - t (10.5f), c.getY() - t (21.5f),
+                                                                   c.getWidth() + 2 * t (10.5f), t (20.5f)));
         }
     }
 
@@ -226,7 +232,9 @@ TEST_F (ProductEditor, CustomModelsReadWithTheirNamesAndAStarForAnExpression)
         const char* name;
         const char* expression;
         const char* itemText;
-    } cases[] = { { "My Console", "x*2", "My Console*" }, { "", "x*2", "German*" }, { "Mine", "", "Mine" }, { "", "", "German" } };
+    } cases[] = {
+        { "My Console", "x*2", "My Console*" }, { "", "x*2", "German*" }, { "Mine", "", "Mine" }, { "", "", "German" }
+    };
 
     for (const auto& c : cases)
     {
@@ -279,7 +287,11 @@ TEST_F (ProductEditor, CalibrationReadOutShowsTheGapToFullScale)
         double peak;
         const char* text;
         juce::uint32 colour;
-    } cases[] = { { 0.0, "no audio", 0xff40e0d0 }, { 0.5, "+6.0 dB", 0xff40e0d0 }, { 1.0, "0.0 dB", 0xff40e0d0 }, { 2.0, "-6.0 dB", 0xffff0000 }, { 10.0, "-18.0 dB", 0xffff0000 } };
+    } cases[] = { { 0.0, "no audio", 0xff40e0d0 },
+                  { 0.5, "+6.0 dB", 0xff40e0d0 },
+                  { 1.0, "0.0 dB", 0xff40e0d0 },
+                  { 2.0, "-6.0 dB", 0xffff0000 },
+                  { 10.0, "-18.0 dB", 0xffff0000 } };
 
     for (const auto& c : cases)
     {
@@ -368,7 +380,8 @@ TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
         const auto shot = paintComponent (*editor);
         // A spot of bare panel, left of the HP knob.
         const juce::Point<int> spot (8, 60);
-        EXPECT_TRUE (coloursMatch (pixelAt (shot, spot.x, spot.y + 28), background.getPixelAt (spot.x, spot.y), 2)) << colours[model];
+        EXPECT_TRUE (coloursMatch (pixelAt (shot, spot.x, spot.y + 28), background.getPixelAt (spot.x, spot.y), 2))
+            << colours[model];
     }
 
     setFromHost (PP::eqModel, 3);
@@ -379,9 +392,12 @@ TEST_F (ProductEditor, EachModelPaintsItsBackgroundAndTintsTheButtons)
     frames();
 
     EXPECT_EQ (editor->getBands().eqModelBox.getSelectedId(), 1);
-    EXPECT_TRUE (samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s4_png")));
-    EXPECT_FALSE (samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s2_png")));
-    EXPECT_TRUE (samePixels (editor->getOutput().bypassButton.getDownImage(), PanelImages::load ("bypass_down_100_s4_png")));
+    EXPECT_TRUE (
+        samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s4_png")));
+    EXPECT_FALSE (
+        samePixels (editor->getBands().eqSatButton.getNormalImage(), PanelImages::load ("eqsat_up_100_s2_png")));
+    EXPECT_TRUE (
+        samePixels (editor->getOutput().bypassButton.getDownImage(), PanelImages::load ("bypass_down_100_s4_png")));
 }
 
 TEST_F (ProductEditor, BandKeysLightWhileTheirBandIsActive)
@@ -394,8 +410,8 @@ TEST_F (ProductEditor, BandKeysLightWhileTheirBandIsActive)
     // Pixels of the key's lamp while lit: the model's colour, bright.
     const auto litPixels = [] (const juce::Image& shot, juce::Rectangle<int> key)
     {
-        return countPixels (shot, key, [] (juce::Colour c)
-                            { return c.getSaturation() > 0.3f && c.getBrightness() > 0.6f; });
+        return countPixels (shot, key,
+                            [] (juce::Colour c) { return c.getSaturation() > 0.3f && c.getBrightness() > 0.6f; });
     };
     auto& bands = editor->getBands();
     const std::pair<juce::Button*, int> keys[] = { { &bands.lowBandButton, PP::lowBandBypass },
@@ -423,7 +439,10 @@ TEST_F (ProductEditor, BandKeysLightWhileTheirBandIsActive)
                     EXPECT_GE (lit, juce::roundToInt (8 * s * s)) << name << " active band";
             }
 
-            saveImage (shot.getClippedImage (bands.lowBandButton.getBounds().getUnion (bands.midBandButton.getBounds()).getUnion (bands.highBandButton.getBounds()).expanded (4)),
+            saveImage (shot.getClippedImage (bands.lowBandButton.getBounds()
+                                                 .getUnion (bands.midBandButton.getBounds())
+                                                 .getUnion (bands.highBandButton.getBounds())
+                                                 .expanded (4)),
                        folder.getChildFile ("keys_" + juce::String (model) + PanelImages::scaleSuffix (s) + ".png"));
             setFromHost (PP::midBandBypass, 0.0);
         }
@@ -487,7 +506,8 @@ TEST_F (ProductEditor, AKnobDragIsOneHostGestureAndOneUndoStep)
     processor->removeListener (&gestures);
 
     EXPECT_GT (param (PP::lowBandGain).getNormalisedValue(), before);
-    EXPECT_FLOAT_EQ (processor->getHostParameter (PP::lowBandGain)->getValue(), param (PP::lowBandGain).getNormalisedValue());
+    EXPECT_FLOAT_EQ (processor->getHostParameter (PP::lowBandGain)->getValue(),
+                     param (PP::lowBandGain).getNormalisedValue());
     EXPECT_EQ (gestures.begun, std::vector<int> { PP::lowBandGain });
     EXPECT_EQ (gestures.ended, std::vector<int> { PP::lowBandGain });
 
@@ -507,9 +527,9 @@ TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEvery
     // The bar sliders show their value over their whole face; the knobs below it.
     auto& bands = editor->getBands();
     auto& output = editor->getOutput();
-    for (auto* slider : { &output.outGainSlider, &output.outDriveSlider, &bands.hpFreqKnob, &bands.lowGainKnob,
-                          &bands.lowFreqKnob, &bands.midGainKnob, &bands.midFreqKnob, &bands.highGainKnob,
-                          &bands.highFreqKnob })
+    for (auto* slider :
+         { &output.outGainSlider, &output.outDriveSlider, &bands.hpFreqKnob, &bands.lowGainKnob, &bands.lowFreqKnob,
+           &bands.midGainKnob, &bands.midFreqKnob, &bands.highGainKnob, &bands.highFreqKnob })
     {
         const auto index = slider->getParameterIndex();
         SCOPED_TRACE (param (index).getName());
@@ -558,8 +578,8 @@ TEST_F (ProductEditor, RightClickOnADragLabelChangesNothing)
     sendMouseDown (label, centre, juce::ModifierKeys::rightButtonModifier);
     juce::PopupMenu::dismissAllActiveMenus();
     // The dismissed menu's window goes on the message loop; it must not outlive the test.
-    EXPECT_TRUE (pumpMessagesUntil ([]
-                                    { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_TRUE (
+        pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     EXPECT_EQ (param (PP::midBandFreq).getValue(), before);
 }
 
@@ -613,8 +633,8 @@ TEST_F (ProductEditor, SnapshotsOfEveryModelAtEveryScale)
             frames (40);   // past the opening curtain
             const auto shot = editor->createComponentSnapshot (editor->getLocalBounds());
             EXPECT_EQ (shot.getWidth(), editor->getWidth());
-            EXPECT_TRUE (saveImage (shot, folder.getChildFile ("editor_" + juce::String (model) + "_" + PanelImages::scaleSuffix (s).substring (1)
-                                                               + ".png")));
+            EXPECT_TRUE (saveImage (shot, folder.getChildFile ("editor_" + juce::String (model) + "_"
+                                                               + PanelImages::scaleSuffix (s).substring (1) + ".png")));
         }
     }
 }

@@ -39,7 +39,8 @@ extern "C" int rename (const char* from, const char* to) noexcept
 {
     const std::string source (from);
     if (! failingRenameSource.empty() && source.size() >= failingRenameSource.size()
-        && source.compare (source.size() - failingRenameSource.size(), failingRenameSource.size(), failingRenameSource) == 0)
+        && source.compare (source.size() - failingRenameSource.size(), failingRenameSource.size(), failingRenameSource)
+               == 0)
     {
         errno = EBUSY;
         return -1;
@@ -101,7 +102,8 @@ TEST_F (LocalDataDiskTest, ASwapThatFailsKeepsTheBackupOfTheImportBefore)
 
         EXPECT_FALSE (result.succeeded);
         EXPECT_EQ (result.title, "Local data import failed");
-        EXPECT_TRUE (result.message.contains ("Nothing was changed") || result.message.contains ("was restored")) << result.message;
+        EXPECT_TRUE (result.message.contains ("Nothing was changed") || result.message.contains ("was restored"))
+            << result.message;
         EXPECT_EQ (readTree (data), (Files { { "global.conf", "<now/>" } }));
         EXPECT_EQ (readTree (previous), (Files { { "global.conf", "<before/>" } }));
         EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());

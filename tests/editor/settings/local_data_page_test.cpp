@@ -27,12 +27,14 @@ struct FakePicker : FilePicker
         Callback answer;
     };
 
-    void chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& pattern, Callback onChosen) override
+    void chooseFileToSave (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                           Callback onChosen) override
     {
         requests.push_back ({ title, start, pattern, true, std::move (onChosen) });
     }
 
-    void chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& pattern, Callback onChosen) override
+    void chooseFileToOpen (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                           Callback onChosen) override
     {
         requests.push_back ({ title, start, pattern, false, std::move (onChosen) });
     }
@@ -49,7 +51,10 @@ struct FakeAlerts : AlertSink
     };
 
     void showMessage (const Alert& alert) override { shown.push_back ({ alert, {} }); }
-    void askQuestion (const Alert& alert, std::function<void (bool)> onAnswer) override { shown.push_back ({ alert, std::move (onAnswer) }); }
+    void askQuestion (const Alert& alert, std::function<void (bool)> onAnswer) override
+    {
+        shown.push_back ({ alert, std::move (onAnswer) });
+    }
 
     std::vector<Shown> shown;
 };
@@ -77,7 +82,8 @@ protected:
 
     SettingsOverlay& openPage (juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST3)
     {
-        page = std::make_unique<SettingsOverlay> ("SETTINGS", wrapper, processor->getParamController(), *editor, picker, alerts);
+        page = std::make_unique<SettingsOverlay> ("SETTINGS", wrapper, processor->getParamController(), *editor, picker,
+                                                  alerts);
         return *page;
     }
 
@@ -195,7 +201,8 @@ TEST_F (LocalDataPage, DeleteAsksTwiceAndEitherCancelDeletesNothing)
     EXPECT_EQ (first.title, "Deletion of local data");
     EXPECT_EQ (first.icon, AlertSink::Icon::question);
     EXPECT_EQ (first.buttons, juce::StringArray ({ "Yes", "Cancel" }));
-    for (const auto& named : { "\"" + juce::SystemStats::getLogonName() + "\"", juce::String ("\"Vennbrook Works.old\""), juce::String ("\"Vennbrook Works.temp\"") })
+    for (const auto& named : { "\"" + juce::SystemStats::getLogonName() + "\"",
+                               juce::String ("\"Vennbrook Works.old\""), juce::String ("\"Vennbrook Works.temp\"") })
         EXPECT_TRUE (first.message.contains (named)) << named;
     EXPECT_TRUE (first.message.endsWith ("\n\nDo you really want to proceed?"));
     const auto& second = alerts->shown[1].alert;
@@ -207,7 +214,8 @@ TEST_F (LocalDataPage, DeleteAsksTwiceAndEitherCancelDeletesNothing)
     click (deleteButton);
     alerts->shown.back().answer (true);
     alerts->shown.back().answer (true);
-    for (const auto& folder : { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
+    for (const auto& folder :
+         { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
         EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
     EXPECT_EQ (lastAlert().title, "Local data deleted");
     EXPECT_EQ (lastAlert().message, "Local data has been deleted.");
@@ -244,7 +252,8 @@ TEST_F (LocalDataPage, UnwritableFolderIsReportedAndShown)
     ASSERT_EQ (alerts->shown.size(), 1u);
     EXPECT_EQ (lastAlert().icon, AlertSink::Icon::warning);
     EXPECT_EQ (lastAlert().title, "VBK KEL LustreEQ");
-    EXPECT_EQ (lastAlert().message, "Can't get write access to config directory: " + data.getFullPathName() + "\n\nPlease verify the access rights for your computer user.");
+    EXPECT_EQ (lastAlert().message, "Can't get write access to config directory: " + data.getFullPathName()
+                                        + "\n\nPlease verify the access rights for your computer user.");
     EXPECT_EQ (lastAlert().buttons, juce::StringArray ("OK"));
     EXPECT_EQ (lastAlert().associatedComponent, nullptr);
     ASSERT_TRUE (opener.waitForCalls (1));
@@ -254,7 +263,8 @@ TEST_F (LocalDataPage, UnwritableFolderIsReportedAndShown)
 
 TEST_F (LocalDataPage, LegacyIdToggleWritesTheFlagAndClearsTheProToolsCache)
 {
-    const auto cache = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Avid/Pro Tools/InstalledAAXPlugIns");
+    const auto cache = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                           .getChildFile ("Avid/Pro Tools/InstalledAAXPlugIns");
     ASSERT_TRUE (cache.getParentDirectory().createDirectory());
     auto& toggle = openPage (juce::AudioProcessor::wrapperType_AAX).getAaxConfigSection().legacyIdToggle;
 
@@ -268,7 +278,8 @@ TEST_F (LocalDataPage, LegacyIdToggleWritesTheFlagAndClearsTheProToolsCache)
         EXPECT_EQ (stored, value);
         EXPECT_FALSE (cache.exists());
         EXPECT_EQ (lastAlert().title, "Flag updated");
-        EXPECT_EQ (lastAlert().message, juce::String ("Legacy Plugin ID support is now ") + state + ". Please restart Pro Tools and reload the affected session.");
+        EXPECT_EQ (lastAlert().message, juce::String ("Legacy Plugin ID support is now ") + state
+                                            + ". Please restart Pro Tools and reload the affected session.");
     }
 }
 
@@ -296,15 +307,13 @@ juce::StringArray buttonLabels (juce::AlertWindow& alert)
 juce::StringArray answerAlert (const juce::String& title, const juce::String& buttonText)
 {
     juce::AlertWindow* alert = nullptr;
-    pumpMessagesUntil ([&]
-                       { return (alert = openAlertTitled (title)) != nullptr; });
+    pumpMessagesUntil ([&] { return (alert = openAlertTitled (title)) != nullptr; });
     if (alert == nullptr)
         return { "no alert \"" + title + "\"" };
 
     const auto labels = buttonLabels (*alert);
     alert->triggerButtonClick (buttonText);
-    pumpMessagesUntil ([&]
-                       { return openAlertTitled (title) == nullptr; });
+    pumpMessagesUntil ([&] { return openAlertTitled (title) == nullptr; });
     return labels;
 }
 }   // namespace
@@ -318,7 +327,8 @@ TEST_F (LocalDataPage, RealAlertWindowsLabelEveryButton)
     click (deleteButton);
 
     EXPECT_EQ (answerAlert ("Deletion of local data", "Yes"), juce::StringArray ({ "Yes", "Cancel" }));
-    EXPECT_EQ (answerAlert ("Confirm deletion of local data", "Yes, totally!"), juce::StringArray ({ "Yes, totally!", "Cancel" }));
+    EXPECT_EQ (answerAlert ("Confirm deletion of local data", "Yes, totally!"),
+               juce::StringArray ({ "Yes, totally!", "Cancel" }));
     EXPECT_FALSE (data.exists());
     EXPECT_EQ (answerAlert ("Local data deleted", "OK"), juce::StringArray ("OK"));
 

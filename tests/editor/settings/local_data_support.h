@@ -37,7 +37,8 @@ inline juce::File makePackage (const juce::File& file, const Files& entries)
 {
     juce::ZipFile::Builder builder;
     for (const auto& [name, text] : entries)
-        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0, name, juce::Time::getCurrentTime());
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0, name,
+                          juce::Time::getCurrentTime());
     juce::FileOutputStream out (file);
     builder.writeToStream (out, nullptr);
     return file;

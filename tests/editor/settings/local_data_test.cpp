@@ -24,7 +24,9 @@ protected:
     }
 
     juce::File data;
-    const Files original { { "global.conf", "<global/>" }, { "VBK KEL LustreEQ.conf", "<settings a=\"1\"/>" }, { "presets/Mine.xml", "<preset/>" } };
+    const Files original { { "global.conf", "<global/>" },
+                           { "VBK KEL LustreEQ.conf", "<settings a=\"1\"/>" },
+                           { "presets/Mine.xml", "<preset/>" } };
 };
 }   // namespace
 
@@ -39,7 +41,8 @@ TEST_F (LocalDataTest, ExportListsEveryFileByRelativePathAndSkipsLinks)
     EXPECT_TRUE (result.succeeded) << result.message;
     EXPECT_EQ (result.title, "Local data export complete");
     EXPECT_EQ (entryNames (target), juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml" }));
-    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*out.zip*").size(), 1) << "no temporary file is left beside the target";
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*out.zip*").size(), 1)
+        << "no temporary file is left beside the target";
 }
 
 TEST_F (LocalDataTest, ExportFailureKeepsTheOldContentAndExportWithoutGlobalConfIsRefused)
@@ -102,16 +105,33 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
             return makePackage (f, entries);
         };
     };
-    const auto unsafeName = "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
+    const auto unsafeName =
+        "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
     const Case cases[] = {
-        { "no global.conf", [] (const juce::File& f)
-          { return makePackage (f, { { "other.conf", "x" } }); }, nullptr },
-        { "global.conf in a sub-folder", [] (const juce::File& f)
-          { return makePackage (f, { { "sub/global.conf", "x" } }); }, nullptr },
-        { "empty file", [] (const juce::File& f)
-          { f.create(); return f; }, nullptr },
-        { "not a ZIP", [] (const juce::File& f)
-          { f.replaceWithText ("just text, no archive"); return f; }, nullptr },
+        { "no global.conf",
+          [] (const juce::File& f) {
+              return makePackage (f, { { "other.conf", "x" } });
+          },
+          nullptr },
+        { "global.conf in a sub-folder",
+          [] (const juce::File& f) {
+              return makePackage (f, { { "sub/global.conf", "x" } });
+          },
+          nullptr },
+        { "empty file",
+          [] (const juce::File& f)
+          {
+              f.create();
+              return f;
+          },
+          nullptr },
+        { "not a ZIP",
+          [] (const juce::File& f)
+          {
+              f.replaceWithText ("just text, no archive");
+              return f;
+          },
+          nullptr },
         { "../x", withExtra ("../x"), unsafeName },
         { "/tmp/x", withExtra ("/tmp/lustre-escape-x"), unsafeName },
         { "~/x", withExtra ("~/x"), unsafeName },
@@ -120,7 +140,8 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
         { "C:/x", withExtra ("C:/x"), unsafeName },
         { "a name of 513 characters", withExtra (juce::String::repeatedString ("n", 513)), unsafeName },
         { "a name 33 levels deep", withExtra (juce::String::repeatedString ("a/", 33) + "x"), unsafeName },
-        { "symlink entry", [this] (const juce::File& f)
+        { "symlink entry",
+          [this] (const juce::File& f)
           {
               const auto source = home.getChildFile ("source");
               writeTree (source, { { "global.conf", "<g/>" } });
@@ -133,7 +154,8 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
               return f;
           },
           "It holds a link." },
-        { "over the size cap", [] (const juce::File& f)
+        { "over the size cap",
+          [] (const juce::File& f)
           {
               juce::ZipFile::Builder builder;
               builder.addEntry (new juce::MemoryInputStream ("<g/>", 4, true), 0, "global.conf", {});
@@ -144,8 +166,10 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
               return f;
           },
           "Its files would take more than 4 KB." },
-        { "over the entry cap", [] (const juce::File& f)
-          { return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } }); },
+        { "over the entry cap",
+          [] (const juce::File& f) {
+              return makePackage (f, { { "global.conf", "<g/>" }, { "a", "1" }, { "b", "2" }, { "c", "3" } });
+          },
           "It holds more than 3 files." },
     };
 
@@ -202,7 +226,8 @@ TEST_F (LocalDataTest, DeleteRemovesTheDataFolderWithItsSiblings)
 
     EXPECT_EQ (result.title, "Local data deleted");
     EXPECT_EQ (result.message, "Local data has been deleted.");
-    for (const auto& folder : { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
+    for (const auto& folder :
+         { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
         EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
 }
 
@@ -248,14 +273,14 @@ TEST_F (LocalDataTest, WriteCheckCreatesAMissingFolder)
 TEST_F (LocalDataTest, AHugeDeepNameIsRefusedWhilePlanningInBoundedTimeAndMemory)
 {
     // The name field's limit: "a/" 32,000 times and "x", beside a sound global.conf.
-    const auto package = makePackage (home.getChildFile ("deep.zip"),
-                                      { { "global.conf", "<g/>" }, { juce::String::repeatedString ("a/", 32000) + "x", "1" } });
+    const auto package =
+        makePackage (home.getChildFile ("deep.zip"),
+                     { { "global.conf", "<g/>" }, { juce::String::repeatedString ("a/", 32000) + "x", "1" } });
     ASSERT_EQ (entryNames (package).size(), 2);
     const auto dataBefore = readTree (data);
 
     LocalDataManager::Result result;
-    const auto outcome = BoundedRun::run ([&]
-                                          { result = LocalDataManager::importLocalData (package); });
+    const auto outcome = BoundedRun::run ([&] { result = LocalDataManager::importLocalData (package); });
     ASSERT_TRUE (outcome.finished);
     EXPECT_EQ (result.title, "Invalid local data package");
     EXPECT_TRUE (result.message.contains ("unsafe")) << result.message;
@@ -343,9 +368,10 @@ RawEntry storedEntry (const juce::String& name, const juce::String& text)
 TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
 {
     const unsigned char emptyDeflate[] = { 0x03, 0x00 };
-    const auto package = writeRawZip (home.getChildFile ("python.zip"),
-                                      { storedEntry ("global.conf", "<g/>"),
-                                        { "presets/empty.txt", juce::MemoryBlock (emptyDeflate, sizeof (emptyDeflate)), 0, 0, 8 } });
+    const auto package =
+        writeRawZip (home.getChildFile ("python.zip"),
+                     { storedEntry ("global.conf", "<g/>"),
+                       { "presets/empty.txt", juce::MemoryBlock (emptyDeflate, sizeof (emptyDeflate)), 0, 0, 8 } });
 
     const auto result = LocalDataManager::importLocalData (package);
 
@@ -360,8 +386,7 @@ TEST_F (LocalDataTest, ExportSkipsANamedPipeWithoutOpeningIt)
     const auto target = home.getChildFile ("out.zip");
 
     LocalDataManager::Result result;
-    const auto outcome = BoundedRun::run ([&]
-                                          { result = LocalDataManager::exportLocalData (target); });
+    const auto outcome = BoundedRun::run ([&] { result = LocalDataManager::exportLocalData (target); });
     if (! outcome.finished)
     {
         // Let a reader blocked in open() go: a writer that comes and leaves at once.
@@ -405,8 +430,7 @@ TEST_F (LocalDataTest, APipeChosenDirectlyOrThroughALinkIsRefusedWithoutOpeningI
     for (const auto& chosen : { pipe, link })
     {
         LocalDataManager::Result result;
-        const auto outcome = BoundedRun::run ([&]
-                                              { result = LocalDataManager::importLocalData (chosen); });
+        const auto outcome = BoundedRun::run ([&] { result = LocalDataManager::importLocalData (chosen); });
         if (! outcome.finished)
             if (const auto writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
                 ::close (writer);

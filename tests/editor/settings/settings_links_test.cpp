@@ -20,7 +20,8 @@ TEST_F (FreshHomeTest, SettingsLinksOpenExactlyTheirAddresses)
     const std::pair<juce::Button*, juce::String> links[] = {
         { &page.getHelpSection().manualButton, "https://docs.vennbrook.com/lustreeq-manual/" },
         { &page.getHelpSection().bugReportButton, "https://www.vennbrook.com/fill-a-bug-report/" },
-        { &page.getHelpSection().supportButton, "mailto:support@vennbrook.com?subject=Technical%20support%20for%20VBK%20KEL%20LustreEQ" },
+        { &page.getHelpSection().supportButton,
+          "mailto:support@vennbrook.com?subject=Technical%20support%20for%20VBK%20KEL%20LustreEQ" },
         { &page.getHelpSection().videoButton, "https://www.youtube.com/@vennbrookworks" },
         { &page.getUpdatesSection().downloadButton, "https://www.vennbrook.com/vbk-kel-lustreeq/" },
         { &page.getAboutSection().websiteButton, "https://www.vennbrook.com/vbk-kel-lustreeq/" },

@@ -47,8 +47,7 @@ protected:
         if (button == nullptr)
             return nullptr;
         button->triggerClick();
-        pumpMessagesUntil ([&]
-                           { return e.getDialogOverlay() != nullptr; });
+        pumpMessagesUntil ([&] { return e.getDialogOverlay() != nullptr; });
         return dynamic_cast<SettingsOverlay*> (e.getDialogOverlay());
     }
 
@@ -192,9 +191,11 @@ TEST_F (SettingsPage, OpensWithTheEditorsValues)
     EXPECT_TRUE (page->getAaxConfigSection().legacyIdToggle.getToggleState());
     EXPECT_EQ (page->getProcessingSection().latencyText.getText(),
                juce::String ("Plugin Latency: ") + juce::String (processor->getLatencySamples()) + " samples ("
-                   + juce::String (1000.0 / processor->getHostSampleRate() * processor->getLatencySamples(), 3) + " ms)\n\nI/O Sample-Rate: "
-                   + juce::String (juce::roundToInt (processor->getHostSampleRate())) + " Hz");
-    EXPECT_TRUE (page->getAboutSection().aboutText.getText().startsWith (juce::String ("Version: ") + VennbrookAudioProcessor::productVersion + "\nBuild date: "));
+                   + juce::String (1000.0 / processor->getHostSampleRate() * processor->getLatencySamples(), 3)
+                   + " ms)\n\nI/O Sample-Rate: " + juce::String (juce::roundToInt (processor->getHostSampleRate()))
+                   + " Hz");
+    EXPECT_TRUE (page->getAboutSection().aboutText.getText().startsWith (
+        juce::String ("Version: ") + VennbrookAudioProcessor::productVersion + "\nBuild date: "));
 }
 
 TEST_F (SettingsPage, ControlsReachTheEditorAndTheFiles)
@@ -210,42 +211,43 @@ TEST_F (SettingsPage, ControlsReachTheEditorAndTheFiles)
         std::function<bool()> holds;
     };
     const Case cases[] = {
-        { "150%", [&]
-          { click (page->getGraphicsSection().scale150Toggle); },
+        { "150%", [&] { click (page->getGraphicsSection().scale150Toggle); },
+          [&] { return editor->getUiScale() == 1.5f && setting ("ui_scale", "scale") == "1.50"; } },
+        { "Linear", [&] { click (sliders.linearToggle); },
+          [&] {
+              return preference (GlobalParamList::sliderMode) == 1
+                     && preferenceOnDisk (GlobalParamList::sliderMode) == 1;
+          } },
+        { "Velocity", [&] { click (sliders.velocityToggle); },
+          [&] { return preferenceOnDisk (GlobalParamList::sliderMode) == 0; } },
+        { "mouse buttons off", [&] { click (sliders.mouseButtonsToggle); },
+          [&] { return sliders.invertToggle.getToggleState() && setting ("sliderIncrement", "mode") == "1"; } },
+        { "invert off", [&] { click (sliders.invertToggle); },
+          [&] { return sliders.mouseButtonsToggle.getToggleState() && setting ("sliderIncrement", "mode") == "0"; } },
+        { "sensitivity",
           [&]
-          { return editor->getUiScale() == 1.5f && setting ("ui_scale", "scale") == "1.50"; } },
-        { "Linear", [&]
-          { click (sliders.linearToggle); },
+          {
+              sliders.sensitivitySlider.setValue (37.0);
+              pumpMessages (30);
+          },
+          [&] { return preferenceOnDisk (GlobalParamList::mouseSensitivity) == 37; } },
+        { "automatic check on", [&] { click (page->getUpdatesSection().automaticCheckToggle); },
           [&]
-          { return preference (GlobalParamList::sliderMode) == 1 && preferenceOnDisk (GlobalParamList::sliderMode) == 1; } },
-        { "Velocity", [&]
-          { click (sliders.velocityToggle); },
+          {
+              return preferenceOnDisk (GlobalParamList::checkForUpdate) == 1
+                     && preferenceOnDisk (GlobalParamList::showUpdateNotifications) == 1;
+          } },
+        { "highest quality on", [&] { click (page->getProcessingSection().highestQualityToggle); },
+          [&] {
+              return processor->getAlwaysHighestQuality() && setting ("rendering", "always_highest_quality") == "yes";
+          } },
+        { "frame rate typed",
           [&]
-          { return preferenceOnDisk (GlobalParamList::sliderMode) == 0; } },
-        { "mouse buttons off", [&]
-          { click (sliders.mouseButtonsToggle); },
-          [&]
-          { return sliders.invertToggle.getToggleState() && setting ("sliderIncrement", "mode") == "1"; } },
-        { "invert off", [&]
-          { click (sliders.invertToggle); },
-          [&]
-          { return sliders.mouseButtonsToggle.getToggleState() && setting ("sliderIncrement", "mode") == "0"; } },
-        { "sensitivity", [&]
-          { sliders.sensitivitySlider.setValue (37.0); pumpMessages (30); },
-          [&]
-          { return preferenceOnDisk (GlobalParamList::mouseSensitivity) == 37; } },
-        { "automatic check on", [&]
-          { click (page->getUpdatesSection().automaticCheckToggle); },
-          [&]
-          { return preferenceOnDisk (GlobalParamList::checkForUpdate) == 1 && preferenceOnDisk (GlobalParamList::showUpdateNotifications) == 1; } },
-        { "highest quality on", [&]
-          { click (page->getProcessingSection().highestQualityToggle); },
-          [&]
-          { return processor->getAlwaysHighestQuality() && setting ("rendering", "always_highest_quality") == "yes"; } },
-        { "frame rate typed", [&]
-          { page->getGraphicsSection().frameRateSlider.setValue (50.0); pumpMessages (30); },
-          [&]
-          { return editor->getFrameRate() == 50 && setting ("refreshRate", "fps") == "50"; } },
+          {
+              page->getGraphicsSection().frameRateSlider.setValue (50.0);
+              pumpMessages (30);
+          },
+          [&] { return editor->getFrameRate() == 50 && setting ("refreshRate", "fps") == "50"; } },
     };
 
     for (const auto& c : cases)
@@ -303,7 +305,8 @@ TEST_F (SettingsPage, ClosingThePageTakesItsOpenQuestionWithIt)
     const auto modalBefore = juce::ModalComponentManager::getInstance()->getNumModalComponents();
 
     click (page->getLocalDataSection().deleteButton);
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), modalBefore + 1) << "the question is up";
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), modalBefore + 1)
+        << "the question is up";
 
     editor->closeDialog();
     pumpMessages (100);

@@ -34,23 +34,21 @@ TEST_F (FreshHomeTest, CheckButtonShowsTheOutcomeOfTheCheck)
         SCOPED_TRACE (c.body);
         VennbrookTemplateAudioProcessor processor;
         processor.getParamController().setSetting ("last_update_check", "time", {});
-        LocalHttpResponder responder ({ { "/api/version.php?p=VBK%20KEL%20LustreEQ", HttpReply { c.status, c.body, {}, false, false } } });
+        LocalHttpResponder responder (
+            { { "/api/version.php?p=VBK%20KEL%20LustreEQ", HttpReply { c.status, c.body, {}, false, false } } });
 
         VennbrookTemplateAudioProcessorEditor editor (processor);
         editor.stopFrames();
         editor.setUpdateServer ("http://127.0.0.1:" + juce::String (responder.getPort()));
         dynamic_cast<juce::Button*> (editor.findChildWithID ("settings"))->triggerClick();
-        ASSERT_TRUE (pumpMessagesUntil ([&]
-                                        { return dynamic_cast<SettingsOverlay*> (editor.getDialogOverlay()) != nullptr; }));
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&] { return dynamic_cast<SettingsOverlay*> (editor.getDialogOverlay()) != nullptr; }));
         auto& updates = dynamic_cast<SettingsOverlay*> (editor.getDialogOverlay())->getUpdatesSection();
         EXPECT_EQ (updates.statusText.getText(), "Haven't searched for updates yet");
 
         updates.checkButton.triggerClick();
-        ASSERT_TRUE (pumpMessagesUntil ([&]
-                                        { return updates.statusText.getText() == "Searching..."; }));
-        EXPECT_TRUE (pumpMessagesUntil ([&]
-                                        { return updates.statusText.getText() != "Searching..."; },
-                                        5000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return updates.statusText.getText() == "Searching..."; }));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return updates.statusText.getText() != "Searching..."; }, 5000));
         EXPECT_EQ (updates.statusText.getText(), c.shows);
         EXPECT_TRUE (updates.checkButton.isEnabled());
         EXPECT_EQ (updates.downloadButton.isEnabled(), c.downloadEnabled);

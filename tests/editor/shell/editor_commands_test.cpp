@@ -75,7 +75,8 @@ protected:
         auto presets = UserPresetFile (controller().getSettingsFileName()).readPresetsElement();
         if (presets != nullptr)
             for (auto* entry : presets->getChildIterator())
-                if (entry->getStringAttribute ("_Name_") == name && (! liveOnly || ! entry->getBoolAttribute ("_Deleted_")))
+                if (entry->getStringAttribute ("_Name_") == name
+                    && (! liveOnly || ! entry->getBoolAttribute ("_Deleted_")))
                     return std::make_unique<juce::XmlElement> (*entry);
         return nullptr;
     }
@@ -117,14 +118,10 @@ TEST_F (EditorCommands, ContextMenuAtEachScale)
     {
         editor->setUiScale (scale);
         const std::vector<MenuRow> expected {
-            { 0, "User Interface Scale", false },
-            { 20, "100%", scale == 1.0f },
-            { 21, "125%", scale == 1.25f },
-            { 22, "150%", scale == 1.5f },
-            { 99, "Instance: " + instance, false },
-            { 5, "Copy State (Ctrl+C)", false },
-            { 6, "Paste State (Ctrl+V)", false },
-            { 7, "Share State...", false },
+            { 0, "User Interface Scale", false },   { 20, "100%", scale == 1.0f },
+            { 21, "125%", scale == 1.25f },         { 22, "150%", scale == 1.5f },
+            { 99, "Instance: " + instance, false }, { 5, "Copy State (Ctrl+C)", false },
+            { 6, "Paste State (Ctrl+V)", false },   { 7, "Share State...", false },
         };
         EXPECT_EQ (walk (VennbrookEditor::buildContextMenu (editor->getUiScale(), instance)), expected) << scale;
     }
@@ -155,9 +152,7 @@ TEST_F (EditorCommands, RightClickOnADisabledEditorShowsNoMenu)
 
     editor->setEnabled (true);
     sendMouseDown (*editor, { 300.0f, 100.0f }, right);
-    pumpMessagesUntil ([]
-                       { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
-                       500);
+    pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }, 500);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages (50);
 }
@@ -171,7 +166,8 @@ TEST_F (EditorCommands, CtrlCAndCtrlVThroughThePeer)
 
     juce::SystemClipboard::copyTextToClipboard ("nothing");
     const auto before = value (0);
-    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('C', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'C')));
+    EXPECT_TRUE (peer->handleKeyPress (
+        juce::KeyPress ('C', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 'C')));
     const auto copied = juce::SystemClipboard::getTextFromClipboard();
     EXPECT_EQ (copied, StateCode::makeStateCode (controller()));
 
@@ -246,7 +242,9 @@ TEST_F (EditorCommands, PasteTable)
         { "plain text", "no code here", false },
         // Outside text the parser must never see: it would overflow the stack or expand entities.
         { "deep nesting", "<VBKKELLustreEQ>" + juce::String::repeatedString ("<a>", 40000), false },
-        { "DOCTYPE inside the code", "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false) + "><!DOCTYPE x></VBKKELLustreEQ>", false },
+        { "DOCTYPE inside the code",
+          "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false) + "><!DOCTYPE x></VBKKELLustreEQ>",
+          false },
         { "entity declarations inside the code",
           "<VBKKELLustreEQ" + attributes.upToLastOccurrenceOf ("/>", false, false)
               + "><!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\"><c v=\"&b;\"/></VBKKELLustreEQ>",
@@ -254,7 +252,9 @@ TEST_F (EditorCommands, PasteTable)
         // Far more than any code of this product carries.
         { "thousands of junk attributes", code.replaceFirstOccurrenceOf ("/>", junk + "/>"), false },
         { "an expression far beyond what the engine takes",
-          code.replaceFirstOccurrenceOf ("/>", " CUSTOM_MODEL_American_EXPRESSION=\"" + juce::String::repeatedString ("f+", 100000) + "\"/>"), false },
+          code.replaceFirstOccurrenceOf ("/>", " CUSTOM_MODEL_American_EXPRESSION=\""
+                                                   + juce::String::repeatedString ("f+", 100000) + "\"/>"),
+          false },
     };
 
     for (const auto& c : cases)

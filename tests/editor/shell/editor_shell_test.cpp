@@ -44,10 +44,7 @@ protected:
         menuCommands.clear();
     }
 
-    void open()
-    {
-        editor = std::make_unique<RecordingEditor> (*processor);
-    }
+    void open() { editor = std::make_unique<RecordingEditor> (*processor); }
 
     // Frames by hand: the timer thread is stopped, every call is one frame.
     void openWithoutFrameThread()
@@ -90,12 +87,8 @@ TEST_F (EditorShell, StoredScaleIsReadOnceEverywhereAndWrittenBack)
     };
 
     const Row rows[] = {
-        { "1,25", 1.25f, 894, 279 },
-        { "2", 1.5f, 1073, 335 },
-        { "abc", 1.0f, 715, 223 },
-        { "1.5", 1.5f, 1073, 335 },
-        { "", 1.0f, 715, 223 },
-        { nullptr, 1.0f, 715, 223 },
+        { "1,25", 1.25f, 894, 279 }, { "2", 1.5f, 1073, 335 }, { "abc", 1.0f, 715, 223 },
+        { "1.5", 1.5f, 1073, 335 },  { "", 1.0f, 715, 223 },   { nullptr, 1.0f, 715, 223 },
     };
 
     for (const auto& row : rows)
@@ -127,7 +120,8 @@ TEST_F (EditorShell, VersionBookkeepingMovesToTheBuiltInVersion)
 TEST_F (EditorShell, FramePauseFollowsTheClampedRate)
 {
     open();
-    const std::pair<int, unsigned int> rows[] = { { 25, 40 }, { 30, 33 }, { 5, 200 }, { 0, 200 }, { 1000, 10 }, { -3, 10 } };
+    const std::pair<int, unsigned int> rows[] = { { 25, 40 }, { 30, 33 },   { 5, 200 },
+                                                  { 0, 200 }, { 1000, 10 }, { -3, 10 } };
 
     for (auto [fps, pause] : rows)
     {
@@ -148,16 +142,16 @@ TEST_F (EditorShell, StoredFrameRateStartsTheFramesAndCurtainLiftsAtTheFourthFra
     EXPECT_EQ (pixelAt (snapshot, editor->getWidth() / 2, editor->getHeight() / 2), juce::Colour (0xff000000));
     EXPECT_EQ (pixelAt (snapshot, 10, 10), juce::Colour (0xff000000));
 
-    ASSERT_TRUE (pumpMessagesUntil ([this]
-                                    { return editor->getFrameCounter() >= 6; },
-                                    3000));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFrameCounter() >= 6; }, 3000));
     EXPECT_FALSE (editor->isCurtainShowing());
 }
 
 TEST_F (EditorShell, CurtainStepsFrameByFrame)
 {
     openWithoutFrameThread();
-    const std::tuple<int, bool, float> rows[] = { { 1, true, 1.0f }, { 2, true, 1.0f }, { 3, true, 0.5f }, { 4, false, 0.5f } };
+    const std::tuple<int, bool, float> rows[] = {
+        { 1, true, 1.0f }, { 2, true, 1.0f }, { 3, true, 0.5f }, { 4, false, 0.5f }
+    };
 
     // The product editor runs its first frame while it opens, so its controls show
     // the parameters at once.
@@ -229,10 +223,8 @@ TEST_F (EditorShell, DialogsOpenWhollyOnTheScreenAndCentredOnTheEditorWhereTheyF
         ASSERT_TRUE (input.showOnDesktop (*editor, room.getRelativePoint (row.x, row.y)));
 
         const std::pair<const char*, std::function<void()>> openers[] = {
-            { "settings", [&]
-              { EXPECT_TRUE (input.click (child ("settings").getScreenBounds().getCentre())); } },
-            { "share", [&]
-              { editor->handleMenuCommand (7); } },
+            { "settings", [&] { EXPECT_TRUE (input.click (child ("settings").getScreenBounds().getCentre())); } },
+            { "share", [&] { editor->handleMenuCommand (7); } },
         };
 
         for (const auto& [name, openDialog] : openers)
@@ -269,8 +261,7 @@ TEST_F (EditorShell, QueuedFrameOfADeletedEditorRunsNothing)
     ASSERT_TRUE (message->post());
     editor.reset();
 
-    EXPECT_TRUE (pumpMessagesUntil ([&]
-                                    { return message->done.wait (0); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return message->done.wait (0); }));
     EXPECT_FALSE (EditorRegistry::getInstance().contains (address));
 }
 
@@ -444,8 +435,8 @@ TEST_F (EditorShell, PresetMenuFollowsItsFlags)
     userPreset.overwriteEnabled = userPreset.deleteEnabled = userPreset.revertDefaultEnabled = true;
     const auto items = walk (userPreset);
     for (int id : { 3, 4, 9 })
-        EXPECT_TRUE (std::any_of (items.begin(), items.end(), [id] (const Item& item)
-                                  { return std::get<0> (item) == id && std::get<2> (item); }))
+        EXPECT_TRUE (std::any_of (items.begin(), items.end(),
+                                  [id] (const Item& item) { return std::get<0> (item) == id && std::get<2> (item); }))
             << id;
 }
 
@@ -471,10 +462,8 @@ TEST_F (EditorShell, PresetBoxListsTheBankAndOpensListOrMenu)
 
     sendMouseDown (box, { 10.0f, 5.0f }, juce::ModifierKeys::rightButtonModifier);
     EXPECT_FALSE (box.isPopupActive());
-    ASSERT_TRUE (pumpMessagesUntil ([]
-                                    { return juce::PopupMenu::dismissAllActiveMenus(); }));
-    ASSERT_TRUE (pumpMessagesUntil ([]
-                                    { return ! menuCommands.empty(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! menuCommands.empty(); }));
     EXPECT_EQ (menuCommands, std::vector<int> { 0 });
 }
 

@@ -59,7 +59,8 @@ TEST (StateCode, PasteFindsTheCodeOrNothing)
     };
     const std::vector<Case> cases {
         { "plain code", code, "VBKKELLustreEQ" },
-        { "mail body around a code", "Hi,\n\n-------- copy code below --------\n" + code + "\n-------- above --------\nBye />", "VBKKELLustreEQ" },
+        { "mail body around a code",
+          "Hi,\n\n-------- copy code below --------\n" + code + "\n-------- above --------\nBye />", "VBKKELLustreEQ" },
         { "paid edition", "<VBKKELLustreEQPE" + body, "VBKKELLustreEQPE" },
         { "maker's generic root", "see <Vennbrook" + body, "VBKKELLustreEQ" },
         { "generic root written open and closed", "<Vennbrook lowBandGainParam=\"0\"></Vennbrook>", "VBKKELLustreEQ" },
@@ -80,8 +81,8 @@ TEST (StateCode, PasteFindsTheCodeOrNothing)
 
 TEST (StateCode, GenericNameInsideValuesIsKept)
 {
-    const auto element = StateCode::extractStateCodeElement (
-        "<Vennbrook _preset_name=\"Vennbrook Mix\" lowBandGainParam=\"1\"/>");
+    const auto element =
+        StateCode::extractStateCodeElement ("<Vennbrook _preset_name=\"Vennbrook Mix\" lowBandGainParam=\"1\"/>");
     ASSERT_NE (element, nullptr);
     EXPECT_EQ (element->getStringAttribute ("_preset_name"), "Vennbrook Mix");
 }
@@ -132,9 +133,7 @@ TEST (StateCode, PastedCodesAreBoundedInWhatTheyCarry)
     };
     const auto key = juce::String ("CUSTOM_MODEL_American_EXPRESSION");
     const auto withExpression = [&code, &key] (const juce::String& expression)
-    {
-        return code.replaceFirstOccurrenceOf ("/>", " " + key + "=\"" + expression + "\"/>");
-    };
+    { return code.replaceFirstOccurrenceOf ("/>", " " + key + "=\"" + expression + "\"/>"); };
     const auto attributesOfCode = juce::parseXML (code)->getNumAttributes();
 
     const std::vector<std::pair<juce::String, bool>> cases {
@@ -143,7 +142,8 @@ TEST (StateCode, PastedCodesAreBoundedInWhatTheyCarry)
         { withAttributes (70000, "1"), false },   // nearly 1 MiB of attributes
         { withExpression (juce::String::repeatedString ("f", StateCode::maximumCodeValueLength)), true },
         { withExpression (juce::String::repeatedString ("f", StateCode::maximumCodeValueLength + 1)), false },
-        { withExpression (juce::String::repeatedString ("&amp;", StateCode::maximumCodeValueLength)), true },   // a reference is one character
+        { withExpression (juce::String::repeatedString ("&amp;", StateCode::maximumCodeValueLength)),
+          true },   // a reference is one character
         { withExpression (juce::String::repeatedString ("f", 1000000)), false },
     };
     for (const auto& [text, accepted] : cases)
@@ -158,8 +158,7 @@ TEST (StateCode, DeeplyNestedPasteIsRefusedInBoundedTimeAndMemory)
     // About 120 KB, far below the length cap: JUCE's parser would recurse once per level.
     const auto text = "<VBKKELLustreEQ>" + juce::String::repeatedString ("<a>", 40000);
     bool refused = false;
-    const auto outcome = BoundedRun::run ([&]
-                                          { refused = StateCode::extractStateCodeElement (text) == nullptr; });
+    const auto outcome = BoundedRun::run ([&] { refused = StateCode::extractStateCodeElement (text) == nullptr; });
     ASSERT_TRUE (outcome.finished);
     EXPECT_TRUE (refused);
     EXPECT_LT (outcome.peakGrowthBytes, 64ll << 20);

@@ -23,7 +23,8 @@ public:
         const auto bin = home.getChildFile ("bin");
         bin.createDirectory();
         const auto stub = bin.getChildFile ("xdg-open");
-        stub.replaceWithText ("#!/bin/sh\nprintf '%s\\t%s\\t%s\\n' \"$$\" \"$#\" \"$*\" >> \"$HOME/opened.log\"\n", false, false, "\n");
+        stub.replaceWithText ("#!/bin/sh\nprintf '%s\\t%s\\t%s\\n' \"$$\" \"$#\" \"$*\" >> \"$HOME/opened.log\"\n",
+                              false, false, "\n");
         stub.setExecutePermission (true);
         if (const char* path = std::getenv ("PATH"))
             previousPath = path;
@@ -53,9 +54,7 @@ public:
 
     bool waitForCalls (size_t count, int timeoutMs = 5000) const
     {
-        return GuiTestSupport::pumpMessagesUntil ([&]
-                                                  { return calls().size() >= count; },
-                                                  timeoutMs);
+        return GuiTestSupport::pumpMessagesUntil ([&] { return calls().size() >= count; }, timeoutMs);
     }
 
     const juce::File& getLog() const { return log; }

@@ -17,7 +17,10 @@ struct Report
 
 struct RecordingListener : AsyncUrl::Listener
 {
-    explicit RecordingListener (std::vector<juce::String>* orderToUse = nullptr, juce::String nameToUse = {}) : order (orderToUse), name (std::move (nameToUse)) {}
+    explicit RecordingListener (std::vector<juce::String>* orderToUse = nullptr, juce::String nameToUse = {})
+        : order (orderToUse), name (std::move (nameToUse))
+    {
+    }
 
     void urlLoaded (AsyncUrl*, const juce::String& text) override { record ({ true, text }); }
     void urlFailed (AsyncUrl*, const juce::String& status) override { record ({ false, status }); }
@@ -36,10 +39,7 @@ struct RecordingListener : AsyncUrl::Listener
     juce::String name;
 };
 
-int countThreads()
-{
-    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
-}
+int countThreads() { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); }
 
 class AsyncUrlTest : public ::testing::Test
 {
@@ -96,9 +96,8 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
         fetcher.fetchText (c.url);
         EXPECT_EQ (fetcher.getStatusCode() <= 0, true);
 
-        ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                        { return ! listener.reports.empty() && ! fetcher.isThreadRunning(); },
-                                                        5000));
+        ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil (
+            [&] { return ! listener.reports.empty() && ! fetcher.isThreadRunning(); }, 5000));
         ASSERT_EQ (listener.reports.size(), 1u);
         EXPECT_EQ (listener.reports[0].loaded, c.loaded);
         EXPECT_EQ (listener.reports[0].text, c.text);
@@ -118,9 +117,7 @@ TEST_F (AsyncUrlTest, SecondFetchWhileRunningIsDropped)
     fetcher.fetchText (responder.urlFor ("/version"));
     fetcher.fetchText (responder.urlFor ("/missing"));
 
-    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                    { return ! fetcher.isThreadRunning(); },
-                                                    5000));
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return ! fetcher.isThreadRunning(); }, 5000));
     GuiTestSupport::pumpMessages (200);
     ASSERT_EQ (listener.reports.size(), 1u);
     EXPECT_EQ (listener.reports[0].text, "1.4");
@@ -139,9 +136,7 @@ TEST_F (AsyncUrlTest, EachListenerToldOnceLastAddedFirst)
     fetcher.addListener (nullptr);
 
     fetcher.fetchText (responder.urlFor ("/version"));
-    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                    { return ! fetcher.isThreadRunning(); },
-                                                    5000));
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return ! fetcher.isThreadRunning(); }, 5000));
     GuiTestSupport::pumpMessages (100);
 
     EXPECT_EQ (order, (std::vector<juce::String> { "second", "first" }));
@@ -164,9 +159,8 @@ TEST_F (AsyncUrlTest, DestroyingDuringStalledFetchReturnsPromptlyAndTellsNobody)
         // Destroyed while the fetch waits for the server. The read is cancelled
         // at once; the thread returns at curl's next poll step, within a second.
         ++expectedRequests;
-        ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&]
-                                                        { return responder.getRequestCount() == expectedRequests; },
-                                                        5000));
+        ASSERT_TRUE (
+            GuiTestSupport::pumpMessagesUntil ([&] { return responder.getRequestCount() == expectedRequests; }, 5000));
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         fetcher.reset();

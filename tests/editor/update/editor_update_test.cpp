@@ -39,7 +39,10 @@ protected:
 
     void setPreference (int index, int value) { processor->getGlobalParams().getParam (index).setValue (value, true); }
 
-    void store (const juce::String& key, const juce::String& value) { processor->getParamController().setSetting ("last_update_check", key, value); }
+    void store (const juce::String& key, const juce::String& value)
+    {
+        processor->getParamController().setSetting ("last_update_check", key, value);
+    }
 
     juce::String stored (const juce::String& key)
     {
@@ -57,9 +60,7 @@ protected:
     // Waits for the requests to arrive and their replies to be handled.
     void settle (LocalHttpResponder& responder, int expectedRequests)
     {
-        GuiTestSupport::pumpMessagesUntil ([&]
-                                           { return responder.getRequestCount() >= expectedRequests; },
-                                           3000);
+        GuiTestSupport::pumpMessagesUntil ([&] { return responder.getRequestCount() >= expectedRequests; }, 3000);
         GuiTestSupport::pumpMessages (400);
     }
 

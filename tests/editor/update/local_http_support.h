@@ -21,10 +21,10 @@ struct HttpReply
 class LocalHttpResponder : private juce::Thread
 {
 public:
-    explicit LocalHttpResponder (std::map<juce::String, HttpReply> repliesByPath,
-                                 int maxConnections = 8,
+    explicit LocalHttpResponder (std::map<juce::String, HttpReply> repliesByPath, int maxConnections = 8,
                                  int lifetimeMs = 15000)
-        : juce::Thread ("http responder"), replies (std::move (repliesByPath)), connectionsLeft (maxConnections), deadline (juce::Time::getMillisecondCounter() + (juce::uint32) lifetimeMs)
+        : juce::Thread ("http responder"), replies (std::move (repliesByPath)), connectionsLeft (maxConnections),
+          deadline (juce::Time::getMillisecondCounter() + (juce::uint32) lifetimeMs)
     {
         if (listener.createListener (0, "127.0.0.1"))
             startThread();
@@ -37,7 +37,10 @@ public:
     }
 
     int getPort() const { return listener.getBoundPort(); }
-    juce::URL urlFor (const juce::String& path) const { return juce::URL ("http://127.0.0.1:" + juce::String (getPort()) + path); }
+    juce::URL urlFor (const juce::String& path) const
+    {
+        return juce::URL ("http://127.0.0.1:" + juce::String (getPort()) + path);
+    }
     int getRequestCount() const { return requests.load(); }
 
     juce::StringArray getRequestedPaths() const
@@ -92,7 +95,10 @@ private:
             request.append (buffer, (size_t) got);
         }
 
-        return request.toString().upToFirstOccurrenceOf ("\r\n", false, false).fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        return request.toString()
+            .upToFirstOccurrenceOf ("\r\n", false, false)
+            .fromFirstOccurrenceOf (" ", false, false)
+            .upToFirstOccurrenceOf (" ", false, false);
     }
 
     void send (juce::StreamingSocket& client, const juce::String& text)
@@ -129,7 +135,9 @@ private:
             return stall (client);
 
         const auto bodyBytes = (int) reply.body.getNumBytesAsUTF8();
-        send (client, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + "Content-Type: text/plain\r\n" + "Content-Length: " + juce::String (reply.stallInBody ? bodyBytes + 100 : bodyBytes) + "\r\n" + reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body);
+        send (client, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + "Content-Type: text/plain\r\n"
+                          + "Content-Length: " + juce::String (reply.stallInBody ? bodyBytes + 100 : bodyBytes) + "\r\n"
+                          + reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body);
 
         if (reply.stallInBody)
             stall (client);

@@ -18,7 +18,9 @@ TEST (AutoGainWeightingGrid, IsThirdOctavesFromTwentyHertz)
     EXPECT_NEAR (f[3], 40.0, 1e-12);
     EXPECT_NEAR (f[30], 20480.0, 1e-9);
     for (int i = 0; i < 31; ++i)
-        EXPECT_NEAR (f[static_cast<std::size_t> (i)], 20.0 * std::pow (2.0, i / 3.0), 1e-9 * f[static_cast<std::size_t> (i)]) << i;
+        EXPECT_NEAR (f[static_cast<std::size_t> (i)], 20.0 * std::pow (2.0, i / 3.0),
+                     1e-9 * f[static_cast<std::size_t> (i)])
+            << i;
 }
 
 TEST (AutoGainWeightingCurve, CWeightingHasItsKnownShape)
@@ -46,16 +48,14 @@ TEST (AutoGainWeightingLevel, ConstantMagnitudesGiveThatMagnitude)
         double level;
     };
     const Case cases[] = {
-        { { 1.0, 0.0 }, 1.0 },
-        { { 0.0, 0.5 }, 0.5 },
-        { { -2.0, 0.0 }, 2.0 },
-        { { 0.6, -0.8 }, 1.0 },
-        { { 0.0, 0.0 }, 1e-6 },
+        { { 1.0, 0.0 }, 1.0 },  { { 0.0, 0.5 }, 0.5 },  { { -2.0, 0.0 }, 2.0 },
+        { { 0.6, -0.8 }, 1.0 }, { { 0.0, 0.0 }, 1e-6 },
     };
     for (const auto& c : cases)
     {
         const std::vector<Complex> response (31, c.value);
-        EXPECT_NEAR (weighting.weightedLevel (response), c.level, 1e-14 * (1.0 + c.level)) << c.value.re << " " << c.value.im;
+        EXPECT_NEAR (weighting.weightedLevel (response), c.level, 1e-14 * (1.0 + c.level))
+            << c.value.re << " " << c.value.im;
     }
 }
 

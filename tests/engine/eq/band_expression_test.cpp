@@ -269,15 +269,17 @@ TYPED_TEST (BandDesigns, PeakOnEveryBandIsABellWithThatQ)
 
 TEST (BandDesigns, BothSampleTypesDesignTheSameCoefficients)
 {
-    const char* text = "seq(filter(0, lowshelf(gain_0, 0.6, freq_0)), filter(1, parallel(1, 2, 1, 1, 0, 1, 1, 3, 500, 2000)),"
-                       " filter(2, highshelf(gain_2, 0.5, freq_2)))";
+    const char* text =
+        "seq(filter(0, lowshelf(gain_0, 0.6, freq_0)), filter(1, parallel(1, 2, 1, 1, 0, 1, 1, 3, 500, 2000)),"
+        " filter(2, highshelf(gain_2, 0.5, freq_2)))";
     Harness<double> mono (text);
     Harness<S_Sample> stereo (text);
     mono.design (1);
     stereo.design (1);
     for (std::size_t b = 0; b < 3; ++b)
     {
-        EXPECT_TRUE (sameCoefficients (coefficientsOf (mono.sections.sections[b]), coefficientsOf (stereo.sections.sections[b])));
+        EXPECT_TRUE (sameCoefficients (coefficientsOf (mono.sections.sections[b]),
+                                       coefficientsOf (stereo.sections.sections[b])));
         EXPECT_TRUE (mono.analogCopies[b] == stereo.analogCopies[b]);
         EXPECT_FALSE (mono.sections.sections[b].isIdentity());
     }
@@ -438,10 +440,7 @@ std::string repeated (const std::string& piece, int count)
     return s;
 }
 
-std::string sumOf (int terms)
-{
-    return "1" + repeated ("+1", terms - 1);
-}
+std::string sumOf (int terms) { return "1" + repeated ("+1", terms - 1); }
 
 struct HostileCase
 {
@@ -473,7 +472,8 @@ std::vector<HostileCase> hostileCases()
         { "filter(0, biquad(1, 2, 3, 1, 1, -1, 1000))", true, "filter: unstable filter 1000" },
         { "filter(0, parallel(1, 2, 1, -1, 1, 2, 1, 1, 100, 200))", true, "filter: unstable filter 1000" },
         { "filter(0, peak(2, 1, 0))", true, "filter: unstable filter 1000" },
-        { "filter(0, biquad(1e308, 1e308, 1e308, 1e-308, 1e-308, 1e-308, 1000))", true, "filter: unstable filter 1000" },
+        { "filter(0, biquad(1e308, 1e308, 1e308, 1e-308, 1e-308, 1e-308, 1000))", true,
+          "filter: unstable filter 1000" },
         { "filter(0, lowshelf(1e300, 1e-300, 1000))", true, "filter: unstable filter 1000" },
         { "filter(0, peak(sqrt(-1), 1, 1000))", true, "filter: unstable filter 1000" },
         { "filter(sqrt(-1), unity())", true, "filter: Invalid EQ band -2147483648" },
@@ -527,7 +527,9 @@ class SmallStackThread : public juce::Thread
 {
 public:
     explicit SmallStackThread (std::function<void()> work)
-        : juce::Thread ("expression", stackBytes), job (std::move (work)) {}
+        : juce::Thread ("expression", stackBytes), job (std::move (work))
+    {
+    }
     void run() override { job(); }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -550,21 +552,23 @@ TEST (HostileExpressions, AreRefusedOrStoppedAndLeaveTheBandsAlone)
 TEST (HostileExpressions, WorstAcceptedTextsFitASmallThreadStack)
 {
     std::atomic<int> evaluated { 0 };
-    SmallStackThread thread ([&evaluated]
-                             {
-        const std::string texts[] = {
-            sumOf(4096),                                     // longest chain of the length limit
-            nested("(", 300, "1", ")"),                      // deepest nesting the parser is given
-            nested("abs(", 257, "1", ")"),                   // deepest nesting the walker evaluates
-            repeated("-(", 150) + "1" + repeated(")", 150), // signs and parentheses together
-        };
-        for (const auto& text : texts)
+    SmallStackThread thread (
+        [&evaluated]
         {
-            Harness<double> h;
-            h.scope.compile(juce::String(text));
-            h.design(0);
-            evaluated += 1;
-        } });
+            const std::string texts[] = {
+                sumOf (4096),   // longest chain of the length limit
+                nested ("(", 300, "1", ")"),   // deepest nesting the parser is given
+                nested ("abs(", 257, "1", ")"),   // deepest nesting the walker evaluates
+                repeated ("-(", 150) + "1" + repeated (")", 150),   // signs and parentheses together
+            };
+            for (const auto& text : texts)
+            {
+                Harness<double> h;
+                h.scope.compile (juce::String (text));
+                h.design (0);
+                evaluated += 1;
+            }
+        });
     thread.startThread();
     ASSERT_TRUE (thread.waitForThreadToExit (20000));
     EXPECT_EQ (evaluated.load(), 4);

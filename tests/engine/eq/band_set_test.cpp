@@ -124,14 +124,9 @@ struct BellRow
 TEST (BandSet, BellsOfEachModel)
 {
     const BellRow rows[] = {
-        { EqModel::american, 12, 6.431 },
-        { EqModel::british, 12, 7.968 },
-        { EqModel::german, 12, 7.997 },
-        { EqModel::soviet, 12, 8.219 },
-        { EqModel::american, -12, -6.431 },
-        { EqModel::british, -12, -1.854 },
-        { EqModel::german, -12, -7.997 },
-        { EqModel::soviet, -12, -7.128 },
+        { EqModel::american, 12, 6.431 }, { EqModel::british, 12, 7.968 },    { EqModel::german, 12, 7.997 },
+        { EqModel::soviet, 12, 8.219 },   { EqModel::american, -12, -6.431 }, { EqModel::british, -12, -1.854 },
+        { EqModel::german, -12, -7.997 }, { EqModel::soviet, -12, -7.128 },
     };
     for (const auto& row : rows)
     {

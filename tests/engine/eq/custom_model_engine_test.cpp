@@ -29,7 +29,8 @@ render::Signal noise (int length)
 {
     std::mt19937 random (99u);
     std::uniform_real_distribution<double> value (-0.5, 0.5);
-    render::Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
+    render::Signal s { std::vector<double> (static_cast<std::size_t> (length)),
+                       std::vector<double> (static_cast<std::size_t> (length)) };
     for (int i = 0; i < length; ++i)
     {
         s.left[static_cast<std::size_t> (i)] = value (random);
@@ -56,10 +57,7 @@ render::Signal processWith (const render::Settings& s, const render::Signal& inp
     return out;
 }
 
-bool sameSignal (const render::Signal& a, const render::Signal& b)
-{
-    return a.left == b.left && a.right == b.right;
-}
+bool sameSignal (const render::Signal& a, const render::Signal& b) { return a.left == b.left && a.right == b.right; }
 }   // namespace
 
 TEST (CustomModel, PeakOnEveryBandMeasuresAsBellsWithQ07)

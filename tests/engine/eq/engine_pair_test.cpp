@@ -16,7 +16,8 @@ render::Signal noiseSignal (int length, unsigned seed)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> value (-0.9, 0.9);
-    render::Signal s { std::vector<double> (static_cast<std::size_t> (length)), std::vector<double> (static_cast<std::size_t> (length)) };
+    render::Signal s { std::vector<double> (static_cast<std::size_t> (length)),
+                       std::vector<double> (static_cast<std::size_t> (length)) };
     for (int i = 0; i < length; ++i)
     {
         s.left[static_cast<std::size_t> (i)] = value (random);
@@ -126,7 +127,8 @@ TEST (EQEnginePair, BadSampleGuard)
         double value;
         bool zeroes;
     };
-    const Case cases[] = { { 100000.0, true }, { -100000.0, true }, { nan, true }, { inf, true }, { -inf, true }, { just, false }, { -just, false } };
+    const Case cases[] = { { 100000.0, true }, { -100000.0, true }, { nan, true },   { inf, true },
+                           { -inf, true },     { just, false },     { -just, false } };
     for (const Case& c : cases)
     {
         for (const int lane : { 0, 1 })

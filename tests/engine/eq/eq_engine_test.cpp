@@ -58,7 +58,9 @@ TEST (EQEngine, LatencyTableAndImpulsePeak)
         int full;
         int eco;
     };
-    const Case cases[] = { { 44100, 183, 16 }, { 48000, 183, 16 }, { 49999, 183, 16 }, { 50000, 171, 16 }, { 88200, 171, 16 }, { 96000, 171, 16 }, { 99999, 171, 16 }, { 100000, 0, 0 }, { 192000, 0, 0 } };
+    const Case cases[] = { { 44100, 183, 16 }, { 48000, 183, 16 }, { 49999, 183, 16 },
+                           { 50000, 171, 16 }, { 88200, 171, 16 }, { 96000, 171, 16 },
+                           { 99999, 171, 16 }, { 100000, 0, 0 },   { 192000, 0, 0 } };
     for (const Case& c : cases)
     {
         for (const int quality : { 0, 1 })
@@ -88,7 +90,9 @@ TEST (EQEngine, FlatChainIsExactDelay)
         bool eqSat;
         double gain;
     };
-    const Case cases[] = { { 44100, 0, false, 1.0 }, { 44100, 0, true, 1.0 }, { 96000, 0, false, 1.0 }, { 96000, 0, true, 1.0 }, { 44100, 1, false, 1.0 }, { 96000, 1, false, 1.0000004768371582 }, { 192000, 0, false, 1.0 } };
+    const Case cases[] = { { 44100, 0, false, 1.0 }, { 44100, 0, true, 1.0 },  { 96000, 0, false, 1.0 },
+                           { 96000, 0, true, 1.0 },  { 44100, 1, false, 1.0 }, { 96000, 1, false, 1.0000004768371582 },
+                           { 192000, 0, false, 1.0 } };
     const auto input = noise (700, 7);
     for (const Case& c : cases)
     {
@@ -124,7 +128,8 @@ TEST (EQEngine, BlockSizeInvariance)
                 {
                     ASSERT_EQ (other.left[static_cast<std::size_t> (t)], reference.left[static_cast<std::size_t> (t)])
                         << rate << " q" << quality << " frame " << frame << " t" << t;
-                    ASSERT_EQ (other.right[static_cast<std::size_t> (t)], reference.right[static_cast<std::size_t> (t)]);
+                    ASSERT_EQ (other.right[static_cast<std::size_t> (t)],
+                               reference.right[static_cast<std::size_t> (t)]);
                 }
             }
         }
@@ -229,15 +234,16 @@ TEST (EQEngine, NoSpuriousTonesInFull)
         FftSetup fft (size);
         ASSERT_TRUE (fft.isValid());
         fft.transform (frame.data(), spectrum.data(), FftSetup::forward);
-        auto binMagnitude = [&] (int k)
-        { return std::hypot (spectrum[static_cast<std::size_t> (2 * k)], spectrum[static_cast<std::size_t> (2 * k + 1)]); };
+        auto binMagnitude = [&] (int k) {
+            return std::hypot (spectrum[static_cast<std::size_t> (2 * k)],
+                               spectrum[static_cast<std::size_t> (2 * k + 1)]);
+        };
         const double peak = binMagnitude (bin);
         EXPECT_LE (20.0 * std::log10 (std::fabs (spectrum[0]) / peak + 1e-300), -120.0) << rate << " DC";
         for (int k = 1; k < size / 2; ++k)
             if (k != bin)
             {
-                ASSERT_LE (20.0 * std::log10 (binMagnitude (k) / peak + 1e-300), -120.0)
-                    << rate << " bin " << k;
+                ASSERT_LE (20.0 * std::log10 (binMagnitude (k) / peak + 1e-300), -120.0) << rate << " bin " << k;
             }
     }
 }
@@ -254,7 +260,8 @@ TEST (EQEngine, LinearToNonLinearSwitchIsSeamless)
     {
         std::vector<double> input (4000);
         for (std::size_t i = 0; i < input.size(); ++i)
-            input[i] = 0.001 * std::sin (0.05 * static_cast<double> (i)) + 0.0005 * std::sin (0.31 * static_cast<double> (i));
+            input[i] =
+                0.001 * std::sin (0.05 * static_cast<double> (i)) + 0.0005 * std::sin (0.31 * static_cast<double> (i));
 
         auto steady = makeEngine<double> (rate, 0);
         auto switching = makeEngine<double> (rate, 0);

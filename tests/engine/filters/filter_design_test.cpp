@@ -96,19 +96,18 @@ TEST_P (DesignerGains, ReachTheirGainsAtTheDesignPoints)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    FilterDesign, DesignerGains,
-    ::testing::Values (GainCase { "BellBoostLow", Kind::bell, 12.0, 0.7, 60.0 },
-                       GainCase { "BellCutMid", Kind::bell, -9.5, 2.5, 1000.0 },
-                       GainCase { "BellBoostHigh", Kind::bell, 6.0, 1.0, 15000.0 },
-                       GainCase { "BellNearNyquist", Kind::bell, 4.0, 0.5, 22000.0 },
-                       GainCase { "LowShelfBoost", Kind::lowShelf, 10.0, 0.8, 100.0 },
-                       GainCase { "LowShelfCut", Kind::lowShelf, -15.0, 0.3, 800.0 },
-                       GainCase { "HighShelfBoost", Kind::highShelf, 8.0, 0.9, 8000.0 },
-                       GainCase { "HighShelfCut", Kind::highShelf, -12.0, 0.5, 3000.0 },
-                       GainCase { "HighShelfJustBelowLimit", Kind::highShelf, 5.0, 1.0, 0.3899 * rate }),
-    [] (const ::testing::TestParamInfo<GainCase>& testInfo)
-    { return testInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P (FilterDesign, DesignerGains,
+                          ::testing::Values (GainCase { "BellBoostLow", Kind::bell, 12.0, 0.7, 60.0 },
+                                             GainCase { "BellCutMid", Kind::bell, -9.5, 2.5, 1000.0 },
+                                             GainCase { "BellBoostHigh", Kind::bell, 6.0, 1.0, 15000.0 },
+                                             GainCase { "BellNearNyquist", Kind::bell, 4.0, 0.5, 22000.0 },
+                                             GainCase { "LowShelfBoost", Kind::lowShelf, 10.0, 0.8, 100.0 },
+                                             GainCase { "LowShelfCut", Kind::lowShelf, -15.0, 0.3, 800.0 },
+                                             GainCase { "HighShelfBoost", Kind::highShelf, 8.0, 0.9, 8000.0 },
+                                             GainCase { "HighShelfCut", Kind::highShelf, -12.0, 0.5, 3000.0 },
+                                             GainCase { "HighShelfJustBelowLimit", Kind::highShelf, 5.0, 1.0,
+                                                        0.3899 * rate }),
+                          [] (const ::testing::TestParamInfo<GainCase>& testInfo) { return testInfo.param.name; });
 
 TEST (DesignerGains, BellsReadTheirExactLinearGainAtTheirFrequency)
 {
@@ -118,7 +117,8 @@ TEST (DesignerGains, BellsReadTheirExactLinearGainAtTheirFrequency)
         Biquad<double> section;
         AnalogSection analog;
         designBell (db2lin (gainDb), 1.2, 2500.0 / rate, rate, section, analog);
-        EXPECT_NEAR (section.responseAt (pointAt (2500.0 / rate)).magnitude(), db2lin (gainDb), 1e-12 * db2lin (gainDb));
+        EXPECT_NEAR (section.responseAt (pointAt (2500.0 / rate)).magnitude(), db2lin (gainDb),
+                     1e-12 * db2lin (gainDb));
         EXPECT_NEAR (analog.response (2.0 * pi * 2500.0).magnitude(), db2lin (gainDb), 1e-12 * db2lin (gainDb));
     }
 }
@@ -296,10 +296,13 @@ TEST (SmallDesigners, HighPassPairIsAThirdOrderButterworth)
     EXPECT_EQ (highPass.responseAt (pointAt (0.0)).magnitude(), 0.0);
     EXPECT_NEAR (highPass.responseAt (pointAt (0.25)).magnitude(), 1.0, 1e-6);
     // Third order: about 18 dB per octave well below the corner.
-    const double slope = magnitudeDb (highPass.responseAt (pointAt (f / 8.0))) - magnitudeDb (highPass.responseAt (pointAt (f / 16.0)));
+    const double slope =
+        magnitudeDb (highPass.responseAt (pointAt (f / 8.0))) - magnitudeDb (highPass.responseAt (pointAt (f / 16.0)));
     EXPECT_NEAR (slope, 18.06, 0.1);
     // And the signal itself: a sine at the corner comes out 3 dB down.
-    EXPECT_NEAR (20.0 * std::log10 (dsptest::measuredSineGain (highPass.secondOrder, f) * dsptest::measuredSineGain (highPass.firstOrder, f)),
+    EXPECT_NEAR (20.0
+                     * std::log10 (dsptest::measuredSineGain (highPass.secondOrder, f)
+                                   * dsptest::measuredSineGain (highPass.firstOrder, f)),
                  -3.0103, 2e-3);
 }
 

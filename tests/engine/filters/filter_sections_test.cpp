@@ -85,7 +85,10 @@ TEST (BiquadRunForms, AdvanceLeavesTheBlockAndEndsInTheSameState)
         advanced.advance (block.data(), 32);
         for (std::size_t i = 0; i < block.size(); ++i)
             EXPECT_EQ (block[i], input[i]);
-        for (auto [p, a] : { std::pair { processed.x1, advanced.x1 }, { processed.x2, advanced.x2 }, { processed.y1, advanced.y1 }, { processed.y2, advanced.y2 } })
+        for (auto [p, a] : { std::pair { processed.x1, advanced.x1 },
+                             { processed.x2, advanced.x2 },
+                             { processed.y1, advanced.y1 },
+                             { processed.y2, advanced.y2 } })
         {
             EXPECT_TRUE (sameBits (p.left(), a.left())) << named.name;
             EXPECT_TRUE (sameBits (p.right(), a.right())) << named.name;
@@ -250,7 +253,8 @@ TEST (SectionResponses, GridFormsResizeTheOutputAndMatchThePointForm)
         ASSERT_EQ (out.size(), grid.size());
         for (std::size_t i = 0; i < grid.size(); ++i)
         {
-            const Complex expected = highPass.firstOrder.responseAt (grid.points[i]) * highPass.secondOrder.responseAt (grid.points[i]);
+            const Complex expected =
+                highPass.firstOrder.responseAt (grid.points[i]) * highPass.secondOrder.responseAt (grid.points[i]);
             EXPECT_EQ (out[i], expected);
         }
     }

@@ -123,24 +123,20 @@ template <typename T>
 std::vector<double> filterRuns()
 {
     std::vector<double> out;
-    auto append = [&out] (const std::vector<double>& more)
-    { out.insert (out.end(), more.begin(), more.end()); };
+    auto append = [&out] (const std::vector<double>& more) { out.insert (out.end(), more.begin(), more.end()); };
     for (const int step : { 2, 4 })
     {
         const bool twice = step == 2;
         ShortOversamplingFilter<T> eco (twice ? ecoFilter2xTable() : ecoFilter4xTable(),
                                         twice ? ecoFilter2xSize : ecoFilter4xSize, step);
-        append (blockRun<T> (step, [&] (const T* in, int n, T* y)
-                             { eco.decimate (in, n, y); }));
+        append (blockRun<T> (step, [&] (const T* in, int n, T* y) { eco.decimate (in, n, y); }));
     }
     for (const int taps : { 345, 47 })
     {
         HalfbandFir<T> up (taps, 2.0);
-        append (blockRun<T> (1, [&] (const T* in, int n, T* y)
-                             { up.interpolate (in, n, y, true); }));
+        append (blockRun<T> (1, [&] (const T* in, int n, T* y) { up.interpolate (in, n, y, true); }));
         HalfbandFir<T> down (taps, 1.0);
-        append (blockRun<T> (2, [&] (const T* in, int n, T* y)
-                             { down.decimate (in, n, y); }));
+        append (blockRun<T> (2, [&] (const T* in, int n, T* y) { down.decimate (in, n, y); }));
     }
     return out;
 }
@@ -150,11 +146,9 @@ TEST (FirKernelPaths, WindowSumsMatchThePortableBits)
 {
     for (const int tapCount : { 1, 8, 13, 24, 40, 64, 117, 128, 172 })
     {
-        expectSameBitsOnEveryPath ([&]
-                                   { return windowRuns<double> (tapCount); },
+        expectSameBitsOnEveryPath ([&] { return windowRuns<double> (tapCount); },
                                    "mono, " + std::to_string (tapCount) + " taps");
-        expectSameBitsOnEveryPath ([&]
-                                   { return windowRuns<S_Sample> (tapCount); },
+        expectSameBitsOnEveryPath ([&] { return windowRuns<S_Sample> (tapCount); },
                                    "stereo, " + std::to_string (tapCount) + " taps");
     }
 }

@@ -50,48 +50,54 @@ TEST (LiveChainThreads, DesignProcessAndSettersRunTogether)
     std::atomic<bool> stop { false };
     std::atomic<bool> finiteOutput { true };
 
-    std::thread refresher ([&]
-                           {
-        while (! stop.load())
+    std::thread refresher (
+        [&]
         {
-            chain.refresh();
-            std::this_thread::yield();
-        } });
+            while (! stop.load())
+            {
+                chain.refresh();
+                std::this_thread::yield();
+            }
+        });
 
-    std::thread audio ([&]
-                       {
-        std::mt19937 engine (7u);
-        std::uniform_real_distribution<double> value (-0.5, 0.5);
-        for (int blockIndex = 0; ! stop.load() || blockIndex < 200; ++blockIndex)
+    std::thread audio (
+        [&]
         {
-            SampleBlock<S_Sample> block (blockIndex % 5 == 0 ? 7 : 32);
-            for (int i = 0; i < block.count; ++i)
-                block.samples[i] = S_Sample (value (engine), value (engine));
-            if (blockIndex % 40 == 0)
-                chain.refresh (false);
-            chain.process (block);
-            for (int i = 0; i < block.count; ++i)
-                if (! std::isfinite (block.samples[i].left()) || ! std::isfinite (block.samples[i].right()))
-                    finiteOutput = false;
-            (void) chain.getActiveBandSet().getEqSatLevel();
-        } });
+            std::mt19937 engine (7u);
+            std::uniform_real_distribution<double> value (-0.5, 0.5);
+            for (int blockIndex = 0; ! stop.load() || blockIndex < 200; ++blockIndex)
+            {
+                SampleBlock<S_Sample> block (blockIndex % 5 == 0 ? 7 : 32);
+                for (int i = 0; i < block.count; ++i)
+                    block.samples[i] = S_Sample (value (engine), value (engine));
+                if (blockIndex % 40 == 0)
+                    chain.refresh (false);
+                chain.process (block);
+                for (int i = 0; i < block.count; ++i)
+                    if (! std::isfinite (block.samples[i].left()) || ! std::isfinite (block.samples[i].right()))
+                        finiteOutput = false;
+                (void) chain.getActiveBandSet().getEqSatLevel();
+            }
+        });
 
-    std::thread setters ([&]
-                         {
-        for (int i = 0; i < 300; ++i)
+    std::thread setters (
+        [&]
         {
-            const double gain = db2lin ((i % 25) - 12.0);
-            chain.setBand (i % 3, (200.0 + 60.0 * i) / rate, gain, i % 2, i % 17 == 0);
-            chain.setHighPass (30.0 / rate, i % 7 == 0);
-            chain.setEqSaturation (i % 4 == 0);
-            chain.setOutStageModel (i % 5);
-            chain.setOutDrive (1.0 + 0.01 * i);
-            chain.setAutoGain (i % 9 == 0);
-            if (i % 50 == 0)
-                chain.setModel (i / 50 % 4, {});
-            std::this_thread::yield();
-        }
-        stop = true; });
+            for (int i = 0; i < 300; ++i)
+            {
+                const double gain = db2lin ((i % 25) - 12.0);
+                chain.setBand (i % 3, (200.0 + 60.0 * i) / rate, gain, i % 2, i % 17 == 0);
+                chain.setHighPass (30.0 / rate, i % 7 == 0);
+                chain.setEqSaturation (i % 4 == 0);
+                chain.setOutStageModel (i % 5);
+                chain.setOutDrive (1.0 + 0.01 * i);
+                chain.setAutoGain (i % 9 == 0);
+                if (i % 50 == 0)
+                    chain.setModel (i / 50 % 4, {});
+                std::this_thread::yield();
+            }
+            stop = true;
+        });
 
     setters.join();
     audio.join();
@@ -120,10 +126,8 @@ TEST (LiveChainThreads, RacingRefreshesTakeTheSettingsOverOnce)
     for (int round = 0; round < 20; ++round)
     {
         chain.setBand (1, 1000.0 / rate, db2lin (round % 2 == 0 ? 3.0 : -3.0), 1, false);
-        std::thread first ([&]
-                           { chain.refresh(); });
-        std::thread second ([&]
-                            { chain.refresh (false); });
+        std::thread first ([&] { chain.refresh(); });
+        std::thread second ([&] { chain.refresh (false); });
         first.join();
         second.join();
         EXPECT_FALSE (chain.isDirty());

@@ -26,7 +26,8 @@ std::vector<double> smoothMagnitude (int bins, unsigned seed)
     for (int k = 0; k <= bins; ++k)
     {
         const double x = M_PI * k / bins;
-        m[(size_t) k] = std::exp (weights[0] + weights[1] * std::cos (x) + weights[2] * std::cos (2 * x) + weights[3] * std::cos (3 * x));
+        m[(size_t) k] = std::exp (weights[0] + weights[1] * std::cos (x) + weights[2] * std::cos (2 * x)
+                                  + weights[3] * std::cos (3 * x));
     }
     return m;
 }
@@ -191,8 +192,8 @@ double directConvolution (const std::vector<double>& taps, int count, const std:
 
 /** Runs the filter over x in blocks of the given sizes (cycled), from sample `from`. */
 template <typename T, typename Make, typename Read>
-std::vector<double> runInBlocks (FirFilter<T>& filter, const std::vector<double>& x, std::vector<int> sizes,
-                                 int from, int to, Make make, Read read)
+std::vector<double> runInBlocks (FirFilter<T>& filter, const std::vector<double>& x, std::vector<int> sizes, int from,
+                                 int to, Make make, Read read)
 {
     std::vector<double> y;
     size_t next = 0;
@@ -222,28 +223,18 @@ TEST (FirFilter, ConvolvesAcrossShortAndLongBlocksOnBothSampleTypes)
     FirFilter<double> mono;
     mono.setDesign (taps.data(), count, length);
     const auto y = runInBlocks (
-        mono, x, mixedBlockSizes, 0, (int) x.size(),
-        [] (double v)
-        { return v; },
-        [] (double v)
-        { return v; });
+        mono, x, mixedBlockSizes, 0, (int) x.size(), [] (double v) { return v; }, [] (double v) { return v; });
 
     FirFilter<S_Sample> stereo;
     stereo.setDesign (taps.data(), count, length);
     const auto left = runInBlocks (
-        stereo, x, mixedBlockSizes, 0, (int) x.size(),
-        [] (double v)
-        { return S_Sample (v, -2.0 * v); },
-        [] (S_Sample v)
-        { return v.left(); });
+        stereo, x, mixedBlockSizes, 0, (int) x.size(), [] (double v) { return S_Sample (v, -2.0 * v); },
+        [] (S_Sample v) { return v.left(); });
     FirFilter<S_Sample> stereoAgain;
     stereoAgain.setDesign (taps.data(), count, length);
     const auto right = runInBlocks (
-        stereoAgain, x, mixedBlockSizes, 0, (int) x.size(),
-        [] (double v)
-        { return S_Sample (v, -2.0 * v); },
-        [] (S_Sample v)
-        { return v.right(); });
+        stereoAgain, x, mixedBlockSizes, 0, (int) x.size(), [] (double v) { return S_Sample (v, -2.0 * v); },
+        [] (S_Sample v) { return v.right(); });
 
     for (int i = 0; i < (int) x.size(); ++i)
     {
@@ -271,8 +262,7 @@ TEST (FirFilter, CopyKeepsTheHistoryUnlessTheLengthChanges)
     const auto first = randomValues (length, 21u);
     const auto second = randomValues (length, 22u);
     const auto x = randomValues (300, 23u);
-    auto same = [] (double v)
-    { return v; };
+    auto same = [] (double v) { return v; };
 
     FirFilter<double> running, design, other;
     running.reserve (64);
@@ -292,7 +282,8 @@ TEST (FirFilter, CopyKeepsTheHistoryUnlessTheLengthChanges)
     EXPECT_EQ (running.getHistoryLength(), 10);
     const auto restarted = runInBlocks (running, x, mixedBlockSizes, 0, 50, same, same);
     for (int i = 0; i < 50; ++i)
-        ASSERT_NEAR (restarted[(size_t) i], directConvolution (first, 10, x, i), 1e-13) << "history starts from silence, at " << i;
+        ASSERT_NEAR (restarted[(size_t) i], directConvolution (first, 10, x, i), 1e-13)
+            << "history starts from silence, at " << i;
 }
 
 TEST (FirFilter, CopyingTheHistoryContinuesExactlyLikeTheSource)
@@ -300,8 +291,7 @@ TEST (FirFilter, CopyingTheHistoryContinuesExactlyLikeTheSource)
     const int length = 16;
     const auto taps = randomValues (length, 31u);
     const auto x = randomValues (200, 32u);
-    auto same = [] (double v)
-    { return v; };
+    auto same = [] (double v) { return v; };
 
     FirFilter<double> source, follower;
     source.setDesign (taps.data(), length, length);
@@ -338,7 +328,8 @@ void settle (LiveFirChain<T>& chain)
 }
 
 /** Runs x through the chain in blocks of the given sizes (cycled). */
-std::vector<double> runChain (LiveFirChain<double>& chain, const std::vector<double>& x, const std::vector<int>& sizes = { 32 })
+std::vector<double> runChain (LiveFirChain<double>& chain, const std::vector<double>& x,
+                              const std::vector<int>& sizes = { 32 })
 {
     std::vector<double> y;
     size_t next = 0;
@@ -395,11 +386,8 @@ TEST (LiveFirChain, PreparationByRate)
         int crossfade;
     };
     const Case cases[] = {
-        { 44100.0, 4, 20000.0, 256, 882 },
-        { 48000.0, 4, 20000.0, 288, 960 },
-        { 88200.0, 2, 30000.0, 512, 1764 },
-        { 96000.0, 2, 30000.0, 576, 1920 },
-        { 100000.0, 1, 30000.0, 640, 2000 },
+        { 44100.0, 4, 20000.0, 256, 882 },  { 48000.0, 4, 20000.0, 288, 960 },   { 88200.0, 2, 30000.0, 512, 1764 },
+        { 96000.0, 2, 30000.0, 576, 1920 }, { 100000.0, 1, 30000.0, 640, 2000 },
     };
 
     LiveFirChain<double> chain;
@@ -481,7 +469,8 @@ TEST (LiveFirChain, HighShelfAboveNyquistRaisesTheTopAsFullQualityDoes)
     for (double f : { 16000.0, 18000.0, 20000.0 })
     {
         const double w = 2.0 * M_PI * f / (4.0 * testRate);
-        const double fullLevel = lin2db (full.getBandSection (2).responseAt (Complex (std::cos (w), -std::sin (w))).magnitude());
+        const double fullLevel =
+            lin2db (full.getBandSection (2).responseAt (Complex (std::cos (w), -std::sin (w))).magnitude());
         EXPECT_GT (fullLevel, 2.5) << f;
         EXPECT_NEAR (levelAt (h, f), fullLevel, 0.5) << f;
     }
@@ -837,7 +826,8 @@ TEST (LiveEngine, MetersAndExpressionErrorsComeFromTheLiveChain)
     render::process (*pair, render::makeSine (4096, 2000.0, testRate, 0.5));
     EXPECT_GT (pair->getOutStageLevel(), 0.01);
     EXPECT_GT (pair->getEqSatLevel(), 0.0);
-    EXPECT_EQ (pair->getStereoEngine().getBandSet().getOutStageLevel(), 0.0) << "the Full band set's meters stand still";
+    EXPECT_EQ (pair->getStereoEngine().getBandSet().getOutStageLevel(), 0.0)
+        << "the Full band set's meters stand still";
 
     pair->setModel (EqModel::american, "1 +");
     EXPECT_TRUE (pair->takeExpressionError().isNotEmpty());
@@ -855,11 +845,8 @@ TEST (FirFilter, WideAndPortableKernelsGiveTheSameBits)
         FirFilter<S_Sample> filter;
         filter.setDesign (taps.data(), 117, length);
         return runInBlocks (
-            filter, x, mixedBlockSizes, 0, (int) x.size(),
-            [] (double v)
-            { return S_Sample (v, 0.25 - v); },
-            [] (S_Sample v)
-            { return v.right(); });
+            filter, x, mixedBlockSizes, 0, (int) x.size(), [] (double v) { return S_Sample (v, 0.25 - v); },
+            [] (S_Sample v) { return v.right(); });
     };
     const auto portable = run (false);
     const auto wide = run (true);

@@ -127,7 +127,8 @@ TEST (HalfbandFir, RoundTripDelay)
     HalfbandFir<double> up (345, 2.0), down (345, 1.0);
     std::vector<double> input (600), output (600);
     for (std::size_t i = 0; i < input.size(); ++i)
-        input[i] = std::sin (2.0 * pi * 0.05 * static_cast<double> (i)) + 0.3 * std::sin (2.0 * pi * 0.19 * static_cast<double> (i));
+        input[i] = std::sin (2.0 * pi * 0.05 * static_cast<double> (i))
+                   + 0.3 * std::sin (2.0 * pi * 0.19 * static_cast<double> (i));
     for (std::size_t i = 0; i < input.size(); i += 20)
     {
         double high[40];
@@ -231,8 +232,8 @@ TEST (ShortOversamplingFilter, ZeroStuffedPassesAtSixteenSamples)
         int step;
         double gain;
     };
-    for (const Case c : { Case { ecoFilter2xTable(), 64, 2, 1.0000004768371582 },
-                          Case { ecoFilter4xTable(), 128, 4, 1.0 } })
+    for (const Case c :
+         { Case { ecoFilter2xTable(), 64, 2, 1.0000004768371582 }, Case { ecoFilter4xTable(), 128, 4, 1.0 } })
     {
         ShortOversamplingFilter<S_Sample> filter (c.table, c.size, c.step);
         std::vector<double> input (100);
@@ -284,7 +285,8 @@ TEST (FirKernels, WideAndPortableSumsAreIdentical)
             for (const int lane : { 0, 1 })
             {
                 ASSERT_EQ (sampleLane (wide, lane), sampleLane (stereoPortable, lane)) << count << " @" << offset;
-                ASSERT_EQ (sampleLane (wideQuarter, lane), sampleLane (stereoQuarterPortable, lane)) << count << " @" << offset;
+                ASSERT_EQ (sampleLane (wideQuarter, lane), sampleLane (stereoQuarterPortable, lane))
+                    << count << " @" << offset;
             }
             // A lane of the stereo sum is the mono sum of that lane's signal.
             ASSERT_EQ (wide.left(), monoPortable);
@@ -303,7 +305,8 @@ TEST (FirKernels, WideAndPortableSumsAreIdentical)
                 const double expected = firDotProduct (mono.data() + 3 + (6 - i), taps.data(), count);
                 ASSERT_EQ (monoSums[i], expected) << count << " output " << i;
                 ASSERT_EQ (stereoSums[i].left(), expected) << count << " output " << i;
-                ASSERT_EQ (stereoSums[i].right(), firDotProductStereo (stereo.data() + 3 + (6 - i), taps.data(), count).right());
+                ASSERT_EQ (stereoSums[i].right(),
+                           firDotProductStereo (stereo.data() + 3 + (6 - i), taps.data(), count).right());
             }
         }
         setWideFirKernelsEnabled (true);

@@ -77,14 +77,21 @@ INSTANTIATE_TEST_SUITE_P (
         DelayCase { "InPlaceMatchesSeparateBuffers", 3, {}, false, -1, false, ramp (6, 1), { 0, 0, 0, 1, 2, 3 }, true },
         DelayCase { "ContinuesAcrossBlocks", 4, ramp (6, 1), false, -1, false, ramp (3, 7), { 3, 4, 5 }, false },
         DelayCase { "PushStoresWithoutOutput", 2, ramp (3, 1), true, -1, false, ramp (3, 4), { 2, 3, 4 }, false },
-        DelayCase { "GrowingKeepsNewestAfterZeros", 3, ramp (5, 1), false, 5, false, ramp (6, 6), { 0, 0, 3, 4, 5, 6 }, false },
+        DelayCase { "GrowingKeepsNewestAfterZeros",
+                    3,
+                    ramp (5, 1),
+                    false,
+                    5,
+                    false,
+                    ramp (6, 6),
+                    { 0, 0, 3, 4, 5, 6 },
+                    false },
         DelayCase { "ShrinkingDropsOldest", 5, ramp (7, 1), false, 2, false, ramp (4, 8), { 6, 7, 8, 9 }, false },
         DelayCase { "ShrinkingToZeroPassesThrough", 3, ramp (4, 1), false, 0, false, ramp (2, 5), { 5, 6 }, false },
         DelayCase { "GrowingFromZeroStartsSilent", 0, ramp (3, 1), false, 2, false, ramp (3, 4), { 0, 0, 4 }, false },
         DelayCase { "SameLengthResizeKeepsPosition", 3, ramp (4, 1), false, 3, false, ramp (3, 5), { 2, 3, 4 }, false },
         DelayCase { "ClearSilencesAndRestarts", 3, ramp (5, 1), false, -1, true, ramp (4, 6), { 0, 0, 0, 6 }, false }),
-    [] (const ::testing::TestParamInfo<DelayCase>& testInfo)
-    { return testInfo.param.name; });
+    [] (const ::testing::TestParamInfo<DelayCase>& testInfo) { return testInfo.param.name; });
 
 TEST (DelayLineResize, FillValueOccupiesTheNewOldestEntries)
 {

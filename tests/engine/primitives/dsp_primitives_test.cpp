@@ -74,9 +74,7 @@ TEST (StereoSample, LaneAccessAndCompoundAssignment)
     EXPECT_EQ (sampleMean (S_Sample (1.0, 2.0)), 1.5);
     EXPECT_EQ (sampleMaxMagnitude (S_Sample (-3.0, 2.0)), 3.0);
     EXPECT_TRUE (std::isnan (sampleMaxMagnitude (S_Sample (1.0, nan))));
-    EXPECT_EQ (mapLanes (S_Sample (1.0, 4.0), [] (double v)
-                         { return v * 10.0; }),
-               S_Sample (10.0, 40.0));
+    EXPECT_EQ (mapLanes (S_Sample (1.0, 4.0), [] (double v) { return v * 10.0; }), S_Sample (10.0, 40.0));
 }
 
 TEST (StereoSample, AbsoluteValueOnlyClearsTheSignBit)
@@ -232,8 +230,8 @@ struct KernelInput
     AlignedArray<S_Sample> stereo;
 
     explicit KernelInput (int n)
-        : taps (static_cast<std::size_t> (n)), left (static_cast<std::size_t> (n)), right (static_cast<std::size_t> (n)),
-          stereo (static_cast<std::size_t> (n))
+        : taps (static_cast<std::size_t> (n)), left (static_cast<std::size_t> (n)),
+          right (static_cast<std::size_t> (n)), stereo (static_cast<std::size_t> (n))
     {
         const auto h = dsptest::noise (n, 3u);
         const auto l = dsptest::noise (n, 5u);
@@ -267,17 +265,27 @@ TEST (FirKernels, EveryKernelMatchesANaiveSumOnBothTypes)
     {
         const KernelInput in (n);
         const double tolerance = 1e-13 * n;
-        EXPECT_NEAR (firDotProduct (in.left.data(), in.taps.data(), n), naiveSum (in.left.data(), in.taps.data(), n, everyTap), tolerance) << n;
+        EXPECT_NEAR (firDotProduct (in.left.data(), in.taps.data(), n),
+                     naiveSum (in.left.data(), in.taps.data(), n, everyTap), tolerance)
+            << n;
 
         const S_Sample stereo = firDotProductStereo (in.stereo.data(), in.taps.data(), n);
         EXPECT_NEAR (stereo.left(), naiveSum (in.left.data(), in.taps.data(), n, everyTap), tolerance) << n;
         EXPECT_NEAR (stereo.right(), naiveSum (in.right.data(), in.taps.data(), n, everyTap), tolerance) << n;
 
         // Halfband and quarter-band kernels skip taps that such filters hold at zero.
-        EXPECT_NEAR (firDotProductHalfband (in.left.data(), in.taps.data(), n), naiveSum (in.left.data(), in.taps.data(), n, halfbandTap), tolerance) << n;
-        EXPECT_NEAR (firDotProductHalfband (in.stereo.data(), in.taps.data(), n).right(), naiveSum (in.right.data(), in.taps.data(), n, halfbandTap), tolerance) << n;
-        EXPECT_NEAR (firDotProductQuarterband (in.left.data(), in.taps.data(), n), naiveSum (in.left.data(), in.taps.data(), n, quarterbandTap), tolerance) << n;
-        EXPECT_NEAR (firDotProductQuarterband (in.stereo.data(), in.taps.data(), n).left(), naiveSum (in.left.data(), in.taps.data(), n, quarterbandTap), tolerance) << n;
+        EXPECT_NEAR (firDotProductHalfband (in.left.data(), in.taps.data(), n),
+                     naiveSum (in.left.data(), in.taps.data(), n, halfbandTap), tolerance)
+            << n;
+        EXPECT_NEAR (firDotProductHalfband (in.stereo.data(), in.taps.data(), n).right(),
+                     naiveSum (in.right.data(), in.taps.data(), n, halfbandTap), tolerance)
+            << n;
+        EXPECT_NEAR (firDotProductQuarterband (in.left.data(), in.taps.data(), n),
+                     naiveSum (in.left.data(), in.taps.data(), n, quarterbandTap), tolerance)
+            << n;
+        EXPECT_NEAR (firDotProductQuarterband (in.stereo.data(), in.taps.data(), n).left(),
+                     naiveSum (in.left.data(), in.taps.data(), n, quarterbandTap), tolerance)
+            << n;
     }
 }
 

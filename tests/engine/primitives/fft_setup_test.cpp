@@ -56,7 +56,8 @@ std::vector<double> naiveBackward (const std::vector<double>& packed)
         for (int k = 1; k < n / 2; ++k)
         {
             const double angle = 2.0 * M_PI * (double) ((long) k * t % n) / n;
-            sum += 2.0 * (packed[(size_t) (2 * k)] * std::cos (angle) - packed[(size_t) (2 * k + 1)] * std::sin (angle));
+            sum +=
+                2.0 * (packed[(size_t) (2 * k)] * std::cos (angle) - packed[(size_t) (2 * k + 1)] * std::sin (angle));
         }
         x[(size_t) t] = sum;
     }

@@ -58,9 +58,11 @@ inline std::function<bool (juce::Colour)> darkerThan (juce::uint8 threshold)
 inline int brightestRed (const juce::Image& image, juce::Rectangle<int> area)
 {
     int brightest = 0;
-    GuiTestSupport::countPixels (image, area, [&] (juce::Colour c)
+    GuiTestSupport::countPixels (image, area,
+                                 [&] (juce::Colour c)
                                  {
                                      brightest = juce::jmax (brightest, (int) c.getRed());
-                                     return false; });
+                                     return false;
+                                 });
     return brightest;
 }

@@ -87,7 +87,8 @@ TEST_F (LookFixture, DisplayImageAndCapsFollowTheScaleExactly)
             for (int x = 0; x < c.cap; ++x)
             {
                 EXPECT_EQ (drawn.getPixelAt (x, y), source.getPixelAt (x, y)) << c.scale << " left " << x << "," << y;
-                EXPECT_EQ (drawn.getPixelAt (199 - x, y), source.getPixelAt (iw - 1 - x, y)) << c.scale << " right " << x << "," << y;
+                EXPECT_EQ (drawn.getPixelAt (199 - x, y), source.getPixelAt (iw - 1 - x, y))
+                    << c.scale << " right " << x << "," << y;
             }
 
         for (int x = 0; x < 200; x += 7)
@@ -107,8 +108,8 @@ TEST_F (LookFixture, ButtonOutlineContrastsWithItsPerceivedBrightness)
     {
         TextButton button;
         button.setBounds (0, 0, 80, 30);
-        const auto image = GuiTestSupport::paintImage (80, 30, [&] (Graphics& g)
-                                                       { look.drawButtonBackground (g, button, Colour (c.colour), false, false); });
+        const auto image = GuiTestSupport::paintImage (
+            80, 30, [&] (Graphics& g) { look.drawButtonBackground (g, button, Colour (c.colour), false, false); });
 
         // The 1.4-pixel stroke centred on x 2 covers 0.7 of column 1.
         const auto outline = image.getPixelAt (1, 15);
@@ -188,7 +189,8 @@ TEST_F (LookFixture, OnlyTheHorizontalBarGetsASeeThroughTextBox)
         std::unique_ptr<Label> box (look.createSliderTextBox (slider));
 
         const auto isBar = style == Slider::LinearBar;
-        EXPECT_EQ (box->findColour (Label::backgroundColourId), isBar ? Colours::transparentBlack : Colour (0xff203040));
+        EXPECT_EQ (box->findColour (Label::backgroundColourId),
+                   isBar ? Colours::transparentBlack : Colour (0xff203040));
         EXPECT_NEAR (box->findColour (TextEditor::backgroundColourId).getAlpha(), isBar ? 178.5 : 255, 1);
         EXPECT_EQ (box->findColour (TextEditor::textColourId), Colour (0xff000000));
         EXPECT_EQ (box->getWidth(), 75);

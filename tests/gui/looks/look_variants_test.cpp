@@ -54,12 +54,11 @@ TEST (LookVariants, NakedLabelShadowSitsOnePixelRightAndDown)
 
     // The shadow alone (the text made see-through), then red text over it.
     label.setColour (Label::textColourId, Colours::transparentWhite);
-    const auto shadow = inkCentre (paintWithLook (label, look), [] (Colour c)
-                                   { return c.getAlpha(); });
+    const auto shadow = inkCentre (paintWithLook (label, look), [] (Colour c) { return c.getAlpha(); });
 
     label.setColour (Label::textColourId, Colours::red);
-    const auto text = inkCentre (paintWithLook (label, look), [] (Colour c)
-                                 { return c.getRed() * c.getAlpha() / 255; });
+    const auto text =
+        inkCentre (paintWithLook (label, look), [] (Colour c) { return c.getRed() * c.getAlpha() / 255; });
 
     EXPECT_NEAR (shadow.x - text.x, 1.0f, 0.2f);
     EXPECT_NEAR (shadow.y - text.y, 1.0f, 0.2f);
@@ -79,10 +78,11 @@ TEST (LookVariants, Custom3OutlineIsOpaqueOnlyWhilePressed)
     button.setBounds (0, 0, 80, 200);
     button.setColour (TextButton::textColourOnId, Colours::white);
 
-    for (const auto& c : { Case { true, true, 0xff }, Case { false, true, 0xff }, Case { true, false, 0xcc }, Case { false, false, 0x7f } })
+    for (const auto& c : { Case { true, true, 0xff }, Case { false, true, 0xff }, Case { true, false, 0xcc },
+                           Case { false, false, 0x7f } })
     {
-        const auto image = GuiTestSupport::paintImage (80, 200, [&] (Graphics& g)
-                                                       { look.drawButtonBackground (g, button, Colours::red, c.over, c.down); });
+        const auto image = GuiTestSupport::paintImage (
+            80, 200, [&] (Graphics& g) { look.drawButtonBackground (g, button, Colours::red, c.over, c.down); });
 
         // Far below the display image the left edge shows half the 1-pixel line.
         EXPECT_NEAR (image.getPixelAt (0, 150).getAlpha(), c.alpha / 2, 3) << c.over << c.down;
@@ -102,7 +102,8 @@ TEST (LookVariants, OnlyTheKnobLooksPaintAKnob)
         bool paintsKnob;
     };
 
-    for (const auto& c : { Case { &custom, true }, Case { &small, true }, Case { &custom2, false }, Case { &custom3, false } })
+    for (const auto& c :
+         { Case { &custom, true }, Case { &small, true }, Case { &custom2, false }, Case { &custom3, false } })
     {
         Slider slider (Slider::RotaryHorizontalVerticalDrag, Slider::NoTextBox);
         slider.setBounds (0, 0, 60, 60);

@@ -16,42 +16,52 @@ namespace
 juce::Image paintItem (LookAndFeelContextMenu& look, juce::Rectangle<int> area, bool active, bool highlighted,
                        bool hasSubMenu, const juce::String& text)
 {
-    return paintImage (area.getWidth(), area.getHeight(), [&] (juce::Graphics& g)
-                       { look.drawPopupMenuItem (g, area, false, active, highlighted, false, hasSubMenu, text, {}, nullptr, nullptr); });
+    return paintImage (area.getWidth(), area.getHeight(),
+                       [&] (juce::Graphics& g) {
+                           look.drawPopupMenuItem (g, area, false, active, highlighted, false, hasSubMenu, text, {},
+                                                   nullptr, nullptr);
+                       });
 }
 
 int maxAlpha (const juce::Image& image)
 {
     int most = 0;
-    countPixels (image, image.getBounds(), [&] (juce::Colour c)
+    countPixels (image, image.getBounds(),
+                 [&] (juce::Colour c)
                  {
                      most = juce::jmax (most, (int) c.getAlpha());
-                     return false; });
+                     return false;
+                 });
     return most;
 }
 
 int darkestRed (const juce::Image& image, juce::Rectangle<int> area)
 {
     int darkest = 255;
-    countPixels (image, area, [&] (juce::Colour c)
+    countPixels (image, area,
+                 [&] (juce::Colour c)
                  {
                      darkest = juce::jmin (darkest, (int) c.getRed());
-                     return false; });
+                     return false;
+                 });
     return darkest;
 }
 
 int differingPixels (const juce::Image& a, const juce::Image& b)
 {
-    return countPixels (a, a.getBounds(), [&, index = 0] (juce::Colour c) mutable
+    return countPixels (a, a.getBounds(),
+                        [&, index = 0] (juce::Colour c) mutable
                         {
                             const auto x = index % a.getWidth();
                             const auto y = index++ / a.getWidth();
-                            return c != pixelAt (b, x, y); });
+                            return c != pixelAt (b, x, y);
+                        });
 }
 
 struct StyledToggle : juce::ToggleButton
 {
-    StyledToggle (juce::LookAndFeel& look, const juce::String& buttonText, int width = 80, int height = 26) : juce::ToggleButton (buttonText)
+    StyledToggle (juce::LookAndFeel& look, const juce::String& buttonText, int width = 80, int height = 26)
+        : juce::ToggleButton (buttonText)
     {
         setLookAndFeel (&look);
         setSize (width, height);
@@ -62,8 +72,8 @@ struct StyledToggle : juce::ToggleButton
 
 juce::Image paintToggle (juce::LookAndFeel& look, juce::ToggleButton& toggle)
 {
-    return paintImage (toggle.getWidth(), toggle.getHeight(), [&] (juce::Graphics& g)
-                       { look.drawToggleButton (g, toggle, false, false); });
+    return paintImage (toggle.getWidth(), toggle.getHeight(),
+                       [&] (juce::Graphics& g) { look.drawToggleButton (g, toggle, false, false); });
 }
 }   // namespace
 
@@ -71,8 +81,11 @@ juce::Image paintToggle (juce::LookAndFeel& look, juce::ToggleButton& toggle)
 TEST (LookAndFeelContextMenu, SeparatorIsTwoRowsAcrossTheMiddleInsetByFour)
 {
     LookAndFeelContextMenu look;
-    const auto image = paintImage (100, 10, [&] (juce::Graphics& g)
-                                   { look.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
+    const auto image = paintImage (
+        100, 10,
+        [&] (juce::Graphics& g) {
+            look.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        });
 
     EXPECT_EQ (pixelAt (image, 50, 4), juce::Colour (0x20000000));
     EXPECT_EQ (pixelAt (image, 50, 5), juce::Colour (0x10ffffff));
@@ -108,8 +121,7 @@ TEST (LookAndFeelContextMenu, InactiveItemsDrawAtThreeTenthsEvenWhenHighlighted)
 TEST (LookAndFeelContextMenu, SectionHeaderIsSemiBoldAndSitsInTheTopFourFifths)
 {
     LookAndFeelContextMenu look;
-    const auto paint = [&] (juce::Graphics& g)
-    { look.drawPopupMenuSectionHeader (g, { 0, 0, 200, 30 }, "Presets"); };
+    const auto paint = [&] (juce::Graphics& g) { look.drawPopupMenuSectionHeader (g, { 0, 0, 200, 30 }, "Presets"); };
 
     const auto fonts = fontsUsedBy (paint);
     ASSERT_FALSE (fonts.empty());
@@ -131,9 +143,9 @@ TEST (LookAndFeelContextMenu, SubMenuItemEndsWithAFilledRightPointingTriangle)
     EXPECT_GT (triangle.getX(), 140);
     EXPECT_LE (triangle.getRight(), 159);
 
-    const auto columnHeight = [&] (int x)
-    { return countPixels (image, { x, 0, 1, 21 }, [] (juce::Colour c)
-                          { return c.getAlpha() > 128; }); };
+    const auto columnHeight = [&] (int x) {
+        return countPixels (image, { x, 0, 1, 21 }, [] (juce::Colour c) { return c.getAlpha() > 128; });
+    };
     EXPECT_GT (columnHeight (triangle.getX()), columnHeight (triangle.getRight() - 1));
     EXPECT_GE (columnHeight (triangle.getX()), 6);
 }
@@ -175,7 +187,8 @@ TEST (LookAndFeelToolbar, StateAndGlyphTogglesIgnoreTheToggleStateInTheirBodies)
 
     for (auto* look : { (LookAndFeelToolbar*) &ab, (LookAndFeelToolbar*) &ba, (LookAndFeelToolbar*) &symbol })
     {
-        StyledToggle toggle (*look, look == &symbol ? juce::String::charToString (IconGlyphs::question) : juce::String());
+        StyledToggle toggle (*look,
+                             look == &symbol ? juce::String::charToString (IconGlyphs::question) : juce::String());
         toggle.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
 
         const auto off = paintToggle (*look, toggle);
@@ -192,9 +205,10 @@ TEST (LookAndFeelToolbar, DisabledBodyIsDimmerWithAHalfTransparentRim)
     juce::TextButton button;
     button.setSize (80, 26);
 
-    const auto paint = [&]
-    { return paintImage (80, 26, [&] (juce::Graphics& g)
-                         { look.drawButtonBackground (g, button, {}, false, false); }); };
+    const auto paint = [&] {
+        return paintImage (80, 26,
+                           [&] (juce::Graphics& g) { look.drawButtonBackground (g, button, {}, false, false); });
+    };
 
     const auto enabled = paint();
     button.setEnabled (false);
@@ -211,19 +225,15 @@ TEST (LookAndFeelToolbarSymbol, GlyphHeightsAtScaleOneAndAQuarter)
     LookAndFeelToolbarSymbol look;
     look.setScale (1.25f);
 
-    const std::pair<int, float> cases[] = { { IconGlyphs::caretUp, 12.5f },
-                                            { IconGlyphs::caretDown, 12.5f },
-                                            { IconGlyphs::arrowLeft, 12.5f },
-                                            { IconGlyphs::heart, 12.5f },
-                                            { IconGlyphs::question, 15.5f },
-                                            { IconGlyphs::cog, 15.5f },
+    const std::pair<int, float> cases[] = { { IconGlyphs::caretUp, 12.5f },   { IconGlyphs::caretDown, 12.5f },
+                                            { IconGlyphs::arrowLeft, 12.5f }, { IconGlyphs::heart, 12.5f },
+                                            { IconGlyphs::question, 15.5f },  { IconGlyphs::cog, 15.5f },
                                             { IconGlyphs::blackTie, 16.25f } };
 
     for (const auto& [codePoint, height] : cases)
     {
         StyledToggle toggle (look, juce::String::charToString ((juce::juce_wchar) codePoint));
-        EXPECT_FLOAT_EQ (lastFontHeight ([&] (juce::Graphics& g)
-                                         { look.drawToggleButton (g, toggle, false, false); }),
+        EXPECT_FLOAT_EQ (lastFontHeight ([&] (juce::Graphics& g) { look.drawToggleButton (g, toggle, false, false); }),
                          height)
             << std::hex << codePoint;
     }
@@ -252,7 +262,8 @@ TEST (LookAndFeelToolbar, StateButtonShowsTheActiveLetterBrighter)
     LookAndFeelToolbarAB ab;
     LookAndFeelToolbarBA ba;
 
-    for (const auto& [look, aBrighter] : { std::pair { (LookAndFeelToolbar*) &ab, true }, { (LookAndFeelToolbar*) &ba, false } })
+    for (const auto& [look, aBrighter] :
+         { std::pair { (LookAndFeelToolbar*) &ab, true }, { (LookAndFeelToolbar*) &ba, false } })
     {
         StyledToggle toggle (*look, {}, 60, 26);
         const auto image = paintToggle (*look, toggle);

@@ -17,17 +17,15 @@ using namespace GuiTestSupport;
 
 namespace
 {
-juce::String glyph (int codePoint)
-{
-    return juce::String::charToString ((juce::juce_wchar) codePoint);
-}
+juce::String glyph (int codePoint) { return juce::String::charToString ((juce::juce_wchar) codePoint); }
 
 /** A component that uses the look until the test ends. */
 template <typename ComponentType>
 struct Styled : ComponentType
 {
     template <typename... Args>
-    Styled (juce::LookAndFeel& look, int width, int height, Args&&... args) : ComponentType (std::forward<Args> (args)...)
+    Styled (juce::LookAndFeel& look, int width, int height, Args&&... args)
+        : ComponentType (std::forward<Args> (args)...)
     {
         this->setLookAndFeel (&look);
         this->setSize (width, height);
@@ -53,9 +51,9 @@ struct Looks
 
     void setScale (float scale)
     {
-        for (ScalableLookAndFeel* look : { (ScalableLookAndFeel*) &overlay, (ScalableLookAndFeel*) &overlayButton,
-                                           (ScalableLookAndFeel*) &bigLabel, (ScalableLookAndFeel*) &contextMenu,
-                                           (ScalableLookAndFeel*) &toolbar })
+        for (ScalableLookAndFeel* look :
+             { (ScalableLookAndFeel*) &overlay, (ScalableLookAndFeel*) &overlayButton, (ScalableLookAndFeel*) &bigLabel,
+               (ScalableLookAndFeel*) &contextMenu, (ScalableLookAndFeel*) &toolbar })
             look->setScale (scale);
     }
 };
@@ -78,8 +76,11 @@ int idealHeight (juce::LookAndFeel& look, bool separator, int standardHeight, bo
 
 int separatorInk (juce::LookAndFeel& look)
 {
-    const auto image = paintImage (200, 10, [&] (juce::Graphics& g)
-                                   { look.drawPopupMenuItem (g, { 0, 0, 200, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr); });
+    const auto image = paintImage (
+        200, 10,
+        [&] (juce::Graphics& g) {
+            look.drawPopupMenuItem (g, { 0, 0, 200, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        });
     return inkBoundsByAlpha (image, 16).getX();
 }
 }   // namespace
@@ -99,75 +100,66 @@ TEST (LookScaledValues, SizesFollowTheInterfaceScaleAsTruncatedOrRoundedPixels)
     };
 
     const Row rows[] = {
-        { "overlay alert button height", [&]
-          { return (float) looks.overlay.getAlertWindowButtonHeight(); },
-          22, 28, 33 },
-        { "overlay separator width", [&]
-          { return (float) idealHeight (looks.overlay, true, 0, true); },
-          50, 63, 75 },
-        { "overlay text item height", [&]
-          { return (float) idealHeight (looks.overlay, false, 0); },
-          18, 23, 27 },
-        { "overlay combo text margin", [&]
+        { "overlay alert button height", [&] { return (float) looks.overlay.getAlertWindowButtonHeight(); }, 22, 28,
+          33 },
+        { "overlay separator width", [&] { return (float) idealHeight (looks.overlay, true, 0, true); }, 50, 63, 75 },
+        { "overlay text item height", [&] { return (float) idealHeight (looks.overlay, false, 0); }, 18, 23, 27 },
+        { "overlay combo text margin",
+          [&]
           {
               looks.overlay.positionComboBoxText (box, label);
               return (float) (box.getWidth() - label.getWidth());
           },
           2, 3, 3 },
-        { "overlay menu font", [&]
-          { return looks.overlay.getPopupMenuFont().getHeight(); },
-          14, 17.5f, 21 },
-        { "overlay button text font", [&]
+        { "overlay menu font", [&] { return looks.overlay.getPopupMenuFont().getHeight(); }, 14, 17.5f, 21 },
+        { "overlay button text font",
+          [&]
           {
               Styled<juce::TextButton> button (looks.overlayButton, 100, 30, "Ok");
               return lastFontHeight ([&] (juce::Graphics& g)
                                      { looks.overlayButton.drawButtonText (g, button, false, false); });
           },
           14, 17.5f, 21 },
-        { "big label font", [&]
+        { "big label font",
+          [&]
           {
               Styled<juce::Label> title (looks.bigLabel, 200, 40, "title", "Title");
-              return lastFontHeight ([&] (juce::Graphics& g)
-                                     { looks.bigLabel.drawLabel (g, title); });
+              return lastFontHeight ([&] (juce::Graphics& g) { looks.bigLabel.drawLabel (g, title); });
           },
           24, 30, 36 },
-        { "context menu font", [&]
-          { return looks.contextMenu.getPopupMenuFont().getHeight(); },
-          14, 17.5f, 21 },
-        { "context menu item height", [&]
-          { return (float) idealHeight (looks.contextMenu, false, 0); },
-          21, 26, 32 },
-        { "context menu separator inset", [&]
-          { return (float) separatorInk (looks.contextMenu); },
-          4, 4, 4 },
-        { "top-bar separator inset", [&]
-          { return (float) separatorInk (looks.toolbar); },
-          15, 19, 23 },
-        { "top-bar item height", [&]
-          { return (float) idealHeight (looks.toolbar, false, 13); },
-          21, 26, 32 },
-        { "top-bar preset text x", [&]
+        { "context menu font", [&] { return looks.contextMenu.getPopupMenuFont().getHeight(); }, 14, 17.5f, 21 },
+        { "context menu item height", [&] { return (float) idealHeight (looks.contextMenu, false, 0); }, 21, 26, 32 },
+        { "context menu separator inset", [&] { return (float) separatorInk (looks.contextMenu); }, 4, 4, 4 },
+        { "top-bar separator inset", [&] { return (float) separatorInk (looks.toolbar); }, 15, 19, 23 },
+        { "top-bar item height", [&] { return (float) idealHeight (looks.toolbar, false, 13); }, 21, 26, 32 },
+        { "top-bar preset text x",
+          [&]
           {
               looks.toolbar.positionComboBoxText (box, label);
               return (float) label.getX();
           },
           8, 10, 12 },
-        { "top-bar preset text margin", [&]
+        { "top-bar preset text margin",
+          [&]
           {
               looks.toolbar.positionComboBoxText (box, label);
               return (float) (box.getWidth() - label.getWidth());
           },
           16, 20, 24 },
-        { "top-bar tooltip offset", [&]
-          { return (float) looks.toolbar.getTooltipBounds ("Undo", { 100, 100 }, {}).getX() - 100.0f; },
+        { "top-bar tooltip offset",
+          [&] {
+              return (float) looks.toolbar.getTooltipBounds ("Undo", { 100, 100 }, {}).getX() - 100.0f;
+          },
           10, 13, 15 },
-        { "top-bar tooltip extra width", [&]
+        { "top-bar tooltip extra width",
+          [&]
           {
               const auto layout = looks.toolbar.layoutTooltipText ("Undo", juce::Colours::black);
               return (float) (looks.toolbar.getTooltipBounds ("Undo", {}, {}).getWidth() - (int) layout.getWidth());
           },
           16, 20, 24 },
-        { "top-bar tooltip extra height", [&]
+        { "top-bar tooltip extra height",
+          [&]
           {
               const auto layout = looks.toolbar.layoutTooltipText ("Undo", juce::Colours::black);
               return (float) (looks.toolbar.getTooltipBounds ("Undo", {}, {}).getHeight() - (int) layout.getHeight());
@@ -177,7 +169,8 @@ TEST (LookScaledValues, SizesFollowTheInterfaceScaleAsTruncatedOrRoundedPixels)
 
     for (const auto& row : rows)
     {
-        for (const auto& [scale, expected] : { std::pair { 1.0f, row.at100 }, { 1.25f, row.at125 }, { 1.5f, row.at150 } })
+        for (const auto& [scale, expected] :
+             { std::pair { 1.0f, row.at100 }, { 1.25f, row.at125 }, { 1.5f, row.at150 } })
         {
             looks.setScale (scale);
             EXPECT_FLOAT_EQ (row.measure(), expected) << row.what << " at scale " << scale;
@@ -214,10 +207,8 @@ TEST (LookAndFeelOverlay, TextButtonEmbossesItsTextAndPressesItDownOnePixel)
     Styled<juce::TextButton> button (look, 120, 30, "Save");
     button.setColour (juce::TextButton::textColourOffId, juce::Colours::red);
 
-    const auto isRed = [] (juce::Colour c)
-    { return c.getRed() > 180 && c.getGreen() < 90; };
-    const auto isWhite = [] (juce::Colour c)
-    { return c.getRed() > 0xf8 && c.getGreen() > 0xf8 && c.getBlue() > 0xf8; };
+    const auto isRed = [] (juce::Colour c) { return c.getRed() > 180 && c.getGreen() < 90; };
+    const auto isWhite = [] (juce::Colour c) { return c.getRed() > 0xf8 && c.getGreen() > 0xf8 && c.getBlue() > 0xf8; };
     const juce::Rectangle<int> inside (4, 4, 112, 21);
 
     const auto up = paintComponent (button);
@@ -268,18 +259,21 @@ TEST (LookAndFeelOverlay, AlertHasAGradientBandAWhiteLineAndFadingShadowRows)
         LookAndFeelOverlay look;
         look.setScale (c.scale);
         const DefaultLook asDefault (look);
-        std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow ("Delete preset", "Delete the preset \"Warm\"?", "Yes", "No", {},
-                                                                          juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+        std::unique_ptr<juce::AlertWindow> alert (
+            look.createAlertWindow ("Delete preset", "Delete the preset \"Warm\"?", "Yes", "No", {},
+                                    juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
 
         EXPECT_FALSE (alert->isOpaque());
         const auto image = paintComponent (*alert);
         const int x = 8;
 
         EXPECT_EQ (pixelAt (image, x, c.whiteRow), juce::Colours::white) << c.scale;
-        EXPECT_LT (pixelAt (image, x, c.whiteRow - 4).getRed(), pixelAt (image, x, 12).getRed() - 15) << "band gradient at " << c.scale;
+        EXPECT_LT (pixelAt (image, x, c.whiteRow - 4).getRed(), pixelAt (image, x, 12).getRed() - 15)
+            << "band gradient at " << c.scale;
 
         for (size_t i = 0; i < c.greysBelow.size(); ++i)
-            EXPECT_NEAR (pixelAt (image, x, c.whiteRow + 1 + (int) i).getRed(), c.greysBelow[i], 3) << "row " << i << " at " << c.scale;
+            EXPECT_NEAR (pixelAt (image, x, c.whiteRow + 1 + (int) i).getRed(), c.greysBelow[i], 3)
+                << "row " << i << " at " << c.scale;
 
         // No frame around the message (the window's hidden label for screen readers).
         for (auto* child : alert->getChildren())
@@ -300,8 +294,8 @@ TEST (LookAndFeelOverlay, AlertButtonsAnswerToReturnAndEscapeAndTheirFirstLetter
 {
     LookAndFeelOverlay look;
     const DefaultLook asDefault (look);
-    std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow ("Question", "Overwrite?", "Yes", "No", {},
-                                                                      juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+    std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow (
+        "Question", "Overwrite?", "Yes", "No", {}, juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
     auto* yes = findButton (*alert, "Yes");
     auto* no = findButton (*alert, "No");
     ASSERT_NE (yes, nullptr);
@@ -339,7 +333,8 @@ TEST (LookAndFeelOverlay, DialogTitleBarHasOnlyACloseButtonAtTheRightEnd)
         // width plus trunc(3.5 x scale) in from the right, just above the bar's middle.
         const auto bar = window.getTitleBarArea();
         const auto rightGap = 8 + (scale == 1.0f ? 3 : 5);
-        EXPECT_EQ (close->getBounds(), juce::Rectangle<int> (bar.getRight() - 35 - rightGap, bar.getY() + 14, 35, 15)) << scale;
+        EXPECT_EQ (close->getBounds(), juce::Rectangle<int> (bar.getRight() - 35 - rightGap, bar.getY() + 14, 35, 15))
+            << scale;
         window.setLookAndFeel (nullptr);
     }
 }
@@ -367,12 +362,14 @@ TEST (LookAndFeelOverlaySymbol, GlyphHeightsAtScaleOneAndAQuarter)
     {
         Styled<juce::ToggleButton> toggle (look, 30, 30, glyph (c.codePoint));
         Styled<juce::TextButton> button (look, 30, 30, glyph (c.codePoint));
-        const auto height = lastFontHeight ([&] (juce::Graphics& g)
-                                            {
-                                                if (c.toggle)
-                                                    look.drawToggleButton (g, toggle, false, false);
-                                                else
-                                                    look.drawButtonText (g, button, false, false); });
+        const auto height = lastFontHeight (
+            [&] (juce::Graphics& g)
+            {
+                if (c.toggle)
+                    look.drawToggleButton (g, toggle, false, false);
+                else
+                    look.drawButtonText (g, button, false, false);
+            });
         EXPECT_FLOAT_EQ (height, c.height) << std::hex << c.codePoint << (c.toggle ? " toggle" : " button");
     }
 }
@@ -383,14 +380,10 @@ TEST (LookAndFeelOverlayCheckbox, TickedBoxShowsABlackCheckWithAShadowOnePixelRi
     Styled<juce::ToggleButton> toggle (look, 200, 24, "");
 
     const auto unticked = paintImage (
-        60, 40, [&] (juce::Graphics& g)
-        { look.drawToggleButton (g, toggle, false, false); },
-        juce::Colours::white);
+        60, 40, [&] (juce::Graphics& g) { look.drawToggleButton (g, toggle, false, false); }, juce::Colours::white);
     toggle.setToggleState (true, juce::dontSendNotification);
     const auto ticked = paintImage (
-        60, 40, [&] (juce::Graphics& g)
-        { look.drawToggleButton (g, toggle, false, false); },
-        juce::Colours::white);
+        60, 40, [&] (juce::Graphics& g) { look.drawToggleButton (g, toggle, false, false); }, juce::Colours::white);
 
     // The body (0, 5, 15, 15) is the overlay control body: a white edge inside a grey rim.
     EXPECT_EQ (pixelAt (unticked, 7, 6), juce::Colours::white);
@@ -416,11 +409,13 @@ TEST (LookAndFeelOverlayCheckbox, TickedBoxShowsABlackCheckWithAShadowOnePixelRi
 
     const auto differing = [] (const juce::Image& a, const juce::Image& b)
     {
-        return countPixels (a, a.getBounds(), [&, index = 0] (juce::Colour c) mutable
+        return countPixels (a, a.getBounds(),
+                            [&, index = 0] (juce::Colour c) mutable
                             {
                                 const auto x = index % a.getWidth();
                                 const auto y = index++ / a.getWidth();
-                                return ! coloursMatch (c, b.getPixelAt (x, y), 2); });
+                                return ! coloursMatch (c, b.getPixelAt (x, y), 2);
+                            });
     };
 
     EXPECT_GT (differing (ticked, unticked), 20);
@@ -440,9 +435,7 @@ TEST (TextFieldLooks, FieldsAreFlatWithNoOutlineOrBevel)
         Styled<juce::TextEditor> editor (*look, 120, 24);
         const auto image = paintComponent (editor);
 
-        EXPECT_EQ (countPixels (image, image.getBounds(), [&] (juce::Colour c)
-                                { return c != background; }),
-                   0)
+        EXPECT_EQ (countPixels (image, image.getBounds(), [&] (juce::Colour c) { return c != background; }), 0)
             << background.toDisplayString (true);
     }
 }
@@ -456,9 +449,9 @@ TEST (LfBubbleTextEditor, LabelIsBlackWhateverItsColour)
     const auto image = paintComponent (label);
     EXPECT_EQ (pixelAt (image, 0, 0), juce::Colours::black);
     EXPECT_GT (countPixels (image, image.getBounds().reduced (2), darkerThan (40)), 20);
-    EXPECT_EQ (countPixels (image, image.getBounds(), [] (juce::Colour c)
-                            { return c.getAlpha() > 64 && c.getRed() > 128; }),
-               0);
+    EXPECT_EQ (
+        countPixels (image, image.getBounds(), [] (juce::Colour c) { return c.getAlpha() > 64 && c.getRed() > 128; }),
+        0);
 }
 
 //==============================================================================
@@ -477,15 +470,16 @@ TEST (LookAndFeelOverlayButton, ToggleTextDarkensWhenOnOrUnderTheMouse)
         Styled<juce::ToggleButton> toggle (look, 160, 24, "Presets");
         toggle.setToggleState (c.on, juce::dontSendNotification);
         const auto image = paintImage (
-            160, 24, [&] (juce::Graphics& g)
-            { look.drawToggleButton (g, toggle, c.hovered, false); },
+            160, 24, [&] (juce::Graphics& g) { look.drawToggleButton (g, toggle, c.hovered, false); },
             juce::Colours::white);
 
         int darkest = 255;
-        countPixels (image, image.getBounds(), [&] (juce::Colour p)
+        countPixels (image, image.getBounds(),
+                     [&] (juce::Colour p)
                      {
                          darkest = juce::jmin (darkest, (int) p.getRed());
-                         return false; });
+                         return false;
+                     });
         EXPECT_NEAR (darkest, c.darkest, 4) << c.on << c.hovered;
     }
 }
@@ -499,14 +493,10 @@ TEST (LookAndFeelOverlayButton, DisabledLabelFadesButABigLabelDoesNot)
     {
         Styled<juce::Label> label (*look, 200, 40, "name", "Instance name");
         const auto enabled = paintImage (
-            200, 40, [&] (juce::Graphics& g)
-            { look->drawLabel (g, label); },
-            juce::Colours::grey);
+            200, 40, [&] (juce::Graphics& g) { look->drawLabel (g, label); }, juce::Colours::grey);
         label.setEnabled (false);
         const auto disabled = paintImage (
-            200, 40, [&] (juce::Graphics& g)
-            { look->drawLabel (g, label); },
-            juce::Colours::grey);
+            200, 40, [&] (juce::Graphics& g) { look->drawLabel (g, label); }, juce::Colours::grey);
 
         const auto darkEnabled = countPixels (enabled, enabled.getBounds(), darkerThan (40));
         const auto darkDisabled = countPixels (disabled, disabled.getBounds(), darkerThan (40));

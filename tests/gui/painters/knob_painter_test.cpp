@@ -18,10 +18,12 @@ struct KnobFixture : ::testing::Test
     // The knob drawn into an area of that size, optionally magnified for fine detail.
     Image draw (int width, int height, float scale = 1.0f, int magnify = 1)
     {
-        return GuiTestSupport::paintImage (width * magnify, height * magnify, [&] (Graphics& g)
+        return GuiTestSupport::paintImage (width * magnify, height * magnify,
+                                           [&] (Graphics& g)
                                            {
                                                g.addTransform (AffineTransform::scale ((float) magnify));
-                                               drawRotaryKnob (g, 0, 0, width, height, slider, scale); });
+                                               drawRotaryKnob (g, 0, 0, width, height, slider, scale);
+                                           });
     }
 };
 
@@ -32,10 +34,7 @@ Point<float> onCircle (Point<float> centre, float radius, float angle)
     return centre.getPointOnCircumference (radius, angle);
 }
 
-bool isPointerWhite (Colour c)
-{
-    return c.getAlpha() > 200 && c.getBrightness() > 0.8f;
-}
+bool isPointerWhite (Colour c) { return c.getAlpha() > 200 && c.getBrightness() > 0.8f; }
 
 // The middle of the white arc found on a circle through the pointer, in degrees
 // clockwise from 12 o'clock.
@@ -102,10 +101,7 @@ Point<float> knobCentre (float left, float top, float side, float scale)
     return { left + inset + d / 2, top + inset + d / 2 };
 }
 
-float ringRadius (float side, float scale)
-{
-    return (side - 2 * scale - 2 * side / 13.2f) / 2 - 1.5f * scale;
-}
+float ringRadius (float side, float scale) { return (side - 2 * scale - 2 * side / 13.2f) / 2 - 1.5f * scale; }
 }   // namespace
 
 TEST_F (KnobFixture, PointerSweepsFromMinusToPlus132Degrees)
@@ -124,7 +120,9 @@ TEST_F (KnobFixture, PointerSweepsFromMinusToPlus132Degrees)
     {
         slider.setValue (c.value, dontSendNotification);
         const auto image = draw (100, 100, 1.0f, 4);
-        EXPECT_NEAR (probePointerAngle (image, knobCentre (0, 0, 100, 1) * 4.0f, 3.4f * ringRadius (100, 1)), c.angle, 3.0f) << c.value;
+        EXPECT_NEAR (probePointerAngle (image, knobCentre (0, 0, 100, 1) * 4.0f, 3.4f * ringRadius (100, 1)), c.angle,
+                     3.0f)
+            << c.value;
     }
 }
 
@@ -134,7 +132,8 @@ TEST_F (KnobFixture, EmptyRangeRestsAtTheMinimumAngle)
     // knob must still draw.
     EXPECT_NONFATAL_FAILURE (slider.setRange (5.0, 5.0), "JUCE Assertion failure");
     const auto image = draw (100, 100, 1.0f, 4);
-    EXPECT_NEAR (probePointerAngle (image, knobCentre (0, 0, 100, 1) * 4.0f, 3.4f * ringRadius (100, 1)), -132.0f, 3.0f);
+    EXPECT_NEAR (probePointerAngle (image, knobCentre (0, 0, 100, 1) * 4.0f, 3.4f * ringRadius (100, 1)), -132.0f,
+                 3.0f);
 }
 
 TEST_F (KnobFixture, WiderKnobsGetFinerRidges)
@@ -146,7 +145,8 @@ TEST_F (KnobFixture, WiderKnobsGetFinerRidges)
         int ridges;
     };
 
-    const Case cases[] = { { 66, 1.0f, 43 }, { 67, 1.0f, 63 }, { 87, 1.0f, 71 }, { 88, 1.0f, 83 }, { 100, 1.5f, 43 }, { 101, 1.5f, 63 }, { 116, 1.5f, 71 }, { 132, 1.5f, 83 } };
+    const Case cases[] = { { 66, 1.0f, 43 },  { 67, 1.0f, 63 },  { 87, 1.0f, 71 },  { 88, 1.0f, 83 },
+                           { 100, 1.5f, 43 }, { 101, 1.5f, 63 }, { 116, 1.5f, 71 }, { 132, 1.5f, 83 } };
 
     for (const auto& c : cases)
     {

@@ -29,7 +29,8 @@ int sourceColumnAt (const Image& image, int x, int y = 5)
 
 Image drawInto (const MemoryBlock& png, int canvasWidth, Rectangle<int> area, int cap)
 {
-    return GuiTestSupport::paintImage (canvasWidth, 20, [&] (Graphics& g)
+    return GuiTestSupport::paintImage (canvasWidth, 20,
+                                       [&] (Graphics& g)
                                        { drawResourceImage (g, png.getData(), (int) png.getSize(), area, cap, cap); });
 }
 }   // namespace
@@ -69,10 +70,13 @@ TEST (ResourceImagePainter, CapsOverlapInAnAreaNarrowerThanBoth)
 TEST (ResourceImagePainter, MissingOrBrokenDataDrawsNothing)
 {
     const char junk[] = "not an image";
-    const auto image = GuiTestSupport::paintImage (40, 20, [&] (Graphics& g)
-                                                   {
-                                                       drawResourceImage (g, nullptr, 0, { 0, 0, 40, 20 }, 5, 5);
-                                                       drawResourceImage (g, junk, (int) sizeof (junk), { 0, 0, 40, 20 }, 5, 5); });
+    const auto image =
+        GuiTestSupport::paintImage (40, 20,
+                                    [&] (Graphics& g)
+                                    {
+                                        drawResourceImage (g, nullptr, 0, { 0, 0, 40, 20 }, 5, 5);
+                                        drawResourceImage (g, junk, (int) sizeof (junk), { 0, 0, 40, 20 }, 5, 5);
+                                    });
 
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ (image.getPixelAt (x, 5).getAlpha(), 0);

@@ -63,7 +63,8 @@ TEST (BinaryData, DocumentsAreReachableByNameAndByTheirOwnArrays)
         const char* root;
     } documents[] = { { "presets_xml", BinaryData::presets_xml, BinaryData::presets_xmlSize, nullptr },
                       { "help_xml", BinaryData::help_xml, BinaryData::help_xmlSize, "helpResources" },
-                      { "defaultHelp_xml", BinaryData::defaultHelp_xml, BinaryData::defaultHelp_xmlSize, "helpResources" } };
+                      { "defaultHelp_xml", BinaryData::defaultHelp_xml, BinaryData::defaultHelp_xmlSize,
+                        "helpResources" } };
 
     for (const auto& document : documents)
     {

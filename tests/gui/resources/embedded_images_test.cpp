@@ -59,8 +59,10 @@ std::vector<ExpectedImage> buttonImages()
         for (int s = 0; s < 3; ++s)
             for (const auto* model : modelSuffixes)
             {
-                images.push_back ({ juce::String (button.base) + "_up" + scaleMarks[s] + model + "_png", button.up[s][0], button.up[s][1] });
-                images.push_back ({ juce::String (button.base) + "_down" + scaleMarks[s] + model + "_png", button.down[s][0], button.down[s][1] });
+                images.push_back ({ juce::String (button.base) + "_up" + scaleMarks[s] + model + "_png",
+                                    button.up[s][0], button.up[s][1] });
+                images.push_back ({ juce::String (button.base) + "_down" + scaleMarks[s] + model + "_png",
+                                    button.down[s][0], button.down[s][1] });
             }
 
     return images;
@@ -73,7 +75,8 @@ std::vector<ExpectedImage> allImages()
 
     for (int s = 0; s < 3; ++s)
         for (const auto* colour : { "gold", "blue", "violet", "red" })
-            images.push_back ({ juce::String ("background") + scaleMarks[s] + "_" + colour + "_png", panels[s][0], panels[s][1] });
+            images.push_back (
+                { juce::String ("background") + scaleMarks[s] + "_" + colour + "_png", panels[s][0], panels[s][1] });
 
     images.push_back ({ "led100_png", 26, 156 });
     images.push_back ({ "led125_png", 32, 192 });
@@ -157,19 +160,19 @@ TEST (EmbeddedImages, ButtonsHaveOpaqueBodiesInTheirModelsColourAndDifferWhenDow
 
         // The editor's image buttons hit-test at alpha 0.5: the whole body must count.
         const auto body = image.getBounds().reduced (2);
-        EXPECT_EQ (countPixels (image, body, [] (juce::Colour c)
-                                { return c.getAlpha() < 255; }),
-                   0)
-            << expected.name;
+        EXPECT_EQ (countPixels (image, body, [] (juce::Colour c) { return c.getAlpha() < 255; }), 0) << expected.name;
         EXPECT_EQ (pixelAt (image, image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255) << expected.name;
 
         const auto suffix = expected.name.dropLastCharacters (4).fromLastOccurrenceOf ("_s", false, false);
         const auto model = expected.name.contains ("_s") && suffix.containsOnly ("234") ? suffix.getIntValue() - 1 : 0;
-        EXPECT_LT (hueDistance (accentHue (image), modelHues[model]), 0.06f) << expected.name << " hue " << accentHue (image);
+        EXPECT_LT (hueDistance (accentHue (image), modelHues[model]), 0.06f)
+            << expected.name << " hue " << accentHue (image);
     }
 
     for (const auto* base : { "bell", "on", "eqsat" })
-        EXPECT_NE (decode (juce::String (base) + "_up_100_png").getPixelAt (5, 5), decode (juce::String (base) + "_down_100_png").getPixelAt (5, 5)) << base;
+        EXPECT_NE (decode (juce::String (base) + "_up_100_png").getPixelAt (5, 5),
+                   decode (juce::String (base) + "_down_100_png").getPixelAt (5, 5))
+            << base;
 }
 
 TEST (EmbeddedImages, DisplayBackgroundsRepeatOneColumnBetweenTheirCaps)
@@ -178,7 +181,9 @@ TEST (EmbeddedImages, DisplayBackgroundsRepeatOneColumnBetweenTheirCaps)
     {
         const char* name;
         int cap;
-    } displays[] = { { "touch_display_background_png", 10 }, { "touch_display_background_125_png", 13 }, { "touch_display_background_150_png", 15 } };
+    } displays[] = { { "touch_display_background_png", 10 },
+                     { "touch_display_background_125_png", 13 },
+                     { "touch_display_background_150_png", 15 } };
 
     for (const auto& display : displays)
     {
@@ -187,7 +192,8 @@ TEST (EmbeddedImages, DisplayBackgroundsRepeatOneColumnBetweenTheirCaps)
 
         for (int x = display.cap; x < image.getWidth() - display.cap; ++x)
             for (int y = 0; y < image.getHeight(); ++y)
-                ASSERT_EQ (image.getPixelAt (x, y), image.getPixelAt (display.cap, y)) << display.name << " column " << x;
+                ASSERT_EQ (image.getPixelAt (x, y), image.getPixelAt (display.cap, y))
+                    << display.name << " column " << x;
 
         // The rounded ends lie inside the caps.
         EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 200) << display.name;
@@ -258,8 +264,7 @@ TEST (EmbeddedImages, KnobTexturesAreARadiallySymmetricHighlightAndASparseGrain)
     EXPECT_GT (metal.getPixelAt (100, 100).getBrightness(), metal.getPixelAt (100, 2).getBrightness());
 
     const auto noise = decode ("Knob_Noise_png");
-    const auto grains = countPixels (noise, noise.getBounds(), [] (juce::Colour c)
-                                     { return c.getAlpha() > 0; });
+    const auto grains = countPixels (noise, noise.getBounds(), [] (juce::Colour c) { return c.getAlpha() > 0; });
     EXPECT_GT (grains, 800 * 800 / 20);
     EXPECT_LT (grains, 800 * 800 / 4);
 }
@@ -270,7 +275,9 @@ TEST (EmbeddedImages, PanelBackgroundsAreOpaqueWithOneHuePerModel)
     {
         const char* colour;
         float hue;
-    } models[] = { { "blue", modelHues[0] }, { "red", modelHues[1] }, { "gold", modelHues[2] }, { "violet", modelHues[3] } };
+    } models[] = {
+        { "blue", modelHues[0] }, { "red", modelHues[1] }, { "gold", modelHues[2] }, { "violet", modelHues[3] }
+    };
 
     for (const auto* scale : scaleMarks)
         for (const auto& model : models)
@@ -278,9 +285,7 @@ TEST (EmbeddedImages, PanelBackgroundsAreOpaqueWithOneHuePerModel)
             const auto name = juce::String ("background") + scale + "_" + model.colour + "_png";
             const auto image = decode (name);
             ASSERT_TRUE (image.isValid()) << name;
-            EXPECT_EQ (countPixels (image, image.getBounds(), [] (juce::Colour c)
-                                    { return c.getAlpha() < 255; }),
-                       0)
+            EXPECT_EQ (countPixels (image, image.getBounds(), [] (juce::Colour c) { return c.getAlpha() < 255; }), 0)
                 << name;
             EXPECT_LT (hueDistance (accentHue (image), model.hue), 0.06f) << name;
         }

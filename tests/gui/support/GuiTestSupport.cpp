@@ -114,15 +114,19 @@ juce::Image paintComponent (juce::Component& component, float scale)
 {
     const auto width = juce::roundToInt ((float) component.getWidth() * scale);
     const auto height = juce::roundToInt ((float) component.getHeight() * scale);
-    return paintImage (width, height, [&] (juce::Graphics& g)
+    return paintImage (width, height,
+                       [&] (juce::Graphics& g)
                        {
                            g.addTransform (juce::AffineTransform::scale (scale));
-                           component.paintEntireComponent (g, true); });
+                           component.paintEntireComponent (g, true);
+                       });
 }
 
-juce::Image paintImage (int width, int height, const std::function<void (juce::Graphics&)>& painter, juce::Colour background)
+juce::Image paintImage (int width, int height, const std::function<void (juce::Graphics&)>& painter,
+                        juce::Colour background)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true,
+                       juce::SoftwareImageType());
     juce::Graphics g (image);
 
     if (! background.isTransparent())
@@ -156,11 +160,11 @@ bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
            && std::abs ((int) a.getAlpha() - (int) b.getAlpha()) <= tolerance;
 }
 
-int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& predicate)
+int countPixels (const juce::Image& image, juce::Rectangle<int> area,
+                 const std::function<bool (juce::Colour)>& predicate)
 {
     int count = 0;
-    forEachPixel (image, area, [&] (int, int, juce::Colour colour)
-                  { count += predicate (colour) ? 1 : 0; });
+    forEachPixel (image, area, [&] (int, int, juce::Colour colour) { count += predicate (colour) ? 1 : 0; });
     return count;
 }
 
@@ -168,7 +172,8 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, const std::function<bo
 {
     int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
 
-    forEachPixel (image, image.getBounds(), [&] (int x, int y, juce::Colour colour)
+    forEachPixel (image, image.getBounds(),
+                  [&] (int x, int y, juce::Colour colour)
                   {
                       if (! isInk (colour))
                           return;
@@ -176,7 +181,8 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, const std::function<bo
                       left = juce::jmin (left, x);
                       top = juce::jmin (top, y);
                       right = juce::jmax (right, x);
-                      bottom = juce::jmax (bottom, y); });
+                      bottom = juce::jmax (bottom, y);
+                  });
 
     if (right < 0)
         return {};
@@ -186,14 +192,13 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, const std::function<bo
 
 juce::Rectangle<int> inkBoundsByAlpha (const juce::Image& image, juce::uint8 minimumAlpha)
 {
-    return inkBounds (image, [minimumAlpha] (juce::Colour c)
-                      { return c.getAlpha() >= minimumAlpha; });
+    return inkBounds (image, [minimumAlpha] (juce::Colour c) { return c.getAlpha() >= minimumAlpha; });
 }
 
 juce::Rectangle<int> inkBoundsAgainst (const juce::Image& image, juce::Colour background, int tolerance)
 {
-    return inkBounds (image, [background, tolerance] (juce::Colour c)
-                      { return ! coloursMatch (c, background, tolerance); });
+    return inkBounds (image,
+                      [background, tolerance] (juce::Colour c) { return ! coloursMatch (c, background, tolerance); });
 }
 
 juce::Point<float> inkCentre (juce::Rectangle<int> ink)
@@ -215,12 +220,14 @@ juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<float> 
                              numberOfClicks, wasDragged);
 }
 
-void sendMouseDown (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers, int numberOfClicks)
+void sendMouseDown (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+                    int numberOfClicks)
 {
     component.mouseDown (makeMouseEvent (component, position, modifiers, numberOfClicks));
 }
 
-void sendMouseDrag (juce::Component& component, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys modifiers)
+void sendMouseDrag (juce::Component& component, juce::Point<float> from, juce::Point<float> to,
+                    juce::ModifierKeys modifiers)
 {
     const auto delta = to - from;
     const auto steps = juce::jmax (1, juce::roundToInt (juce::jmax (std::abs (delta.x), std::abs (delta.y))));
@@ -236,10 +243,12 @@ void sendMouseUp (juce::Component& component, juce::Point<float> position, juce:
                   juce::ModifierKeys modifiers, int numberOfClicks)
 {
     // On release JUCE reports the button that was let go in the event's modifiers.
-    component.mouseUp (makeMouseEvent (component, position, modifiers, numberOfClicks, mouseDownPosition, position != mouseDownPosition));
+    component.mouseUp (makeMouseEvent (component, position, modifiers, numberOfClicks, mouseDownPosition,
+                                       position != mouseDownPosition));
 }
 
-void sendClick (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers, int numberOfClicks)
+void sendClick (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+                int numberOfClicks)
 {
     sendMouseDown (component, position, modifiers, numberOfClicks);
     sendMouseUp (component, position, position, modifiers, numberOfClicks);
@@ -253,7 +262,8 @@ void sendMouseMove (juce::Component& component, juce::Point<float> position)
     component.mouseMove (makeMouseEvent (component, position, {}));
 }
 
-void sendWheel (juce::Component& component, juce::Point<float> position, float deltaY, juce::ModifierKeys modifiers, float deltaX)
+void sendWheel (juce::Component& component, juce::Point<float> position, float deltaY, juce::ModifierKeys modifiers,
+                float deltaX)
 {
     juce::MouseWheelDetails wheel;
     wheel.deltaX = deltaX;
@@ -287,14 +297,10 @@ void pumpMessages (int milliseconds)
 
 namespace GuiTestSupport
 {
-ToleratedAssertion::ToleratedAssertion (const juce::String& sourceLocation)
-    : location (sourceLocation)
+ToleratedAssertion::ToleratedAssertion (const juce::String& sourceLocation) : location (sourceLocation)
 {
     failingLogger().tolerate (location);
 }
 
-ToleratedAssertion::~ToleratedAssertion()
-{
-    failingLogger().stopTolerating (location);
-}
+ToleratedAssertion::~ToleratedAssertion() { failingLogger().stopTolerating (location); }
 }

@@ -35,7 +35,8 @@ juce::Colour pixelAt (const juce::Image& image, int x, int y);
 bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance = 8);
 
 /** How many pixels of the area satisfy the predicate. */
-int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& predicate);
+int countPixels (const juce::Image& image, juce::Rectangle<int> area,
+                 const std::function<bool (juce::Colour)>& predicate);
 
 /** The smallest rectangle holding every pixel that satisfies the predicate (empty
     when none does). */

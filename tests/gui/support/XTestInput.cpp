@@ -35,10 +35,7 @@ struct KeyRecorder final : juce::KeyListener
     int keysUp = 0;
 };
 
-juce::MouseInputSource mainMouse()
-{
-    return juce::Desktop::getInstance().getMainMouseSource();
-}
+juce::MouseInputSource mainMouse() { return juce::Desktop::getInstance().getMainMouseSource(); }
 
 juce::ModifierKeys::Flags buttonFlag (int button)
 {
@@ -67,8 +64,7 @@ namespace GuiTestSupport
 {
 struct XTestInput::Connection
 {
-    Connection()
-        : display (XOpenDisplay (nullptr))
+    Connection() : display (XOpenDisplay (nullptr))
     {
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
         hasXTest = display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
@@ -122,17 +118,11 @@ struct XTestInput::Connection
     bool hasXTest = false;
 };
 
-XTestInput::XTestInput()
-    : connection (std::make_unique<Connection>())
-{
-}
+XTestInput::XTestInput() : connection (std::make_unique<Connection>()) {}
 
 XTestInput::~XTestInput() = default;
 
-bool XTestInput::isAvailable() const noexcept
-{
-    return connection->hasXTest;
-}
+bool XTestInput::isAvailable() const noexcept { return connection->hasXTest; }
 
 bool XTestInput::showOnDesktop (juce::Component& component, juce::Point<int> topLeft, void* nativeParent)
 {
@@ -145,12 +135,14 @@ bool XTestInput::showOnDesktop (juce::Component& component, juce::Point<int> top
         return false;
 
     const auto window = (::Window) peer->getNativeHandle();
-    return pumpMessagesUntil ([this, window]
-                              {
-                                  XWindowAttributes attributes {};
-                                  return XGetWindowAttributes (connection->display, window, &attributes) != 0
-                                         && attributes.map_state == IsViewable; },
-                              deliveryDeadline);
+    return pumpMessagesUntil (
+        [this, window]
+        {
+            XWindowAttributes attributes {};
+            return XGetWindowAttributes (connection->display, window, &attributes) != 0
+                   && attributes.map_state == IsViewable;
+        },
+        deliveryDeadline);
 }
 
 bool XTestInput::moveTo (juce::Point<int> screenPosition)
@@ -164,24 +156,20 @@ bool XTestInput::moveTo (juce::Point<int> screenPosition)
     // Asked again each time: a window inside another learns where it is on the screen
     // only from the events that are on their way.
     auto* peer = connection->peerUnderPointer();
-    return pumpMessagesUntil ([peer, screenPosition]
-                              {
-                                  const auto* expected = juce::ComponentPeer::isValidPeer (peer)
-                                                             ? peer->getComponent().getComponentAt (peer->globalToLocal (screenPosition))
-                                                             : nullptr;
-                                  return mainMouse().getComponentUnderMouse() == expected; },
-                              deliveryDeadline);
+    return pumpMessagesUntil (
+        [peer, screenPosition]
+        {
+            const auto* expected = juce::ComponentPeer::isValidPeer (peer)
+                                       ? peer->getComponent().getComponentAt (peer->globalToLocal (screenPosition))
+                                       : nullptr;
+            return mainMouse().getComponentUnderMouse() == expected;
+        },
+        deliveryDeadline);
 }
 
-bool XTestInput::press (int button)
-{
-    return isAvailable() && connection->setButton (button, true);
-}
+bool XTestInput::press (int button) { return isAvailable() && connection->setButton (button, true); }
 
-bool XTestInput::release (int button)
-{
-    return isAvailable() && connection->setButton (button, false);
-}
+bool XTestInput::release (int button) { return isAvailable() && connection->setButton (button, false); }
 
 bool XTestInput::click (juce::Point<int> screenPosition, int button)
 {
@@ -206,8 +194,7 @@ bool XTestInput::turnWheel (juce::Point<int> screenPosition, int notches)
     }
 
     connection->flush();
-    return pumpMessagesUntil ([&desktop, expected]
-                              { return desktop.getMouseWheelMoveCounter() >= expected; },
+    return pumpMessagesUntil ([&desktop, expected] { return desktop.getMouseWheelMoveCounter() >= expected; },
                               deliveryDeadline);
 }
 
@@ -220,9 +207,7 @@ bool XTestInput::focus (juce::Component& component)
 
     XSetInputFocus (connection->display, (::Window) peer->getNativeHandle(), RevertToParent, CurrentTime);
     connection->flush();
-    return pumpMessagesUntil ([peer]
-                              { return peer->isFocused(); },
-                              deliveryDeadline);
+    return pumpMessagesUntil ([peer] { return peer->isFocused(); }, deliveryDeadline);
 }
 
 bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character, juce::ModifierKeys modifiers)
@@ -260,17 +245,17 @@ bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character,
 
     connection->flush();
 
-    const auto delivered = pumpMessagesUntil ([&recorder]
-                                              { return ! recorder.presses.isEmpty() && recorder.keysUp > 0
-                                                       && ! juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown(); },
-                                              deliveryDeadline);
+    const auto delivered = pumpMessagesUntil (
+        [&recorder]
+        {
+            return ! recorder.presses.isEmpty() && recorder.keysUp > 0
+                   && ! juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown();
+        },
+        deliveryDeadline);
     receiver.removeKeyListener (&recorder);
     lastKeyPresses = recorder.presses;
     return delivered;
 }
 
-const juce::Array<juce::KeyPress>& XTestInput::getLastKeyPresses() const noexcept
-{
-    return lastKeyPresses;
-}
+const juce::Array<juce::KeyPress>& XTestInput::getLastKeyPresses() const noexcept { return lastKeyPresses; }
 }

@@ -15,14 +15,9 @@ TEST (GuiTestSupport, JuceAssertionsFailTheRunningTest)
 TEST (GuiTestSupport, MessagePumpRunsPostedCallbacksBeforeItsDeadline)
 {
     bool called = false;
-    juce::MessageManager::callAsync ([&called]
-                                     { called = true; });
-    EXPECT_TRUE (pumpMessagesUntil ([&called]
-                                    { return called; },
-                                    2000));
-    EXPECT_FALSE (pumpMessagesUntil ([]
-                                     { return false; },
-                                     20));
+    juce::MessageManager::callAsync ([&called] { called = true; });
+    EXPECT_TRUE (pumpMessagesUntil ([&called] { return called; }, 2000));
+    EXPECT_FALSE (pumpMessagesUntil ([] { return false; }, 20));
 }
 
 TEST (GuiTestSupport, PaintedComponentsAreProbedByPixelAndInk)
@@ -36,7 +31,10 @@ TEST (GuiTestSupport, PaintedComponentsAreProbedByPixelAndInk)
         }
 
         void mouseDown (const juce::MouseEvent& e) override { downAt = e.position; }
-        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override { wheelY += wheel.deltaY; }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
+        {
+            wheelY += wheel.deltaY;
+        }
 
         juce::Point<float> downAt;
         float wheelY = 0.0f;
@@ -47,8 +45,7 @@ TEST (GuiTestSupport, PaintedComponentsAreProbedByPixelAndInk)
     EXPECT_EQ (image.getWidth(), 60);
     EXPECT_EQ (inkBoundsByAlpha (image), juce::Rectangle<int> (15, 9, 30, 12));
     EXPECT_TRUE (coloursMatch (pixelAt (image, 20, 10), juce::Colours::red));
-    EXPECT_EQ (countPixels (image, image.getBounds(), [] (juce::Colour c)
-                            { return c.getAlpha() == 0; }),
+    EXPECT_EQ (countPixels (image, image.getBounds(), [] (juce::Colour c) { return c.getAlpha() == 0; }),
                60 * 30 - 30 * 12);
 
     sendMouseDown (square, { 12.0f, 7.0f });

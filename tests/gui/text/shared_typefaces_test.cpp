@@ -13,16 +13,21 @@ namespace
 /** A look that names the embedded Regular face for every font, as the product's looks do. */
 struct RegularEverywhereLook final : juce::LookAndFeel_V4
 {
-    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override { return getRegularFont (14.0f).getTypefacePtr(); }
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override
+    {
+        return getRegularFont (14.0f).getTypefacePtr();
+    }
 };
 
 juce::Rectangle<int> inkOfText (const juce::Font& font, const juce::String& text)
 {
-    const auto image = paintImage (120, 40, [&] (juce::Graphics& g)
+    const auto image = paintImage (120, 40,
+                                   [&] (juce::Graphics& g)
                                    {
                                        g.setColour (juce::Colours::white);
                                        g.setFont (font);
-                                       g.drawText (text, 0, 0, 120, 40, juce::Justification::centred, false); });
+                                       g.drawText (text, 0, 0, 120, 40, juce::Justification::centred, false);
+                                   });
     return inkBoundsByAlpha (image);
 }
 }
@@ -114,16 +119,20 @@ TEST (IconGlyphs, DrawnGlyphInkIsCentredInItsArea)
         float height;
         juce::Rectangle<float> area;
     };
-    const Case cases[] = { { 13.0f, { 4.0f, 6.0f, 20.0f, 18.0f } }, { 20.0f, { 10.0f, 3.0f, 44.0f, 30.0f } }, { 30.0f, { 0.0f, 0.0f, 64.0f, 48.0f } } };
+    const Case cases[] = { { 13.0f, { 4.0f, 6.0f, 20.0f, 18.0f } },
+                           { 20.0f, { 10.0f, 3.0f, 44.0f, 30.0f } },
+                           { 30.0f, { 0.0f, 0.0f, 64.0f, 48.0f } } };
 
     for (const auto& c : cases)
     {
         for (const auto codePoint : IconGlyphs::all)
         {
-            const auto image = paintImage (64, 48, [&] (juce::Graphics& g)
+            const auto image = paintImage (64, 48,
+                                           [&] (juce::Graphics& g)
                                            {
                                                g.setColour (juce::Colours::white);
-                                               drawIconGlyph (g, codePoint, c.height, c.area); });
+                                               drawIconGlyph (g, codePoint, c.height, c.area);
+                                           });
             const auto ink = inkBoundsByAlpha (image, 32);
             ASSERT_FALSE (ink.isEmpty()) << std::hex << codePoint;
             EXPECT_TRUE (c.area.expanded (1.0f).contains (ink.toFloat())) << std::hex << codePoint;

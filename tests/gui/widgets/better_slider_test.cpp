@@ -90,7 +90,8 @@ TEST_F (BetterSliderTest, AttachTakesTheVisibleRangeInNormalisedUnits)
         EXPECT_NEAR (fresh.getMinimum(), c.lo, 1e-6);
         EXPECT_NEAR (fresh.getMaximum(), c.hi, 1e-6);
         EXPECT_NEAR (fresh.getInterval(), c.interval, 1e-5);
-        EXPECT_EQ (fresh.getRuler().getValueRange(), juce::Range<float> ((float) fresh.getMinimum(), (float) fresh.getMaximum()));
+        EXPECT_EQ (fresh.getRuler().getValueRange(),
+                   juce::Range<float> ((float) fresh.getMinimum(), (float) fresh.getMaximum()));
         EXPECT_FLOAT_EQ ((float) fresh.getValue(), param (c.index).getNormalisedValue());
         EXPECT_EQ (fresh.getParameterIndex(), c.index);
     }

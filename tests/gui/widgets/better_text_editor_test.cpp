@@ -66,14 +66,12 @@ TEST (BetterTextEditor, ClickingIntoTheFieldAndLeavingItBothReportAFocusLoss)
     pumpMessages (100);
 
     editor.grabKeyboardFocus();
-    ASSERT_TRUE (pumpMessagesUntil ([&]
-                                    { return listener.focusLost == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.focusLost == 1; }));
     EXPECT_TRUE (editor.hasKeyboardFocus (false));
     EXPECT_TRUE (editor.getHighlightedRegion().isEmpty());
 
     other.grabKeyboardFocus();
-    EXPECT_TRUE (pumpMessagesUntil ([&]
-                                    { return listener.focusLost == 2; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.focusLost == 2; }));
 
     editor.removeListener (&listener);
     window.removeFromDesktop();

@@ -25,7 +25,10 @@ protected:
         sendMouseDown (box, start, mods);
     }
 
-    void dragTo (float from, float to) { sendMouseDrag (box, start.translated (0.0f, from), start.translated (0.0f, to)); }
+    void dragTo (float from, float to)
+    {
+        sendMouseDrag (box, start.translated (0.0f, from), start.translated (0.0f, to));
+    }
 
     void release (float dy = 0.0f) { sendMouseUp (box, start.translated (0.0f, dy), start); }
 

@@ -50,7 +50,8 @@ TEST_F (LEDComponentTest, StripAndCellFollowScaleBrightnessAndColourIndex)
         int cellSize;
     };
 
-    for (const auto& s : { Strip { 1.0f, "led100_png", 26 }, Strip { 1.25f, "led125_png", 32 }, Strip { 1.5f, "led150_png", 39 } })
+    for (const auto& s :
+         { Strip { 1.0f, "led100_png", 26 }, Strip { 1.25f, "led125_png", 32 }, Strip { 1.5f, "led150_png", 39 } })
     {
         SCOPED_TRACE (s.name);
         const auto strip = getResourceImage (s.name);
@@ -79,7 +80,5 @@ TEST_F (LEDComponentTest, StripAndCellFollowScaleBrightnessAndColourIndex)
 
     // Between the three scales the lamp is not drawn at all.
     const auto offScale = paintLed (1.1f, 0, 1.0f);
-    EXPECT_TRUE (inkBounds (offScale, [] (juce::Colour c)
-                            { return c.getAlpha() > 0; })
-                     .isEmpty());
+    EXPECT_TRUE (inkBounds (offScale, [] (juce::Colour c) { return c.getAlpha() > 0; }).isEmpty());
 }

@@ -12,14 +12,12 @@ TEST (MenuMarker, BlueDiscWithAWhiteExclamationMarkSizedByTheHeight)
         MenuMarker marker;
         marker.setSize (size.x, size.y);
         const auto image = paintComponent (marker);
-        const auto isBlue = [] (juce::Colour c)
-        { return c.getARGB() == 0xff0084f2; };
+        const auto isBlue = [] (juce::Colour c) { return c.getARGB() == 0xff0084f2; };
         const auto isWhite = [] (juce::Colour c)
         { return c.getAlpha() == 255 && c.getBrightness() > 0.95f && c.getSaturation() < 0.05f; };
 
         // The disc fills the component; the mark stands upright in its middle.
-        const auto disc = inkBounds (image, [] (juce::Colour c)
-                                     { return c.getAlpha() > 128; });
+        const auto disc = inkBounds (image, [] (juce::Colour c) { return c.getAlpha() > 128; });
         EXPECT_EQ (disc, image.getBounds());
         EXPECT_TRUE (isBlue (image.getPixelAt (size.x / 2 - size.y / 3, size.y / 2)));
 

@@ -48,8 +48,7 @@ TEST (MouseToggleButton, MouseIsDrawnInTheMiddleFiftyPercentKeepingItsProportion
     MouseToggleButton button;
     button.setSize (400, 100);
     const auto image = paintComponent (button);
-    const auto isIcon = [] (juce::Colour c)
-    { return c.getAlpha() > 200 && c.getRed() == 0x20; };
+    const auto isIcon = [] (juce::Colour c) { return c.getAlpha() > 200 && c.getRed() == 0x20; };
     // Between the labels; fitted into (80, 0, 240, 100) by its height, centred across.
     const auto icon = inkBoundsIn (image, { 125, 0, 150, 100 }, isIcon);
 

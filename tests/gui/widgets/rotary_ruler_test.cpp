@@ -12,8 +12,9 @@ TEST (RotaryRuler, RingIsCentredInAWideRulerAndAtTheTopOfATallOne)
         juce::Rectangle<float> ring;
     };
 
-    for (const auto& c : { Case { 100, 60, { 20.25f, 0.0f, 60.0f, 60.0f } }, Case { 60, 100, { 0.0f, 0.0f, 60.0f, 60.0f } },
-                           Case { 80, 80, { 0.0f, 0.0f, 80.0f, 80.0f } } })
+    for (const auto& c :
+         { Case { 100, 60, { 20.25f, 0.0f, 60.0f, 60.0f } }, Case { 60, 100, { 0.0f, 0.0f, 60.0f, 60.0f } },
+           Case { 80, 80, { 0.0f, 0.0f, 80.0f, 80.0f } } })
     {
         RotaryRuler ruler;
         ruler.setSize (c.w, c.h);
@@ -44,8 +45,7 @@ TEST (RotaryRuler, MarkerDrawsALongTickAtItsValue)
     RotaryRuler ruler;
     ruler.setSize (100, 100);
     ruler.setNumTicks (41);
-    const auto alphaAtTop = [&ruler]
-    { return paintComponent (ruler).getPixelAt (50, 5).getAlpha(); };
+    const auto alphaAtTop = [&ruler] { return paintComponent (ruler).getPixelAt (50, 5).getAlpha(); };
 
     EXPECT_LT (alphaAtTop(), 8);
 

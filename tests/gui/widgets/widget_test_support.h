@@ -37,8 +37,9 @@ inline juce::MouseWheelDetails wheel (float deltaY, bool smooth = false, bool re
 inline juce::MouseEvent passedUp (juce::Component& original, juce::Component& eventComponent)
 {
     auto e = makeMouseEvent (eventComponent, {}, {}, 0);
-    return { e.source, e.position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
-             &eventComponent, &original, e.eventTime, e.mouseDownPosition, e.mouseDownTime, 0, false };
+    return { e.source, e.position,      e.mods,    e.pressure,  e.orientation,       e.rotation,      e.tiltX,
+             e.tiltY,  &eventComponent, &original, e.eventTime, e.mouseDownPosition, e.mouseDownTime, 0,
+             false };
 }
 
 // A vertical press-drag-release from the middle, moving by dy pixels (negative = up).
@@ -78,17 +79,16 @@ protected:
         FreshHomeTest::SetUp();
         auto manager = std::make_unique<ParamManager> (numTestParameters);
         manager->setParam (gain, std::make_unique<DecibelParameter> ("gain", "Gain", "dB", -18.0, 18.0, 0.0, "", 0));
-        manager->setParam (inverted, std::make_unique<Parameter> ("inverted", "Inverted", "%", 0.0, 100.0, 50.0, 1,
-                                                                  "", Parameter::flagInverted));
-        manager->setParam (choice, std::make_unique<DiscreteParameter> ("choice", "Choice", "", 0, 3, 1,
-                                                                        "One|Two|Three|Four", 0));
+        manager->setParam (inverted, std::make_unique<Parameter> ("inverted", "Inverted", "%", 0.0, 100.0, 50.0, 1, "",
+                                                                  Parameter::flagInverted));
+        manager->setParam (
+            choice, std::make_unique<DiscreteParameter> ("choice", "Choice", "", 0, 3, 1, "One|Two|Three|Four", 0));
         manager->setParam (snapped, std::make_unique<Parameter> ("snapped", "Snapped", "", 0.0, 10.0, 5.0, 1, "", 0));
         manager->getParam (inverted).setVisibleRange (20.0, 80.0, 50.0, 1);
         manager->initPresetSlots();   // also gives the continuous ones their default snap values
         manager->getParam (snapped).setSnapValues ("3,5,7");
-        controller = std::make_unique<ParamController> (std::move (manager), "widget tests.conf",
-                                                        [this]
-                                                        { return now; });
+        controller =
+            std::make_unique<ParamController> (std::move (manager), "widget tests.conf", [this] { return now; });
     }
 
     void TearDown() override

@@ -20,9 +20,8 @@ protected:
     {
         FreshHomeTest::SetUp();
         SharedSettings::free();
-        controller = std::make_unique<ParamController> (makeProductParamManager(), settingsName,
-                                                        [this]
-                                                        { return now; });
+        controller =
+            std::make_unique<ParamController> (makeProductParamManager(), settingsName, [this] { return now; });
         controller->takeUndoChanged();
     }
 
@@ -78,7 +77,9 @@ TEST_F (ParamControllerTest, ChangesWithin50msMergeIntoOneEntry)
     const auto all = entries();
     ASSERT_EQ (all.size(), 1u);
     EXPECT_EQ (all[0].kind, undoKindParameters);
-    EXPECT_EQ (all[0].paramValues, (std::map<int, float> { { lowBandGain, lowBefore }, { midBandGain, midBefore }, { outGain, outBefore } }));
+    EXPECT_EQ (
+        all[0].paramValues,
+        (std::map<int, float> { { lowBandGain, lowBefore }, { midBandGain, midBefore }, { outGain, outBefore } }));
 
     now += 50;   // too late to merge, and another parameter: a new entry
     edit (highBandGain, 4.0);
@@ -143,8 +144,7 @@ TEST_F (ParamControllerTest, NoUndoFlagNeverGivesAnEntry)
     small->setParam (0, std::make_unique<DecibelParameter> ("aParam", "A", "dB", -10, 10, 0, "", 0x10));
     small->setParam (1, std::make_unique<DecibelParameter> ("bParam", "B", "dB", -10, 10, 0, "", 0));
     small->initPresetSlots();
-    ParamController local (std::move (small), settingsName, [this]
-                           { return now; });
+    ParamController local (std::move (small), settingsName, [this] { return now; });
 
     local.setParameterFromEditor (0, 0.9);
     local.beginGesture (0);
@@ -256,8 +256,7 @@ TEST_F (ParamControllerTest, PushAfterUndosDropsRedo)
 //==============================================================================
 TEST_F (ParamControllerTest, DescribesEveryKind)
 {
-    auto make = [this] (int kind)
-    { return history().makeRecord (kind); };
+    auto make = [this] (int kind) { return history().makeRecord (kind); };
 
     auto preset = make (undoKindPresetSwitch);
     preset.presetIndex = 0;
@@ -326,7 +325,8 @@ TEST_F (ParamControllerTest, DataStringsAreCutAfterSevenAndLongTextsAfter32Chara
     const juce::String text31 ("abcdefghijklmnopqrstuvwxyz01234");
 
     auto entry = history().makeRecord (undoKindDataStrings);
-    entry.dataStrings = { { "K1", long40 }, { "K2", "" }, { "K3", text31 }, { "K4", "x" }, { "K5", "" }, { "K6", "y" }, { "K7", "z" }, { "K8", "never" } };
+    entry.dataStrings = { { "K1", long40 }, { "K2", "" },  { "K3", text31 }, { "K4", "x" },
+                          { "K5", "" },     { "K6", "y" }, { "K7", "z" },    { "K8", "never" } };
 
     EXPECT_EQ (controller->describeUndoRecord (entry),
                "Set \"K1\" parameter value back to \"01234567890123456789012345678901...\""
@@ -532,8 +532,7 @@ TEST_F (ParamControllerTest, StateRestoresUndoOnlyWhileUndoChangedIsSet)
     controller->writeState (state);
     ASSERT_NE (state.getChildByName ("undo"), nullptr);
 
-    ParamController other (makeProductParamManager(), settingsName, [this]
-                           { return now; });
+    ParamController other (makeProductParamManager(), settingsName, [this] { return now; });
     other.readState (state);
     EXPECT_TRUE (other.getUndoHistory().isEmpty());
     EXPECT_EQ (other.getParamManager().getCurrentSlot(), 6);
@@ -631,16 +630,15 @@ TEST_F (ParamControllerTest, HostileUndoStateCanBeWalkedSafely)
 {
     controller->setParameterFromEditor (outGain, 0.25);   // undoChanged: the state's history is read
 
-    auto state = juce::parseXML (
-        "<Vennbrook><undo>"
-        "<ui op='2' pi='99'/>"
-        "<ui op='8' n='2000000000' p0='3' v0='0.5' p1='700' v1='0.5'/>"
-        "<ui op='1' pi='5000' nv='0.7'/>"
-        "<ui op='3' ab='1' pn='Foreign'/>"
-        "<ui op='9'><sp CUSTOM_MODEL_Soviet_NAME='Theirs' UNKNOWN='x'/></ui>"
-        "<ui op='42'/>"
-        "<ui op='5' ab='0' pvl0='1e300' pvl3='-7'/>"
-        "</undo></Vennbrook>");
+    auto state = juce::parseXML ("<Vennbrook><undo>"
+                                 "<ui op='2' pi='99'/>"
+                                 "<ui op='8' n='2000000000' p0='3' v0='0.5' p1='700' v1='0.5'/>"
+                                 "<ui op='1' pi='5000' nv='0.7'/>"
+                                 "<ui op='3' ab='1' pn='Foreign'/>"
+                                 "<ui op='9'><sp CUSTOM_MODEL_Soviet_NAME='Theirs' UNKNOWN='x'/></ui>"
+                                 "<ui op='42'/>"
+                                 "<ui op='5' ab='0' pvl0='1e300' pvl3='-7'/>"
+                                 "</undo></Vennbrook>");
     controller->readState (*state);
     ASSERT_EQ (history().undoCount(), 8);
 

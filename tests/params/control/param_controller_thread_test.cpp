@@ -24,10 +24,7 @@ protected:
     }
 };
 
-float wave (int step, int index)
-{
-    return (float) ((step * 7 + index * 13) % 101) / 100.0f;
-}
+float wave (int step, int index) { return (float) ((step * 7 + index * 13) % 101) / 100.0f; }
 
 const juce::String settingsName ("VBK KEL LustreEQ.conf");
 constexpr int userSlot = 20;
@@ -48,11 +45,13 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
                                               const std::function<bool()>& reachedFileStep, float hostValue)
 {
     juce::WaitableEvent fileLockTaken, releaseFileLock;
-    std::thread fileHolder ([&]
-                            {
-        const juce::ScopedLock fileLock (SharedSettings::getFileLock());
-        fileLockTaken.signal();
-        releaseFileLock.wait (waitBoundMs); });
+    std::thread fileHolder (
+        [&]
+        {
+            const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+            fileLockTaken.signal();
+            releaseFileLock.wait (waitBoundMs);
+        });
 
     FileStepOutcome outcome;
     std::atomic<bool> operationDone { false };
@@ -60,10 +59,12 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
 
     if (fileLockTaken.wait (waitBoundMs))
     {
-        worker = std::thread ([&]
-                              {
-            operation();
-            operationDone = true; });
+        worker = std::thread (
+            [&]
+            {
+                operation();
+                operationDone = true;
+            });
 
         bool inFileStep = false;
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
@@ -81,8 +82,8 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
         if (inFileStep)
         {
             controller.setParameterNormalised (outGain, hostValue);
-            outcome.hostChangedParameter = controller.getParamManager().getParam (outGain).getNormalisedValue()
-                                           == hostValue;
+            outcome.hostChangedParameter =
+                controller.getParamManager().getParam (outGain).getNormalisedValue() == hostValue;
             outcome.operationWaitedMeanwhile = ! operationDone.load();
         }
     }
@@ -161,66 +162,72 @@ TEST_F (ParamControllerThreadTest, HostEditorAndAudioThreadsShareTheParameters)
     constexpr int rounds = 3000;
     std::atomic<bool> running { true };
 
-    std::thread host ([&]
-                      {
-        for (int step = 0; step < rounds; ++step)
+    std::thread host (
+        [&]
         {
-            controller.setParameterNormalised (step % parameterCount, wave (step, 1));
-
-            if (step % 500 == 0)
+            for (int step = 0; step < rounds; ++step)
             {
-                juce::XmlElement state ("Vennbrook");
-                controller.writeState (state);
+                controller.setParameterNormalised (step % parameterCount, wave (step, 1));
+
+                if (step % 500 == 0)
+                {
+                    juce::XmlElement state ("Vennbrook");
+                    controller.writeState (state);
+                }
             }
-        } });
+        });
 
-    std::thread editor ([&]
-                        {
-        for (int step = 0; step < rounds; ++step)
+    std::thread editor (
+        [&]
         {
-            const int index = (step * 5) % parameterCount;
+            for (int step = 0; step < rounds; ++step)
+            {
+                const int index = (step * 5) % parameterCount;
 
-            if (step % 50 == 0)
-                controller.beginGesture (index);
+                if (step % 50 == 0)
+                    controller.beginGesture (index);
 
-            controller.setParameterFromEditor (index, wave (step, 2));
+                controller.setParameterFromEditor (index, wave (step, 2));
 
-            if (step % 50 == 10)
-                controller.endGesture ((step - 10) * 5 % parameterCount);
+                if (step % 50 == 10)
+                    controller.endGesture ((step - 10) * 5 % parameterCount);
 
-            if (step % 97 == 0)
-                controller.undo();
-            if (step % 131 == 0)
-                controller.redo();
-            if (step % 200 == 0)
-                controller.switchToB();
-            if (step % 200 == 100)
-                controller.switchToA();
+                if (step % 97 == 0)
+                    controller.undo();
+                if (step % 131 == 0)
+                    controller.redo();
+                if (step % 200 == 0)
+                    controller.switchToB();
+                if (step % 200 == 100)
+                    controller.switchToA();
 
-            controller.getABEqual();
-            controller.getPresetModified();
+                controller.getABEqual();
+                controller.getPresetModified();
 
-            if (controller.takeUndoChanged())
-                controller.getUndoText();
-        } });
+                if (controller.takeUndoChanged())
+                    controller.getUndoText();
+            }
+        });
 
-    std::thread audio ([&]
-                       {
-        double sum = 0.0;
-
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            controller.takeDisplayValue (eqModel);
+            double sum = 0.0;
 
-            for (int i = 0; i < parameterCount; ++i)
-                if (controller.testAndClearChanged (i, Parameter::changedEngine))
-                    sum += controller.getDisplayValue (i) + controller.getValueAsInt (i);
+            while (running.load())
+            {
+                controller.takeDisplayValue (eqModel);
 
-            sum += controller.getDataString ("CUSTOM_MODEL_American_EXPRESSION").length();
-            controller.markChanged (outGain, Parameter::changedEditor);
-        }
+                for (int i = 0; i < parameterCount; ++i)
+                    if (controller.testAndClearChanged (i, Parameter::changedEngine))
+                        sum += controller.getDisplayValue (i) + controller.getValueAsInt (i);
 
-        EXPECT_TRUE (std::isfinite (sum)); });
+                sum += controller.getDataString ("CUSTOM_MODEL_American_EXPRESSION").length();
+                controller.markChanged (outGain, Parameter::changedEditor);
+            }
+
+            EXPECT_TRUE (std::isfinite (sum));
+        });
 
     host.join();
     editor.join();
@@ -246,11 +253,8 @@ TEST_F (PresetFileStepTest, SaveDoesNotHoldTheParameterLockDuringTheFileWrite)
     ASSERT_NE (editedValue, savedValue);
 
     const auto outcome = runWithFileLockHeldElsewhere (
-        *controller, [this]
-        { controller->saveCurrentPreset(); },
-        [this]
-        { return controller->getParamManager().getSlot (userSlot).getValue (outGain) == editedValue; },
-        0.75f);
+        *controller, [this] { controller->saveCurrentPreset(); },
+        [this] { return controller->getParamManager().getSlot (userSlot).getValue (outGain) == editedValue; }, 0.75f);
 
     EXPECT_TRUE (outcome.hostChangedParameter);
     EXPECT_TRUE (outcome.operationWaitedMeanwhile);
@@ -265,11 +269,8 @@ TEST_F (PresetFileStepTest, RevertDoesNotHoldTheParameterLockWhileReadingTheFile
     const int entriesBefore = controller->getUndoHistory().undoCount();
 
     const auto outcome = runWithFileLockHeldElsewhere (
-        *controller, [this]
-        { controller->revertCurrentPreset(); },
-        [&]
-        { return controller->getUndoHistory().undoCount() == entriesBefore + 1; },
-        0.75f);
+        *controller, [this] { controller->revertCurrentPreset(); },
+        [&] { return controller->getUndoHistory().undoCount() == entriesBefore + 1; }, 0.75f);
 
     EXPECT_TRUE (outcome.hostChangedParameter);
     EXPECT_TRUE (outcome.operationWaitedMeanwhile);
@@ -296,15 +297,16 @@ TEST_F (ParamControllerThreadTest, AutomationDoesNotWaitForTheStateBeingWritten)
 
     pausing->armed = true;
     juce::XmlElement state ("Vennbrook");
-    std::thread saver ([&]
-                       { controller.writeState (state); });
+    std::thread saver ([&] { controller.writeState (state); });
     ASSERT_TRUE (pausing->reached.wait (waitBoundMs));
 
     juce::WaitableEvent automationDone;
-    std::thread audio ([&]
-                       {
-        controller.setParameterNormalised (outGain, automated);
-        automationDone.signal(); });
+    std::thread audio (
+        [&]
+        {
+            controller.setParameterNormalised (outGain, automated);
+            automationDone.signal();
+        });
     const auto setWhileWriting = automationDone.wait (waitBoundMs);
 
     pausing->release.signal();

@@ -14,8 +14,7 @@ struct FakeClock
     juce::uint32 ms = 1000;
     MillisecondClock get()
     {
-        return [this]
-        { return ms; };
+        return [this] { return ms; };
     }
 };
 
@@ -27,10 +26,7 @@ std::vector<int> kindsOf (const UndoHistory& history)
     return kinds;
 }
 
-std::unique_ptr<juce::XmlElement> parse (const char* text)
-{
-    return juce::parseXML (juce::String (text));
-}
+std::unique_ptr<juce::XmlElement> parse (const char* text) { return juce::parseXML (juce::String (text)); }
 }   // namespace
 
 TEST (UndoHistory, RingKeepsTheNewest255Entries)

@@ -6,10 +6,7 @@
 
 namespace
 {
-Parameter makeGain (double value = 0.0)
-{
-    return Parameter ("gainParam", "Gain", "dB", -18.0, 18.0, value, 1, {}, 0);
-}
+Parameter makeGain (double value = 0.0) { return Parameter ("gainParam", "Gain", "dB", -18.0, 18.0, value, 1, {}, 0); }
 }
 
 TEST (Parameter, IdTextSplitsAtFirstBar)
@@ -123,17 +120,10 @@ TEST (Parameter, TextToValue)
         double value;
     };
     const Case cases[] = {
-        { "1,5", true, 1.5 },
-        { "12 dB", true, 12.0 },
-        { "  +3.5e0xyz", true, 3.5 },
-        { "-.5", true, -0.5 },
-        { "40", true, 40.0 },   // not clamped
-        { "OFF", true, -18.0 },
-        { "on", true, 18.0 },
-        { "abc", false, 4.0 },
-        { "", false, 4.0 },
-        { "nan", false, 4.0 },
-        { "inf", false, 4.0 },
+        { "1,5", true, 1.5 },   { "12 dB", true, 12.0 }, { "  +3.5e0xyz", true, 3.5 },
+        { "-.5", true, -0.5 },  { "40", true, 40.0 },   // not clamped
+        { "OFF", true, -18.0 }, { "on", true, 18.0 },    { "abc", false, 4.0 },
+        { "", false, 4.0 },     { "nan", false, 4.0 },   { "inf", false, 4.0 },
     };
     Parameter p ("p", "P", "dB", -18.0, 18.0, 4.0, 1, "Off|On", 0);
     for (const auto& c : cases)
@@ -283,7 +273,8 @@ TEST (Parameter, NormalisedStep)
         int decimals;
         float step;
     };
-    for (const auto& c : { Case { -18, 18, 1, 1.0f / 72.0f }, Case { 0, 18, 1, 1.0f / 90.0f }, Case { 30, 1000, 0, 1.0f / 48.5f } })
+    for (const auto& c :
+         { Case { -18, 18, 1, 1.0f / 72.0f }, Case { 0, 18, 1, 1.0f / 90.0f }, Case { 30, 1000, 0, 1.0f / 48.5f } })
     {
         Parameter p ("p", "P", {}, c.min, c.max, c.min, c.decimals, {}, 0);
         EXPECT_FLOAT_EQ (p.getNormalisedStep (false), c.step) << c.min << ".." << c.max;

@@ -16,27 +16,33 @@ TEST (ParameterThreads, ChangeBitsAreNeverLost)
     std::atomic<bool> stopNoise { false };
     int consumed = 0;
 
-    std::thread producer ([&]
-                          {
-        for (int i = 0; i < rounds; ++i)
+    std::thread producer (
+        [&]
         {
-            p.markChanged (Parameter::changedEngine);
-            while (p.isChanged (Parameter::changedEngine))
-                std::this_thread::yield();
-        }
-        producerDone = true; });
-    std::thread consumer ([&]
-                          {
-        while (! producerDone || p.isChanged (Parameter::changedEngine))
-            if (p.testAndClearChanged (Parameter::changedEngine))
-                ++consumed; });
-    std::thread noise ([&]
-                       {
-        while (! stopNoise)
+            for (int i = 0; i < rounds; ++i)
+            {
+                p.markChanged (Parameter::changedEngine);
+                while (p.isChanged (Parameter::changedEngine))
+                    std::this_thread::yield();
+            }
+            producerDone = true;
+        });
+    std::thread consumer (
+        [&]
         {
-            p.markChanged (Parameter::changedEditor);
-            p.testAndClearChanged (Parameter::changedEditor | Parameter::changedHost);
-        } });
+            while (! producerDone || p.isChanged (Parameter::changedEngine))
+                if (p.testAndClearChanged (Parameter::changedEngine))
+                    ++consumed;
+        });
+    std::thread noise (
+        [&]
+        {
+            while (! stopNoise)
+            {
+                p.markChanged (Parameter::changedEditor);
+                p.testAndClearChanged (Parameter::changedEditor | Parameter::changedHost);
+            }
+        });
 
     producer.join();
     consumer.join();
@@ -52,20 +58,22 @@ TEST (ParameterThreads, SnapListsArePublishedWhole)
     std::atomic<bool> stop { false };
     std::atomic<int> badReads { 0 };
 
-    std::thread reader ([&]
-                        {
-        while (! stop)
+    std::thread reader (
+        [&]
         {
-            const auto list = p.getSnapValues();
-            if (list->size() != 4 && list->size() != 21)
-                ++badReads;
-            const int index = p.getSnapIndex (0.37f);
-            if (index < 0 || index >= 21)
-                ++badReads;
-            const float snapped = p.snapNormalised (0.52f);
-            if (snapped < 0.0f || snapped > 1.0f)
-                ++badReads;
-        } });
+            while (! stop)
+            {
+                const auto list = p.getSnapValues();
+                if (list->size() != 4 && list->size() != 21)
+                    ++badReads;
+                const int index = p.getSnapIndex (0.37f);
+                if (index < 0 || index >= 21)
+                    ++badReads;
+                const float snapped = p.snapNormalised (0.52f);
+                if (snapped < 0.0f || snapped > 1.0f)
+                    ++badReads;
+            }
+        });
 
     for (int i = 0; i < 200; ++i)
     {

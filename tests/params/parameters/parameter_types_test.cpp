@@ -51,15 +51,11 @@ TEST (FrequencyParameter, Readers)
         double value;
     };
     const Case cases[] = {
-        { 30, 1000, "1.5k", false, true, 1500 },
-        { 30, 1000, "1,5k", false, true, 1500 },
-        { 30, 1000, "2K", false, true, 2000 },
-        { 30, 1000, "250 Hz", false, true, 250 },
-        { 500, 40000, "5", true, true, 5000 },
-        { 500, 40000, "5", false, true, 5 },
+        { 30, 1000, "1.5k", false, true, 1500 }, { 30, 1000, "1,5k", false, true, 1500 },
+        { 30, 1000, "2K", false, true, 2000 },   { 30, 1000, "250 Hz", false, true, 250 },
+        { 500, 40000, "5", true, true, 5000 },   { 500, 40000, "5", false, true, 5 },
         { 30, 1000, "2", true, true, 2 },   // 2000 does not fit: stays 2
-        { 10, 350, "off", false, true, 10 },
-        { 10, 350, "loud", false, false, 100 },
+        { 10, 350, "off", false, true, 10 },     { 10, 350, "loud", false, false, 100 },
     };
     for (const auto& c : cases)
     {
@@ -88,7 +84,8 @@ TEST (FrequencyParameter, LogarithmicMapping)
 TEST (FrequencyParameter, KeepsRangeWhenNewOneHasNoLogarithm)
 {
     FrequencyParameter p ("f", "F", 30, 1000, 80, {}, 0);
-    for (const auto& range : { std::pair { 0.0, 100.0 }, std::pair { -5.0, 100.0 }, std::pair { 200.0, 200.0 }, std::pair { 300.0, 100.0 } })
+    for (const auto& range : { std::pair { 0.0, 100.0 }, std::pair { -5.0, 100.0 }, std::pair { 200.0, 200.0 },
+                               std::pair { 300.0, 100.0 } })
     {
         p.setMinMax (range.first, range.second);
         EXPECT_EQ (p.getMin(), 30.0);
@@ -129,7 +126,8 @@ TEST (DiscreteParameter, ChoicesReadAndShow)
         bool ok;
         double value;
     };
-    for (const auto& c : { Case { "stereo", true, 1 }, Case { "1,5", true, 1 }, Case { "RIGHT", true, 5 }, Case { "9", true, 9 }, Case { "wide", false, 1 } })
+    for (const auto& c : { Case { "stereo", true, 1 }, Case { "1,5", true, 1 }, Case { "RIGHT", true, 5 },
+                           Case { "9", true, 9 }, Case { "wide", false, 1 } })
     {
         double out = -1;
         EXPECT_EQ (p.textToValue (c.text, out), c.ok) << c.text;

@@ -50,8 +50,8 @@ TEST (Snapping, ProductSpecsGiveTheirListedValues)
         { std::make_unique<FrequencyParameter> ("hpFreqParam", "HP Freq", 10, 350, 10, "Off", 0x808),
           "10,15,20,30,40,60,85,120,170,250,350",
           { 10, 15, 20, 30, 40, 60, 85, 120, 170, 250, 350 } },
-        { std::make_unique<DecibelParameter> ("lowBandGainParam", "LOW Gain", "dB", -18, 18, 0, "", 0x800),
-          gainSpec, stepList (-18, 18, 2) },
+        { std::make_unique<DecibelParameter> ("lowBandGainParam", "LOW Gain", "dB", -18, 18, 0, "", 0x800), gainSpec,
+          stepList (-18, 18, 2) },
     };
     for (auto& c : cases)
     {
@@ -68,10 +68,7 @@ TEST (Snapping, CommaForm)
         List expected;
     };
     const Case cases[] = {
-        { "10,20", { 0, 10, 20, 100 } },
-        { "x,20", { 20, 100 } },
-        { "0,50,100", { 0, 50, 100 } },
-        { "", { 100 } },
+        { "10,20", { 0, 10, 20, 100 } }, { "x,20", { 20, 100 } }, { "0,50,100", { 0, 50, 100 } }, { "", { 100 } },
         { "5,,7", { 0, 5, 7, 100 } },
     };
     for (const auto& c : cases)
@@ -172,9 +169,9 @@ TEST (Snapping, ChooseRulerStep)
     {
         double units, low, high, limit;
     };
-    for (const auto& c : { Case { 0, 0, 10, 15 }, Case { -5, 0, 10, 15 }, Case { inf, 0, 10, 15 }, Case { nan, 0, 10, 15 },
-                           Case { 10, 5, 5, 15 }, Case { 10, 0, inf, 15 }, Case { 10, 0, 10, 0 }, Case { 10, 0, 10, -1 },
-                           Case { 1e-320, 0, 1e300, 15 } })
+    for (const auto& c : { Case { 0, 0, 10, 15 }, Case { -5, 0, 10, 15 }, Case { inf, 0, 10, 15 },
+                           Case { nan, 0, 10, 15 }, Case { 10, 5, 5, 15 }, Case { 10, 0, inf, 15 },
+                           Case { 10, 0, 10, 0 }, Case { 10, 0, 10, -1 }, Case { 1e-320, 0, 1e300, 15 } })
     {
         const double k = chooseRulerStep (c.units, c.low, c.high, c.limit);
         EXPECT_TRUE (std::isfinite (k));

@@ -29,10 +29,7 @@ juce::String stateOf (ParamManager& manager)
     return oneLine (root);
 }
 
-double valueOf (const ParamManager& manager, int index)
-{
-    return manager.getParam (index).getValue();
-}
+double valueOf (const ParamManager& manager, int index) { return manager.getParam (index).getValue(); }
 
 // Three factory presets in the embedded form: values inside a `Vennbrook` child.
 std::unique_ptr<juce::XmlElement> factoryPresets()
@@ -104,7 +101,8 @@ TEST (ParamManagerTest, FreshStateHoldsValuesLogicalAndLinkedStates)
         " modeParam=\"Stereo\" lowBandBypassParam=\"Off\" midBandBypassParam=\"Off\" highBandBypassParam=\"Off\""
         " autoGainParam=\"Off\" qualityParam=\"Full\"><logical lowBandGainParam=\"0.0\" lowBandFreqParam=\"80.0\""))
         << state;
-    EXPECT_TRUE (state.endsWith ("<presets active=\"1\"/><A _Active_=\"1\"/><B _Active_=\"0\" _Linked_=\"1\"/></VBKKELLustreEQ>"))
+    EXPECT_TRUE (state.endsWith (
+        "<presets active=\"1\"/><A _Active_=\"1\"/><B _Active_=\"0\" _Linked_=\"1\"/></VBKKELLustreEQ>"))
         << state;
     EXPECT_FALSE (state.contains ("CUSTOM_MODEL_"));
 
@@ -126,7 +124,8 @@ TEST (ParamManagerTest, StateRoundTripCarriesSlotsDataStringsAndUnlinkedStates)
     manager->switchAB (true);
 
     const auto state = stateOf (*manager);
-    EXPECT_TRUE (state.contains ("<presets active=\"5\"><preset _No_=\"1\" _Name_=\"Default\" lowBandGainParam=\"3.5\""))
+    EXPECT_TRUE (
+        state.contains ("<presets active=\"5\"><preset _No_=\"1\" _Name_=\"Default\" lowBandGainParam=\"3.5\""))
         << state;
     EXPECT_TRUE (state.contains ("<A _Active_=\"0\" lowBandGainParam")) << state;
     EXPECT_TRUE (state.contains ("<B _Active_=\"1\"/>")) << state;
@@ -345,12 +344,12 @@ TEST (ParamManagerTest, ResetBankReturnsToTheDefaultPresetLinked)
 TEST (ParamManagerTest, HostileStateIsRefusedOrBounded)
 {
     auto manager = makeProductParamManager();
-    manager->restoreState (*parse (
-        "<VBKKELLustreEQ lowBandGainParam=\"1e400\" midBandGainParam=\"1e300\" highBandGainParam=\"nan\""
-        " lowBandFreqParam=\"-inf\"><logical lowBandGainParam=\"1e999\" midBandGainParam=\"-4.0\"/>"
-        "<presets active=\"99999999999999999999\"><preset _No_=\"-99999999999\" _Name_=\"x\"/>"
-        "<preset _No_=\"1000\" _Name_=\"ok\" lowBandGainParam=\"1e308\"/></presets>"
-        "<A _Active_=\"0\"/><B _Active_=\"1\"/></VBKKELLustreEQ>"));
+    manager->restoreState (
+        *parse ("<VBKKELLustreEQ lowBandGainParam=\"1e400\" midBandGainParam=\"1e300\" highBandGainParam=\"nan\""
+                " lowBandFreqParam=\"-inf\"><logical lowBandGainParam=\"1e999\" midBandGainParam=\"-4.0\"/>"
+                "<presets active=\"99999999999999999999\"><preset _No_=\"-99999999999\" _Name_=\"x\"/>"
+                "<preset _No_=\"1000\" _Name_=\"ok\" lowBandGainParam=\"1e308\"/></presets>"
+                "<A _Active_=\"0\"/><B _Active_=\"1\"/></VBKKELLustreEQ>"));
 
     EXPECT_EQ (valueOf (*manager, lowBandGain), 0.0);   // construction default
     EXPECT_EQ (valueOf (*manager, midBandGain), -4.0);   // the logical number

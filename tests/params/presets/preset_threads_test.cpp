@@ -37,14 +37,16 @@ TEST_F (PresetThreadsTest, DataStringsReadWhilePresetsChangeThem)
     std::atomic<bool> done { false };
     std::atomic<int> badReads { 0 };
     // The engine delivery reads the data strings without the parameter lock.
-    std::thread reader ([&]
-                        {
-        while (! done)
+    std::thread reader (
+        [&]
         {
-            const auto text = manager->getDataString (modelKey);
-            if (text != first && text != second)
-                ++badReads;
-        } });
+            while (! done)
+            {
+                const auto text = manager->getDataString (modelKey);
+                if (text != first && text != second)
+                    ++badReads;
+            }
+        });
 
     for (int i = 0; i < 300; ++i)
     {
@@ -64,18 +66,22 @@ TEST_F (PresetThreadsTest, SavesAndParameterChangesRunTogether)
 
     std::atomic<bool> done { false };
     // A host automating a parameter takes the parameter lock for every change.
-    std::thread host ([&]
-                      {
-        for (int i = 0; ! done; ++i)
+    std::thread host (
+        [&]
         {
-            const juce::ScopedLock lock (parameterLock);
-            manager->getParam (outGain).setValue ((i % 36) - 18.0, false);
-        } });
+            for (int i = 0; ! done; ++i)
+            {
+                const juce::ScopedLock lock (parameterLock);
+                manager->getParam (outGain).setValue ((i % 36) - 18.0, false);
+            }
+        });
     // Another instance in the process writes settings meanwhile.
-    std::thread settings ([&]
-                          {
-        for (int i = 0; i < 20; ++i)
-            SharedSettings::store (settingsName, "ui_scale", "value", juce::String (i)); });
+    std::thread settings (
+        [&]
+        {
+            for (int i = 0; i < 20; ++i)
+                SharedSettings::store (settingsName, "ui_scale", "value", juce::String (i));
+        });
 
     for (int slot = 20; slot < 30; ++slot)
         EXPECT_TRUE (manager->saveAsUserPreset (settingsName, slot, "P" + juce::String (slot)));

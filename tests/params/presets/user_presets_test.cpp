@@ -17,10 +17,7 @@ namespace
 {
 const juce::String settingsName ("VBK KEL LustreEQ.conf");
 
-juce::File settingsFile()
-{
-    return juce::File (getMakerDataPath (settingsName));
-}
+juce::File settingsFile() { return juce::File (getMakerDataPath (settingsName)); }
 
 std::unique_ptr<juce::XmlElement> readPresets()
 {
@@ -41,19 +38,17 @@ const juce::XmlElement* entry (const juce::XmlElement& presets, const juce::Stri
 std::unique_ptr<ParamManager> makeInstance()
 {
     auto manager = makeProductParamManager();
-    const auto factory = parseOutsideXml ("<presets>"
-                                          "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" autoGainParam=\"On\"/></preset>"
-                                          "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\"/></preset>"
-                                          "</presets>");
+    const auto factory =
+        parseOutsideXml ("<presets>"
+                         "<preset _Name_=\"Default\"><Vennbrook lowBandFreqParam=\"85\" autoGainParam=\"On\"/></preset>"
+                         "<preset _Name_=\"Bright\"><Vennbrook highBandGainParam=\"3.0\"/></preset>"
+                         "</presets>");
     manager->loadFactoryPresets (*factory);
     manager->loadUserPresets (settingsName);
     return manager;
 }
 
-double valueOf (const ParamManager& manager, int index)
-{
-    return manager.getParam (index).getValue();
-}
+double valueOf (const ParamManager& manager, int index) { return manager.getParam (index).getValue(); }
 
 }
 
@@ -236,13 +231,12 @@ TEST_F (UserPresetsTest, SaveAsFromAnEditedPresetLeavesTheOriginSaved)
 TEST_F (UserPresetsTest, RunningNumbersForEntriesWithoutNumbers)
 {
     ASSERT_TRUE (ensureMakerDataFolder());
-    ASSERT_TRUE (settingsFile().replaceWithText (
-        "<vennbrook><ui_scale value=\"1\"/><PRESETS>"
-        "<preset _Name_=\"gone\" _Deleted_=\"1\"/>"
-        "<preset _Name_=\"My Default\" lowBandGainParam=\"1.5\"/>"
-        "<preset _Name_=\"Second\" highBandGainParam=\"-1.0\"/>"
-        "<preset _No_=\"1004\" _Name_=\"Five\"/>"
-        "</PRESETS></vennbrook>"));
+    ASSERT_TRUE (settingsFile().replaceWithText ("<vennbrook><ui_scale value=\"1\"/><PRESETS>"
+                                                 "<preset _Name_=\"gone\" _Deleted_=\"1\"/>"
+                                                 "<preset _Name_=\"My Default\" lowBandGainParam=\"1.5\"/>"
+                                                 "<preset _Name_=\"Second\" highBandGainParam=\"-1.0\"/>"
+                                                 "<preset _No_=\"1004\" _Name_=\"Five\"/>"
+                                                 "</PRESETS></vennbrook>"));
 
     auto manager = makeInstance();
     EXPECT_EQ (manager->getSlotName (0), "My Default");

@@ -26,9 +26,7 @@ TEST_F (FileStampTest, TellsApartQuickRewrites)
 TEST (PollThrottle, FirstCallPassesThenOncePerInterval)
 {
     int64_t now = 5;
-    PollThrottle throttle ([&]
-                           { return now; },
-                           1000);
+    PollThrottle throttle ([&] { return now; }, 1000);
     EXPECT_TRUE (throttle.tryPoll());
     now += 999;
     EXPECT_FALSE (throttle.tryPoll());

@@ -12,8 +12,7 @@ struct FakeClock
     int64_t now = 1'000'000;
     MonotonicClock function()
     {
-        return [this]
-        { return now; };
+        return [this] { return now; };
     }
 };
 
@@ -67,17 +66,16 @@ TEST_F (GlobalParamListTest, FreshHomeGetsTheDefaultFile)
     list->setFile ("global.conf");
 
     ASSERT_TRUE (confFile().existsAsFile());
-    const juce::String expected =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "\r\n"
-        "<Vennbrook>\r\n"
-        "  <sliderMode>velocity</sliderMode>\r\n"
-        "  <mouseSensitivity>100</mouseSensitivity>\r\n"
-        "  <useOpenGL>no</useOpenGL>\r\n"
-        "  <checkForUpdate>no</checkForUpdate>\r\n"
-        "  <showUpdateNotifications>no</showUpdateNotifications>\r\n"
-        "  <cacheAnalyzedAudioFiles>no</cacheAnalyzedAudioFiles>\r\n"
-        "</Vennbrook>\r\n";
+    const juce::String expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                  "\r\n"
+                                  "<Vennbrook>\r\n"
+                                  "  <sliderMode>velocity</sliderMode>\r\n"
+                                  "  <mouseSensitivity>100</mouseSensitivity>\r\n"
+                                  "  <useOpenGL>no</useOpenGL>\r\n"
+                                  "  <checkForUpdate>no</checkForUpdate>\r\n"
+                                  "  <showUpdateNotifications>no</showUpdateNotifications>\r\n"
+                                  "  <cacheAnalyzedAudioFiles>no</cacheAnalyzedAudioFiles>\r\n"
+                                  "</Vennbrook>\r\n";
     EXPECT_EQ (readBytes (confFile()), expected);
     EXPECT_EQ (list->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 100);
     EXPECT_EQ (list->getFilePath(), confFile().getFullPathName());
@@ -109,8 +107,9 @@ TEST_F (GlobalParamListTest, SaveKeepsForeignElementsInPlace)
 
     const auto root = readXmlFile (confFile());
     ASSERT_NE (root, nullptr);
-    EXPECT_EQ (childTags (*root), juce::StringArray ({ "sliderMode", "otherPluginSetting", "useOpenGL", "mouseSensitivity",
-                                                       "checkForUpdate", "showUpdateNotifications", "cacheAnalyzedAudioFiles" }));
+    EXPECT_EQ (childTags (*root),
+               juce::StringArray ({ "sliderMode", "otherPluginSetting", "useOpenGL", "mouseSensitivity",
+                                    "checkForUpdate", "showUpdateNotifications", "cacheAnalyzedAudioFiles" }));
     EXPECT_EQ (root->getChildByName ("otherPluginSetting")->getAllSubText(), "42");
     const auto* slider = root->getChildByName ("sliderMode");
     EXPECT_EQ (slider->getAllSubText(), "velocity");

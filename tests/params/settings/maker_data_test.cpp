@@ -26,15 +26,17 @@ std::vector<OutsideText> outsideTexts()
 {
     return {
         { "plain document", "<Vennbrook><ui scale=\"2\"/></Vennbrook>", true },
-        { "entity expansion", "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
-                              "<VBKKELLustreEQ lowBandGainParam=\"&b;\"/>",
+        { "entity expansion",
+          "<!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+          "<VBKKELLustreEQ lowBandGainParam=\"&b;\"/>",
           false },
         { "doctype in lower case", "<!doctype x><Vennbrook/>", false },
         { "entity inside an element", "<a><!ENTITY x \"y\"></a>", false },
         { "64 levels", nested (64, "<a>"), true },
         { "65 levels", nested (65, "<a>"), false },
         { "a megabyte of levels", juce::String::repeatedString ("<a>", 350000), false },
-        { "\"/>\" inside attribute values hides no level", juce::String::repeatedString ("<a x=\"/>\">", 200000), false },
+        { "\"/>\" inside attribute values hides no level", juce::String::repeatedString ("<a x=\"/>\">", 200000),
+          false },
         { "quoted \"/>\" within the bound", nested (60, "<a x=\"/>\">"), true },
         { "empty elements do not nest", "<a>" + juce::String::repeatedString ("<b/>", 1000) + "</a>", true },
         { "empty text", "", false },
@@ -43,10 +45,13 @@ std::vector<OutsideText> outsideTexts()
         { "quote in a comment before deep nesting", "<!-- it's -->" + nested (100000, "<a>"), false },
         { "quote in a comment inside the root", "<r><!-- \" -->" + nested (100000, "<a>") + "</r>", false },
         { "quote in a processing instruction", "<?pi ' ?>" + nested (100000, "<a>"), false },
-        { "quote in a processing instruction inside the root", "<r><?pi \" ?>" + nested (100000, "<a>") + "</r>", false },
+        { "quote in a processing instruction inside the root", "<r><?pi \" ?>" + nested (100000, "<a>") + "</r>",
+          false },
         { "quote in CDATA", "<r><![CDATA[ \" ]]>" + nested (100000, "<a>") + "</r>", false },
-        { "end tags inside a comment", "<r><!--" + juce::String::repeatedString ("</a>", 100) + "-->" + nested (100, "<a>") + "</r>", false },
-        { "\"/>\" inside CDATA", "<r><![CDATA[" + juce::String::repeatedString ("/>", 100) + "]]>" + nested (100, "<a>") + "</r>", false },
+        { "end tags inside a comment",
+          "<r><!--" + juce::String::repeatedString ("</a>", 100) + "-->" + nested (100, "<a>") + "</r>", false },
+        { "\"/>\" inside CDATA",
+          "<r><![CDATA[" + juce::String::repeatedString ("/>", 100) + "]]>" + nested (100, "<a>") + "</r>", false },
         { "quote in an end tag", "<r><a></a \">" + nested (100000, "<a>") + "</r>", false },
         { "reference that swallows a quote", "<r x=\"&#x\" \">" + nested (100000, "<a>") + "</r>", false },
         { "tag the parser reads as text", "<r><a b c=\">" + nested (100000, "<a>") + "</r>", false },
@@ -78,7 +83,8 @@ TEST (MakerDataTest, AttributeCountAndValueLengthAreBoundedBeforeParsing)
         { "value of six characters", "<r a='123456'/>", false },
         { "five references", "<r a=\"&amp;&lt;&#60;&#x3c;&quot;\"/>", true },
         { "six references", "<r a=\"&amp;&lt;&#60;&#x3c;&quot;&gt;\"/>", false },
-        { "long text content is no attribute value", "<r a=\"1\">" + juce::String::repeatedString ("x", 100) + "</r>", true },
+        { "long text content is no attribute value", "<r a=\"1\">" + juce::String::repeatedString ("x", 100) + "</r>",
+          true },
     };
     for (const auto& [what, text, accepted] : table)
         EXPECT_EQ (parseXmlText (text, 3, 5) != nullptr, accepted) << what;

@@ -22,10 +22,7 @@ namespace
 {
 const juce::String settingsName ("VBK KEL LustreEQ.conf");
 
-juce::File settingsFile()
-{
-    return juce::File (getMakerDataPath (settingsName));
-}
+juce::File settingsFile() { return juce::File (getMakerDataPath (settingsName)); }
 
 // What a processor does at construction: every setting it needs that is missing
 // is written with its default.
@@ -249,30 +246,36 @@ TEST_F (SettingsFileTest, AnotherProcessSeesASettingAfterItsReload)
 {
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
 
-    ASSERT_TRUE (inChildProcess ([]
-                                 { return lookup ("ui_scale", "value") == "1.0"
-                                          && SharedSettings::store (settingsName, "ui_scale", "value", "1.5"); }));
+    ASSERT_TRUE (inChildProcess (
+        [] {
+            return lookup ("ui_scale", "value") == "1.0"
+                   && SharedSettings::store (settingsName, "ui_scale", "value", "1.5");
+        }));
 
     EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");   // not yet looked at the file
     SharedSettings::reloadIfChanged (settingsName);
     EXPECT_EQ (lookup ("ui_scale", "value"), "1.5");
 
-    ASSERT_TRUE (inChildProcess ([]
-                                 {
-        SharedSettings::reloadIfChanged (settingsName);
-        return lookup ("ui_scale", "value") == "1.5"; }));
+    ASSERT_TRUE (inChildProcess (
+        []
+        {
+            SharedSettings::reloadIfChanged (settingsName);
+            return lookup ("ui_scale", "value") == "1.5";
+        }));
 }
 
 TEST_F (SettingsFileTest, PresetSavedInOneProcessSurvivesASettingWrittenInAnother)
 {
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");   // this process holds the tree
 
-    ASSERT_TRUE (inChildProcess ([]
-                                 {
-        auto manager = product_params::makeProductParamManager();
-        manager->loadUserPresets (settingsName);
-        manager->getParam (product_params::midBandGain).setValue (4.0, false);
-        return manager->saveAsUserPreset (settingsName, 20, "From the other process"); }));
+    ASSERT_TRUE (inChildProcess (
+        []
+        {
+            auto manager = product_params::makeProductParamManager();
+            manager->loadUserPresets (settingsName);
+            manager->getParam (product_params::midBandGain).setValue (4.0, false);
+            return manager->saveAsUserPreset (settingsName, 20, "From the other process");
+        }));
 
     EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.25"));
 
@@ -291,8 +294,7 @@ TEST_F (SettingsFileTest, SettingWrittenInOneProcessSurvivesAPresetSavedInAnothe
     manager->loadUserPresets (settingsName);
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
 
-    ASSERT_TRUE (inChildProcess ([]
-                                 { return SharedSettings::store (settingsName, "sliderIncrement", "step", "2"); }));
+    ASSERT_TRUE (inChildProcess ([] { return SharedSettings::store (settingsName, "sliderIncrement", "step", "2"); }));
 
     ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Here"));
     EXPECT_EQ (lookup ("sliderIncrement", "step"), "2");   // the save took the file as it is now
