@@ -188,27 +188,27 @@ namespace
 // a fresh home, and choosing an empty one changes nothing.
 constexpr int factoryPrograms = 20;
 
-// Every parameter the host sees gets a random value: first the program parameter
-// (JUCE's VST3 wrapper adds it after the plug-in's own) the step of a program that
-// holds a preset, then the others in a random order, so each ends at a value the
-// host itself sent.
+// Every parameter the host sees gets a random value, in a random order: the program
+// parameter (JUCE's VST3 wrapper adds it after the plug-in's own) the step of a
+// program that holds a preset, which sets every parameter the host set before it.
 void fuzzParameters (juce::AudioPluginInstance& plugin, juce::Random& random, int programParameter)
 {
     const auto& parameters = plugin.getParameters();
-    auto* program = parameters[programParameter];
-    program->setValueNotifyingHost ((float) random.nextInt (factoryPrograms) / (float) (program->getNumSteps() - 1));
-
     std::vector<int> order;
 
     for (int i = 0; i < parameters.size(); ++i)
-        if (i != programParameter)
-            order.push_back (i);
+        order.push_back (i);
 
     for (size_t i = order.size(); i > 1; --i)
         std::swap (order[i - 1], order[(size_t) random.nextInt ((int) i)]);
 
     for (const auto index : order)
-        parameters[index]->setValueNotifyingHost (random.nextFloat());
+    {
+        auto* parameter = parameters[index];
+        parameter->setValueNotifyingHost (index == programParameter ? (float) random.nextInt (factoryPrograms)
+                                                                          / (float) (parameter->getNumSteps() - 1)
+                                                                    : random.nextFloat());
+    }
 }
 
 std::vector<float> valuesOf (juce::AudioPluginInstance& plugin)

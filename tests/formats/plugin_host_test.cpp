@@ -176,26 +176,23 @@ TEST_F (PluginHost, Vst3LatencyFollowsQualityAndRate)
     }
 }
 
-TEST_F (PluginHost, Vst3HandsALatencyChangeOverFromTheMessageThread)
+// The plug-in reports a latency change after the change itself (JUCE's wrapper holds
+// reports back inside it), on the host's own thread: without an editor on Linux, at
+// the end of the host's call, so the host has heard of it when its call returns.
+TEST_F (PluginHost, Vst3ReportsALatencyChangeOnTheHostsThread)
 {
     auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
     ASSERT_NE (plugin, nullptr);
     prepare (*plugin, 44100.0);
     ASSERT_EQ (plugin->getLatencySamples(), 183);
 
-    // Not reported from inside the change: the plug-in hands it over after it, on the
-    // host's own thread (JUCE's message thread, or without an editor on Linux at the
-    // end of the host's call), and the host hears of it from its message loop.
     setValueText (*plugin, 20, "Eco");
-    EXPECT_EQ (plugin->getLatencySamples(), 183);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (plugin->getLatencySamples(), 16);
     EXPECT_NEAR (plugin->getTailLengthSeconds(), 16.0 / 44100.0, 1e-4);
 
     plugin->releaseResources();
     setValueText (*plugin, 20, "Live");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (plugin->getLatencySamples(), 0);   // audio stopped: reported at once
+    EXPECT_EQ (plugin->getLatencySamples(), 0);   // audio stopped: reported from inside the change
 }
 
 TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)

@@ -79,12 +79,6 @@ protected:
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
 
-    // A JUCE plug-in on Linux runs its messages on a thread of its own until a host
-    // attaches its run loop to an open window, so the latency the plug-in reports
-    // from prepareToPlay reaches this host's restartComponent from that thread.
-    // JUCE's host notes it and copes (it hands the restart to its own message
-    // thread); the wrapper's threading is JUCE's, not the product's.
-    GuiTestSupport::ToleratedAssertion restartFromPluginThread { "juce_VST3PluginFormat.cpp:3635" };
     juce::AudioPluginFormatManager formats;
 };
 }
