@@ -22,25 +22,15 @@
 include(${CMAKE_CURRENT_LIST_DIR}/WrapperGuardSteps.cmake)
 guard_read("${SOURCE}")
 
-function(insert_after anchor addition)
-  guard_replace_once("${anchor}" "${anchor}${addition}")
-  set(text "${text}" PARENT_SCOPE)
-endfunction()
-
-function(insert_before anchor addition)
-  guard_replace_once("${anchor}" "${addition}${anchor}")
-  set(text "${text}" PARENT_SCOPE)
-endfunction()
-
 # The host initialises the controller on its UI thread, the thread of its calls.
-insert_after([[
+guard_insert_after([[
     tresult PLUGIN_API initialize (FUnknown* context) override
     {
 ]] [[
         hostThread = Thread::getCurrentThreadId();  // guarded build
 ]])
 
-insert_before([[
+guard_insert_before([[
     int lastLatencySamples = 0;
     bool blueCatPatchwork = isBlueCatHost (hostContext.get());
 ]] [[
@@ -67,7 +57,7 @@ guard_replace_once([[
 
 # A program the host's call chose shows at once in the values the host reads back
 # (a state being set reports its values itself).
-insert_before([[
+guard_insert_before([[
     //==============================================================================
     tresult PLUGIN_API setComponentState (IBStream* stream) override
     {

@@ -15,13 +15,8 @@
 include(${CMAKE_CURRENT_LIST_DIR}/WrapperGuardSteps.cmake)
 guard_read("${SOURCE}")
 
-function(insert_after anchor addition)
-  guard_replace_once("${anchor}" "${anchor}${addition}")
-  set(text "${text}" PARENT_SCOPE)
-endfunction()
-
 # "VstW", header length, version, bypass: the length must leave the bank inside.
-insert_after([[
+guard_insert_after([[
     bool loadVST2VstWBlock (const char* data, int size)
     {
 ]] [[
@@ -30,7 +25,7 @@ insert_after([[
 ]])
 
 # The bank record: all of it present, and a chunk size that is not negative.
-insert_after([[
+guard_insert_after([[
     bool loadVST2CcnKBlock (const char* data, int size)
     {
 ]] [[
@@ -40,7 +35,7 @@ insert_after([[
 ]])
 
 # A whole .vstpreset file: the chunk list, and each chunk it names, inside the data.
-insert_after([[
+guard_insert_after([[
         if (size < 48)
             return false;
 ]] [[
@@ -55,7 +50,7 @@ guard_replace_once([[
 ]])
 
 # JUCE's private data at the end of the chunk: its length must fit in front of it.
-insert_after([[
+guard_insert_after([[
                 privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
 ]] [[
                 if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)  // guarded build

@@ -18,6 +18,17 @@ function(guard_replace_once anchor replacement)
   set(text "${patched}" PARENT_SCOPE)
 endfunction()
 
+# Both take the text to add after (or before) the exact lines of the anchor.
+function(guard_insert_after anchor addition)
+  guard_replace_once("${anchor}" "${anchor}${addition}")
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
+
+function(guard_insert_before anchor addition)
+  guard_replace_once("${anchor}" "${addition}${anchor}")
+  set(text "${text}" PARENT_SCOPE)
+endfunction()
+
 function(guard_write output)
   file(WRITE "${output}.new" "${text}")
   file(RENAME "${output}.new" "${output}")
