@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 namespace
 {
@@ -125,8 +124,7 @@ namespace
 enum class TapShape : unsigned
 {
     every = 0xffu,   // every tap
-    quarterband = 0xeeu,   // taps at multiples of 4 skipped, the centre counted once
-    halfband = 0xaau   // even taps skipped, the centre counted once
+    quarterband = 0xeeu   // taps at multiples of 4 skipped, the centre counted once
 };
 
 // Plain tap arrays seen the way the sums below read a FirTapSet (nothing owned).
@@ -159,8 +157,6 @@ T portableSum (const T* window, const Taps& taps, TapShape shape) noexcept
     {
         case TapShape::quarterband:
             return firDotProductQuarterband (window, taps.data(), taps.size());
-        case TapShape::halfband:
-            return firDotProductHalfband (window, taps.data(), taps.size());
         case TapShape::every:
             break;
     }
@@ -191,11 +187,7 @@ template <typename T, typename Taps>
 void windowSums (const T* first, int count, int spacing, const Taps& taps, TapShape shape, T* sums) noexcept
 {
     const FirKernelPath path = activeFirKernelPath();
-    // A stereo halfband sum on 256-bit vectors would multiply its structural
-    // zeros too (half of its products); the portable loop skips them and is faster.
-    const bool halfWasted =
-        std::is_same_v<T, S_Sample> && shape == TapShape::halfband && path == FirKernelPath::vector256;
-    if (path == FirKernelPath::portable || halfWasted)
+    if (path == FirKernelPath::portable)
     {
         for (int i = 0; i < count; ++i)
             sums[i] = portableSum (first - i * spacing, taps, shape);
@@ -409,16 +401,69 @@ void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noe
 }
 
 //==============================================================================
-// An Eco decimator writes a whole host block of oversampled samples at a time,
-// about its history's length: room for several blocks saves a copy per block.
+namespace
+{
+// Partial sums as FirKernels.h takes them, from the phases: product p of step s
+// of output j reads sample (factor - p % factor) % factor of group
+// j - p / factor - (8 / factor) s - 1 (p % factor is never 0 among the products
+// taken); the centre tap is added last.
+template <int Factor, typename T>
+T portableDecimatorSum (T* const* phases, int j, const double* taps, int tapCount) noexcept
+{
+    constexpr int groupsPerStep = 8 / Factor;
+    T s[8] {};
+    for (int step = 0; step * 8 < tapCount; ++step)
+        for (int p = 0; p < 8; ++p)
+            if (p % Factor != 0)
+                s[p] += phases[Factor - p % Factor][j - p / Factor - 1 - groupsPerStep * step] * taps[8 * step + p];
+    const T sum = ((s[6] + s[4]) + (s[2] + s[0])) + ((s[7] + s[5]) + (s[3] + s[1]));
+    const int centre = tapCount / 2;
+    return sum + phases[0][j - centre / Factor] * taps[centre];
+}
+
+void vectorDecimatorSums (FirKernelPath path, double* const* phases, int factor, int count, const double* taps,
+                          int tapCount, double* sums) noexcept
+{
+    const auto kernel =
+        path == FirKernelPath::vector512 ? firpaths::monoDecimatorSums512 : firpaths::monoDecimatorSums256;
+    kernel (phases, factor, count, taps, tapCount, sums);
+}
+
+void vectorDecimatorSums (FirKernelPath path, S_Sample* const* phases, int factor, int count, const double* taps,
+                          int tapCount, S_Sample* sums) noexcept
+{
+    const auto kernel =
+        path == FirKernelPath::vector512 ? firpaths::stereoDecimatorSums512 : firpaths::stereoDecimatorSums256;
+    const double* raw[4];
+    for (int q = 0; q < factor; ++q)
+        raw[q] = reinterpret_cast<const double*> (phases[q]);
+    kernel (raw, factor, count, taps, tapCount, reinterpret_cast<double*> (sums));
+}
+}   // namespace
+
+// An Eco decimator writes a whole host block at a time: room for several
+// blocks above the past saves moving it down after every block.
 constexpr int ecoHistoryRoom = 4;
 
 template <typename T>
 ShortOversamplingFilter<T>::ShortOversamplingFilter (const double* table, int coefficientCount, int factor)
-    : history (coefficientCount + factor, ecoHistoryRoom * (coefficientCount + factor)),
-      numCoefficients (coefficientCount), step (factor)
+    : numCoefficients (coefficientCount), step (factor)
 {
     coefficients.assign (table, coefficientCount);
+    // The oldest group a product reads (see portableDecimatorSum), at least the centre tap's.
+    const int steps = (coefficientCount + 7) / 8;
+    pastGroups = std::max ((8 / factor) * (steps - 1) + 7 / factor + 1, coefficientCount / 2 / factor);
+    room = ecoHistoryRoom * chunk;
+    phaseLength = pastGroups + room + readAhead;
+    phases.allocate (static_cast<std::size_t> (factor * phaseLength));
+    position = pastGroups;
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::reset() noexcept
+{
+    phases.clear();
+    position = pastGroups;
 }
 
 template <typename T>
@@ -432,21 +477,45 @@ T ShortOversamplingFilter<T>::decimate (const T* group) noexcept
 template <typename T>
 void ShortOversamplingFilter<T>::decimate (const T* input, int numOutputs, T* output) noexcept
 {
-    // As many groups at once as the history can take below its window.
-    const int maxOutputs = history.getLength() / step;
-    for (int done = 0; done < numOutputs; done += maxOutputs)
+    for (int done = 0; done < numOutputs; done += chunk)
+        decimateChunk (input + done * step, std::min (chunk, numOutputs - done), output + done);
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::writeGroups (const T* input, int count) noexcept
+{
+    if (position + count > pastGroups + room)
     {
-        const int n = std::min (maxOutputs, numOutputs - done);
-        const int count = n * step;
-        const T* const newest = history.write (input + done * step, count);
-        // Output j meets the table's newest tap with the first sample of its
-        // group; the group's later samples wait for the next output. Only the
-        // taps that are not structurally zero are evaluated: every tap off the
-        // multiples of 4 and the centre (4x), the odd taps and the centre (2x).
-        const T* const first = newest + (count - 1);
-        windowSums (first, n, step, coefficients, step == 4 ? TapShape::quarterband : TapShape::halfband,
-                    output + done);
+        for (int q = 0; q < step; ++q)
+            std::copy (phase (q) + position - pastGroups, phase (q) + position, phase (q));
+        position = pastGroups;
     }
+    for (int q = 0; q < step; ++q)
+    {
+        T* const destination = phase (q) + position;
+        for (int g = 0; g < count; ++g)
+            destination[g] = input[g * step + q];
+    }
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::decimateChunk (const T* input, int count, T* output) noexcept
+{
+    writeGroups (input, count);
+    T* block[4];
+    for (int q = 0; q < step; ++q)
+        block[q] = phase (q) + position;
+    position += count;
+
+    const FirKernelPath path = activeFirKernelPath();
+    if (path != FirKernelPath::portable)
+    {
+        vectorDecimatorSums (path, block, step, count, coefficients.data(), numCoefficients, output);
+        return;
+    }
+    for (int j = 0; j < count; ++j)
+        output[j] = step == 4 ? portableDecimatorSum<4> (block, j, coefficients.data(), numCoefficients)
+                              : portableDecimatorSum<2> (block, j, coefficients.data(), numCoefficients);
 }
 
 template class HalfbandFir<double>;
