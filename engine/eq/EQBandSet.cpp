@@ -391,24 +391,23 @@ void EQBandSet<T>::copyState (const EQBandSet& source) noexcept
 // ---- chains ----------------------------------------------------------------
 
 template <typename T>
-void EQBandSet<T>::runBand (int band, SampleBlock<T>& block) noexcept
+void EQBandSet<T>::runBand (int band, T* samples, int n) noexcept
 {
-    bandSections.sections[static_cast<std::size_t> (band)].process (block);
+    bandSections.sections[static_cast<std::size_t> (band)].process (samples, samples, n);
 }
 
 template <typename T>
-void EQBandSet<T>::advanceFlatBand (int band, const SampleBlock<T>& block) noexcept
+void EQBandSet<T>::advanceFlatBand (int band, const T* samples, int n) noexcept
 {
     // The state follows the input as if the identity had run, so a band whose
     // gain leaves 0 dB continues without a step.
     Biquad<T>& section = bandSections.sections[static_cast<std::size_t> (band)];
-    const int n = block.usableCount();
     for (int i = 0; i < n; ++i)
     {
         section.x2 = section.x1;
-        section.x1 = block[i];
+        section.x1 = samples[i];
         section.y2 = section.y1;
-        section.y1 = block[i];
+        section.y1 = samples[i];
     }
 }
 
@@ -763,17 +762,17 @@ void EQBandSet<T>::processBands (SampleBlock<T>& block, SampleBlock<T>& eqSatBlo
         const SampleBlock<T> dry = block;
         for (int band = 0; band < numBands; ++band)
             if ((designedMask & boostMask & bandBit (band)) != 0)
-                runBand (band, block);
+                runBand (band, block.samples, block.usableCount());
         eqSatBlock = block - dry;
         produced = true;
-        runDesignedBands (block, boostMask);   // the boosts have run already
+        runDesignedBands (block.samples, block.usableCount(), boostMask);   // the boosts have run already
         return;
     }
-    runDesignedBands (block, 0u);
+    runDesignedBands (block.samples, block.usableCount(), 0u);
 }
 
 template <typename T>
-void EQBandSet<T>::runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun) noexcept
+void EQBandSet<T>::runDesignedBands (T* samples, int n, unsigned alreadyRun) noexcept
 {
     for (int band = 0; band < numBands; ++band)
     {
@@ -781,27 +780,33 @@ void EQBandSet<T>::runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun)
         if ((designedMask & bit) == 0)
             continue;
         if ((flatMask & bit) != 0)
-            advanceFlatBand (band, block);
+            advanceFlatBand (band, samples, n);
         else if ((alreadyRun & bit) == 0)
-            runBand (band, block);
+            runBand (band, samples, n);
     }
 }
 
 template <typename T>
 void EQBandSet<T>::processEco (SampleBlock<T>& block) noexcept
 {
-    if (processEcoFused (block))
+    processEco (block.samples, block.usableCount());
+}
+
+template <typename T>
+void EQBandSet<T>::processEco (T* samples, int n) noexcept
+{
+    if (processEcoFused (samples, n))
         return;
-    runDesignedBands (block, 0u);
+    runDesignedBands (samples, n, 0u);
     // No crossfade in Eco: the high-pass is in or out at once, and its states
     // stand still while it is out.
     if (! highPassOff)
-        highPass.process (block.samples, block.samples, block.usableCount());
+        highPass.process (samples, samples, n);
 }
 
 // The Eco chain (designed bands, then the high-pass when it is in) in one loop.
 template <typename T>
-bool EQBandSet<T>::processEcoFused (SampleBlock<T>& block) noexcept
+bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
 {
     if ((designedMask & flatMask) != 0)
         return false;
@@ -811,8 +816,6 @@ bool EQBandSet<T>::processEcoFused (SampleBlock<T>& block) noexcept
         if ((designedMask & bandBit (band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
 
-    T* const samples = block.samples;
-    const int n = block.usableCount();
     switch (count * 2 + (highPassOff ? 0 : 1))
     {
         case 0:

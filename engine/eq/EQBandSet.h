@@ -125,6 +125,8 @@ public:
     void processFull (SampleBlock<T>& block) noexcept;
     // Bands and high-pass only; the caller applies the auto-gain factor.
     void processEco (SampleBlock<T>& block) noexcept;
+    // The same on n samples in place, any n: Eco runs a whole oversampled block at once.
+    void processEco (T* samples, int n) noexcept;
     // The designed bands in place. With EQ saturation on and a boosting band,
     // the boost alone goes to `eqSatBlock` and `produced` becomes true;
     // otherwise `eqSatBlock` is left alone and `produced` is false.
@@ -159,11 +161,11 @@ public:
     double getEqSatLevel() const noexcept;
 
 private:
-    void runBand (int band, SampleBlock<T>& block) noexcept;
+    void runBand (int band, T* samples, int n) noexcept;
     // Each designed band in order: flat ones only advance their state, the
     // others run unless their bit is in `alreadyRun`.
-    void runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun) noexcept;
-    void advanceFlatBand (int band, const SampleBlock<T>& block) noexcept;
+    void runDesignedBands (T* samples, int n, unsigned alreadyRun) noexcept;
+    void advanceFlatBand (int band, const T* samples, int n) noexcept;
     void rebuildFlatMask (bool bypass) noexcept;
     void processHighPassSwitch (SampleBlock<T>& block) noexcept;
     void processGain (SampleBlock<T>& block) noexcept;
@@ -175,7 +177,7 @@ private:
     bool fusedBandOrder (Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept;
     bool processBandsFused (SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
     bool processSilkyChainFused (SampleBlock<T>& block, bool steadyHighPass) noexcept;
-    bool processEcoFused (SampleBlock<T>& block) noexcept;
+    bool processEcoFused (T* samples, int n) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
     // Each loop has one body and two builds of it: the baseline one and one
