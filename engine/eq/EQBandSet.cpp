@@ -1,10 +1,10 @@
 #include "engine/eq/EQBandSet.h"
 
-#include "engine/filters/BiquadPairRegisters.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/eq/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterStates.h"
+#include "engine/filters/SkewedSections.h"
 #include "engine/oversampling/Oversampling.h"
 #include "engine/primitives/ScratchArray.h"
 
@@ -35,160 +35,14 @@ inline void saveBandStates (Biquad<T>* const* sections, const BiquadRegisters<T>
         s2.save (*sections[2]);
 }
 
-// The skewed cascade below pairs stereo sections in 256-bit vectors: it runs
-// only inside the build with 32 vector registers (runEcoCascadeWide).
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl")
-
-// Two sections of a stereo signal side by side in one 256-bit vector, each lane
-// pair with its own coefficients and state: BiquadPairRegisters for S_Sample,
-// which only code built for such vectors may hold.
-struct StereoBiquadPair
-{
-    typedef double Vector __attribute__ ((vector_size (32)));
-
-    static Vector join (S_Sample a, S_Sample b) noexcept { return __builtin_shufflevector (a.v, b.v, 0, 1, 2, 3); }
-    static S_Sample first (Vector v) noexcept { return S_Sample (__builtin_shufflevector (v, v, 0, 1)); }
-    static S_Sample second (Vector v) noexcept { return S_Sample (__builtin_shufflevector (v, v, 2, 3)); }
-
-    StereoBiquadPair (const Biquad<S_Sample>& a, const Biquad<S_Sample>& b) noexcept
-        : b0 (both (a.b0, b.b0)), b1 (both (a.b1, b.b1)), b2 (both (a.b2, b.b2)), a1 (both (a.a1, b.a1)),
-          a2 (both (a.a2, b.a2)), x1 (join (a.x1, b.x1)), x2 (join (a.x2, b.x2)), y1 (join (a.y1, b.y1)),
-          y2 (join (a.y2, b.y2))
-    {
-    }
-
-    __attribute__ ((always_inline)) Vector tick (Vector x) noexcept
-    {
-        const Vector y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-
-    void save (Biquad<S_Sample>& a, Biquad<S_Sample>& b) const noexcept
-    {
-        a.x1 = first (x1);
-        a.x2 = first (x2);
-        a.y1 = first (y1);
-        a.y2 = first (y2);
-        b.x1 = second (x1);
-        b.x2 = second (x2);
-        b.y1 = second (y1);
-        b.y2 = second (y2);
-    }
-
-    static Vector both (double a, double b) noexcept { return join (S_Sample (a), S_Sample (b)); }
-
-    Vector b0, b1, b2, a1, a2;
-    Vector x1, x2, y1, y2;
-};
-
-// The pair of sections that shares a vector, for each sample type.
+// The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
+// registers: called only while they are in use.
 template <typename T>
-struct SectionPair
+__attribute__ ((target ("avx512f,avx512vl"))) void runSkewedBandsWide (Biquad<T>* const* bands, T* samples,
+                                                                       int n) noexcept
 {
-    using Registers = BiquadPairRegisters<T>;
-    using Lanes = SamplePair<T>;
-};
-
-template <>
-struct SectionPair<S_Sample>
-{
-    using Registers = StereoBiquadPair;
-    using Lanes = StereoBiquadPair;
-};
-
-// One section over samples [from, to) in place, as the fused loops tick it.
-template <typename Registers, typename Section, typename T>
-__attribute__ ((always_inline)) inline void runSection (Section& section, T* samples, int from, int to) noexcept
-{
-    Registers registers (section);
-    for (int i = from; i < to; ++i)
-        samples[i] = registers.tick (samples[i]);
-    registers.save (section);
+    runSkewedBands (bands, samples, n);
 }
-
-// Three band sections, then the high-pass's first- and second-order sections,
-// each ticked on every sample in order exactly as the fused Eco loop ticks them,
-// but not all on the same sample at once. Run on one sample at a time, each
-// section waits for the one before it, and the processor cannot look far enough
-// ahead to overlap many samples; here section k works on sample t - 2k while
-// the first one takes sample t, so the sections of one step depend only on
-// the steps before. That also lets two sections share one vector: the first
-// two bands in one, the third band and the high-pass's biquad in another. The
-// last section trails the first by `fill` samples, which the ends of the block
-// run section by section.
-template <typename T>
-__attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
-                                                                 T* samples, int n) noexcept
-{
-    using Pair = typename SectionPair<T>::Lanes;
-    using PairRegisters = typename SectionPair<T>::Registers;
-    using Vector = typename Pair::Vector;
-    constexpr int lag = 2;
-    constexpr int fill = 4 * lag;
-    FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
-    Biquad<T>& highPass2 = highPass.secondOrder;
-
-    // Section k takes the samples it runs ahead of the last one.
-    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, fill - 2 * lag);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, 0, fill - 3 * lag);
-
-    PairRegisters front (*bands[0], *bands[1]);
-    FirstOrderRegisters<T> middle (highPass1);
-    PairRegisters back (*bands[2], highPass2);
-    // What each section gave two steps ago, kept for even and odd steps: the
-    // next section takes it now.
-    Vector frontEven = Pair::join (samples[6], samples[4]), frontOdd = Pair::join (samples[7], samples[5]);
-    T bandEven = samples[2], bandOdd = samples[3];
-    T middleEven = samples[0], middleOdd = samples[1];
-    const auto step = [&](int t, Vector& frontOut, T& bandOut, T& middleOut) __attribute__ ((always_inline))
-    {
-        const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
-        const Vector backIn = Pair::join (Pair::second (frontOut), middleOut);
-        const T middleIn = bandOut;
-        frontOut = front.tick (frontIn);
-        middleOut = middle.tick (middleIn);
-        const Vector backOut = back.tick (backIn);
-        bandOut = Pair::first (backOut);
-        samples[t - fill] = Pair::second (backOut);
-    };
-    int t = fill;
-    for (; t + 1 < n; t += 2)
-    {
-        step (t, frontEven, bandEven, middleEven);
-        step (t + 1, frontOdd, bandOdd, middleOdd);
-    }
-    if (t < n)
-        step (t, frontEven, bandEven, middleEven);
-    front.save (*bands[0], *bands[1]);
-    middle.save (highPass1);
-    back.save (*bands[2], highPass2);
-
-    // The outputs still on their way (fill is even: the last step, n - 1, had
-    // the parity of n - 1), then each section takes the samples it trails by.
-    const bool lastEven = ((n - 1) & 1) == 0;
-    const Vector frontLast = lastEven ? frontEven : frontOdd, frontBefore = lastEven ? frontOdd : frontEven;
-    samples[n - 1] = Pair::first (frontLast);
-    samples[n - 2] = Pair::first (frontBefore);
-    samples[n - 3] = Pair::second (frontLast);
-    samples[n - 4] = Pair::second (frontBefore);
-    samples[n - 5] = lastEven ? bandEven : bandOdd;
-    samples[n - 6] = lastEven ? bandOdd : bandEven;
-    samples[n - 7] = lastEven ? middleEven : middleOdd;
-    samples[n - 8] = lastEven ? middleOdd : middleEven;
-    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
-    runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
-}
-
-#pragma GCC pop_options
 
 std::uint32_t fiftyMilliseconds (double rate) noexcept
 {
@@ -791,6 +645,14 @@ template <typename T>
 template <int Count, int Boosts>
 void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept
 {
+    if constexpr (Count == 3 && Boosts == 0)
+    {
+        if (n >= skewedMinimum && wideChainRegistersInUse())
+        {
+            runSkewedBandsWide (sections, samples, n);
+            return;
+        }
+    }
     BiquadRegisters<T> s0 (*sections[0]);
     BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
     BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
@@ -1015,11 +877,16 @@ template <typename T>
 template <int Count, bool HighPass>
 void EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept
 {
-    if constexpr (Count == 3 && HighPass)
+    if constexpr (Count == 3)
     {
-        if (n >= 16)
+        if (HighPass && n >= 2 * skewedMinimum)
         {
             runSkewedEcoCascade (sections, highPass, samples, n);
+            return;
+        }
+        if (! HighPass && n >= skewedMinimum)
+        {
+            runSkewedBands (sections, samples, n);
             return;
         }
     }

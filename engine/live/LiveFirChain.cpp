@@ -1,5 +1,6 @@
 #include "engine/live/LiveFirChain.h"
 
+#include "engine/filters/SkewedSections.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/oversampling/Oversampling.h"
 #include "engine/primitives/ScratchArray.h"
@@ -209,7 +210,18 @@ struct LowPassRegisters
     waiting for each sample to pass all three. Without the signal path only
     the saturator runs (the OUT stage is Linear), as its own difference from
     silence. */
-template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+// A four-section low-pass over samples [0, count) in place, skewed
+// (SkewedSections.h): only the wide build calls it.
+template <typename T>
+__attribute__ ((target ("avx512f,avx512vl"))) void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples,
+                                                                     int count) noexcept
+{
+    Biquad<T>* const sections[4] = { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2],
+                                     &cascade.sections[3] };
+    runSkewedFourSections (sections, samples, count);
+}
+
+template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
 __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat,
                                                                 int n) noexcept
 {
@@ -221,6 +233,30 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     ScratchArray<T, maxCount> e;
     ScratchArray<T, maxCount> difference;
 
+    // The wide build runs the low-passes skewed (SkewedSections.h), one after
+    // the other over the whole oversampled block.
+    bool skewed = false;
+    if constexpr (Skewed)
+    {
+        skewed = count >= skewedMinimum;
+        if (skewed)
+        {
+            // The zero-stuffed inputs first, then each low-pass over them in place.
+            for (int t = 0; t < count; ++t)
+            {
+                const bool stuffed = t % Factor == 0;
+                if constexpr (SignalPath)
+                    linear[t] = stuffed ? samples[t / Factor] * gain : zero;
+                if constexpr (Saturate)
+                    e[t] = stuffed ? eqSat[t / Factor] * gain : zero;
+            }
+            if constexpr (SignalPath)
+                runSkewedLowPass (slot.signalLowPass, linear.data(), count);
+            if constexpr (Saturate)
+                runSkewedLowPass (slot.eqSatLowPass, e.data(), count);
+        }
+    }
+    if (! skewed)
     {
         LowPassRegisters<T> signal (slot.signalLowPass);
         LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
@@ -248,6 +284,16 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
             });
         slot.bands.saveDriveRegisters (drive);
     }
+    if constexpr (Skewed)
+    {
+        if (skewed)
+        {
+            runSkewedLowPass (slot.decimationLowPass, difference.data(), count);
+            for (int i = 0; i < n; ++i)
+                samples[i] += difference[i * Factor];
+        }
+    }
+    if (! skewed)
     {
         LowPassRegisters<T> decimation (slot.decimationLowPass);
         for (int i = 0; i < n; ++i)
@@ -266,7 +312,7 @@ template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
 __attribute__ ((target ("avx512f,avx512vl"))) void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat,
                                                                        int n) noexcept
 {
-    runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+    runOversampledBody<T, Factor, Silky, Saturate, SignalPath, true> (slot, samples, eqSat, n);
 }
 
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
@@ -275,7 +321,7 @@ void runOversampled (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexc
     if (wideChainRegistersInUse())
         runOversampledWide<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
     else
-        runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+        runOversampledBody<T, Factor, Silky, Saturate, SignalPath, false> (slot, samples, eqSat, n);
 }
 
 template <typename T, int Factor>
