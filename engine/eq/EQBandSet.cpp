@@ -438,7 +438,7 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
 
     // With Silky (the output model that runs per sample without state shared
     // across the block) the bands join the same loop.
-    if (silky && processSilkyChainFused (block, steadyHighPass))
+    if (silky && processSilkyChainFused (block.samples, block.usableCount(), steadyHighPass))
     {
         if (! steadyHighPass && (! highPassOff || switchPosition != 0))
             processHighPassSwitch (block);
@@ -462,25 +462,25 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
         case 0:
             break;
         case 1:
-            runOutputChain<0, 0, false, false, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, false, false, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 2:
-            runOutputChain<0, 0, false, true, false> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, false, true, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 3:
-            runOutputChain<0, 0, false, true, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, false, true, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 4:
-            runOutputChain<0, 0, true, false, false> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, false, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 5:
-            runOutputChain<0, 0, true, false, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, false, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 6:
-            runOutputChain<0, 0, true, true, false> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, true, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         default:
-            runOutputChain<0, 0, true, true, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, true, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
     }
     if (! steadyHighPass && (! highPassOff || switchPosition != 0))
@@ -569,7 +569,21 @@ bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& pro
 // Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
 // signal exists exactly when boosts run first.)
 template <typename T>
-bool EQBandSet<T>::processSilkyChainFused (SampleBlock<T>& block, bool steadyHighPass) noexcept
+bool EQBandSet<T>::processFullSteady (T* samples, int n) noexcept
+{
+    switchPosition = std::min (switchPosition, switchLength);
+    const bool steadyHighPass = ! highPassOff && switchPosition == switchLength;
+    const bool highPassOut = highPassOff && switchPosition == 0;
+    if (live || outputStage.model != OutStageModel::silky || ! (steadyHighPass || highPassOut) || ! autoGainIsSteady())
+        return false;
+    if (! processSilkyChainFused (samples, n, steadyHighPass))
+        return false;
+    processAutoGain (samples, n);
+    return true;
+}
+
+template <typename T>
+bool EQBandSet<T>::processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept
 {
     Biquad<T>* order[numBands] {};
     int count = 0;
@@ -582,58 +596,58 @@ bool EQBandSet<T>::processSilkyChainFused (SampleBlock<T>& block, bool steadyHig
     switch (variant)
     {
         case 8:
-            runOutputChain<1, 0, true, false, false> (order, block, nullptr);
+            runOutputChain<1, 0, true, false, false> (order, samples, n, nullptr);
             break;
         case 9:
-            runOutputChain<1, 0, true, false, true> (order, block, nullptr);
+            runOutputChain<1, 0, true, false, true> (order, samples, n, nullptr);
             break;
         case 10:
-            runOutputChain<1, 1, true, true, false> (order, block, nullptr);
+            runOutputChain<1, 1, true, true, false> (order, samples, n, nullptr);
             break;
         case 11:
-            runOutputChain<1, 1, true, true, true> (order, block, nullptr);
+            runOutputChain<1, 1, true, true, true> (order, samples, n, nullptr);
             break;
         case 16:
-            runOutputChain<2, 0, true, false, false> (order, block, nullptr);
+            runOutputChain<2, 0, true, false, false> (order, samples, n, nullptr);
             break;
         case 17:
-            runOutputChain<2, 0, true, false, true> (order, block, nullptr);
+            runOutputChain<2, 0, true, false, true> (order, samples, n, nullptr);
             break;
         case 18:
-            runOutputChain<2, 1, true, true, false> (order, block, nullptr);
+            runOutputChain<2, 1, true, true, false> (order, samples, n, nullptr);
             break;
         case 19:
-            runOutputChain<2, 1, true, true, true> (order, block, nullptr);
+            runOutputChain<2, 1, true, true, true> (order, samples, n, nullptr);
             break;
         case 20:
-            runOutputChain<2, 2, true, true, false> (order, block, nullptr);
+            runOutputChain<2, 2, true, true, false> (order, samples, n, nullptr);
             break;
         case 21:
-            runOutputChain<2, 2, true, true, true> (order, block, nullptr);
+            runOutputChain<2, 2, true, true, true> (order, samples, n, nullptr);
             break;
         case 24:
-            runOutputChain<3, 0, true, false, false> (order, block, nullptr);
+            runOutputChain<3, 0, true, false, false> (order, samples, n, nullptr);
             break;
         case 25:
-            runOutputChain<3, 0, true, false, true> (order, block, nullptr);
+            runOutputChain<3, 0, true, false, true> (order, samples, n, nullptr);
             break;
         case 26:
-            runOutputChain<3, 1, true, true, false> (order, block, nullptr);
+            runOutputChain<3, 1, true, true, false> (order, samples, n, nullptr);
             break;
         case 27:
-            runOutputChain<3, 1, true, true, true> (order, block, nullptr);
+            runOutputChain<3, 1, true, true, true> (order, samples, n, nullptr);
             break;
         case 28:
-            runOutputChain<3, 2, true, true, false> (order, block, nullptr);
+            runOutputChain<3, 2, true, true, false> (order, samples, n, nullptr);
             break;
         case 29:
-            runOutputChain<3, 2, true, true, true> (order, block, nullptr);
+            runOutputChain<3, 2, true, true, true> (order, samples, n, nullptr);
             break;
         case 30:
-            runOutputChain<3, 3, true, true, false> (order, block, nullptr);
+            runOutputChain<3, 3, true, true, false> (order, samples, n, nullptr);
             break;
         default:
-            runOutputChain<3, 3, true, true, true> (order, block, nullptr);
+            runOutputChain<3, 3, true, true, true> (order, samples, n, nullptr);
             break;
     }
     return true;
@@ -686,27 +700,26 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
 // stage-by-stage code's arithmetic for one sample.
 template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChain (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+void EQBandSet<T>::runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
     if (wideChainRegistersInUse())
-        runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+        runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
     else
-        runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+        runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
 }
 
 template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
-    runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+    runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
 }
 
 template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
     static_assert (Count > 0 || Boosts == 0, "boosts are bands");
-    const int n = block.usableCount();
 
     Biquad<T>& none = highPass.secondOrder;   // a stand-in that is never ticked or saved
     BiquadRegisters<T> s0 (Count > 0 ? *sections[0] : none);
@@ -720,7 +733,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
 
     auto tick = [&](int i) __attribute__ ((always_inline))
     {
-        T x = block[i];
+        T x = samples[i];
         T e {};
         if constexpr (Count > 0)
         {
@@ -748,7 +761,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
         x = drive.tick (x, e);
         if constexpr (HighPass)
             x = highPass2.tick (highPass1.tick (x));
-        block[i] = x;
+        samples[i] = x;
     };
     // Without the pairs, the saturator servo's offset went through the stack
     // every sample.
@@ -974,7 +987,7 @@ void EQBandSet<T>::processGain (SampleBlock<T>& block) noexcept
             block *= autoGainFactor;
         return;
     }
-    processAutoGain (block);
+    processAutoGain (block.samples, block.usableCount());
 }
 
 template <typename T>
@@ -1016,7 +1029,15 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
 }
 
 template <typename T>
-void EQBandSet<T>::processAutoGain (SampleBlock<T>& block) noexcept
+bool EQBandSet<T>::autoGainIsSteady() const noexcept
+{
+    // What processAutoGain does first, without changing anything.
+    const double target = ! autoGain && ! (autoGainFactor == 1.0) ? 1.0 : autoGainFactor;
+    return rampPosition >= rampLength && target == autoGainCurrent;
+}
+
+template <typename T>
+void EQBandSet<T>::processAutoGain (T* samples, int n) noexcept
 {
     // NaN counts as different in every comparison here.
     if (! autoGain && ! (autoGainFactor == 1.0))
@@ -1034,16 +1055,16 @@ void EQBandSet<T>::processAutoGain (SampleBlock<T>& block) noexcept
     if (rampPosition >= rampLength)
     {
         if (! (autoGainCurrent == 1.0))
-            block *= autoGainCurrent;
+            for (int i = 0; i < n; ++i)
+                samples[i] *= autoGainCurrent;
         return;
     }
 
-    const int n = block.usableCount();
     const double length = static_cast<double> (rampLength);
     for (int i = 0; i < n; ++i)
     {
         const double t = static_cast<double> (rampPosition) / length;
-        block[i] = block[i] * ((1.0 - t) * autoGainPrevious + t * autoGainCurrent);
+        samples[i] = samples[i] * ((1.0 - t) * autoGainPrevious + t * autoGainCurrent);
         if (rampPosition != rampLength)
             ++rampPosition;
     }

@@ -123,6 +123,11 @@ public:
     // Bands with EQ saturation, output stage, saturated EQ signal, high-pass
     // with its switch crossfade, auto gain with its ramp.
     void processFull (SampleBlock<T>& block) noexcept;
+    // processFull on n samples in place, any n, in one run, where nothing in the
+    // chain depends on where blocks begin: Silky, the high-pass steadily in or
+    // out, no auto-gain ramp running or due. Returns false, having done nothing,
+    // otherwise.
+    bool processFullSteady (T* samples, int n) noexcept;
     // Bands and high-pass only; the caller applies the auto-gain factor.
     void processEco (SampleBlock<T>& block) noexcept;
     // The same on n samples in place, any n: Eco runs a whole oversampled block at once.
@@ -169,14 +174,16 @@ private:
     void rebuildFlatMask (bool bypass) noexcept;
     void processHighPassSwitch (SampleBlock<T>& block) noexcept;
     void processGain (SampleBlock<T>& block) noexcept;
-    void processAutoGain (SampleBlock<T>& block) noexcept;
+    void processAutoGain (T* samples, int n) noexcept;
+    // Whether processAutoGain would scale by one steady factor, starting no ramp.
+    bool autoGainIsSteady() const noexcept;
 
     // The chains with their sections in one loop per block (see the .cpp).
     // The band forms refuse (false) a setting they do not cover: a flat band
     // among the designed ones, or an EQ-saturation signal without a running boost.
     bool fusedBandOrder (Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept;
     bool processBandsFused (SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
-    bool processSilkyChainFused (SampleBlock<T>& block, bool steadyHighPass) noexcept;
+    bool processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept;
     bool processEcoFused (T* samples, int n) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
@@ -191,12 +198,12 @@ private:
     __attribute__ ((always_inline)) inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples,
                                                                    int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    void runOutputChain (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
+    void runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void
-        runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
+    __attribute__ ((target ("avx512f,avx512vl"))) void runOutputChainWide (Biquad<T>* const* sections, T* samples,
+                                                                           int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((always_inline)) inline void runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T>& block,
+    __attribute__ ((always_inline)) inline void runOutputChainBody (Biquad<T>* const* sections, T* samples, int n,
                                                                     const T* eqSat) noexcept;
     void designLowBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
     void designHighBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;

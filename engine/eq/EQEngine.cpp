@@ -190,6 +190,16 @@ bool EQEngine<T>::chainIsLinear() const noexcept
 template <typename T>
 void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount) noexcept
 {
+    // Where the chain does not depend on where blocks begin, it runs over the
+    // whole oversampled block at once.
+    ScratchArray<T, maxBlock * 4> whole;
+    copySamples (input, whole.data(), count);
+    if (bandSet.processFullSteady (whole.data(), count))
+    {
+        for (int i = 0; i < count; ++i)
+            output[i] = whole[i] - input[i];
+        return;
+    }
     for (int done = 0; done < count; done += subCount)
     {
         // The chain reads only the first subCount samples, so the block is not cleared.
