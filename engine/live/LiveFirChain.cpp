@@ -337,6 +337,36 @@ void runOversampledFused (LiveSlot<T>& slot, T* samples, const T* eqSat, int n, 
         runOversampled<T, Factor, false, false, true> (slot, samples, eqSat, n);
 }
 
+// The OUT stage and the saturator at the host rate, sample by sample in one
+// loop (DriveRegisters), so that Silky's filters and the detectors overlap the
+// saturator's servo instead of running in passes of their own. Only Linear and
+// Silky, which have no per-block step.
+template <typename T, bool Silky, bool Saturate>
+void runDrive (EQBandSet<T>& bands, T* samples, const T* eqSat, int n) noexcept
+{
+    auto drive = bands.template loadDriveRegisters<Silky, Saturate>();
+    forEachInPairs (
+        n, [&](int i)
+               __attribute__ ((always_inline)) { samples[i] = drive.tick (samples[i], Saturate ? eqSat[i] : T {}); });
+    bands.saveDriveRegisters (drive);
+}
+
+template <typename T>
+bool runDriveFused (EQBandSet<T>& bands, T* samples, const T* eqSat, int n, bool eqSatProduced) noexcept
+{
+    const int model = bands.getOutStageModel();
+    if (model != OutStageModel::silky && model != OutStageModel::linear)
+        return false;
+    const bool silky = model == OutStageModel::silky;
+    if (silky && eqSatProduced)
+        runDrive<T, true, true> (bands, samples, eqSat, n);
+    else if (silky)
+        runDrive<T, true, false> (bands, samples, eqSat, n);
+    else if (eqSatProduced)
+        runDrive<T, false, true> (bands, samples, eqSat, n);
+    return true;
+}
+
 template <typename T>
 bool hasFourSections (const LiveSlot<T>& slot) noexcept
 {
@@ -701,7 +731,7 @@ void LiveFirChain<T>::processWith (LiveSlot<T>& slot, Block& block) noexcept
         {
             oversampleNonlinear (slot, block, eqSat, eqSatProduced);
         }
-        else
+        else if (! runDriveFused (slot.bands, block.samples, eqSat.samples, block.usableCount(), eqSatProduced))
         {
             slot.bands.processDrive (block);
             if (eqSatProduced)
