@@ -3,9 +3,10 @@
 // The body of the vector sums of a Nyquist decimator (Eco's filters), written
 // once for every vector width.
 //
-// Only the sources built for one instruction set include this, inside their own
-// anonymous namespace, after <immintrin.h>, with the policy type of the window
-// sums (FirWindowSumsBody.h) extended by broadcast(x) and store(p, r).
+// Each source that builds it for one instruction set includes this inside its
+// own anonymous namespace, after the intrinsics it uses, with a policy type (V)
+// holding Reg, width (doubles per vector), zero(), load(p), add(a, b), mul(a, b),
+// broadcast(x) and store(p, r).
 //
 // The decimator keeps its input split by phase (Oversampling.h): buffer q holds
 // sample q of every group of `Factor` input samples, groups in time order. Seen

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -403,41 +404,46 @@ void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noe
 //==============================================================================
 namespace
 {
-// Partial sums as FirKernels.h takes them, from the phases: product p of step s
-// of output j reads sample (factor - p % factor) % factor of group
-// j - p / factor - (8 / factor) s - 1 (p % factor is never 0 among the products
-// taken); the centre tap is added last.
-template <int Factor, typename T>
-T portableDecimatorSum (T* const* phases, int j, const double* taps, int tapCount) noexcept
+// The decimator sums of FirDecimatorSumsBody.h on the 128-bit vectors every
+// x86-64 has: two mono outputs or one stereo output a vector, the same
+// additions in the same order as the wider builds.
+struct Vector128
 {
-    constexpr int groupsPerStep = 8 / Factor;
-    T s[8] {};
-    for (int step = 0; step * 8 < tapCount; ++step)
-        for (int p = 0; p < 8; ++p)
-            if (p % Factor != 0)
-                s[p] += phases[Factor - p % Factor][j - p / Factor - 1 - groupsPerStep * step] * taps[8 * step + p];
-    const T sum = ((s[6] + s[4]) + (s[2] + s[0])) + ((s[7] + s[5]) + (s[3] + s[1]));
-    const int centre = tapCount / 2;
-    return sum + phases[0][j - centre / Factor] * taps[centre];
+    using Reg = __m128d;
+    static constexpr int width = 2;
+
+    static Reg zero() noexcept { return _mm_setzero_pd(); }
+    static Reg load (const double* p) noexcept { return _mm_loadu_pd (p); }
+    static Reg add (Reg a, Reg b) noexcept { return _mm_add_pd (a, b); }
+    static Reg mul (Reg a, Reg b) noexcept { return _mm_mul_pd (a, b); }
+    static Reg broadcast (double x) noexcept { return _mm_set1_pd (x); }
+    static void store (double* p, Reg r) noexcept { _mm_storeu_pd (p, r); }
+};
+
+#include "engine/fir/FirDecimatorSumsBody.h"
+
+void decimatorSums (FirKernelPath path, double* const* phases, int factor, int count, const double* taps, int tapCount,
+                    double* sums) noexcept
+{
+    if (path == FirKernelPath::portable)
+        decimatorSumsFor<Vector128, 1, 2> (phases, factor, count, taps, tapCount, sums);
+    else
+        (path == FirKernelPath::vector512 ? firpaths::monoDecimatorSums512 : firpaths::monoDecimatorSums256) (
+            phases, factor, count, taps, tapCount, sums);
 }
 
-void vectorDecimatorSums (FirKernelPath path, double* const* phases, int factor, int count, const double* taps,
-                          int tapCount, double* sums) noexcept
+void decimatorSums (FirKernelPath path, S_Sample* const* phases, int factor, int count, const double* taps,
+                    int tapCount, S_Sample* sums) noexcept
 {
-    const auto kernel =
-        path == FirKernelPath::vector512 ? firpaths::monoDecimatorSums512 : firpaths::monoDecimatorSums256;
-    kernel (phases, factor, count, taps, tapCount, sums);
-}
-
-void vectorDecimatorSums (FirKernelPath path, S_Sample* const* phases, int factor, int count, const double* taps,
-                          int tapCount, S_Sample* sums) noexcept
-{
-    const auto kernel =
-        path == FirKernelPath::vector512 ? firpaths::stereoDecimatorSums512 : firpaths::stereoDecimatorSums256;
     const double* raw[4];
     for (int q = 0; q < factor; ++q)
         raw[q] = reinterpret_cast<const double*> (phases[q]);
-    kernel (raw, factor, count, taps, tapCount, reinterpret_cast<double*> (sums));
+    double* const out = reinterpret_cast<double*> (sums);
+    if (path == FirKernelPath::portable)
+        decimatorSumsFor<Vector128, 2, 2> (raw, factor, count, taps, tapCount, out);
+    else
+        (path == FirKernelPath::vector512 ? firpaths::stereoDecimatorSums512
+                                          : firpaths::stereoDecimatorSums256) (raw, factor, count, taps, tapCount, out);
 }
 }   // namespace
 
@@ -450,7 +456,7 @@ ShortOversamplingFilter<T>::ShortOversamplingFilter (const double* table, int co
     : numCoefficients (coefficientCount), step (factor)
 {
     coefficients.assign (table, coefficientCount);
-    // The oldest group a product reads (see portableDecimatorSum), at least the centre tap's.
+    // The oldest group a product reads (FirDecimatorSumsBody.h), at least the centre tap's.
     const int steps = (coefficientCount + 7) / 8;
     pastGroups = std::max ((8 / factor) * (steps - 1) + 7 / factor + 1, coefficientCount / 2 / factor);
     room = ecoHistoryRoom * chunk;
@@ -507,15 +513,7 @@ void ShortOversamplingFilter<T>::decimateChunk (const T* input, int count, T* ou
         block[q] = phase (q) + position;
     position += count;
 
-    const FirKernelPath path = activeFirKernelPath();
-    if (path != FirKernelPath::portable)
-    {
-        vectorDecimatorSums (path, block, step, count, coefficients.data(), numCoefficients, output);
-        return;
-    }
-    for (int j = 0; j < count; ++j)
-        output[j] = step == 4 ? portableDecimatorSum<4> (block, j, coefficients.data(), numCoefficients)
-                              : portableDecimatorSum<2> (block, j, coefficients.data(), numCoefficients);
+    decimatorSums (activeFirKernelPath(), block, step, count, coefficients.data(), numCoefficients, output);
 }
 
 template class HalfbandFir<double>;
