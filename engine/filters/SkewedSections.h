@@ -41,6 +41,35 @@ __attribute__ ((always_inline)) inline void runSection (Section& section, T* sam
     registers.save (section);
 }
 
+// Steps t = from .. n - 1 (from even): even steps through `even`, odd ones
+// through `odd`, each keeping what the sections gave two steps before. Two steps
+// a pass, so those values never move between registers (forEachInPairs' general
+// form; a copy here, because the steps are built for 256-bit vectors and a step
+// inlines only into code that is too).
+template <typename Even, typename Odd>
+__attribute__ ((always_inline)) inline void runSteps (int from, int n, Even&& even, Odd&& odd) noexcept
+{
+    int t = from;
+    for (; t + 1 < n; t += 2)
+    {
+        even (t);
+        odd (t + 1);
+    }
+    if (t < n)
+        even (t);
+}
+
+// What a section gave in the last two steps (kept for even and odd steps) and
+// the next section has not taken yet: the newer at `at + 1`, the older at `at`.
+// The last step is n - 1.
+template <typename T>
+__attribute__ ((always_inline)) inline void writePending (T even, T odd, T* samples, int n, int at) noexcept
+{
+    const bool lastEven = ((n - 1) & 1) == 0;
+    samples[at + 1] = lastEven ? even : odd;
+    samples[at] = lastEven ? odd : even;
+}
+
 // Three band sections, then the high-pass's first- and second-order sections
 // (Eco's typical chain): the first two bands share a vector, the third band and
 // the high-pass's biquad another; the first-order section runs alone between them.
@@ -81,30 +110,18 @@ __attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* cons
         bandOut = Pair::first (backOut);
         samples[t - fill] = Pair::second (backOut);
     };
-    int t = fill;
-    for (; t + 1 < n; t += 2)
-    {
-        step (t, frontEven, bandEven, middleEven);
-        step (t + 1, frontOdd, bandOdd, middleOdd);
-    }
-    if (t < n)
-        step (t, frontEven, bandEven, middleEven);
+    runSteps (
+        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven, bandEven, middleEven); },
+        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd, bandOdd, middleOdd); });
     front.save (*bands[0], *bands[1]);
     middle.save (highPass1);
     back.save (*bands[2], highPass2);
 
-    // The outputs still on their way (fill is even: the last step, n - 1, had
-    // the parity of n - 1), then each section takes the samples it trails by.
-    const bool lastEven = ((n - 1) & 1) == 0;
-    const Vector frontLast = lastEven ? frontEven : frontOdd, frontBefore = lastEven ? frontOdd : frontEven;
-    samples[n - 1] = Pair::first (frontLast);
-    samples[n - 2] = Pair::first (frontBefore);
-    samples[n - 3] = Pair::second (frontLast);
-    samples[n - 4] = Pair::second (frontBefore);
-    samples[n - 5] = lastEven ? bandEven : bandOdd;
-    samples[n - 6] = lastEven ? bandOdd : bandEven;
-    samples[n - 7] = lastEven ? middleEven : middleOdd;
-    samples[n - 8] = lastEven ? middleOdd : middleEven;
+    // The outputs still on their way, then each section takes the samples it trails by.
+    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+    writePending (bandEven, bandOdd, samples, n, n - 6);
+    writePending (middleEven, middleOdd, samples, n, n - 8);
     runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
     runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
     runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
@@ -135,23 +152,14 @@ __attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* ba
         frontOut = front.tick (frontIn);
         samples[t - fill] = back.tick (backIn);
     };
-    int t = fill;
-    for (; t + 1 < n; t += 2)
-    {
-        step (t, frontEven);
-        step (t + 1, frontOdd);
-    }
-    if (t < n)
-        step (t, frontEven);
+    runSteps (
+        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven); },
+        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd); });
     front.save (*bands[0], *bands[1]);
     back.save (*bands[2]);
 
-    const bool lastEven = ((n - 1) & 1) == 0;
-    const Vector frontLast = lastEven ? frontEven : frontOdd, frontBefore = lastEven ? frontOdd : frontEven;
-    samples[n - 1] = Pair::first (frontLast);
-    samples[n - 2] = Pair::first (frontBefore);
-    samples[n - 3] = Pair::second (frontLast);
-    samples[n - 4] = Pair::second (frontBefore);
+    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
     runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
     runSection<BiquadRegisters<T>> (*bands[2], samples, n - fill, n);
 }
@@ -183,27 +191,15 @@ __attribute__ ((always_inline)) inline void runSkewedFourSections (Biquad<T>* co
         backOut = back.tick (backIn);
         samples[t - fill] = Pair::second (backOut);
     };
-    int t = fill;
-    for (; t + 1 < n; t += 2)
-    {
-        step (t, frontEven, backEven);
-        step (t + 1, frontOdd, backOdd);
-    }
-    if (t < n)
-        step (t, frontEven, backEven);
+    runSteps (
+        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven, backEven); },
+        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd, backOdd); });
     front.save (*sections[0], *sections[1]);
     back.save (*sections[2], *sections[3]);
 
-    // fill is even: the last step, n - 1, had the parity of n - 1.
-    const bool lastEven = ((n - 1) & 1) == 0;
-    const Vector frontLast = lastEven ? frontEven : frontOdd, frontBefore = lastEven ? frontOdd : frontEven;
-    const Vector backLast = lastEven ? backEven : backOdd, backBefore = lastEven ? backOdd : backEven;
-    samples[n - 1] = Pair::first (frontLast);
-    samples[n - 2] = Pair::first (frontBefore);
-    samples[n - 3] = Pair::second (frontLast);
-    samples[n - 4] = Pair::second (frontBefore);
-    samples[n - 5] = Pair::first (backLast);
-    samples[n - 6] = Pair::first (backBefore);
+    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+    writePending (Pair::first (backEven), Pair::first (backOdd), samples, n, n - 6);
     runSection<BiquadRegisters<T>> (*sections[1], samples, n - lag, n);
     runSection<BiquadRegisters<T>> (*sections[2], samples, n - 2 * lag, n);
     runSection<BiquadRegisters<T>> (*sections[3], samples, n - fill, n);
