@@ -295,9 +295,14 @@ const double* ecoFilter4xTable() noexcept
 }
 
 //==============================================================================
+// Chunks a halfband history takes before its window is moved back up: the
+// short stages would move theirs after every chunk.
+constexpr int halfbandHistoryRoom = 4;
+
 template <typename T>
 HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
-    : prototype (windowedSincDesign (numTaps, 4.0)), history ((numTaps >> 1) + 1), scratch (2 * chunk)
+    : prototype (windowedSincDesign (numTaps, 4.0)),
+      history ((numTaps >> 1) + 1, (numTaps >> 1) + 1 + halfbandHistoryRoom * chunk), scratch (2 * chunk)
 {
     const int centre = numTaps >> 1;
     // The non-zero taps sit at odd distances from the centre.
