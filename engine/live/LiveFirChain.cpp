@@ -198,18 +198,6 @@ struct LowPassRegisters
     BiquadRegisters<T> s0, s1, s2, s3;
 };
 
-/** The oversampled non-linear part of the Live path in one loop over the
-    oversampled samples t (Factor per host sample, the first of each group the
-    zero-stuffed input): the signal and EQ-saturation low-passes, then the OUT
-    stage and the saturator, then the difference they make through the
-    decimation low-pass, whose first output of each group joins its host
-    sample. Each recursion sees the same inputs in the same order as in the
-    stage-by-stage form. The three steps run skewed (step two on the sample
-    before, step three on the one before that), so the chains of one pass of
-    the loop are independent and the processor overlaps them instead of
-    waiting for each sample to pass all three. Without the signal path only
-    the saturator runs (the OUT stage is Linear), as its own difference from
-    silence. */
 // A four-section low-pass over samples [0, count) in place, skewed
 // (SkewedSections.h): only the wide build calls it.
 template <typename T>
@@ -221,6 +209,16 @@ __attribute__ ((target ("avx512f,avx512vl"))) void runSkewedLowPass (BiquadCasca
     runSkewedFourSections (sections, samples, count);
 }
 
+/** The oversampled non-linear part of the Live path over the oversampled
+    samples t (Factor per host sample, the first of each group the zero-stuffed
+    input), in three passes over the block: the signal and EQ-saturation
+    low-passes, then the OUT stage and the saturator, then the difference they
+    make through the decimation low-pass, whose first output of each group joins
+    its host sample. Each recursion sees the same inputs in the same order as in
+    the stage-by-stage form. The low-passes run skewed in the wide build
+    (SkewedSections.h), sample by sample in one loop otherwise. Without the
+    signal path only the saturator runs (the OUT stage is Linear), as its own
+    difference from silence. */
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
 __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat,
                                                                 int n) noexcept
