@@ -592,39 +592,6 @@ bool EQBandSet<T>::processSilkyChainFused (T* samples, int n, bool steadyHighPas
     if (! fusedBandOrder (order, count, boostCount, produced) || count == 0)
         return false;
 
-    if (count == 3 && n >= skewedMinimum && wideChainRegistersInUse())
-    {
-        const int skewedVariant = boostCount * 2 + (steadyHighPass ? 1 : 0);
-        switch (skewedVariant)
-        {
-            case 0:
-                runSkewedSilkyChainWide<0, false> (order, samples, n);
-                break;
-            case 1:
-                runSkewedSilkyChainWide<0, true> (order, samples, n);
-                break;
-            case 2:
-                runSkewedSilkyChainWide<1, false> (order, samples, n);
-                break;
-            case 3:
-                runSkewedSilkyChainWide<1, true> (order, samples, n);
-                break;
-            case 4:
-                runSkewedSilkyChainWide<2, false> (order, samples, n);
-                break;
-            case 5:
-                runSkewedSilkyChainWide<2, true> (order, samples, n);
-                break;
-            case 6:
-                runSkewedSilkyChainWide<3, false> (order, samples, n);
-                break;
-            default:
-                runSkewedSilkyChainWide<3, true> (order, samples, n);
-                break;
-        }
-        return true;
-    }
-
     const int variant = (count * 4 + boostCount) * 2 + (steadyHighPass ? 1 : 0);
     switch (variant)
     {
@@ -739,15 +706,6 @@ void EQBandSet<T>::runOutputChain (Biquad<T>* const* sections, T* samples, int n
         runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
     else
         runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
-}
-
-template <typename T>
-template <int Boosts, bool HighPass>
-void EQBandSet<T>::runSkewedSilkyChainWide (Biquad<T>* const* bands, T* samples, int n) noexcept
-{
-    ScratchArray<T, 4 * SampleBlock<T>::capacity> eqSat;
-    runSkewedBands<Boosts> (bands, samples, n, eqSat.data());
-    runOutputChainBody<0, 0, true, (Boosts > 0), HighPass> (nullptr, samples, n, eqSat.data());
 }
 
 template <typename T>

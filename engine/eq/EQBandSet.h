@@ -199,10 +199,6 @@ private:
                                                                    int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     void runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
-    // Three bands skewed ahead of the rest of the Silky chain (the build with 32 vector registers).
-    template <int Boosts, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void runSkewedSilkyChainWide (Biquad<T>* const* bands, T* samples,
-                                                                                int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     __attribute__ ((target ("avx512f,avx512vl"))) void runOutputChainWide (Biquad<T>* const* sections, T* samples,
                                                                            int n, const T* eqSat) noexcept;

@@ -128,35 +128,19 @@ __attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* cons
     runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
 }
 
-// Three bands alone (the Live path's bands, Eco with the high-pass out, Full's
-// bands ahead of its OUT stage): the first two share a vector, the third runs
-// alone. With Boosts > 0 the first Boosts bands are the boosting ones and
-// eqSat gets what they add (their output minus the input), as the fused loops
-// give it.
-template <int Boosts = 0, typename T>
-__attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n,
-                                                            T* eqSat = nullptr) noexcept
+// Three bands alone (the Live path's bands, Eco with the high-pass out): the
+// first two share a vector, the third runs alone.
+template <typename T>
+__attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n) noexcept
 {
     using PairRegisters = SectionPairRegisters<T>;
     using Pair = typename PairRegisters::Pair;
     using Vector = typename Pair::Vector;
     constexpr int lag = 2;
     constexpr int fill = 2 * lag;
-    // eqSat holds the input until the boosts' output replaces it by the difference.
-    const auto boosted = [&](int band, int from, int to) __attribute__ ((always_inline))
-    {
-        if (band + 1 == Boosts)
-            for (int i = from; i < to; ++i)
-                eqSat[i] = samples[i] - eqSat[i];
-    };
-    if constexpr (Boosts > 0)
-        for (int i = 0; i < n; ++i)
-            eqSat[i] = samples[i];
 
     runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
-    boosted (0, 0, fill);
     runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
-    boosted (1, 0, fill - lag);
 
     PairRegisters front (*bands[0], *bands[1]);
     BiquadRegisters<T> back (*bands[2]);
@@ -166,14 +150,7 @@ __attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* ba
         const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
         const T backIn = Pair::second (frontOut);
         frontOut = front.tick (frontIn);
-        const T backOut = back.tick (backIn);
-        if constexpr (Boosts == 1)
-            eqSat[t] = Pair::first (frontOut) - eqSat[t];
-        if constexpr (Boosts == 2)
-            eqSat[t - lag] = Pair::second (frontOut) - eqSat[t - lag];
-        if constexpr (Boosts == 3)
-            eqSat[t - fill] = backOut - eqSat[t - fill];
-        samples[t - fill] = backOut;
+        samples[t - fill] = back.tick (backIn);
     };
     runSteps (
         fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven); },
@@ -184,9 +161,7 @@ __attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* ba
     writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
     writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
     runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
-    boosted (1, n - lag, n);
     runSection<BiquadRegisters<T>> (*bands[2], samples, n - fill, n);
-    boosted (2, n - fill, n);
 }
 
 // Four sections (the Live path's low-passes), two pairs.
