@@ -569,13 +569,21 @@ bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& pro
 // Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
 // signal exists exactly when boosts run first.)
 template <typename T>
+bool EQBandSet<T>::fullChainIsSteady() const noexcept
+{
+    const auto position = std::min (switchPosition, switchLength);
+    const bool steadyHighPass = ! highPassOff && position == switchLength;
+    const bool highPassOut = highPassOff && position == 0;
+    return ! live && outputStage.model == OutStageModel::silky && (steadyHighPass || highPassOut) && autoGainIsSteady();
+}
+
+template <typename T>
 bool EQBandSet<T>::processFullSteady (T* samples, int n) noexcept
 {
+    if (! fullChainIsSteady())
+        return false;
     switchPosition = std::min (switchPosition, switchLength);
     const bool steadyHighPass = ! highPassOff && switchPosition == switchLength;
-    const bool highPassOut = highPassOff && switchPosition == 0;
-    if (live || outputStage.model != OutStageModel::silky || ! (steadyHighPass || highPassOut) || ! autoGainIsSteady())
-        return false;
     if (! processSilkyChainFused (samples, n, steadyHighPass))
         return false;
     processAutoGain (samples, n);

@@ -128,6 +128,8 @@ public:
     // out, no auto-gain ramp running or due. Returns false, having done nothing,
     // otherwise.
     bool processFullSteady (T* samples, int n) noexcept;
+    // Whether processFullSteady would run.
+    bool fullChainIsSteady() const noexcept;
     // Bands and high-pass only; the caller applies the auto-gain factor.
     void processEco (SampleBlock<T>& block) noexcept;
     // The same on n samples in place, any n: Eco runs a whole oversampled block at once.

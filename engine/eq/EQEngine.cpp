@@ -191,14 +191,17 @@ template <typename T>
 void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount) noexcept
 {
     // Where the chain does not depend on where blocks begin, it runs over the
-    // whole oversampled block at once.
-    ScratchArray<T, maxBlock * 4> whole;
-    copySamples (input, whole.data(), count);
-    if (bandSet.processFullSteady (whole.data(), count))
+    // whole oversampled block at once (a block of one piece gains nothing by it).
+    if (count > subCount && bandSet.fullChainIsSteady())
     {
-        for (int i = 0; i < count; ++i)
-            output[i] = whole[i] - input[i];
-        return;
+        ScratchArray<T, maxBlock * 4> whole;
+        copySamples (input, whole.data(), count);
+        if (bandSet.processFullSteady (whole.data(), count))
+        {
+            for (int i = 0; i < count; ++i)
+                output[i] = whole[i] - input[i];
+            return;
+        }
     }
     for (int done = 0; done < count; done += subCount)
     {
