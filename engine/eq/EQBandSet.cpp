@@ -4,6 +4,7 @@
 #include "engine/eq/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterStates.h"
+#include "engine/filters/SkewedSections.h"
 #include "engine/oversampling/Oversampling.h"
 #include "engine/primitives/ScratchArray.h"
 
@@ -32,6 +33,15 @@ inline void saveBandStates (Biquad<T>* const* sections, const BiquadRegisters<T>
         s1.save (*sections[1]);
     if constexpr (Count > 2)
         s2.save (*sections[2]);
+}
+
+// The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
+// registers: called only while they are in use.
+template <typename T>
+__attribute__ ((target ("avx512f,avx512vl"))) void runSkewedBandsWide (Biquad<T>* const* bands, T* samples,
+                                                                       int n) noexcept
+{
+    runSkewedBands (bands, samples, n);
 }
 
 std::uint32_t fiftyMilliseconds (double rate) noexcept
@@ -391,24 +401,23 @@ void EQBandSet<T>::copyState (const EQBandSet& source) noexcept
 // ---- chains ----------------------------------------------------------------
 
 template <typename T>
-void EQBandSet<T>::runBand (int band, SampleBlock<T>& block) noexcept
+void EQBandSet<T>::runBand (int band, T* samples, int n) noexcept
 {
-    bandSections.sections[static_cast<std::size_t> (band)].process (block);
+    bandSections.sections[static_cast<std::size_t> (band)].process (samples, samples, n);
 }
 
 template <typename T>
-void EQBandSet<T>::advanceFlatBand (int band, const SampleBlock<T>& block) noexcept
+void EQBandSet<T>::advanceFlatBand (int band, const T* samples, int n) noexcept
 {
     // The state follows the input as if the identity had run, so a band whose
     // gain leaves 0 dB continues without a step.
     Biquad<T>& section = bandSections.sections[static_cast<std::size_t> (band)];
-    const int n = block.usableCount();
     for (int i = 0; i < n; ++i)
     {
         section.x2 = section.x1;
-        section.x1 = block[i];
+        section.x1 = samples[i];
         section.y2 = section.y1;
-        section.y1 = block[i];
+        section.y1 = samples[i];
     }
 }
 
@@ -429,7 +438,7 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
 
     // With Silky (the output model that runs per sample without state shared
     // across the block) the bands join the same loop.
-    if (silky && processSilkyChainFused (block, steadyHighPass))
+    if (silky && processSilkyChainFused (block.samples, block.usableCount(), steadyHighPass))
     {
         if (! steadyHighPass && (! highPassOff || switchPosition != 0))
             processHighPassSwitch (block);
@@ -453,25 +462,25 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
         case 0:
             break;
         case 1:
-            runOutputChain<0, 0, false, false, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, false, false, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 2:
-            runOutputChain<0, 0, false, true, false> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, false, true, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 3:
-            runOutputChain<0, 0, false, true, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, false, true, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 4:
-            runOutputChain<0, 0, true, false, false> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, false, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 5:
-            runOutputChain<0, 0, true, false, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, false, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         case 6:
-            runOutputChain<0, 0, true, true, false> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, true, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
         default:
-            runOutputChain<0, 0, true, true, true> (nullptr, block, eqSatBlock.samples);
+            runOutputChain<0, 0, true, true, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
             break;
     }
     if (! steadyHighPass && (! highPassOff || switchPosition != 0))
@@ -560,7 +569,29 @@ bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& pro
 // Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
 // signal exists exactly when boosts run first.)
 template <typename T>
-bool EQBandSet<T>::processSilkyChainFused (SampleBlock<T>& block, bool steadyHighPass) noexcept
+bool EQBandSet<T>::fullChainIsSteady() const noexcept
+{
+    const auto position = std::min (switchPosition, switchLength);
+    const bool steadyHighPass = ! highPassOff && position == switchLength;
+    const bool highPassOut = highPassOff && position == 0;
+    return ! live && outputStage.model == OutStageModel::silky && (steadyHighPass || highPassOut) && autoGainIsSteady();
+}
+
+template <typename T>
+bool EQBandSet<T>::processFullSteady (T* samples, int n) noexcept
+{
+    if (! fullChainIsSteady())
+        return false;
+    switchPosition = std::min (switchPosition, switchLength);
+    const bool steadyHighPass = ! highPassOff && switchPosition == switchLength;
+    if (! processSilkyChainFused (samples, n, steadyHighPass))
+        return false;
+    processAutoGain (samples, n);
+    return true;
+}
+
+template <typename T>
+bool EQBandSet<T>::processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept
 {
     Biquad<T>* order[numBands] {};
     int count = 0;
@@ -573,58 +604,58 @@ bool EQBandSet<T>::processSilkyChainFused (SampleBlock<T>& block, bool steadyHig
     switch (variant)
     {
         case 8:
-            runOutputChain<1, 0, true, false, false> (order, block, nullptr);
+            runOutputChain<1, 0, true, false, false> (order, samples, n, nullptr);
             break;
         case 9:
-            runOutputChain<1, 0, true, false, true> (order, block, nullptr);
+            runOutputChain<1, 0, true, false, true> (order, samples, n, nullptr);
             break;
         case 10:
-            runOutputChain<1, 1, true, true, false> (order, block, nullptr);
+            runOutputChain<1, 1, true, true, false> (order, samples, n, nullptr);
             break;
         case 11:
-            runOutputChain<1, 1, true, true, true> (order, block, nullptr);
+            runOutputChain<1, 1, true, true, true> (order, samples, n, nullptr);
             break;
         case 16:
-            runOutputChain<2, 0, true, false, false> (order, block, nullptr);
+            runOutputChain<2, 0, true, false, false> (order, samples, n, nullptr);
             break;
         case 17:
-            runOutputChain<2, 0, true, false, true> (order, block, nullptr);
+            runOutputChain<2, 0, true, false, true> (order, samples, n, nullptr);
             break;
         case 18:
-            runOutputChain<2, 1, true, true, false> (order, block, nullptr);
+            runOutputChain<2, 1, true, true, false> (order, samples, n, nullptr);
             break;
         case 19:
-            runOutputChain<2, 1, true, true, true> (order, block, nullptr);
+            runOutputChain<2, 1, true, true, true> (order, samples, n, nullptr);
             break;
         case 20:
-            runOutputChain<2, 2, true, true, false> (order, block, nullptr);
+            runOutputChain<2, 2, true, true, false> (order, samples, n, nullptr);
             break;
         case 21:
-            runOutputChain<2, 2, true, true, true> (order, block, nullptr);
+            runOutputChain<2, 2, true, true, true> (order, samples, n, nullptr);
             break;
         case 24:
-            runOutputChain<3, 0, true, false, false> (order, block, nullptr);
+            runOutputChain<3, 0, true, false, false> (order, samples, n, nullptr);
             break;
         case 25:
-            runOutputChain<3, 0, true, false, true> (order, block, nullptr);
+            runOutputChain<3, 0, true, false, true> (order, samples, n, nullptr);
             break;
         case 26:
-            runOutputChain<3, 1, true, true, false> (order, block, nullptr);
+            runOutputChain<3, 1, true, true, false> (order, samples, n, nullptr);
             break;
         case 27:
-            runOutputChain<3, 1, true, true, true> (order, block, nullptr);
+            runOutputChain<3, 1, true, true, true> (order, samples, n, nullptr);
             break;
         case 28:
-            runOutputChain<3, 2, true, true, false> (order, block, nullptr);
+            runOutputChain<3, 2, true, true, false> (order, samples, n, nullptr);
             break;
         case 29:
-            runOutputChain<3, 2, true, true, true> (order, block, nullptr);
+            runOutputChain<3, 2, true, true, true> (order, samples, n, nullptr);
             break;
         case 30:
-            runOutputChain<3, 3, true, true, false> (order, block, nullptr);
+            runOutputChain<3, 3, true, true, false> (order, samples, n, nullptr);
             break;
         default:
-            runOutputChain<3, 3, true, true, true> (order, block, nullptr);
+            runOutputChain<3, 3, true, true, true> (order, samples, n, nullptr);
             break;
     }
     return true;
@@ -636,6 +667,14 @@ template <typename T>
 template <int Count, int Boosts>
 void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept
 {
+    if constexpr (Count == 3 && Boosts == 0)
+    {
+        if (n >= skewedMinimum && wideChainRegistersInUse())
+        {
+            runSkewedBandsWide (sections, samples, n);
+            return;
+        }
+    }
     BiquadRegisters<T> s0 (*sections[0]);
     BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
     BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
@@ -669,27 +708,26 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
 // stage-by-stage code's arithmetic for one sample.
 template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChain (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+void EQBandSet<T>::runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
     if (wideChainRegistersInUse())
-        runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+        runOutputChainWide<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
     else
-        runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+        runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
 }
 
 template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
-    runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, block, eqSat);
+    runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
 }
 
 template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept
+void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
     static_assert (Count > 0 || Boosts == 0, "boosts are bands");
-    const int n = block.usableCount();
 
     Biquad<T>& none = highPass.secondOrder;   // a stand-in that is never ticked or saved
     BiquadRegisters<T> s0 (Count > 0 ? *sections[0] : none);
@@ -703,7 +741,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
 
     auto tick = [&](int i) __attribute__ ((always_inline))
     {
-        T x = block[i];
+        T x = samples[i];
         T e {};
         if constexpr (Count > 0)
         {
@@ -731,7 +769,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T
         x = drive.tick (x, e);
         if constexpr (HighPass)
             x = highPass2.tick (highPass1.tick (x));
-        block[i] = x;
+        samples[i] = x;
     };
     // Without the pairs, the saturator servo's offset went through the stack
     // every sample.
@@ -763,17 +801,17 @@ void EQBandSet<T>::processBands (SampleBlock<T>& block, SampleBlock<T>& eqSatBlo
         const SampleBlock<T> dry = block;
         for (int band = 0; band < numBands; ++band)
             if ((designedMask & boostMask & bandBit (band)) != 0)
-                runBand (band, block);
+                runBand (band, block.samples, block.usableCount());
         eqSatBlock = block - dry;
         produced = true;
-        runDesignedBands (block, boostMask);   // the boosts have run already
+        runDesignedBands (block.samples, block.usableCount(), boostMask);   // the boosts have run already
         return;
     }
-    runDesignedBands (block, 0u);
+    runDesignedBands (block.samples, block.usableCount(), 0u);
 }
 
 template <typename T>
-void EQBandSet<T>::runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun) noexcept
+void EQBandSet<T>::runDesignedBands (T* samples, int n, unsigned alreadyRun) noexcept
 {
     for (int band = 0; band < numBands; ++band)
     {
@@ -781,27 +819,33 @@ void EQBandSet<T>::runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun)
         if ((designedMask & bit) == 0)
             continue;
         if ((flatMask & bit) != 0)
-            advanceFlatBand (band, block);
+            advanceFlatBand (band, samples, n);
         else if ((alreadyRun & bit) == 0)
-            runBand (band, block);
+            runBand (band, samples, n);
     }
 }
 
 template <typename T>
 void EQBandSet<T>::processEco (SampleBlock<T>& block) noexcept
 {
-    if (processEcoFused (block))
+    processEco (block.samples, block.usableCount());
+}
+
+template <typename T>
+void EQBandSet<T>::processEco (T* samples, int n) noexcept
+{
+    if (processEcoFused (samples, n))
         return;
-    runDesignedBands (block, 0u);
+    runDesignedBands (samples, n, 0u);
     // No crossfade in Eco: the high-pass is in or out at once, and its states
     // stand still while it is out.
     if (! highPassOff)
-        highPass.process (block.samples, block.samples, block.usableCount());
+        highPass.process (samples, samples, n);
 }
 
 // The Eco chain (designed bands, then the high-pass when it is in) in one loop.
 template <typename T>
-bool EQBandSet<T>::processEcoFused (SampleBlock<T>& block) noexcept
+bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
 {
     if ((designedMask & flatMask) != 0)
         return false;
@@ -811,8 +855,6 @@ bool EQBandSet<T>::processEcoFused (SampleBlock<T>& block) noexcept
         if ((designedMask & bandBit (band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
 
-    T* const samples = block.samples;
-    const int n = block.usableCount();
     switch (count * 2 + (highPassOff ? 0 : 1))
     {
         case 0:
@@ -856,6 +898,19 @@ template <typename T>
 template <int Count, bool HighPass>
 void EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept
 {
+    if constexpr (Count == 3)
+    {
+        if (HighPass && n >= 2 * skewedMinimum)
+        {
+            runSkewedEcoCascade (sections, highPass, samples, n);
+            return;
+        }
+        if (! HighPass && n >= skewedMinimum)
+        {
+            runSkewedBands (sections, samples, n);
+            return;
+        }
+    }
     runEcoCascadeBody<Count, HighPass> (sections, samples, n);
 }
 
@@ -940,7 +995,7 @@ void EQBandSet<T>::processGain (SampleBlock<T>& block) noexcept
             block *= autoGainFactor;
         return;
     }
-    processAutoGain (block);
+    processAutoGain (block.samples, block.usableCount());
 }
 
 template <typename T>
@@ -982,7 +1037,15 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
 }
 
 template <typename T>
-void EQBandSet<T>::processAutoGain (SampleBlock<T>& block) noexcept
+bool EQBandSet<T>::autoGainIsSteady() const noexcept
+{
+    // What processAutoGain does first, without changing anything.
+    const double target = ! autoGain && ! (autoGainFactor == 1.0) ? 1.0 : autoGainFactor;
+    return rampPosition >= rampLength && target == autoGainCurrent;
+}
+
+template <typename T>
+void EQBandSet<T>::processAutoGain (T* samples, int n) noexcept
 {
     // NaN counts as different in every comparison here.
     if (! autoGain && ! (autoGainFactor == 1.0))
@@ -1000,16 +1063,16 @@ void EQBandSet<T>::processAutoGain (SampleBlock<T>& block) noexcept
     if (rampPosition >= rampLength)
     {
         if (! (autoGainCurrent == 1.0))
-            block *= autoGainCurrent;
+            for (int i = 0; i < n; ++i)
+                samples[i] *= autoGainCurrent;
         return;
     }
 
-    const int n = block.usableCount();
     const double length = static_cast<double> (rampLength);
     for (int i = 0; i < n; ++i)
     {
         const double t = static_cast<double> (rampPosition) / length;
-        block[i] = block[i] * ((1.0 - t) * autoGainPrevious + t * autoGainCurrent);
+        samples[i] = samples[i] * ((1.0 - t) * autoGainPrevious + t * autoGainCurrent);
         if (rampPosition != rampLength)
             ++rampPosition;
     }

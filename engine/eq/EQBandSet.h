@@ -123,8 +123,17 @@ public:
     // Bands with EQ saturation, output stage, saturated EQ signal, high-pass
     // with its switch crossfade, auto gain with its ramp.
     void processFull (SampleBlock<T>& block) noexcept;
+    // processFull on n samples in place, any n, in one run, where nothing in the
+    // chain depends on where blocks begin: Silky, the high-pass steadily in or
+    // out, no auto-gain ramp running or due. Returns false, having done nothing,
+    // otherwise.
+    bool processFullSteady (T* samples, int n) noexcept;
+    // Whether processFullSteady would run.
+    bool fullChainIsSteady() const noexcept;
     // Bands and high-pass only; the caller applies the auto-gain factor.
     void processEco (SampleBlock<T>& block) noexcept;
+    // The same on n samples in place, any n: Eco runs a whole oversampled block at once.
+    void processEco (T* samples, int n) noexcept;
     // The designed bands in place. With EQ saturation on and a boosting band,
     // the boost alone goes to `eqSatBlock` and `produced` becomes true;
     // otherwise `eqSatBlock` is left alone and `produced` is false.
@@ -159,23 +168,25 @@ public:
     double getEqSatLevel() const noexcept;
 
 private:
-    void runBand (int band, SampleBlock<T>& block) noexcept;
+    void runBand (int band, T* samples, int n) noexcept;
     // Each designed band in order: flat ones only advance their state, the
     // others run unless their bit is in `alreadyRun`.
-    void runDesignedBands (SampleBlock<T>& block, unsigned alreadyRun) noexcept;
-    void advanceFlatBand (int band, const SampleBlock<T>& block) noexcept;
+    void runDesignedBands (T* samples, int n, unsigned alreadyRun) noexcept;
+    void advanceFlatBand (int band, const T* samples, int n) noexcept;
     void rebuildFlatMask (bool bypass) noexcept;
     void processHighPassSwitch (SampleBlock<T>& block) noexcept;
     void processGain (SampleBlock<T>& block) noexcept;
-    void processAutoGain (SampleBlock<T>& block) noexcept;
+    void processAutoGain (T* samples, int n) noexcept;
+    // Whether processAutoGain would scale by one steady factor, starting no ramp.
+    bool autoGainIsSteady() const noexcept;
 
     // The chains with their sections in one loop per block (see the .cpp).
     // The band forms refuse (false) a setting they do not cover: a flat band
     // among the designed ones, or an EQ-saturation signal without a running boost.
     bool fusedBandOrder (Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept;
     bool processBandsFused (SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
-    bool processSilkyChainFused (SampleBlock<T>& block, bool steadyHighPass) noexcept;
-    bool processEcoFused (SampleBlock<T>& block) noexcept;
+    bool processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept;
+    bool processEcoFused (T* samples, int n) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
     // Each loop has one body and two builds of it: the baseline one and one
@@ -189,12 +200,12 @@ private:
     __attribute__ ((always_inline)) inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples,
                                                                    int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    void runOutputChain (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
+    void runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void
-        runOutputChainWide (Biquad<T>* const* sections, SampleBlock<T>& block, const T* eqSat) noexcept;
+    __attribute__ ((target ("avx512f,avx512vl"))) void runOutputChainWide (Biquad<T>* const* sections, T* samples,
+                                                                           int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((always_inline)) inline void runOutputChainBody (Biquad<T>* const* sections, SampleBlock<T>& block,
+    __attribute__ ((always_inline)) inline void runOutputChainBody (Biquad<T>* const* sections, T* samples, int n,
                                                                     const T* eqSat) noexcept;
     void designLowBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
     void designHighBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;

@@ -188,8 +188,21 @@ bool EQEngine<T>::chainIsLinear() const noexcept
 }
 
 template <typename T>
-void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount, bool fullChain) noexcept
+void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount) noexcept
 {
+    // Where the chain does not depend on where blocks begin, it runs over the
+    // whole oversampled block at once (a block of one piece gains nothing by it).
+    if (count > subCount && bandSet.fullChainIsSteady())
+    {
+        ScratchArray<T, maxBlock * 4> whole;
+        copySamples (input, whole.data(), count);
+        if (bandSet.processFullSteady (whole.data(), count))
+        {
+            for (int i = 0; i < count; ++i)
+                output[i] = whole[i] - input[i];
+            return;
+        }
+    }
     for (int done = 0; done < count; done += subCount)
     {
         // The chain reads only the first subCount samples, so the block is not cleared.
@@ -197,17 +210,9 @@ void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount, 
         SampleBlock<T>& sub = *storage.data();
         sub.count = subCount;
         copySamples (input + done, sub.data(), subCount);
-        if (fullChain)
-        {
-            bandSet.processFull (sub);
-            for (int i = 0; i < subCount; ++i)
-                output[done + i] = sub[i] - input[done + i];
-        }
-        else
-        {
-            bandSet.processEco (sub);
-            copySamples (sub.data(), output + done, subCount);
-        }
+        bandSet.processFull (sub);
+        for (int i = 0; i < subCount; ++i)
+            output[done + i] = sub[i] - input[done + i];
     }
 }
 
@@ -243,7 +248,8 @@ void EQEngine<T>::processEcoOversampled (SampleBlock<T>& block, int stuffFactor)
     for (int i = 0; i < n; ++i)
         z[stuffFactor * i] = block[i] * static_cast<double> (stuffFactor);
 
-    runChain (z, z, stuffFactor * n, n, false);
+    // The whole oversampled block in one run of the chain, in place.
+    bandSet.processEco (z.data(), stuffFactor * n);
 
     ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
     decimator.decimate (z, n, block.data());
@@ -330,7 +336,7 @@ void EQEngine<T>::process2x (const SampleBlock<T>& block, T* decimated) noexcept
         up2x.interpolate (block.data(), n, up, ! linear);
 
     ScratchArray<T, maxBlock * 2> difference;
-    runChain (up, difference, 2 * n, n, true);
+    runChain (up, difference, 2 * n, n);
 
     // Both decimation paths run on every block, so switching between a linear
     // and a non-linear chain is seamless: each is always up to date.
@@ -371,7 +377,7 @@ void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
     }
 
     ScratchArray<T, maxBlock * 4> difference;
-    runChain (up, difference, 4 * n, n, true);
+    runChain (up, difference, 4 * n, n);
 
     // 4x to 2x, then 2x to the host rate one 2x sample late: the last 2x
     // sample of each block waits for its partner in the next block.

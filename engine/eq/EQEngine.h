@@ -96,10 +96,9 @@ private:
 
     // Eco: zero-stuffed signal through the Eco chain, decimated by the short filter.
     void processEcoOversampled (SampleBlock<T>& block, int stuffFactor) noexcept;
-    // Runs the chain over `count` oversampled samples in sub-blocks of
-    // `subCount`: Eco writes its output, Full what it changes (output - input).
-    // Input and output may be the same array.
-    void runChain (const T* input, T* output, int count, int subCount, bool fullChain) noexcept;
+    // Runs the Full chain over `count` oversampled samples in sub-blocks of
+    // `subCount` and writes what it changes (output - input).
+    void runChain (const T* input, T* output, int count, int subCount) noexcept;
     bool chainIsLinear() const noexcept;
     // Full: moves the mix between the linear chain's paths (zero-stuffed
     // interpolation, short decimation; 0) and the filtered ones (1) toward the

@@ -1,11 +1,13 @@
 // The window sums on 256-bit vectors. Built with -mavx2 and without fused
 // multiply-add (see engine/CMakeLists.txt); runs only where the processor has
-// AVX2. Everything but the four entry points stays local to this file, so no
+// AVX2. Everything but the entry points stays local to this file, so no
 // code built for AVX2 can stand in for shared inline code elsewhere.
 
 #include "engine/fir/FirKernelPaths.h"
 
 #include <immintrin.h>
+
+#include <type_traits>
 
 #if defined(__FMA__) || defined(__FAST_MATH__)
 #error "the FIR kernels must give the portable kernels' bits: no fused multiply-add, no fast-math"
@@ -21,6 +23,8 @@ struct Vector256
     static constexpr int stereoOutputs = 2;
     static constexpr int monoOutputs = 4;
     static constexpr bool carriesWindow = false;
+    // Vectors of outputs per pass of a decimator's taps.
+    static constexpr int decimatorGroups = 2;
     static constexpr bool groupedCombine = false;
 
     static Reg zero() noexcept { return _mm256_setzero_pd(); }
@@ -28,6 +32,8 @@ struct Vector256
     static Reg add (Reg a, Reg b) noexcept { return _mm256_add_pd (a, b); }
 
     static Reg mul (Reg a, Reg b) noexcept { return _mm256_mul_pd (a, b); }
+    static Reg broadcast (double x) noexcept { return _mm256_set1_pd (x); }
+    static void store (double* p, Reg r) noexcept { _mm256_storeu_pd (p, r); }
 
     template <unsigned LaneBits>
     static Reg keep (Reg r) noexcept
@@ -64,6 +70,7 @@ struct Vector256
 };
 
 #include "engine/fir/FirWindowSumsBody.h"
+#include "engine/fir/FirDecimatorSumsBody.h"
 }   // namespace
 
 void firpaths::monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount,
@@ -77,4 +84,16 @@ void firpaths::stereoSums256 (const double* first, int count, int spacing, const
 {
     windowSumsFor<Vector256, 2, Vector256::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts,
                                                            sums);
+}
+
+void firpaths::monoDecimatorSums256 (const double* const* phases, int factor, int count, const double* taps,
+                                     int tapCount, double* sums) noexcept
+{
+    decimatorSumsFor<Vector256, 1, Vector256::decimatorGroups> (phases, factor, count, taps, tapCount, sums);
+}
+
+void firpaths::stereoDecimatorSums256 (const double* const* phases, int factor, int count, const double* taps,
+                                       int tapCount, double* sums) noexcept
+{
+    decimatorSumsFor<Vector256, 2, Vector256::decimatorGroups> (phases, factor, count, taps, tapCount, sums);
 }

@@ -1,12 +1,14 @@
 // The window sums on 512-bit vectors. Built with -mavx512f and without fused
 // multiply-add contraction (see engine/CMakeLists.txt); runs only where the
-// processor has AVX-512F. Everything but the four entry points stays local to
+// processor has AVX-512F. Everything but the entry points stays local to
 // this file, so no code built for AVX-512 can stand in for shared inline code
 // elsewhere.
 
 #include "engine/fir/FirKernelPaths.h"
 
 #include <immintrin.h>
+
+#include <type_traits>
 
 #if defined(__FAST_MATH__)
 #error "the FIR kernels must give the portable kernels' bits: no fast-math"
@@ -28,6 +30,8 @@ struct Vector512
     static constexpr int shortStereoOutputs = 4;
     static constexpr int shortMonoOutputs = 4;
     static constexpr bool carriesWindow = true;
+    // Vectors of outputs per pass of a decimator's taps.
+    static constexpr int decimatorGroups = 2;
     static constexpr bool groupedCombine = true;
 
     static Reg zero() noexcept { return _mm512_setzero_pd(); }
@@ -35,6 +39,8 @@ struct Vector512
     static Reg add (Reg a, Reg b) noexcept { return _mm512_add_pd (a, b); }
 
     static Reg mul (Reg a, Reg b) noexcept { return _mm512_mul_pd (a, b); }
+    static Reg broadcast (double x) noexcept { return _mm512_set1_pd (x); }
+    static void store (double* p, Reg r) noexcept { _mm512_storeu_pd (p, r); }
 
     // The masked lanes come out as +0.0, whatever the signal holds.
     template <unsigned LaneBits>
@@ -125,6 +131,7 @@ struct Vector512
 };
 
 #include "engine/fir/FirWindowSumsBody.h"
+#include "engine/fir/FirDecimatorSumsBody.h"
 }   // namespace
 
 void firpaths::monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
@@ -146,4 +153,16 @@ void firpaths::stereoSums512 (const double* first, int count, int spacing, const
     else
         windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount,
                                                                keptProducts, sums);
+}
+
+void firpaths::monoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps,
+                                     int tapCount, double* sums) noexcept
+{
+    decimatorSumsFor<Vector512, 1, Vector512::decimatorGroups> (phases, factor, count, taps, tapCount, sums);
+}
+
+void firpaths::stereoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps,
+                                       int tapCount, double* sums) noexcept
+{
+    decimatorSumsFor<Vector512, 2, Vector512::decimatorGroups> (phases, factor, count, taps, tapCount, sums);
 }

@@ -1,5 +1,6 @@
 #include "engine/live/LiveFirChain.h"
 
+#include "engine/filters/SkewedSections.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/oversampling/Oversampling.h"
 #include "engine/primitives/ScratchArray.h"
@@ -197,19 +198,28 @@ struct LowPassRegisters
     BiquadRegisters<T> s0, s1, s2, s3;
 };
 
-/** The oversampled non-linear part of the Live path in one loop over the
-    oversampled samples t (Factor per host sample, the first of each group the
-    zero-stuffed input): the signal and EQ-saturation low-passes, then the OUT
-    stage and the saturator, then the difference they make through the
-    decimation low-pass, whose first output of each group joins its host
-    sample. Each recursion sees the same inputs in the same order as in the
-    stage-by-stage form. The three steps run skewed (step two on the sample
-    before, step three on the one before that), so the chains of one pass of
-    the loop are independent and the processor overlaps them instead of
-    waiting for each sample to pass all three. Without the signal path only
-    the saturator runs (the OUT stage is Linear), as its own difference from
-    silence. */
-template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+// A four-section low-pass over samples [0, count) in place, skewed
+// (SkewedSections.h): only the wide build calls it.
+template <typename T>
+__attribute__ ((target ("avx512f,avx512vl"))) void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples,
+                                                                     int count) noexcept
+{
+    Biquad<T>* const sections[4] = { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2],
+                                     &cascade.sections[3] };
+    runSkewedFourSections (sections, samples, count);
+}
+
+/** The oversampled non-linear part of the Live path over the oversampled
+    samples t (Factor per host sample, the first of each group the zero-stuffed
+    input), in three passes over the block: the signal and EQ-saturation
+    low-passes, then the OUT stage and the saturator, then the difference they
+    make through the decimation low-pass, whose first output of each group joins
+    its host sample. Each recursion sees the same inputs in the same order as in
+    the stage-by-stage form. The low-passes run skewed in the wide build
+    (SkewedSections.h), sample by sample in one loop otherwise. Without the
+    signal path only the saturator runs (the OUT stage is Linear), as its own
+    difference from silence. */
+template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
 __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat,
                                                                 int n) noexcept
 {
@@ -221,6 +231,30 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     ScratchArray<T, maxCount> e;
     ScratchArray<T, maxCount> difference;
 
+    // The wide build runs the low-passes skewed (SkewedSections.h), one after
+    // the other over the whole oversampled block.
+    bool skewed = false;
+    if constexpr (Skewed)
+    {
+        skewed = count >= skewedMinimum;
+        if (skewed)
+        {
+            // The zero-stuffed inputs first, then each low-pass over them in place.
+            for (int t = 0; t < count; ++t)
+            {
+                const bool stuffed = t % Factor == 0;
+                if constexpr (SignalPath)
+                    linear[t] = stuffed ? samples[t / Factor] * gain : zero;
+                if constexpr (Saturate)
+                    e[t] = stuffed ? eqSat[t / Factor] * gain : zero;
+            }
+            if constexpr (SignalPath)
+                runSkewedLowPass (slot.signalLowPass, linear.data(), count);
+            if constexpr (Saturate)
+                runSkewedLowPass (slot.eqSatLowPass, e.data(), count);
+        }
+    }
+    if (! skewed)
     {
         LowPassRegisters<T> signal (slot.signalLowPass);
         LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
@@ -248,6 +282,16 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
             });
         slot.bands.saveDriveRegisters (drive);
     }
+    if constexpr (Skewed)
+    {
+        if (skewed)
+        {
+            runSkewedLowPass (slot.decimationLowPass, difference.data(), count);
+            for (int i = 0; i < n; ++i)
+                samples[i] += difference[i * Factor];
+        }
+    }
+    if (! skewed)
     {
         LowPassRegisters<T> decimation (slot.decimationLowPass);
         for (int i = 0; i < n; ++i)
@@ -266,7 +310,7 @@ template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
 __attribute__ ((target ("avx512f,avx512vl"))) void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat,
                                                                        int n) noexcept
 {
-    runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+    runOversampledBody<T, Factor, Silky, Saturate, SignalPath, true> (slot, samples, eqSat, n);
 }
 
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
@@ -275,7 +319,7 @@ void runOversampled (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexc
     if (wideChainRegistersInUse())
         runOversampledWide<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
     else
-        runOversampledBody<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+        runOversampledBody<T, Factor, Silky, Saturate, SignalPath, false> (slot, samples, eqSat, n);
 }
 
 template <typename T, int Factor>
@@ -289,6 +333,36 @@ void runOversampledFused (LiveSlot<T>& slot, T* samples, const T* eqSat, int n, 
         runOversampled<T, Factor, true, false, true> (slot, samples, eqSat, n);
     else
         runOversampled<T, Factor, false, false, true> (slot, samples, eqSat, n);
+}
+
+// The OUT stage and the saturator at the host rate, sample by sample in one
+// loop (DriveRegisters), so that Silky's filters and the detectors overlap the
+// saturator's servo instead of running in passes of their own. Only Linear and
+// Silky, which have no per-block step.
+template <typename T, bool Silky, bool Saturate>
+void runDrive (EQBandSet<T>& bands, T* samples, const T* eqSat, int n) noexcept
+{
+    auto drive = bands.template loadDriveRegisters<Silky, Saturate>();
+    forEachInPairs (
+        n, [&](int i)
+               __attribute__ ((always_inline)) { samples[i] = drive.tick (samples[i], Saturate ? eqSat[i] : T {}); });
+    bands.saveDriveRegisters (drive);
+}
+
+template <typename T>
+bool runDriveFused (EQBandSet<T>& bands, T* samples, const T* eqSat, int n, bool eqSatProduced) noexcept
+{
+    const int model = bands.getOutStageModel();
+    if (model != OutStageModel::silky && model != OutStageModel::linear)
+        return false;
+    const bool silky = model == OutStageModel::silky;
+    if (silky && eqSatProduced)
+        runDrive<T, true, true> (bands, samples, eqSat, n);
+    else if (silky)
+        runDrive<T, true, false> (bands, samples, eqSat, n);
+    else if (eqSatProduced)
+        runDrive<T, false, true> (bands, samples, eqSat, n);
+    return true;
 }
 
 template <typename T>
@@ -655,7 +729,7 @@ void LiveFirChain<T>::processWith (LiveSlot<T>& slot, Block& block) noexcept
         {
             oversampleNonlinear (slot, block, eqSat, eqSatProduced);
         }
-        else
+        else if (! runDriveFused (slot.bands, block.samples, eqSat.samples, block.usableCount(), eqSatProduced))
         {
             slot.bands.processDrive (block);
             if (eqSatProduced)

@@ -125,8 +125,7 @@ namespace
 enum class TapShape : unsigned
 {
     every = 0xffu,   // every tap
-    quarterband = 0xeeu,   // taps at multiples of 4 skipped, the centre counted once
-    halfband = 0xaau   // even taps skipped, the centre counted once
+    quarterband = 0xeeu   // taps at multiples of 4 skipped, the centre counted once
 };
 
 // Plain tap arrays seen the way the sums below read a FirTapSet (nothing owned).
@@ -159,8 +158,6 @@ T portableSum (const T* window, const Taps& taps, TapShape shape) noexcept
     {
         case TapShape::quarterband:
             return firDotProductQuarterband (window, taps.data(), taps.size());
-        case TapShape::halfband:
-            return firDotProductHalfband (window, taps.data(), taps.size());
         case TapShape::every:
             break;
     }
@@ -191,11 +188,7 @@ template <typename T, typename Taps>
 void windowSums (const T* first, int count, int spacing, const Taps& taps, TapShape shape, T* sums) noexcept
 {
     const FirKernelPath path = activeFirKernelPath();
-    // A stereo halfband sum on 256-bit vectors would multiply its structural
-    // zeros too (half of its products); the portable loop skips them and is faster.
-    const bool halfWasted =
-        std::is_same_v<T, S_Sample> && shape == TapShape::halfband && path == FirKernelPath::vector256;
-    if (path == FirKernelPath::portable || halfWasted)
+    if (path == FirKernelPath::portable)
     {
         for (int i = 0; i < count; ++i)
             sums[i] = portableSum (first - i * spacing, taps, shape);
@@ -302,9 +295,14 @@ const double* ecoFilter4xTable() noexcept
 }
 
 //==============================================================================
+// Chunks a halfband history takes before its window is moved back up: the
+// short stages would move theirs after every chunk.
+constexpr int halfbandHistoryRoom = 4;
+
 template <typename T>
 HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
-    : prototype (windowedSincDesign (numTaps, 4.0)), history ((numTaps >> 1) + 1), scratch (2 * chunk)
+    : prototype (windowedSincDesign (numTaps, 4.0)),
+      history ((numTaps >> 1) + 1, (numTaps >> 1) + 1 + halfbandHistoryRoom * chunk), scratch (2 * chunk)
 {
     const int centre = numTaps >> 1;
     // The non-zero taps sit at odd distances from the centre.
@@ -409,16 +407,74 @@ void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noe
 }
 
 //==============================================================================
-// An Eco decimator writes a whole host block of oversampled samples at a time,
-// about its history's length: room for several blocks saves a copy per block.
+namespace
+{
+// The decimator sums of FirDecimatorSumsBody.h on the 128-bit vectors every
+// x86-64 has: two mono outputs or one stereo output a vector, the same
+// additions in the same order as the wider builds.
+struct Vector128
+{
+    using Reg = __m128d;
+    static constexpr int width = 2;
+
+    static Reg zero() noexcept { return _mm_setzero_pd(); }
+    static Reg load (const double* p) noexcept { return _mm_loadu_pd (p); }
+    static Reg add (Reg a, Reg b) noexcept { return _mm_add_pd (a, b); }
+    static Reg mul (Reg a, Reg b) noexcept { return _mm_mul_pd (a, b); }
+    static Reg broadcast (double x) noexcept { return _mm_set1_pd (x); }
+    static void store (double* p, Reg r) noexcept { _mm_storeu_pd (p, r); }
+};
+
+#include "engine/fir/FirDecimatorSumsBody.h"
+
+void decimatorSums (FirKernelPath path, double* const* phases, int factor, int count, const double* taps, int tapCount,
+                    double* sums) noexcept
+{
+    if (path == FirKernelPath::portable)
+        decimatorSumsFor<Vector128, 1, 2> (phases, factor, count, taps, tapCount, sums);
+    else
+        (path == FirKernelPath::vector512 ? firpaths::monoDecimatorSums512 : firpaths::monoDecimatorSums256) (
+            phases, factor, count, taps, tapCount, sums);
+}
+
+void decimatorSums (FirKernelPath path, S_Sample* const* phases, int factor, int count, const double* taps,
+                    int tapCount, S_Sample* sums) noexcept
+{
+    const double* raw[4];
+    for (int q = 0; q < factor; ++q)
+        raw[q] = reinterpret_cast<const double*> (phases[q]);
+    double* const out = reinterpret_cast<double*> (sums);
+    if (path == FirKernelPath::portable)
+        decimatorSumsFor<Vector128, 2, 2> (raw, factor, count, taps, tapCount, out);
+    else
+        (path == FirKernelPath::vector512 ? firpaths::stereoDecimatorSums512
+                                          : firpaths::stereoDecimatorSums256) (raw, factor, count, taps, tapCount, out);
+}
+}   // namespace
+
+// An Eco decimator writes a whole host block at a time: room for several
+// blocks above the past saves moving it down after every block.
 constexpr int ecoHistoryRoom = 4;
 
 template <typename T>
 ShortOversamplingFilter<T>::ShortOversamplingFilter (const double* table, int coefficientCount, int factor)
-    : history (coefficientCount + factor, ecoHistoryRoom * (coefficientCount + factor)),
-      numCoefficients (coefficientCount), step (factor)
+    : numCoefficients (coefficientCount), step (factor)
 {
     coefficients.assign (table, coefficientCount);
+    // The oldest group a product reads (FirDecimatorSumsBody.h), at least the centre tap's.
+    const int steps = (coefficientCount + 7) / 8;
+    pastGroups = std::max ((8 / factor) * (steps - 1) + 7 / factor + 1, coefficientCount / 2 / factor);
+    room = ecoHistoryRoom * chunk;
+    phaseLength = pastGroups + room + readAhead;
+    phases.allocate (static_cast<std::size_t> (factor * phaseLength));
+    position = pastGroups;
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::reset() noexcept
+{
+    phases.clear();
+    position = pastGroups;
 }
 
 template <typename T>
@@ -432,21 +488,37 @@ T ShortOversamplingFilter<T>::decimate (const T* group) noexcept
 template <typename T>
 void ShortOversamplingFilter<T>::decimate (const T* input, int numOutputs, T* output) noexcept
 {
-    // As many groups at once as the history can take below its window.
-    const int maxOutputs = history.getLength() / step;
-    for (int done = 0; done < numOutputs; done += maxOutputs)
+    for (int done = 0; done < numOutputs; done += chunk)
+        decimateChunk (input + done * step, std::min (chunk, numOutputs - done), output + done);
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::writeGroups (const T* input, int count) noexcept
+{
+    if (position + count > pastGroups + room)
     {
-        const int n = std::min (maxOutputs, numOutputs - done);
-        const int count = n * step;
-        const T* const newest = history.write (input + done * step, count);
-        // Output j meets the table's newest tap with the first sample of its
-        // group; the group's later samples wait for the next output. Only the
-        // taps that are not structurally zero are evaluated: every tap off the
-        // multiples of 4 and the centre (4x), the odd taps and the centre (2x).
-        const T* const first = newest + (count - 1);
-        windowSums (first, n, step, coefficients, step == 4 ? TapShape::quarterband : TapShape::halfband,
-                    output + done);
+        for (int q = 0; q < step; ++q)
+            std::copy (phase (q) + position - pastGroups, phase (q) + position, phase (q));
+        position = pastGroups;
     }
+    for (int q = 0; q < step; ++q)
+    {
+        T* const destination = phase (q) + position;
+        for (int g = 0; g < count; ++g)
+            destination[g] = input[g * step + q];
+    }
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::decimateChunk (const T* input, int count, T* output) noexcept
+{
+    writeGroups (input, count);
+    T* block[4];
+    for (int q = 0; q < step; ++q)
+        block[q] = phase (q) + position;
+    position += count;
+
+    decimatorSums (activeFirKernelPath(), block, step, count, coefficients.data(), numCoefficients, output);
 }
 
 template class HalfbandFir<double>;

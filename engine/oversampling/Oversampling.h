@@ -9,9 +9,10 @@
 // Eco quality uses one short Nyquist FIR per factor that removes the images and
 // decimates in one go.
 //
-// Every filter keeps its input history newest-first in a buffer with 32 spare
-// entries below the window, so that a whole block of up to 32 samples can be
-// written at once and every output read straight from the window.
+// A halfband stage keeps its input history newest-first in a buffer with 32
+// spare entries below the window, so that a whole block of up to 32 samples can
+// be written at once and every output read straight from the window. An Eco
+// decimator keeps its input split by phase (see ShortOversamplingFilter).
 
 #include "engine/primitives/AlignedBuffer.h"
 #include "engine/primitives/DelayLine.h"
@@ -195,13 +196,19 @@ private:
 };
 
 // The Eco decimator: a short linear-phase Nyquist filter from a fixed table.
+//
+// Every tap at a multiple of `step` from the centre is zero, so each input
+// sample meets taps of one phase only: the history keeps the input split by
+// phase (sample q of every group of `step` in buffer q), and a tap's products
+// for neighbouring outputs read neighbouring entries of one buffer. The vector
+// paths take several outputs a vector that way and never multiply a zero tap.
 template <typename T>
 class ShortOversamplingFilter
 {
 public:
     ShortOversamplingFilter (const double* table, int numCoefficients, int step);
 
-    void reset() noexcept { history.clear(); }
+    void reset() noexcept;
 
     // Takes `step` samples in time order and returns one output at the lower rate.
     T decimate (const T* group) noexcept;
@@ -213,13 +220,26 @@ public:
     const double* getCoefficients() const noexcept { return coefficients.data(); }
 
 private:
+    // Groups written at once: one host block.
+    static constexpr int chunk = 32;
+    // Entries read beyond a block by a vector of outputs that is only partly asked for.
+    static constexpr int readAhead = 8;
+
+    T* phase (int q) noexcept { return phases.data() + q * phaseLength; }
+    void decimateChunk (const T* input, int count, T* output) noexcept;
+    // Splits `count` groups into the phases at `position`, first moving the
+    // past groups down when the block would not fit.
+    void writeGroups (const T* input, int count) noexcept;
+
     FirTapSet coefficients;
-    // One push of `step` samples must leave the whole table inside the window.
-    FirHistory<T> history;
     int numCoefficients;
     int step;
+    int pastGroups;   // how far back the taps reach, in groups
+    int room;   // groups that fit above the past before it is moved down
+    int phaseLength;
+    int position;   // where the next block's first group goes
+    AlignedArray<T> phases;
 };
-
 extern template class HalfbandFir<double>;
 extern template class HalfbandFir<S_Sample>;
 extern template class ShortOversamplingFilter<double>;

@@ -28,14 +28,22 @@ public:
                 std::copy (source, source + std::max (count, 0), destination);
             return;
         }
+        // In runs up to the end of the line, so that the inner loop has no wrap test.
         T* const line = buffer.data();
         std::uint32_t pos = position;
-        for (int i = 0; i < count; ++i)
+        for (int done = 0; done < count;)
         {
-            const T input = source[i];
-            destination[i] = line[pos];
-            line[pos] = input;
-            if (++pos == length)
+            const int run = std::min (count - done, static_cast<int> (length - pos));
+            T* const slot = line + pos;
+            for (int i = 0; i < run; ++i)
+            {
+                const T input = source[done + i];
+                destination[done + i] = slot[i];
+                slot[i] = input;
+            }
+            done += run;
+            pos += static_cast<std::uint32_t> (run);
+            if (pos == length)
                 pos = 0;
         }
         position = pos;

@@ -175,6 +175,8 @@ const GoldenCase goldenCases[] = {
     { "live44 stereo typical",    44100.0,  2, false, 0,  1,  true,  false, 32,   0,    false, 0xf119e8bed3120a06ull },
     { "live44 mono bells",        44100.0,  2, true,  1,  2,  true,  true,  0,    1,    false, 0x6180ac04012fc7d1ull },
     { "live96 stereo linear",     96000.0,  2, false, 0,  0,  false, false, 32,   0,    false, 0xa7972ffa08415164ull },
+    { "live192 stereo typical",   192000.0, 2, false, 0,  1,  true,  false, 32,   0,    false, 0x43ca497067589dbaull },
+    { "live192 mono change",      192000.0, 2, true,  1,  1,  true,  true,  0,    1,    true,  0x71c1bed4a9b67a7dull },
 };
 // clang-format on
 

@@ -1,0 +1,208 @@
+#pragma once
+
+// Chains of filter sections run skewed in time. Ticked one sample after
+// another, each section of a chain waits for the one before it, and the
+// processor cannot look far enough ahead to overlap many samples. Here section k
+// works `lag` samples behind section k - 1, so the sections of one step depend
+// only on earlier steps, and two neighbouring sections share one vector
+// (BiquadPairRegisters, StereoBiquadPair). Every section still ticks every
+// sample in order with its own arithmetic, term for term, so the bits are those
+// of the plain loop. The ends of a block, where the sections trail each other,
+// run section by section; blocks shorter than skewedMinimum should take the
+// plain loop.
+//
+// Built for 256-bit vectors like StereoBiquadPair: only the chains' wide builds
+// call these.
+
+#include "engine/filters/BiquadPairRegisters.h"
+#include "engine/filters/FilterSections.h"
+#include "engine/filters/StereoBiquadPair.h"
+#include "engine/primitives/SampleTypes.h"
+
+#include <type_traits>
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl")
+
+// The smallest block worth the skewed forms' section-by-section ends.
+constexpr int skewedMinimum = 8;
+
+// The pair of sections that shares a vector, for each sample type.
+template <typename T>
+using SectionPairRegisters = std::conditional_t<std::is_same_v<T, S_Sample>, StereoBiquadPair, BiquadPairRegisters<T>>;
+
+// One section over samples [from, to) in place, as the fused loops tick it.
+template <typename Registers, typename Section, typename T>
+__attribute__ ((always_inline)) inline void runSection (Section& section, T* samples, int from, int to) noexcept
+{
+    Registers registers (section);
+    for (int i = from; i < to; ++i)
+        samples[i] = registers.tick (samples[i]);
+    registers.save (section);
+}
+
+// Steps t = from .. n - 1 (from even): even steps through `even`, odd ones
+// through `odd`, each keeping what the sections gave two steps before. Two steps
+// a pass, so those values never move between registers (forEachInPairs' general
+// form; a copy here, because the steps are built for 256-bit vectors and a step
+// inlines only into code that is too).
+template <typename Even, typename Odd>
+__attribute__ ((always_inline)) inline void runSteps (int from, int n, Even&& even, Odd&& odd) noexcept
+{
+    int t = from;
+    for (; t + 1 < n; t += 2)
+    {
+        even (t);
+        odd (t + 1);
+    }
+    if (t < n)
+        even (t);
+}
+
+// What a section gave in the last two steps (kept for even and odd steps) and
+// the next section has not taken yet: the newer at `at + 1`, the older at `at`.
+// The last step is n - 1.
+template <typename T>
+__attribute__ ((always_inline)) inline void writePending (T even, T odd, T* samples, int n, int at) noexcept
+{
+    const bool lastEven = ((n - 1) & 1) == 0;
+    samples[at + 1] = lastEven ? even : odd;
+    samples[at] = lastEven ? odd : even;
+}
+
+// Three band sections, then the high-pass's first- and second-order sections
+// (Eco's typical chain): the first two bands share a vector, the third band and
+// the high-pass's biquad another; the first-order section runs alone between them.
+template <typename T>
+__attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
+                                                                 T* samples, int n) noexcept
+{
+    using PairRegisters = SectionPairRegisters<T>;
+    using Pair = typename PairRegisters::Pair;
+    using Vector = typename Pair::Vector;
+    constexpr int lag = 2;
+    constexpr int fill = 4 * lag;
+    FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
+    Biquad<T>& highPass2 = highPass.secondOrder;
+
+    // Section k takes the samples it runs ahead of the last one.
+    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
+    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, fill - 2 * lag);
+    runSection<FirstOrderRegisters<T>> (highPass1, samples, 0, fill - 3 * lag);
+
+    PairRegisters front (*bands[0], *bands[1]);
+    FirstOrderRegisters<T> middle (highPass1);
+    PairRegisters back (*bands[2], highPass2);
+    // What each section gave two steps ago, kept for even and odd steps: the
+    // next section takes it now.
+    Vector frontEven = Pair::join (samples[6], samples[4]), frontOdd = Pair::join (samples[7], samples[5]);
+    T bandEven = samples[2], bandOdd = samples[3];
+    T middleEven = samples[0], middleOdd = samples[1];
+    const auto step = [&](int t, Vector& frontOut, T& bandOut, T& middleOut) __attribute__ ((always_inline))
+    {
+        const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
+        const Vector backIn = Pair::join (Pair::second (frontOut), middleOut);
+        const T middleIn = bandOut;
+        frontOut = front.tick (frontIn);
+        middleOut = middle.tick (middleIn);
+        const Vector backOut = back.tick (backIn);
+        bandOut = Pair::first (backOut);
+        samples[t - fill] = Pair::second (backOut);
+    };
+    runSteps (
+        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven, bandEven, middleEven); },
+        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd, bandOdd, middleOdd); });
+    front.save (*bands[0], *bands[1]);
+    middle.save (highPass1);
+    back.save (*bands[2], highPass2);
+
+    // The outputs still on their way, then each section takes the samples it trails by.
+    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+    writePending (bandEven, bandOdd, samples, n, n - 6);
+    writePending (middleEven, middleOdd, samples, n, n - 8);
+    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
+    runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
+    runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
+}
+
+// Three bands alone (the Live path's bands, Eco with the high-pass out): the
+// first two share a vector, the third runs alone.
+template <typename T>
+__attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n) noexcept
+{
+    using PairRegisters = SectionPairRegisters<T>;
+    using Pair = typename PairRegisters::Pair;
+    using Vector = typename Pair::Vector;
+    constexpr int lag = 2;
+    constexpr int fill = 2 * lag;
+
+    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
+    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
+
+    PairRegisters front (*bands[0], *bands[1]);
+    BiquadRegisters<T> back (*bands[2]);
+    Vector frontEven = Pair::join (samples[2], samples[0]), frontOdd = Pair::join (samples[3], samples[1]);
+    const auto step = [&](int t, Vector& frontOut) __attribute__ ((always_inline))
+    {
+        const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
+        const T backIn = Pair::second (frontOut);
+        frontOut = front.tick (frontIn);
+        samples[t - fill] = back.tick (backIn);
+    };
+    runSteps (
+        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven); },
+        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd); });
+    front.save (*bands[0], *bands[1]);
+    back.save (*bands[2]);
+
+    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, n - fill, n);
+}
+
+// Four sections (the Live path's low-passes), two pairs.
+template <typename T>
+__attribute__ ((always_inline)) inline void runSkewedFourSections (Biquad<T>* const* sections, T* samples,
+                                                                   int n) noexcept
+{
+    using PairRegisters = SectionPairRegisters<T>;
+    using Pair = typename PairRegisters::Pair;
+    using Vector = typename Pair::Vector;
+    constexpr int lag = 2;
+    constexpr int fill = 3 * lag;
+
+    runSection<BiquadRegisters<T>> (*sections[0], samples, 0, fill);
+    runSection<BiquadRegisters<T>> (*sections[1], samples, 0, fill - lag);
+    runSection<BiquadRegisters<T>> (*sections[2], samples, 0, fill - 2 * lag);
+
+    PairRegisters front (*sections[0], *sections[1]);
+    PairRegisters back (*sections[2], *sections[3]);
+    Vector frontEven = Pair::join (samples[4], samples[2]), frontOdd = Pair::join (samples[5], samples[3]);
+    Vector backEven = Pair::join (samples[0], T {}), backOdd = Pair::join (samples[1], T {});
+    const auto step = [&](int t, Vector& frontOut, Vector& backOut) __attribute__ ((always_inline))
+    {
+        const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
+        const Vector backIn = Pair::join (Pair::second (frontOut), Pair::first (backOut));
+        frontOut = front.tick (frontIn);
+        backOut = back.tick (backIn);
+        samples[t - fill] = Pair::second (backOut);
+    };
+    runSteps (
+        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven, backEven); },
+        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd, backOdd); });
+    front.save (*sections[0], *sections[1]);
+    back.save (*sections[2], *sections[3]);
+
+    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+    writePending (Pair::first (backEven), Pair::first (backOdd), samples, n, n - 6);
+    runSection<BiquadRegisters<T>> (*sections[1], samples, n - lag, n);
+    runSection<BiquadRegisters<T>> (*sections[2], samples, n - 2 * lag, n);
+    runSection<BiquadRegisters<T>> (*sections[3], samples, n - fill, n);
+}
+
+#pragma GCC pop_options
