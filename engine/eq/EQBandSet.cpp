@@ -566,8 +566,6 @@ bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& pro
     return true;
 }
 
-// Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
-// signal exists exactly when boosts run first.)
 template <typename T>
 bool EQBandSet<T>::fullChainIsSteady() const noexcept
 {
@@ -580,16 +578,16 @@ bool EQBandSet<T>::fullChainIsSteady() const noexcept
 template <typename T>
 bool EQBandSet<T>::processFullSteady (T* samples, int n) noexcept
 {
-    if (! fullChainIsSteady())
-        return false;
+    // Steady: the high-pass is wholly in or wholly out.
     switchPosition = std::min (switchPosition, switchLength);
-    const bool steadyHighPass = ! highPassOff && switchPosition == switchLength;
-    if (! processSilkyChainFused (samples, n, steadyHighPass))
+    if (! processSilkyChainFused (samples, n, ! highPassOff))
         return false;
     processAutoGain (samples, n);
     return true;
 }
 
+// Bands, Silky, saturator and steady high-pass in one loop. (The EQ-saturation
+// signal exists exactly when boosts run first.)
 template <typename T>
 bool EQBandSet<T>::processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept
 {

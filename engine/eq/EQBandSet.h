@@ -123,13 +123,13 @@ public:
     // Bands with EQ saturation, output stage, saturated EQ signal, high-pass
     // with its switch crossfade, auto gain with its ramp.
     void processFull (SampleBlock<T>& block) noexcept;
-    // processFull on n samples in place, any n, in one run, where nothing in the
-    // chain depends on where blocks begin: Silky, the high-pass steadily in or
-    // out, no auto-gain ramp running or due. Returns false, having done nothing,
-    // otherwise.
-    bool processFullSteady (T* samples, int n) noexcept;
-    // Whether processFullSteady would run.
+    // Whether nothing in the Full chain depends on where blocks begin: Silky, the
+    // high-pass steadily in or out, no auto-gain ramp running or due.
     bool fullChainIsSteady() const noexcept;
+    // processFull on n samples in place, any n, in one run, while the chain is
+    // steady. Returns false, having done nothing, for bands the fused loop does
+    // not cover.
+    bool processFullSteady (T* samples, int n) noexcept;
     // Bands and high-pass only; the caller applies the auto-gain factor.
     void processEco (SampleBlock<T>& block) noexcept;
     // The same on n samples in place, any n: Eco runs a whole oversampled block at once.
