@@ -239,38 +239,112 @@ namespace
                && ! folder.getChildFile (topLevelMarker).isSymbolicLink();
     }
 
+    Result importFailed (const juce::String& message) { return failure ("Local data import failed", message); }
+
+    // While a swap runs, the ".old" of the import before waits in this folder; when
+    // there was none, the folder is made empty. Its presence alone tells a later
+    // import that a swap was cut short (the host crashed or was killed), and where.
+    juce::File getSetAsideFolder()
+    {
+        const auto previous = getPreviousDataFolder();
+        return previous.getSiblingFile (previous.getFileName() + ".replaced");
+    }
+
+    // An empty set-aside folder only marked a swap: there was no ".old" before it.
+    bool putSetAsideBack (const juce::File& setAside, const juce::File& previous)
+    {
+        if (setAside.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0)
+            return setAside.moveFileTo (previous);
+        return setAside.deleteRecursively();
+    }
+
+    // Leaves the folders as they were before an import that was cut short in its
+    // swap, or as it left them once complete, so that this import starts from the
+    // usual layout: the data folder, its ".old" and no set-aside folder. Runs before
+    // the temporary folder is touched: while the set-aside folder exists, a temporary
+    // folder means the new data never reached the data folder.
+    //  - ".old" and the temporary folder: cut after the data folder became ".old",
+    //    which is now the only copy of the user's data. It goes back into the data
+    //    folder's place, replacing the folder the plug-ins made anew when they found
+    //    none after the crash (with their defaults).
+    //  - no ".old" (now): the data folder is the user's, and the ".old" of the
+    //    import before goes back.
+    //  - ".old" without the temporary folder: the new data was in place; only the
+    //    set-aside folder was left to remove.
+    // Each step is one rename or the removal of what is no longer needed, so a crash
+    // in the middle leaves a layout that this reads correctly again.
+    Result settleUnfinishedImport()
+    {
+        const auto data = getDataFolder();
+        const auto previous = getPreviousDataFolder();
+        const auto setAside = getSetAsideFolder();
+        if (! setAside.exists())
+            return success ({}, {});
+
+        const auto cannotSettle = [] (const juce::File& kept)
+        {
+            return importFailed ("An earlier import was cut short, and its folders could not be put back. The local "
+                                 "data from before it is kept in "
+                                 + kept.getFullPathName() + ". Nothing was imported.");
+        };
+
+        if (previous.exists() && getTemporaryFolder().exists()
+            && (! data.deleteRecursively() || ! previous.moveFileTo (data)))
+            return cannotSettle (previous);
+
+        if (! previous.exists())
+            return putSetAsideBack (setAside, previous) ? success ({}, {}) : cannotSettle (data);
+
+        return setAside.deleteRecursively() ? success ({}, {}) : cannotSettle (previous);
+    }
+
+    // Without a data folder there is nothing to keep: the new data moves in and an
+    // ".old" already there stays as it is.
+    Result moveInWithoutData (const juce::File& unpacked)
+    {
+        const auto data = getDataFolder();
+        const auto previous = getPreviousDataFolder();
+        if (! unpacked.moveFileTo (data))
+            return importFailed ("The new local data could not be put in place. Nothing was changed.");
+
+        return success ("Local data import complete",
+                        "The local data package has been imported. "
+                            + (previous.exists() ? "The local data kept from before an earlier import is still in "
+                                                       + previous.getFullPathName() + "."
+                                                 : juce::String ("There was no previous local data to keep.")));
+    }
+
     // The unpacked folder takes the data folder's place; the data folder becomes ".old".
     // The ".old" of the import before is only set aside until the new data is in place,
     // so every failure leaves the folders as they were.
     Result swapIn (const juce::File& unpacked)
     {
         const auto data = getDataFolder();
-        const auto previous = getPreviousDataFolder();
-        const auto setAside = previous.getSiblingFile (previous.getFileName() + ".replaced");
-        const auto importFailed = [] (const juce::String& message)
-        { return failure ("Local data import failed", message); };
+        if (! data.exists())
+            return moveInWithoutData (unpacked);
 
-        setAside.deleteRecursively();
+        const auto previous = getPreviousDataFolder();
+        const auto setAside = getSetAsideFolder();
+
         const auto hadPrevious = previous.exists();
-        if (hadPrevious && ! previous.moveFileTo (setAside))
+        if (hadPrevious ? ! previous.moveFileTo (setAside) : ! setAside.createDirectory().wasOk())
             return importFailed ("The previous local data in " + previous.getFullPathName()
                                  + " could not be moved aside. Nothing was changed.");
         // The set-aside backup goes back; when it cannot, the message says where it is.
         const auto restorePrevious = [&] (const juce::String& message)
         {
-            if (! hadPrevious || setAside.moveFileTo (previous))
+            if (putSetAsideBack (setAside, previous))
                 return importFailed (message);
             return importFailed (message + " The local data of the import before is kept in "
                                  + setAside.getFullPathName() + ".");
         };
 
-        const auto hadData = data.exists();
-        if (hadData && ! data.moveFileTo (previous))
+        if (! data.moveFileTo (previous))
             return restorePrevious ("The local data folder could not be moved aside. Nothing was changed.");
 
         if (! unpacked.moveFileTo (data))
         {
-            if (hadData && ! previous.moveFileTo (data))
+            if (! previous.moveFileTo (data))
                 return importFailed (
                     "The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
                     + previous.getFullPathName() + ".");
@@ -345,6 +419,9 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
     if (package == juce::File() || ! isRegularFile (package))
         return invalidPackage();
 
+    if (const auto settled = settleUnfinishedImport(); ! settled.succeeded)
+        return settled;
+
     juce::ZipFile zip (package);
     juce::Array<PackageEntry> plan;
     juce::String reason;
@@ -372,7 +449,7 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
 Result deleteLocalData()
 {
     bool removed = true;
-    for (const auto& folder : { getDataFolder(), getTemporaryFolder(), getPreviousDataFolder() })
+    for (const auto& folder : { getDataFolder(), getTemporaryFolder(), getPreviousDataFolder(), getSetAsideFolder() })
         removed = folder.deleteRecursively() && removed;
 
     if (! removed)

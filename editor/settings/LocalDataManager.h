@@ -46,13 +46,17 @@ struct PackageLimits
     length and depth only, no links, bounded entry count and size, a top-level
     "global.conf"; a refusal says why when there is more to say than "not a package"),
     unpacks it into a fresh temporary folder, makes that durable with one sync, then
-    swaps it in: the data folder becomes ".old", the temporary folder becomes the data
-    folder, and only then does the ".old" of the import before go. When the swap
-    fails the folders are put back as they were. A package chosen through a link is
-    read from the file the link resolves to. */
+    swaps it in: the ".old" of the import before is set aside, the data folder becomes
+    ".old", the temporary folder becomes the data folder, and only then does the
+    set-aside ".old" go. When the swap fails the folders are put back as they were.
+    Without a data folder an existing ".old" stays as it is. The folders of an import
+    cut short by a crash are first put back as they were before it (or as it left
+    them, when its new data was already in place), so the user's data is never lost.
+    A package chosen through a link is read from the file the link resolves to. */
 Result importLocalData (const juce::File& package, PackageLimits limits = {});
 
-/** Removes the data folder together with its ".old" and ".temp" siblings. */
+/** Removes the data folder together with its ".old" and ".temp" siblings, and the
+    ".old" an import cut short may have left set aside. */
 Result deleteLocalData();
 
 /** Makes sure a file can be created in the data folder, creating the folder when

@@ -1,7 +1,8 @@
-// The local-data import as the disk sees it: how often it syncs, and what a rename
-// that fails during the swap leaves behind. The C library's fsync, syncfs and rename
-// are replaced in this test program by counting (and, on request, failing) versions
-// that pass everything else on to the kernel.
+// The local-data import as the disk sees it: how often it syncs, what a rename that
+// fails during the swap leaves behind, and what a crash at each rename leaves for the
+// next import. The C library's fsync, syncfs and rename are replaced in this test
+// program by counting (and, on request, failing or crashing) versions that pass
+// everything else on to the kernel.
 #include "editor/settings/LocalDataManager.h"
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/support/FreshHomeTest.h"
@@ -11,9 +12,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -21,6 +24,18 @@ namespace
 std::atomic<int> fsyncCalls { 0 }, syncfsCalls { 0 };
 // A rename whose source path ends with this text fails (empty: none does).
 std::string failingRenameSource;
+
+// A rename whose source path ends with this text ends the process, as a crash of the
+// host would, before or after the rename is done (empty: none does).
+std::string crashingRenameSource;
+bool crashAfterRename = false;
+constexpr int crashedExitCode = 42;
+
+bool endsWith (const std::string& text, const std::string& ending)
+{
+    return ! ending.empty() && text.size() >= ending.size()
+           && text.compare (text.size() - ending.size(), ending.size(), ending) == 0;
+}
 }   // namespace
 
 extern "C" int fsync (int fd)
@@ -38,14 +53,18 @@ extern "C" int syncfs (int fd) noexcept
 extern "C" int rename (const char* from, const char* to) noexcept
 {
     const std::string source (from);
-    if (! failingRenameSource.empty() && source.size() >= failingRenameSource.size()
-        && source.compare (source.size() - failingRenameSource.size(), failingRenameSource.size(), failingRenameSource)
-               == 0)
+    if (endsWith (source, failingRenameSource))
     {
         errno = EBUSY;
         return -1;
     }
-    return ::renameat (AT_FDCWD, from, AT_FDCWD, to);
+    const auto crashes = endsWith (source, crashingRenameSource);
+    if (crashes && ! crashAfterRename)
+        _exit (crashedExitCode);
+    const auto result = ::renameat (AT_FDCWD, from, AT_FDCWD, to);
+    if (crashes)
+        _exit (crashedExitCode);
+    return result;
 }
 
 namespace
@@ -116,4 +135,102 @@ TEST_F (LocalDataDiskTest, ASwapThatFailsKeepsTheBackupOfTheImportBefore)
     EXPECT_EQ (readTree (previous), (Files { { "global.conf", "<now/>" } }));
     EXPECT_EQ (home.getChildFile (".config").findChildFiles (juce::File::findDirectories, false, "*").size(), 2)
         << "nothing but the data folder and its .old";
+}
+
+namespace
+{
+// Runs an import in a child process that dies at the given rename, and reports
+// whether it died there.
+bool importCrashingAt (const juce::File& package, const std::string& source, bool afterRename)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        crashingRenameSource = source;
+        crashAfterRename = afterRename;
+        LocalDataManager::importLocalData (package);
+        _exit (0);
+    }
+    int status = 0;
+    waitpid (child, &status, 0);
+    return WIFEXITED (status) && WEXITSTATUS (status) == crashedExitCode;
+}
+
+juce::String foldersIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+        names.add (child.getFileName());
+    names.sort (false);
+    return names.joinIntoString (" | ");
+}
+}   // namespace
+
+// A host that dies at any rename of an import, before or after it, loses nothing: the
+// next import puts the new data in place with the data from before the cut import in
+// ".old" (or, when the cut import had finished its swap, that import's data), and
+// "Delete local data" leaves none of the folders behind. Also when the plug-ins made
+// the data folder anew after the crash, as they do when they find none.
+TEST_F (LocalDataDiskTest, AnImportCutShortAtAnyRenameLosesNothing)
+{
+    // Each rename of the swap, before and after it, with and without the ".old" of an
+    // import before (only then is there one to set aside).
+    struct CrashPoint
+    {
+        const char* source;
+        bool after, hadPrevious;
+    };
+    std::vector<CrashPoint> points;
+    for (const auto* source : { "/Vennbrook Works.old", "/Vennbrook Works", "/Vennbrook Works.temp" })
+        for (const bool after : { false, true })
+            for (const bool hadPrevious : { true, false })
+                if (hadPrevious || juce::String (source) != "/Vennbrook Works.old")
+                    points.push_back ({ source, after, hadPrevious });
+
+    const auto previous = LocalDataManager::getPreviousDataFolder();
+    const auto cut = makePackage (home.getChildFile ("cut.zip"), { { "global.conf", "<cut/>" } });
+    const auto next = makePackage (home.getChildFile ("next.zip"), { { "global.conf", "<next/>" } });
+    const Files now { { "global.conf", "<now/>" } }, cutData { { "global.conf", "<cut/>" } };
+
+    for (const auto& point : points)
+    {
+        for (const bool madeAnew : { false, true })
+        {
+            for (const bool thenDelete : { false, true })
+            {
+                SCOPED_TRACE (juce::String (point.source) + (point.after ? " after" : " before")
+                              + (point.hadPrevious ? ", with an .old" : "") + (madeAnew ? ", made anew" : "")
+                              + (thenDelete ? ", then deleted" : ", then imported"));
+                home.getChildFile (".config").deleteRecursively();
+                writeTree (data, now);
+                if (point.hadPrevious)
+                    writeTree (previous, { { "global.conf", "<before/>" } });
+
+                ASSERT_TRUE (importCrashingAt (cut, point.source, point.after));
+                if (madeAnew && ! data.exists())
+                {
+                    // What the settings page and a plug-in starting up do with no data folder.
+                    ASSERT_TRUE (LocalDataManager::ensureWritable().succeeded);
+                    writeTree (data, { { "global.conf", "<defaults/>" } });
+                }
+
+                if (thenDelete)
+                {
+                    const auto result = LocalDataManager::deleteLocalData();
+                    EXPECT_TRUE (result.succeeded) << result.message;
+                    EXPECT_EQ (foldersIn (home.getChildFile (".config")), "");
+                    continue;
+                }
+
+                const auto result = LocalDataManager::importLocalData (next);
+                EXPECT_TRUE (result.succeeded) << result.message;
+                EXPECT_TRUE (result.message.contains (previous.getFullPathName())) << result.message;
+                EXPECT_EQ (readTree (data), (Files { { "global.conf", "<next/>" } }));
+                // Once the new data was in place, the cut import had done all but tidy up.
+                const auto newDataWasIn = point.after && juce::String (point.source) == "/Vennbrook Works.temp";
+                EXPECT_EQ (readTree (previous), newDataWasIn ? cutData : now);
+                EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
+            }
+        }
+    }
 }

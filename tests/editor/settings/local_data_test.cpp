@@ -221,14 +221,54 @@ TEST_F (LocalDataTest, DeleteRemovesTheDataFolderWithItsSiblings)
 {
     LocalDataManager::getPreviousDataFolder().getChildFile ("a").create();
     LocalDataManager::getTemporaryFolder().getChildFile ("b").create();
+    // Where an import cut short by a crash left the .old of the import before.
+    const auto setAside = data.getSiblingFile ("Vennbrook Works.old.replaced");
+    setAside.getChildFile ("c").create();
 
     const auto result = LocalDataManager::deleteLocalData();
 
     EXPECT_EQ (result.title, "Local data deleted");
     EXPECT_EQ (result.message, "Local data has been deleted.");
     for (const auto& folder :
-         { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder() })
+         { data, LocalDataManager::getPreviousDataFolder(), LocalDataManager::getTemporaryFolder(), setAside })
         EXPECT_FALSE (folder.exists()) << folder.getFullPathName();
+}
+
+// Layouts that an import cut short by a crash may have left before imports marked
+// their swap: the user's data only in ".old", no data folder. The next import keeps
+// it there and says so.
+TEST_F (LocalDataTest, WithoutADataFolderTheOldFolderIsKept)
+{
+    const auto previous = LocalDataManager::getPreviousDataFolder();
+    const auto setAside = data.getSiblingFile ("Vennbrook Works.old.replaced");
+    const auto package = makePackage (home.getChildFile ("new.zip"), { { "global.conf", "<new/>" } });
+    const Files before { { "global.conf", "<before/>" } };
+
+    for (const bool withSetAside : { true, false })
+    {
+        SCOPED_TRACE (withSetAside ? "the .old of the import before set aside" : "no .old before");
+        home.getChildFile (".config").deleteRecursively();
+        writeTree (previous, original);
+        writeTree (LocalDataManager::getTemporaryFolder(), { { "global.conf", "<cut/>" } });
+        if (withSetAside)
+            writeTree (setAside, before);
+
+        const auto result = LocalDataManager::importLocalData (package);
+
+        EXPECT_TRUE (result.succeeded) << result.message;
+        EXPECT_TRUE (result.message.contains (previous.getFullPathName())) << result.message;
+        EXPECT_EQ (readTree (data), (Files { { "global.conf", "<new/>" } }));
+        EXPECT_EQ (readTree (previous), original);
+        EXPECT_FALSE (setAside.exists());
+        EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
+    }
+
+    // With neither a data folder nor an .old, the message claims no kept data.
+    home.getChildFile (".config").deleteRecursively();
+    const auto result = LocalDataManager::importLocalData (package);
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_FALSE (result.message.contains (previous.getFullPathName())) << result.message;
+    EXPECT_FALSE (previous.exists());
 }
 
 namespace
