@@ -32,8 +32,11 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // not parse, declares a DOCTYPE or an ENTITY (the parser would expand entities
 // without bound, and no file or text of this system needs them), nests elements
 // more than 64 deep (JUCE's parser recurses per level; this system's documents nest
-// four), or holds a construct whose extent the depth count cannot be sure of
-// (see xmlNestsWithin): a crafted text gets the same refusal as a damaged one.
+// four), holds a construct whose extent the depth count cannot be sure of, or a
+// reference the parser would misread: a name other than the five predefined
+// entities, or a number that is no Unicode character (see xmlNestsWithin). A crafted
+// text gets the same refusal as a damaged one, and a file refused here is never
+// written back by the readers that would rewrite it.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
 // parseXmlText for a text that must stay small in what it carries: more than

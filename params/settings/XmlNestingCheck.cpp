@@ -149,8 +149,12 @@ private:
         }
     }
 
-    // p after "&": a named reference or a decimal or hexadecimal character
-    // reference, each closed by ";" within the length the parser reads.
+    // p after "&": one of the five predefined entities or a character reference,
+    // closed by ";" within the length the parser reads. The parser reads any other
+    // name as its own text and takes a number outside Unicode as whatever its low bits
+    // make, and a settings file read that way would be written back without the
+    // user's text: such a text is refused as damaged. Character references name a
+    // Unicode scalar value other than 0 (what JUCE writes for characters it escapes).
     bool readReference() noexcept
     {
         if (*p == '#')
@@ -161,17 +165,34 @@ private:
                 ++p;
             const int longest = hex ? 8 : 12;
             int digits = 0;
+            juce::int64 code = 0;
             while (digits < longest && (hex ? isHexDigit (*p) : isDigit (*p)))
             {
+                code = code * (hex ? 16 : 10) + juce::CharacterFunctions::getHexDigitValue (*p);
                 ++p;
                 ++digits;
             }
-            return digits > 0 && readSemicolon();
+            return digits > 0 && isScalarValue (code) && readSemicolon();
         }
-        if (! isNameChar (*p))
-            return false;
+        const auto name = p;
         skipName();
-        return readSemicolon();
+        return isPredefinedEntity (name, p) && readSemicolon();
+    }
+
+    static bool isScalarValue (juce::int64 code) noexcept
+    {
+        return code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    }
+
+    // The parser matches the five names ignoring case.
+    static bool isPredefinedEntity (Pointer start, Pointer end) noexcept
+    {
+        const auto length = (int) (end.getAddress() - start.getAddress());
+        for (const auto* entity : { "amp", "lt", "gt", "quot", "apos" })
+            if ((int) std::strlen (entity) == length
+                && start.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (entity), length) == 0)
+                return true;
+        return false;
     }
 
     bool readSemicolon() noexcept

@@ -125,6 +125,8 @@ TEST_F (GlobalParamListTest, DamagedOrForeignFileLeavesValuesAndFileAlone)
         "not xml at all",
         "<Other><sliderMode>linear</sliderMode></Other>",
         "<!DOCTYPE v [<!ENTITY a \"linear\">]><Vennbrook><sliderMode>&a;</sliderMode></Vennbrook>",
+        "<Vennbrook><sliderMode>linear</sliderMode><note>&foo;</note></Vennbrook>",
+        "<Vennbrook><sliderMode>linear</sliderMode><note>&#99999999;</note></Vennbrook>",
     };
     for (const auto& text : texts)
     {

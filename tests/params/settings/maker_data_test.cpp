@@ -1,5 +1,5 @@
-// The one reader of XML from outside: declarations and deep nesting are refused
-// before JUCE's parser sees the text, for texts and files alike (global.conf, the
+// The one reader of XML from outside: declarations, deep nesting and references the
+// parser would misread are refused before JUCE's parser sees the text, for texts and files alike (global.conf, the
 // settings file, preset files and state all go through it).
 
 #include "params/settings/MakerData.h"
@@ -60,6 +60,20 @@ std::vector<OutsideText> outsideTexts()
           "<!-- \" --><b c='\"'/>text &lt; more</r>",
           true },
         { "anything after the root is left to the parser", "<r/><!-- unterminated '", true },
+        // References the parser would read as other text than the file's.
+        { "undefined entity in a value", "<Vennbrook><p _Name_=\"&foo;\"/></Vennbrook>", false },
+        { "undefined entity in text", "<Vennbrook><sliderMode>&foo;</sliderMode></Vennbrook>", false },
+        { "entity name without a name", "<r a=\"&;\"/>", false },
+        { "reference beyond Unicode", "<r a=\"&#99999999;\"/>", false },
+        { "hexadecimal reference beyond Unicode", "<r a=\"&#x110000;\"/>", false },
+        { "reference to a surrogate", "<r a=\"&#xD800;\"/>", false },
+        { "reference to the last surrogate", "<r>&#57343;</r>", false },
+        { "reference to the null character", "<r a=\"&#0;\"/>", false },
+        { "hexadecimal reference to the null character", "<r>&#x00;</r>", false },
+        { "the five entities in any case and character references up to the last code point",
+          "<r a=\"&amp;&lt;&gt;&quot;&apos;&AMP;&Lt;\" b=\"&#1;&#9;&#55295;&#xE000;&#xFFFD;&#128512;&#x10FFFF;\">"
+          "&#233;&amp;</r>",
+          true },
     };
 }
 }   // namespace
@@ -121,4 +135,29 @@ TEST_F (MakerDataFileTest, WrittenFilesReadBack)
     const auto read = readXmlFile (file);
     ASSERT_NE (read, nullptr);
     EXPECT_TRUE (read->isEquivalentTo (&root, false));
+}
+
+// JUCE writes every character outside printable ASCII as a character reference: all
+// of them read back, so a file written here is never refused by the reference check.
+TEST_F (MakerDataFileTest, EveryCharacterWrittenReadsBack)
+{
+    juce::String text;
+    for (const juce::juce_wchar c : { 0x1, 0x9, 0xa, 0xd, 0x1f, 0x26, 0x3c, 0x22, 0x27, 0x7f, 0xe9, 0xd7ff, 0xe000,
+                                      0xfffd, 0xffff, 0x1f600, 0x10ffff })
+        text += juce::String::charToString (c);
+
+    juce::XmlElement root ("Vennbrook");
+    auto* preset = root.createNewChildElement ("preset");
+    preset->setAttribute ("_Name_", text);
+    // Line ends in text content are written as they are and read as the parser folds them.
+    const auto content = text.removeCharacters ("\r\n");
+    preset->addTextElement (content);
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("VBK KEL LustreEQ.conf"));
+    ASSERT_TRUE (writeXmlFile (root, file));
+
+    const auto read = readXmlFile (file);
+    ASSERT_NE (read, nullptr) << readBytes (file);
+    EXPECT_EQ (read->getChildByName ("preset")->getStringAttribute ("_Name_"), text);
+    EXPECT_EQ (read->getChildByName ("preset")->getAllSubText(), content);
 }

@@ -3,6 +3,7 @@
 
 #include "params/settings/MakerData.h"
 #include "params/presets/ParamManager.h"
+#include "params/presets/UserPresets.h"
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
@@ -122,12 +123,24 @@ TEST_F (SettingsFileTest, DamagedOrHostileFileIsLeftAloneAndReadAgain)
     // A quote inside a comment once made the nesting guard pass a deep text on to
     // JUCE's parser, which then overflowed the stack.
     const auto crafted = "<!-- it's -->" + juce::String::repeatedString ("<Vennbrook>", 100000);
-    for (const auto& text : { juce::String(), juce::String ("<Vennbrook><rendering"), hostile, crafted })
+    // JUCE's parser reads an undefined entity as its name and a number beyond Unicode
+    // as another character: written back, the user's text would be gone.
+    const auto withReference = [] (const char* reference)
+    {
+        return "<Vennbrook><rendering always_highest_quality=\"yes\"/><presets><preset _No_=\"20\" _Name_=\""
+               + juce::String (reference) + "\"/></presets></Vennbrook>";
+    };
+    for (const auto& text : { juce::String(), juce::String ("<Vennbrook><rendering"), hostile, crafted,
+                              withReference ("&foo;"), withReference ("&#99999999;"), withReference ("&#xDC00;") })
     {
         SharedSettings::free();
         ASSERT_TRUE (settingsFile().replaceWithText (text));
         EXPECT_EQ (lookup ("rendering", "always_highest_quality"), "<absent>");
         EXPECT_FALSE (SharedSettings::store (settingsName, "rendering", "always_highest_quality", "no"));
+        juce::XmlElement values ("preset");
+        values.setAttribute ("lowBandGainParam", "1");
+        EXPECT_FALSE (UserPresetFile (settingsName).writeEntry (21, "Mine", values, {}));
+        EXPECT_FALSE (UserPresetFile (settingsName).markDeleted (20));
         EXPECT_EQ (settingsFile().loadFileAsString(), text);
     }
 
