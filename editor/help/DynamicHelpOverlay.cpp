@@ -70,25 +70,54 @@ void readXmlEntry (const juce::XmlElement* document, const juce::String& id, juc
     }
 }
 
+// JUCE reports an array as an object too, but gives it no DynamicObject: every
+// member is reached through getDynamicObject, which is null for any other kind.
 void readJsonEntry (const juce::var& source, const juce::String& id, juce::String& title, juce::String& text)
 {
-    const auto help = source["help"];
-    if (! help.isObject())
+    const auto* entries = source["help"].getDynamicObject();
+    if (entries == nullptr)
         return;
 
-    const auto* entries = help.getDynamicObject();
     const auto entry = entries->hasProperty (id) ? entries->getProperty (id) : juce::var ("Error");
-    if (! entry.isObject())
+    const auto* fields = entry.getDynamicObject();
+    if (fields == nullptr)
         return;
 
-    const auto* fields = entry.getDynamicObject();
     title = fields->hasProperty ("title") ? fields->getProperty ("title").toString() : juce::String ("Error: title");
     text = fields->hasProperty ("description") ? fields->getProperty ("description").toString()
                                                : juce::String ("Error: description");
 }
+
+// What makes a parsed help file unusable, or nothing: a value of another kind where
+// an object or a text belongs. Members of no meaning here are left alone, and a
+// missing one takes its default when the tip is shown.
+juce::String findWrongShape (const juce::var& json)
+{
+    const auto* root = json.getDynamicObject();
+    if (root == nullptr)
+        return "The file does not hold a JSON object.";
+    if (! root->hasProperty ("help"))
+        return {};
+
+    auto* entries = root->getProperty ("help").getDynamicObject();
+    if (entries == nullptr)
+        return "Its \"help\" member is not an object.";
+
+    for (const auto& [id, entry] : entries->getProperties())
+    {
+        const auto* fields = entry.getDynamicObject();
+        if (fields == nullptr)
+            return "The entry \"" + id.toString() + "\" is not an object.";
+
+        for (const auto* field : { "title", "description" })
+            if (fields->hasProperty (field) && ! fields->getProperty (field).isString())
+                return "The " + juce::String (field) + " of \"" + id.toString() + "\" is not a text.";
+    }
+    return {};
+}
 }   // namespace
 
-DynamicHelpOverlay::DynamicHelpOverlay()
+DynamicHelpOverlay::DynamicHelpOverlay() : alerts (makeAlertWindowSink())
 {
     productHelp = parseEmbeddedXml (BinaryData::help_xml, BinaryData::help_xmlSize);
     commonHelp = parseEmbeddedXml (BinaryData::defaultHelp_xml, BinaryData::defaultHelp_xmlSize);
@@ -101,16 +130,18 @@ DynamicHelpOverlay::DynamicHelpOverlay()
     readUserHelpFile();
 
     tip.reference = this;
-    tip.addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks
-                      | juce::ComponentPeer::windowIgnoresKeyPresses);
-    tip.setAlwaysOnTop (true);
+    putTipOnDesktop();
 
     lastClickCount = juce::Desktop::getInstance().getMouseButtonClickCounter();
     lastWheelCount = juce::Desktop::getInstance().getMouseWheelMoveCounter();
     startTimer (100);
 }
 
-DynamicHelpOverlay::~DynamicHelpOverlay() { stopTimer(); }
+DynamicHelpOverlay::~DynamicHelpOverlay()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
 
 juce::File DynamicHelpOverlay::getUserHelpFile()
 {
@@ -137,14 +168,51 @@ void DynamicHelpOverlay::readUserHelpFile()
             problem = "The help file nests deeper than " + juce::String (maxJsonDepth) + " levels.";
         else if (const auto result = juce::JSON::parse (text, userHelpJson); result.failed())
             problem = result.getErrorMessage();
+        else
+            problem = findWrongShape (userHelpJson);
     }
 
     if (problem.isEmpty())
         return;
 
-    // The editor goes on with the embedded texts; the user is told once per opening.
+    // The editor goes on with the embedded texts; the user is told once per opening,
+    // as soon as the overlay lies over the editor (it has no place on screen yet).
     userHelpJson = juce::var();
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Help.json Error", problem, "Ok", this);
+    damagedFileMessage = "The help file \"" + file.getFullPathName() + "\" is damaged and is not used:\n" + problem
+                         + "\n\nThe built-in help texts are shown instead.";
+}
+
+void DynamicHelpOverlay::visibilityChanged() { reportDamagedFileWhenShown(); }
+
+void DynamicHelpOverlay::parentHierarchyChanged() { reportDamagedFileWhenShown(); }
+
+void DynamicHelpOverlay::reportDamagedFileWhenShown()
+{
+    if (damagedFileMessage.isNotEmpty() && isShowing())
+        triggerAsyncUpdate();
+}
+
+void DynamicHelpOverlay::handleAsyncUpdate()
+{
+    // Shown over the overlay, which covers the editor. The sink closes the window when
+    // the overlay goes, so it never outlives the component it was placed over.
+    if (damagedFileMessage.isEmpty() || ! isShowing())
+        return;
+
+    // A new alert window turns always-on-top when any window is; on Linux JUCE then
+    // builds its window again with flags other than its look's, which it asserts
+    // against. The tip, always on top, is off the desktop while the alert is made.
+    tip.removeFromDesktop();
+    alerts->showMessage ({ AlertSink::Icon::none, "Help.json Error", damagedFileMessage, { "Ok" }, this });
+    putTipOnDesktop();
+    damagedFileMessage.clear();
+}
+
+void DynamicHelpOverlay::putTipOnDesktop()
+{
+    tip.addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks
+                      | juce::ComponentPeer::windowIgnoresKeyPresses);
+    tip.setAlwaysOnTop (true);
 }
 
 void DynamicHelpOverlay::addHelpItem (juce::Rectangle<int> area, const juce::String& helpId, int side)

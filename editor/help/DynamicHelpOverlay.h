@@ -4,17 +4,20 @@
 #include "editor/help/HelpItem.h"
 #include "editor/help/TopLevelFocus.h"
 #include "editor/overlays/AbstractOverlay.h"
+#include "editor/settings/AlertSink.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <optional>
 
 // The dynamic help mode: an invisible layer over the whole editor that takes no mouse
 // input. Ten times a second it looks where the pointer rests; over a registered area
 // it shows that area's tip after a short delay, or at once while another tip is up.
 // Texts come from the two embedded help documents and may be overridden by the user's
-// own JSON file, read once per opening.
-class DynamicHelpOverlay : public AbstractOverlay, private juce::Timer
+// own JSON file, read once per opening; a damaged one is named in an alert over the
+// editor once the overlay lies there.
+class DynamicHelpOverlay : public AbstractOverlay, private juce::Timer, private juce::AsyncUpdater
 {
 public:
     DynamicHelpOverlay();
@@ -46,17 +49,25 @@ public:
     void mouseDown (const juce::MouseEvent&) override {}
     void mouseUp (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override {}
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     bool hasFocusForTips();
     void hideTip();
     void placeTip();
     void readUserHelpFile();
+    void putTipOnDesktop();
+    void reportDamagedFileWhenShown();
+    void handleAsyncUpdate() override;
 
     DynamicHelpTip tip;
     TopLevelFocus windowFocus;
     std::unique_ptr<juce::XmlElement> productHelp, commonHelp;
     juce::var embeddedHelpJson, embeddedCommonHelpJson, userHelpJson;
+    std::unique_ptr<AlertSink> alerts;
+    // What the user is to be told about their damaged help file; empty once told.
+    juce::String damagedFileMessage;
     juce::Array<HelpItem> items;
 
     // Empty when the areas changed since the last look, so a resting pointer is

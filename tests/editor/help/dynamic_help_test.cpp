@@ -337,6 +337,40 @@ TEST_F (EditorHelp, InAHostsWindowTheHostsFocusCounts)
     EXPECT_GT (ticksUntilTip ("Undo/Redo"), 0);
 }
 
+// The alert about a damaged help file opens over the editor, once the help overlay
+// lies there, and names the file and what is shown in its place.
+TEST_F (EditorHelp, ADamagedHelpFileIsNamedInAnAlertOverTheEditor)
+{
+    UserHelpFile userFile;
+    userFile.write ("{\"help\": {\"eqSat\": {\"title\": \"X\"}\n");
+    focus();
+    openHelp();
+
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
+    auto* alert = findAlert();
+    EXPECT_EQ (alert->getName(), "Help.json Error");
+    const auto text = alert->getDescription();
+    EXPECT_TRUE (text.contains ("\"" + userFile.file.getFullPathName() + "\" is damaged")) << text;
+    EXPECT_TRUE (text.contains ("Expected")) << text << " (the parser's own words)";
+    EXPECT_TRUE (text.contains ("The built-in help texts are shown instead.")) << text;
+
+    const auto editorCentre = editor->getScreenBounds().getCentre();
+    const auto alertBounds = alert->getScreenBounds();
+    EXPECT_LE (std::abs (alertBounds.getCentreX() - editorCentre.x), 1) << alertBounds.toString();
+    EXPECT_LE (std::abs (alertBounds.getCentreY() - editorCentre.y), 1) << alertBounds.toString();
+
+    alert->exitModalState (0);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findAlert() == nullptr; }, conditionDeadline));
+
+    // Closing the help mode with an alert still open takes the alert along.
+    auto* help = dynamic_cast<juce::Button*> (editor->findChildWithID ("help"));
+    help->setToggleState (false, juce::sendNotificationSync);
+    openHelp();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
+    help->setToggleState (false, juce::sendNotificationSync);
+    EXPECT_EQ (findAlert(), nullptr);
+}
+
 TEST_F (EditorHelp, TheHelpButtonClosesTheOverlayAndTooltipsReturn)
 {
     openHelp();
@@ -382,16 +416,37 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
         "['\"', " + deep + ", '\"']",
         // An escaped quote ends no string.
         "[\"\\\"\", " + deep + "]",
+        // Well-formed, but a value of another kind where an object or a text belongs
+        // (JUCE calls an array an object, with no members to reach).
+        "{\"help\": []}",
+        "{\"help\": {\"eqSat\": []}}",
+        "{\"help\": 5}",
+        "{\"help\": \"eqSat\"}",
+        "{\"help\": null}",
+        "{\"help\": {\"eqSat\": \"EQ Saturation\"}}",
+        "{\"help\": {\"eqSat\": null}}",
+        "{\"help\": {\"eqSat\": {\"title\": [], \"description\": \"d\"}}}",
+        "{\"help\": {\"eqSat\": {\"title\": \"X\", \"description\": 5}}}",
+        "[]",
+        "\"help\"",
+        "null",
     };
     for (const auto& text : damaged)
     {
+        SCOPED_TRACE (text.substring (0, 60));
         userFile.write (text);
         HelpWindow help ({ 200, 200, 700, 300 });
         ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
         auto* alert = findAlert();
         EXPECT_EQ (alert->getName(), "Help.json Error");
+        EXPECT_TRUE (alert->getDescription().contains (userFile.file.getFullPathName())) << alert->getDescription();
+        EXPECT_TRUE (alert->getDescription().contains ("The built-in help texts are shown instead."));
         alert->exitModalState (0);
         pumpMessagesUntil ([] { return findAlert() == nullptr; }, conditionDeadline);
+        // The alert opened over the window once it was shown, and took the focus; the
+        // display has no window manager to hand it back, as a user's click would.
+        help.window.toFront (true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return help.window.getPeer()->isFocused(); }, conditionDeadline));
 
         help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
         ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
