@@ -34,7 +34,7 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // more than 64 deep (JUCE's parser recurses per level; this system's documents nest
 // four), holds a construct whose extent the depth count cannot be sure of, or a
 // reference the parser would misread: a name other than the five predefined
-// entities, or a number that is no Unicode character (see xmlNestsWithin). A crafted
+// entities, or a number that is no Unicode code point (see xmlNestsWithin). A crafted
 // text gets the same refusal as a damaged one, and a file refused here is never
 // written back by the readers that would rewrite it.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);

@@ -153,8 +153,9 @@ private:
     // closed by ";" within the length the parser reads. The parser reads any other
     // name as its own text and takes a number outside Unicode as whatever its low bits
     // make, and a settings file read that way would be written back without the
-    // user's text: such a text is refused as damaged. Character references name a
-    // Unicode scalar value other than 0 (what JUCE writes for characters it escapes).
+    // user's text: such a text is refused as damaged. Character references name a code
+    // point other than 0: JUCE escapes every character it writes that way, a lone
+    // surrogate from a host's text included, and reads each back as it was written.
     bool readReference() noexcept
     {
         if (*p == '#')
@@ -172,17 +173,14 @@ private:
                 ++p;
                 ++digits;
             }
-            return digits > 0 && isScalarValue (code) && readSemicolon();
+            return digits > 0 && isCodePoint (code) && readSemicolon();
         }
         const auto name = p;
         skipName();
         return isPredefinedEntity (name, p) && readSemicolon();
     }
 
-    static bool isScalarValue (juce::int64 code) noexcept
-    {
-        return code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-    }
+    static bool isCodePoint (juce::int64 code) noexcept { return code > 0 && code <= 0x10ffff; }
 
     // The parser matches the five names ignoring case.
     static bool isPredefinedEntity (Pointer start, Pointer end) noexcept

@@ -66,12 +66,10 @@ std::vector<OutsideText> outsideTexts()
         { "entity name without a name", "<r a=\"&;\"/>", false },
         { "reference beyond Unicode", "<r a=\"&#99999999;\"/>", false },
         { "hexadecimal reference beyond Unicode", "<r a=\"&#x110000;\"/>", false },
-        { "reference to a surrogate", "<r a=\"&#xD800;\"/>", false },
-        { "reference to the last surrogate", "<r>&#57343;</r>", false },
         { "reference to the null character", "<r a=\"&#0;\"/>", false },
         { "hexadecimal reference to the null character", "<r>&#x00;</r>", false },
         { "the five entities in any case and character references up to the last code point",
-          "<r a=\"&amp;&lt;&gt;&quot;&apos;&AMP;&Lt;\" b=\"&#1;&#9;&#55295;&#xE000;&#xFFFD;&#128512;&#x10FFFF;\">"
+          "<r a=\"&amp;&lt;&gt;&quot;&apos;&AMP;&Lt;\" b=\"&#1;&#9;&#55295;&#xD800;&#57343;&#xE000;&#xFFFD;&#128512;&#x10FFFF;\">"
           "&#233;&amp;</r>",
           true },
     };
@@ -142,8 +140,8 @@ TEST_F (MakerDataFileTest, WrittenFilesReadBack)
 TEST_F (MakerDataFileTest, EveryCharacterWrittenReadsBack)
 {
     juce::String text;
-    for (const juce::juce_wchar c : { 0x1, 0x9, 0xa, 0xd, 0x1f, 0x26, 0x3c, 0x22, 0x27, 0x7f, 0xe9, 0xd7ff, 0xe000,
-                                      0xfffd, 0xffff, 0x1f600, 0x10ffff })
+    for (const juce::juce_wchar c : { 0x1, 0x9, 0xa, 0xd, 0x1f, 0x26, 0x3c, 0x22, 0x27, 0x7f, 0xe9, 0xd7ff, 0xd800,
+                                      0xdfff, 0xe000, 0xfffd, 0xffff, 0x1f600, 0x10ffff })
         text += juce::String::charToString (c);
 
     juce::XmlElement root ("Vennbrook");

@@ -131,7 +131,7 @@ TEST_F (SettingsFileTest, DamagedOrHostileFileIsLeftAloneAndReadAgain)
                + juce::String (reference) + "\"/></presets></Vennbrook>";
     };
     for (const auto& text : { juce::String(), juce::String ("<Vennbrook><rendering"), hostile, crafted,
-                              withReference ("&foo;"), withReference ("&#99999999;"), withReference ("&#xDC00;") })
+                              withReference ("&foo;"), withReference ("&#99999999;"), withReference ("&#x110000;") })
     {
         SharedSettings::free();
         ASSERT_TRUE (settingsFile().replaceWithText (text));
