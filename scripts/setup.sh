@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   juce-modules-source juce-tools fst-dev libfftw3-dev
   googletest libgtest-dev libbenchmark-dev
-  ninja-build cmake g++ pkg-config clang-format
+  ninja-build cmake g++ pkg-config clang-format patch
   xvfb xauth fonts-open-sans fonts-font-awesome
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libxtst-dev libasound2-dev libcurl4-openssl-dev
