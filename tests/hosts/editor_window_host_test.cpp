@@ -2,7 +2,7 @@
 // display and opens the plug-in's own window, as a DAW does: repeatedly, with the
 // editor's frames running at their fastest rate, and at each stored scale.
 #include "tests/gui/support/GuiTestSupport.h"
-#include "tests/hosts/screen_support.h"
+#include "tests/gui/support/ScreenCapture.h"
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -138,7 +138,7 @@ TEST_F (EditorWindowHost, TheWindowTakesTheStoredScaleAndShowsThePluginsDrawing)
         const auto drawn = GuiTestSupport::pumpMessagesUntil (
             [&]
             {
-                shot = grabScreenArea (open.editor->getScreenBounds());
+                shot = GuiTestSupport::grabScreenArea (open.editor->getScreenBounds());
                 return shot.isValid() && litPixels (shot) > shot.getWidth() * shot.getHeight() / 2;
             },
             10000);

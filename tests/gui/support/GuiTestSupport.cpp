@@ -274,6 +274,15 @@ void sendWheel (juce::Component& component, juce::Point<float> position, float d
     component.mouseWheelMove (makeMouseEvent (component, position, modifiers, 0), wheel);
 }
 
+juce::Component* frontWindowOtherThan (const juce::Component& window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* other = desktop.getComponent (i); other != &window && other->isShowing())
+            return other;
+    return nullptr;
+}
+
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMilliseconds);

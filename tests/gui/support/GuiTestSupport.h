@@ -82,6 +82,14 @@ void sendWheel (juce::Component& component, juce::Point<float> position, float d
                 juce::ModifierKeys modifiers = {}, float deltaX = 0.0f);
 
 //==============================================================================
+// Desktop windows
+
+/** The most recently shown desktop window that shows now, other than the given one
+    (an open popup menu, alert, tooltip or dialog); null when there is none. A popup
+    menu's children are its items in menu order, separators and headers included. */
+juce::Component* frontWindowOtherThan (const juce::Component& window);
+
+//==============================================================================
 // Message loop
 
 /** Dispatches messages until the condition holds or the deadline passes; returns

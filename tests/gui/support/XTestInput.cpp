@@ -35,6 +35,26 @@ struct KeyRecorder final : juce::KeyListener
     int keysUp = 0;
 };
 
+// The key that types the character: a control character names its key, any other
+// character is typed as its lower-case key.
+KeySym keysymFor (juce::juce_wchar character)
+{
+    switch (character)
+    {
+        case '\r':
+        case '\n':
+            return XK_Return;
+        case '\t':
+            return XK_Tab;
+        case 0x1b:
+            return XK_Escape;
+        case 0x08:
+            return XK_BackSpace;
+        default:
+            return (KeySym) juce::CharacterFunctions::toLowerCase (character);
+    }
+}
+
 juce::MouseInputSource mainMouse() { return juce::Desktop::getInstance().getMainMouseSource(); }
 
 juce::ModifierKeys::Flags buttonFlag (int button)
@@ -226,13 +246,16 @@ bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character,
         held.add (XK_Alt_L);
 
     auto* display = connection->display;
-    const auto key = XKeysymToKeycode (display, (KeySym) juce::CharacterFunctions::toLowerCase (character));
+    const auto key = XKeysymToKeycode (display, keysymFor (character));
 
     if (key == 0)
         return false;
 
     KeyRecorder recorder;
     receiver.addKeyListener (&recorder);
+    // A key may close the receiver's window (Return in a dialog): then the key press
+    // was all there was to see.
+    const juce::Component::SafePointer<juce::Component> alive (&receiver);
 
     for (auto sym : held)
         XTestFakeKeyEvent (display, XKeysymToKeycode (display, sym), True, CurrentTime);
@@ -246,13 +269,14 @@ bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character,
     connection->flush();
 
     const auto delivered = pumpMessagesUntil (
-        [&recorder]
+        [&recorder, &alive]
         {
-            return ! recorder.presses.isEmpty() && recorder.keysUp > 0
+            return ! recorder.presses.isEmpty() && (recorder.keysUp > 0 || alive == nullptr)
                    && ! juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown();
         },
         deliveryDeadline);
-    receiver.removeKeyListener (&recorder);
+    if (alive != nullptr)
+        receiver.removeKeyListener (&recorder);
     lastKeyPresses = recorder.presses;
     return delivered;
 }

@@ -50,7 +50,8 @@ public:
         does when the user clicks it; returns once the server reports it focused. */
     bool focus (juce::Component& component);
 
-    /** Holds the modifiers (ctrl, shift, alt), strikes the character's key and lets go
+    /** Holds the modifiers (ctrl, shift, alt), strikes the character's key (letters as
+        their lower-case key; '\r' Return, '\t' Tab, 0x1b Escape, 8 Backspace) and lets go
         of everything. Returns once the key press has reached the receiver (the
         component that holds the keyboard focus, or one of its parents) and every key
         is up again. */

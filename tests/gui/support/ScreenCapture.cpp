@@ -1,10 +1,10 @@
-#include "tests/hosts/screen_support.h"
+#include "tests/gui/support/ScreenCapture.h"
 
 // Xlib's macros (None, Bool, Status...) stay in this file, away from JUCE's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-juce::Image grabScreenArea (juce::Rectangle<int> area)
+juce::Image GuiTestSupport::grabScreenArea (juce::Rectangle<int> area)
 {
     auto* display = XOpenDisplay (nullptr);
 
