@@ -434,6 +434,12 @@ int ParamController::getUserPresetCount() const
     return manager->getUserSlotCount();
 }
 
+bool ParamController::hasStoredDefault() const
+{
+    const Lock lock (parameterLock);
+    return manager->isStoredInSettingsFile (0);
+}
+
 juce::String ParamController::getPresetName (int slot) const
 {
     const Lock lock (parameterLock);

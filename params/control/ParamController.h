@@ -97,6 +97,9 @@ public:
     void exportPresetXml (juce::XmlElement& element) const;
     int findFreeUserPresetSlot() const;
     int getUserPresetCount() const;
+    // Whether the settings file holds a Default of the user's, which the factory one
+    // can replace again.
+    bool hasStoredDefault() const;
 
     juce::String getPresetName (int slot) const;
     juce::String getCurrentPresetName() const;

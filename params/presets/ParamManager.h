@@ -92,6 +92,13 @@ public:
     const PresetSlot& getSlot (int slot) const;
     const PresetSlot& getStoredSlot (int slot) const;
     bool slotExists (int slot) const { return getSlot (slot).exists(); }
+    // Whether the slot's version was last read from or written to the settings file
+    // (for slot 0: the user overwrote the Default). Unlike the exists flag, which the
+    // factory presets set too. Owner holds the parameter lock.
+    bool isStoredInSettingsFile (int slot) const
+    {
+        return isValidSlot (slot) && fileVersions[(size_t) slot].has_value();
+    }
     // "" for an index outside the bank.
     juce::String getSlotName (int slot) const;
     bool isPresetSelected() const noexcept { return presetSelected; }

@@ -4,6 +4,7 @@
 #include "editor/overlays/AddUserPresetOverlay.h"
 #include "editor/overlays/CannotCreatePresetOverlay.h"
 #include "editor/overlays/OverwriteUserPresetOverlay.h"
+#include "editor/overlays/RevertDefaultPresetOverlay.h"
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/state/StateCode.h"
 
@@ -346,6 +347,61 @@ TEST_F (EditorCommands, PresetActionsReachTheSettingsFile)
     controller().selectPreset (1);
     controller().selectPreset (0);
     EXPECT_NE (value (0), stored);
+}
+
+TEST_F (EditorCommands, RevertDefaultIsOfferedOnlyWhileTheSettingsFileHoldsAStoredDefault)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    auto& box = editor->getPresetBox();
+    const auto factoryValue = value (0);
+
+    // The preset box's own menu, opened and used with the pointer; "Revert Default State
+    // To Factory Setting" is its eighth row, separators counted.
+    auto chooseRevertDefault = [&]
+    {
+        editor->timerCallback();
+        EXPECT_TRUE (input.click (box.getScreenBounds().getCentre(), 3));
+        juce::Component* menu = nullptr;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return (menu = frontWindowOtherThan (*editor)) != nullptr; }));
+        if (menu == nullptr || menu->getNumChildComponents() != 12)
+            return ADD_FAILURE() << "the preset menu with its user rows";
+        pumpMessages (400);   // a menu takes no click in its first quarter second
+        EXPECT_TRUE (input.click (menu->getChildComponent (7)->getScreenBounds().getCentre()));
+        pumpMessages (100);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+    };
+
+    // A fresh home: the Default is the factory's, also after it was changed in place.
+    controller().setParameterFromEditor (0, 0.9);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        chooseRevertDefault();
+        EXPECT_FALSE (box.flags.revertDefaultEnabled);
+        EXPECT_EQ (editor->getDialog(), nullptr) << "a disabled row opens nothing";
+    }
+
+    // Save As Default: now the file holds the user's Default.
+    editor->handleMenuCommand (8);
+    confirmDialog();
+    const auto stored = value (0);
+    ASSERT_NE (stored, factoryValue);
+    ASSERT_NE (presetEntryNamed ("Default"), nullptr) << settingsText();
+    chooseRevertDefault();
+    EXPECT_TRUE (box.flags.revertDefaultEnabled);
+    ASSERT_NE (dynamic_cast<RevertDefaultPresetOverlay*> (editor->getDialogOverlay()), nullptr);
+
+    // Confirmed: the factory Default is back, in the bank and for every new instance.
+    confirmDialog();
+    EXPECT_EQ (value (0), factoryValue);
+    EXPECT_EQ (presetEntryNamed ("Default"), nullptr) << settingsText();
+    editor->timerCallback();
+    EXPECT_FALSE (box.flags.revertDefaultEnabled);
+    VennbrookTemplateAudioProcessor next;
+    EXPECT_EQ (next.getParamController().getParamManager().getParam (0).getValue(), factoryValue);
 }
 
 TEST_F (EditorCommands, EmptyAddIsIgnored)
