@@ -112,6 +112,7 @@ private:
 
     //==== Local data (SettingsOverlayLocalData.cpp)
     void exportLocalData();
+    void exportLocalDataTo (const juce::File& target, const juce::File& chosen);
     void importLocalData();
     void askToDeleteLocalData();
     void confirmDeleteLocalData();

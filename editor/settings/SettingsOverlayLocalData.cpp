@@ -9,7 +9,22 @@
 
 namespace
 {
-juce::File desktop() { return juce::File::getSpecialLocation (juce::File::userDesktopDirectory); }
+// What the export proposes: the package of the maker's folder, named after it.
+juce::String exportFileName() { return LocalDataManager::getDataFolder().getFileName() + " Local Data.zip"; }
+
+// The desktop, where the user has one: many Linux homes have none, and a chooser
+// started in a missing folder proposes that folder's name as the file name.
+juce::File chooserFolder()
+{
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    return desktop.isDirectory() ? desktop : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+// A name the user typed without an extension still gets a package that says what it is.
+juce::File withPackageExtension (const juce::File& chosen)
+{
+    return chosen.getFileExtension().isEmpty() ? chosen.withFileExtension ("zip") : chosen;
+}
 }   // namespace
 
 void SettingsOverlay::tell (const LocalDataManager::Result& result)
@@ -23,19 +38,40 @@ void SettingsOverlay::exportLocalData()
         return tell ({ false, "Can't find local data", "Error: Invalid local data structure." });
 
     juce::Component::SafePointer<SettingsOverlay> page (this);
-    filePicker->chooseFileToSave ("File to be exported", desktop(), "*.zip",
+    filePicker->chooseFileToSave ("File to be exported", chooserFolder().getChildFile (exportFileName()), "*.zip",
                                   [page] (const juce::File& chosen)
                                   {
                                       if (page == nullptr || chosen == juce::File())
                                           return;
-                                      page->tell (LocalDataManager::exportLocalData (chosen));
+                                      page->exportLocalDataTo (withPackageExtension (chosen), chosen);
                                   });
+}
+
+void SettingsOverlay::exportLocalDataTo (const juce::File& target, const juce::File& chosen)
+{
+    // The chooser warned only about the name it was given: a file that the added
+    // extension names is replaced only when the user agrees.
+    if (target == chosen || ! target.exists())
+        return tell (LocalDataManager::exportLocalData (target));
+
+    juce::Component::SafePointer<SettingsOverlay> page (this);
+    alertSink->askQuestion (
+        { AlertSink::Icon::warning,
+          "File already exists",
+          "There's already a file called: " + target.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+          { "Overwrite", "Cancel" },
+          this },
+        [page, target] (bool confirmed)
+        {
+            if (page != nullptr && confirmed)
+                page->tell (LocalDataManager::exportLocalData (target));
+        });
 }
 
 void SettingsOverlay::importLocalData()
 {
     juce::Component::SafePointer<SettingsOverlay> page (this);
-    filePicker->chooseFileToOpen ("Select local data package to be imported", desktop(), "*.zip",
+    filePicker->chooseFileToOpen ("Select local data package to be imported", chooserFolder(), "*.zip",
                                   [page] (const juce::File& chosen)
                                   {
                                       if (page == nullptr || chosen == juce::File())

@@ -21,7 +21,7 @@ struct FakePicker : FilePicker
     struct Request
     {
         juce::String title;
-        juce::File startFolder;
+        juce::File start;
         juce::String pattern;
         bool save;
         Callback answer;
@@ -117,7 +117,7 @@ TEST_F (LocalDataPage, ExportWritesThePackageTheUserChose)
     EXPECT_EQ (request.title, "File to be exported");
     EXPECT_TRUE (request.save);
     EXPECT_EQ (request.pattern, "*.zip");
-    EXPECT_EQ (request.startFolder, juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+    EXPECT_EQ (request.start, home.getChildFile ("Vennbrook Works Local Data.zip")) << "a home without a desktop";
 
     request.answer ({});
     EXPECT_TRUE (alerts->shown.empty()) << "Cancel does nothing";
@@ -220,6 +220,62 @@ TEST_F (LocalDataPage, DeleteAsksTwiceAndEitherCancelDeletesNothing)
     EXPECT_EQ (lastAlert().title, "Local data deleted");
     EXPECT_EQ (lastAlert().message, "Local data has been deleted.");
     EXPECT_EQ (lastAlert().associatedComponent, nullptr);
+}
+
+TEST_F (LocalDataPage, ChoosersStartOnTheDesktopOnlyWhereThereIsOne)
+{
+    auto& section = openPage().getLocalDataSection();
+    const auto desktop = home.getChildFile ("Desktop");
+
+    for (const bool hasDesktop : { false, true })
+    {
+        ASSERT_TRUE (! hasDesktop || desktop.createDirectory());
+        const auto folder = hasDesktop ? desktop : home;
+        ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userDesktopDirectory), desktop);
+
+        click (section.exportButton);
+        EXPECT_EQ (picker->requests.back().start, folder.getChildFile ("Vennbrook Works Local Data.zip")) << hasDesktop;
+        click (section.importButton);
+        EXPECT_EQ (picker->requests.back().start, folder) << hasDesktop;
+    }
+}
+
+TEST_F (LocalDataPage, ExportAddsTheExtensionAndAsksBeforeReplacingWhatItNames)
+{
+    auto& exportButton = openPage().getLocalDataSection().exportButton;
+    const auto expected = readTree (data);
+    const auto zip = home.getChildFile ("backup.zip");
+
+    // A name without an extension: the package gets one.
+    click (exportButton);
+    picker->requests.back().answer (home.getChildFile ("backup"));
+    EXPECT_FALSE (home.getChildFile ("backup").exists());
+    EXPECT_EQ (entryNames (zip).size(), (int) expected.size());
+    EXPECT_EQ (lastAlert().title, "Local data export complete");
+
+    // The chooser did not warn about backup.zip: the page asks before replacing it.
+    ASSERT_TRUE (zip.replaceWithText ("keep me"));
+    for (const bool overwrite : { false, true })
+    {
+        alerts->shown.clear();
+        click (exportButton);
+        picker->requests.back().answer (home.getChildFile ("backup"));
+        ASSERT_EQ (alerts->shown.size(), 1u);
+        EXPECT_EQ (lastAlert().title, "File already exists");
+        EXPECT_TRUE (lastAlert().message.contains (zip.getFullPathName()));
+        EXPECT_EQ (lastAlert().buttons, juce::StringArray ({ "Overwrite", "Cancel" }));
+        EXPECT_EQ (zip.loadFileAsString(), "keep me") << "nothing replaced before the answer";
+
+        alerts->shown.back().answer (overwrite);
+        EXPECT_EQ (zip.loadFileAsString() == "keep me", ! overwrite);
+        EXPECT_EQ (entryNames (zip).size(), overwrite ? (int) expected.size() : 0);
+    }
+
+    // A name with an extension of its own stays as the user typed it.
+    click (exportButton);
+    picker->requests.back().answer (home.getChildFile ("backup.data"));
+    EXPECT_EQ (entryNames (home.getChildFile ("backup.data")).size(), (int) expected.size());
+    EXPECT_FALSE (home.getChildFile ("backup.data.zip").exists());
 }
 
 TEST_F (LocalDataPage, AnswersAfterThePageClosedDoNothing)
