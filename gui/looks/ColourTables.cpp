@@ -132,9 +132,32 @@ const std::array<Entry, numEntries>& entries()
     return table;
 }
 
+namespace
+{
+    // JUCE's own file chooser window (used where the desktop has no chooser of its own)
+    // asks for colours that no table lists. LookAndFeel_V4's dark scheme would give them
+    // white text, which the family's light dialog and text fields make unreadable, so
+    // they take the family's own dialog and text-field pairs, readable by design.
+    void applyFileChooserColours (juce::LookAndFeel& look)
+    {
+        using Browser = juce::FileBrowserComponent;
+        const auto dialogText = look.findColour (juce::AlertWindow::textColourId);
+        look.setColour (Browser::currentPathBoxBackgroundColourId,
+                        look.findColour (juce::AlertWindow::backgroundColourId));
+        look.setColour (Browser::currentPathBoxTextColourId, dialogText);
+        look.setColour (Browser::currentPathBoxArrowColourId, dialogText);
+        look.setColour (Browser::filenameBoxBackgroundColourId, look.findColour (juce::TextEditor::backgroundColourId));
+        look.setColour (Browser::filenameBoxTextColourId, look.findColour (juce::TextEditor::textColourId));
+        look.setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId,
+                        look.findColour (juce::DirectoryContentsDisplayComponent::textColourId));
+    }
+}   // namespace
+
 void apply (juce::LookAndFeel& look, Family family)
 {
     for (const auto& entry : entries())
         look.setColour (entry.colourId, juce::Colour (entry.argbFor (family)));
+
+    applyFileChooserColours (look);
 }
 }   // namespace ColourTables

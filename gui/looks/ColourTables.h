@@ -30,6 +30,8 @@ constexpr size_t numEntries = 98;
 
 const std::array<Entry, numEntries>& entries();
 
-/** Sets every colour of the family's table on the look, in table order. */
+/** Sets every colour of the family's table on the look, in table order, then gives
+    JUCE's file chooser window (its path and file-name fields and its selected rows)
+    text that stands out from the family's dialog and text-field backgrounds. */
 void apply (juce::LookAndFeel& look, Family family);
 }   // namespace ColourTables

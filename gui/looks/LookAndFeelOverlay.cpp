@@ -172,7 +172,10 @@ void LookAndFeelOverlay::drawLabel (juce::Graphics& g, juce::Label& label)
         g.setColour (label.findColour (juce::Label::outlineColourId));
     }
 
-    g.drawRect (label.getLocalBounds(), 1);
+    // A caption JUCE attaches beside a field (the file chooser's "file:") names that
+    // field; framed, it would read as a cramped field of its own.
+    if (label.getAttachedComponent() == nullptr)
+        g.drawRect (label.getLocalBounds(), 1);
 }
 
 juce::Font LookAndFeelOverlay::getLabelFont (juce::Label&) { return getRegularFont (14.0f * scale); }
