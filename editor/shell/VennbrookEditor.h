@@ -7,6 +7,7 @@
 #include "editor/shell/ControlParameterMap.h"
 #include "editor/shell/Curtain.h"
 #include "editor/shell/EditorTooltipWindow.h"
+#include "editor/shell/UncoveredAreaRepainter.h"
 #include "editor/shell/PresetComboBox.h"
 #include "editor/shell/SharedDefaultLook.h"
 #include "editor/update/AsyncUrl.h"
@@ -228,6 +229,7 @@ protected:
     int frameCounter = 0;
     int noticeCounter = 0;
     int framesPerSecond = 25;
+    UncoveredAreaRepainter uncoveredAreas;
 
 private:
     void readVersionSettings();

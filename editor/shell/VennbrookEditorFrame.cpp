@@ -132,6 +132,7 @@ void VennbrookEditor::timerCallback()
     refreshHelpAreas();
     refreshSliderDefaults();
     vennbrookProcessor.sendRequests();
+    uncoveredAreas.update ({ this, dialog.get() });
 }
 
 void VennbrookEditor::runOpeningFrames()
@@ -216,7 +217,7 @@ void VennbrookEditor::updateTopBarStates()
     presetBox.flags.overwriteEnabled = manager.isUserSlot (current);
     presetBox.flags.deleteEnabled = manager.isUserSlot (current) && manager.slotExists (current);
     presetBox.flags.userItemsShown = paramController.getUserPresetCount() > 0;
-    presetBox.flags.revertDefaultEnabled = manager.slotExists (0);
+    presetBox.flags.revertDefaultEnabled = paramController.hasStoredDefault();
 
     previousButton.setEnabled (manager.hasPreviousPreset());
     nextButton.setEnabled (manager.hasNextPreset());
