@@ -138,6 +138,8 @@ TEST_F (UncoveredAreas, TooltipGoneWithAClickInPlace)
         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getTooltip() == "Copy A to B")
             button = b;
     ASSERT_NE (button, nullptr);
+    // Tooltips show only while the editor's window has the focus, which a click gives it.
+    ASSERT_TRUE (input.click (backgroundPoint()));
     ASSERT_TRUE (input.moveTo (button->getScreenBounds().getCentre()));
     juce::Component* tip = nullptr;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (tip = frontWindowOtherThan (*editor)) != nullptr; }, 5000));
