@@ -269,3 +269,80 @@ TEST_F (HostRobustness, Vst3StateRestoresEveryParameterAfterAFuzz)
         }
     }
 }
+
+namespace
+{
+// A host's worker thread: JUCE's hosting keeps what it sets there for its message
+// thread's dispatcher, and sends it to the plug-in with the next block processed there.
+template <typename Job>
+void onWorkerThread (Job&& job)
+{
+    std::thread worker (std::forward<Job> (job));
+    worker.join();
+}
+
+// Every parameter but the program a random value, as plug-in validators set them.
+void setRandomValues (juce::AudioPluginInstance& plugin, juce::Random& random, int programParameter)
+{
+    for (int i = 0; i < programParameter; ++i)
+        plugin.getParameters()[i]->setValue (random.nextFloat());
+}
+
+void processBlock (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> buffer (2, preparedBlock);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+}
+}   // namespace
+
+// A plug-in validator's order of threads: its test thread chooses a program, sets values
+// (which the host's message thread hands to the controller), sets values again and
+// processes audio there, while the state is saved and restored on the message
+// thread. Whatever the plug-in reported in between, what the host reads of each
+// parameter is what the plug-in holds: a state saved and restored brings back what
+// the host read before saving it.
+TEST_F (HostRobustness, Vst3StateRestoresValuesSetFromAWorkerThreadAfterAudio)
+{
+    auto plugin = load (deliverables[0]);
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    const auto programParameter = parameters.size() - 1;
+    ASSERT_EQ (parameters[programParameter]->getName (64), "Program");
+    plugin->prepareToPlay (rate, preparedBlock);
+
+    for (int program = 1; program <= 8; ++program)
+    {
+        juce::Random random (program * 7919);
+        onWorkerThread ([&] { plugin->setCurrentProgram (program); });
+        // The host hands the program to the controller first thing in this call, and
+        // the plug-in reports the program's values within it.
+        juce::MemoryBlock chosen;
+        plugin->getStateInformation (chosen);
+
+        onWorkerThread ([&] { setRandomValues (*plugin, random, programParameter); });
+        pump (30);
+        onWorkerThread (
+            [&]
+            {
+                setRandomValues (*plugin, random, programParameter);
+                processBlock (*plugin);
+            });
+
+        const auto before = valuesOf (*plugin);
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+
+        onWorkerThread ([&] { setRandomValues (*plugin, random, programParameter); });
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        pump (30);
+        const auto restored = valuesOf (*plugin);
+
+        for (int i = 0; i < programParameter; ++i)
+            EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
+                << "program " << program << ": " << parameters[i]->getName (64);
+    }
+
+    plugin->releaseResources();
+}
