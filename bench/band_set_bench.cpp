@@ -3,7 +3,7 @@
 // high-pass on and EQ saturation on. Reports nanoseconds per stereo sample.
 
 #include "engine/primitives/Decibels.h"
-#include "engine/eq/EQBandSet.h"
+#include "engine/bands/EQBandSet.h"
 
 #include <benchmark/benchmark.h>
 

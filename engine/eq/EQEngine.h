@@ -12,8 +12,8 @@
 
 #include "engine/eq/BypassCrossfade.h"
 #include "engine/primitives/DelayLine.h"
-#include "engine/eq/EQBandSet.h"
-#include "engine/eq/EngineModes.h"
+#include "engine/bands/EQBandSet.h"
+#include "engine/primitives/EngineModes.h"
 #include "engine/live/LiveFirChain.h"
 #include "engine/oversampling/Oversampling.h"
 #include "engine/primitives/SampleTypes.h"

@@ -10,7 +10,7 @@
 
 #include "engine/primitives/DelayLine.h"
 #include "engine/eq/EQEngine.h"
-#include "engine/eq/EngineModes.h"
+#include "engine/primitives/EngineModes.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <juce_core/juce_core.h>

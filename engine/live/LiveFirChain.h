@@ -3,7 +3,7 @@
 #include "engine/primitives/AlignedBuffer.h"
 #include "engine/filters/AnalogSection.h"
 #include "engine/primitives/Complex.h"
-#include "engine/eq/EQBandSet.h"
+#include "engine/bands/EQBandSet.h"
 #include "engine/primitives/FftSetup.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/fir/FirFilter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/eq/BandSettings.h"
+#include "engine/bands/BandSettings.h"
 
 #include <juce_core/juce_core.h>
 

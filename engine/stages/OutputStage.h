@@ -8,7 +8,7 @@
 #include "engine/filters/FilterSections.h"
 #include "engine/stages/HysteresisStage.h"
 #include "engine/primitives/SampleTypes.h"
-#include "engine/eq/EngineModes.h"
+#include "engine/primitives/EngineModes.h"
 #include "engine/stages/SoftGainCell.h"
 
 // Level of Silky's harmonics relative to the signal at a drive of 1 (-80 dB).

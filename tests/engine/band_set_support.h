@@ -4,7 +4,7 @@
 // block and look at the result's spectrum.
 
 #include "engine/primitives/Complex.h"
-#include "engine/eq/EQBandSet.h"
+#include "engine/bands/EQBandSet.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <cmath>

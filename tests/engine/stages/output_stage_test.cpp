@@ -4,7 +4,7 @@
 #include "tests/engine/band_set_support.h"
 
 #include "engine/primitives/Decibels.h"
-#include "engine/eq/EQBandSet.h"
+#include "engine/bands/EQBandSet.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/stages/OutputStage.h"
 #include "engine/stages/PolySaturator.h"

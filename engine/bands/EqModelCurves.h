@@ -6,7 +6,7 @@
 // constant in them is deliberate.
 
 #include "engine/filters/AnalogSection.h"
-#include "engine/eq/EngineModes.h"
+#include "engine/primitives/EngineModes.h"
 
 // Bell Q (larger is narrower) of `model` at the linear gain `gain`.
 double bellQForModel (int model, double gain) noexcept;

@@ -1,4 +1,4 @@
-#include "engine/eq/EqModelCurves.h"
+#include "engine/bands/EqModelCurves.h"
 
 #include "engine/primitives/Decibels.h"
 

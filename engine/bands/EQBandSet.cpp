@@ -1,7 +1,7 @@
-#include "engine/eq/EQBandSet.h"
+#include "engine/bands/EQBandSet.h"
 
 #include "engine/primitives/Decibels.h"
-#include "engine/eq/EqModelCurves.h"
+#include "engine/bands/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterStates.h"
 #include "engine/filters/SkewedSections.h"

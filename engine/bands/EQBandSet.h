@@ -12,10 +12,10 @@
 // grows.
 
 #include "engine/filters/AnalogSection.h"
-#include "engine/eq/AutoGainWeighting.h"
+#include "engine/bands/AutoGainWeighting.h"
 #include "engine/primitives/Complex.h"
 #include "engine/stages/DriveRegisters.h"
-#include "engine/eq/EQBandExpression.h"
+#include "engine/bands/EQBandExpression.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/stages/OutputStage.h"
 #include "engine/stages/PolySaturator.h"

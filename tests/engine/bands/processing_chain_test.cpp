@@ -4,7 +4,7 @@
 #include "tests/engine/band_set_support.h"
 
 #include "engine/primitives/Decibels.h"
-#include "engine/eq/EQBandSet.h"
+#include "engine/bands/EQBandSet.h"
 
 #include <gtest/gtest.h>
 

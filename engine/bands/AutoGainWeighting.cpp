@@ -1,4 +1,4 @@
-#include "engine/eq/AutoGainWeighting.h"
+#include "engine/bands/AutoGainWeighting.h"
 
 #include <algorithm>
 #include <cmath>

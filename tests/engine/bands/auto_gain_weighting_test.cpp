@@ -1,4 +1,4 @@
-#include "engine/eq/AutoGainWeighting.h"
+#include "engine/bands/AutoGainWeighting.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
 

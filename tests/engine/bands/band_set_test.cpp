@@ -3,10 +3,10 @@
 
 #include "tests/engine/band_set_support.h"
 
-#include "engine/eq/BandSettings.h"
+#include "engine/bands/BandSettings.h"
 #include "engine/primitives/Decibels.h"
-#include "engine/eq/EQBandSet.h"
-#include "engine/eq/EqModelCurves.h"
+#include "engine/bands/EQBandSet.h"
+#include "engine/bands/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
 
 #include <gtest/gtest.h>

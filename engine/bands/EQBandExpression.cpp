@@ -1,4 +1,4 @@
-#include "engine/eq/EQBandExpression.h"
+#include "engine/bands/EQBandExpression.h"
 
 #include "engine/filters/FilterDesign.h"
 

@@ -1,7 +1,7 @@
 // The custom EQ model language: what expressions evaluate to, what they write into
 // the bands, the error texts users see, and hostile texts from presets and state.
 
-#include "engine/eq/EQBandExpression.h"
+#include "engine/bands/EQBandExpression.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
 #include "tests/engine/dsp_test_support.h"
