@@ -5,7 +5,7 @@
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterStates.h"
 #include "engine/filters/SkewedSections.h"
-#include "engine/oversampling/Oversampling.h"
+#include "engine/fir/FirKernelPaths.h"
 #include "engine/primitives/ScratchArray.h"
 
 #include <algorithm>

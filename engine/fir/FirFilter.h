@@ -2,7 +2,7 @@
 
 #include "engine/primitives/AlignedBuffer.h"
 #include "engine/fir/FirKernels.h"
-#include "engine/oversampling/Oversampling.h"
+#include "engine/fir/FirSums.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <algorithm>

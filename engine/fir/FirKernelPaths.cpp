@@ -14,6 +14,12 @@ FirKernelPath processorPath() noexcept
     return FirKernelPath::portable;
 }
 
+bool processorHasWideChainRegisters() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
+    return has;
+}
+
 FirKernelPath clampedToProcessor (FirKernelPath path) noexcept
 {
     return static_cast<int> (path) < static_cast<int> (bestFirKernelPath()) ? path : bestFirKernelPath();
@@ -61,4 +67,16 @@ const char* firKernelPathName (FirKernelPath path) noexcept
             break;
     }
     return "portable";
+}
+
+bool wideFirKernelsAvailable() noexcept { return bestFirKernelPath() != FirKernelPath::portable; }
+
+void setWideFirKernelsEnabled (bool enabled) noexcept
+{
+    setFirKernelPath (enabled ? bestFirKernelPath() : FirKernelPath::portable);
+}
+
+bool wideChainRegistersInUse() noexcept
+{
+    return processorHasWideChainRegisters() && activeFirKernelPath() == FirKernelPath::vector512;
 }

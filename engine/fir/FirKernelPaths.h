@@ -30,7 +30,16 @@ bool firKernelPathAvailable (FirKernelPath path) noexcept;
 FirKernelPath setFirKernelPath (FirKernelPath path) noexcept;
 const char* firKernelPathName (FirKernelPath path) noexcept;
 
-// The raw window sums behind firSums and quarterbandSum (Oversampling.h).
+// Whether a vector build of the kernels is available; switching them off runs
+// the portable ones, switching them on the widest (setFirKernelPath picks any one).
+bool wideFirKernelsAvailable() noexcept;
+void setWideFirKernelsEnabled (bool enabled) noexcept;
+// The same switch for the band set's fused chains, which run their register-
+// hungry loops with the processor's wider register file where it has one
+// (same operations, same results): true while enabled and the processor has it.
+bool wideChainRegistersInUse() noexcept;
+
+// The raw window sums behind firSums and quarterbandSum (FirSums.h).
 // Output i (i < count) reads the window that starts `spacing` samples below the
 // window of output i - 1: first - i * spacing, in samples of one double (mono)
 // or of one left/right pair of doubles (stereo). Taps are zero-padded to whole

@@ -2,7 +2,7 @@
 
 #include "engine/filters/SkewedSections.h"
 #include "engine/primitives/Decibels.h"
-#include "engine/oversampling/Oversampling.h"
+#include "engine/fir/FirKernelPaths.h"
 #include "engine/primitives/ScratchArray.h"
 
 #include <algorithm>

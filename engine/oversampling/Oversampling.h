@@ -14,9 +14,10 @@
 // be written at once and every output read straight from the window. An Eco
 // decimator keeps its input split by phase (see ShortOversamplingFilter).
 
+#include "engine/fir/FirHistory.h"
+#include "engine/fir/FirTapSet.h"
 #include "engine/primitives/AlignedBuffer.h"
 #include "engine/primitives/DelayLine.h"
-#include "engine/fir/FirKernels.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <vector>
@@ -32,118 +33,6 @@ const double* ecoFilter2xTable() noexcept;
 const double* ecoFilter4xTable() noexcept;
 constexpr int ecoFilter2xSize = 64;
 constexpr int ecoFilter4xSize = 128;
-
-// The input memory of an FIR: the last `length` samples, newest first.
-//
-// The window slides down the buffer as blocks are written below it and is
-// copied back up only when a block no longer fits; `room` (at least the length)
-// sets how far it can slide, so a filter fed long blocks can keep its copies rare.
-template <typename T>
-class FirHistory
-{
-public:
-    static constexpr int spare = 32;
-
-    explicit FirHistory (int historyLength, int room = 0)
-        : length (historyLength), top (room > historyLength ? room : historyLength), position (top)
-    {
-        buffer.allocate (static_cast<std::size_t> (top + historyLength + spare));
-    }
-
-    int getLength() const noexcept { return length; }
-
-    void clear() noexcept
-    {
-        buffer.clear();
-        position = top;
-    }
-
-    // Writes `count` samples (at most top + spare, in time order, `stride`
-    // apart in the source) below the window and returns the window of the newest
-    // one; the window of sample i of the block is the returned pointer + (count - 1 - i).
-    const T* write (const T* source, int count, int stride = 1) noexcept
-    {
-        if (position - count < 0)
-            rewind();
-        T* const window = base();
-        for (int i = 0; i < count; ++i)
-            window[position - 1 - i] = source[i * stride];
-        position -= count;
-        return window + position;
-    }
-
-    // The window of the newest sample.
-    const T* newest() const noexcept { return base() + position; }
-
-private:
-    T* base() noexcept { return buffer.data() + spare; }
-    const T* base() const noexcept { return buffer.data() + spare; }
-
-    // Moves the newest `length` samples back to the top of the buffer (upwards,
-    // so the copy runs from the oldest end).
-    void rewind() noexcept
-    {
-        T* const window = base();
-        for (int i = length - 1; i >= 0; --i)
-            window[top + i] = window[position + i];
-        position = top;
-    }
-
-    AlignedArray<T> buffer;
-    int length;
-    int top;   // where the window starts after a rewind
-    int position;
-};
-
-// The taps of one FIR in the layouts its dot products read: plain doubles and,
-// for stereo signals, every tap duplicated into both lanes (one vector load per
-// tap). Both are zero-padded to whole steps of 8. assign() allocates.
-class FirTapSet
-{
-public:
-    void assign (const double* values, int count);
-
-    int size() const noexcept { return count; }
-    const double* data() const noexcept { return taps.data(); }
-    const S_Sample* duplicated() const noexcept { return pairs.data(); }
-    double operator[] (int index) const noexcept { return taps[static_cast<std::size_t> (index)]; }
-
-private:
-    AlignedArray<double> taps;
-    AlignedArray<S_Sample> pairs;
-    int count = 0;
-};
-
-// Dot products of a history window with a tap set, bit-identical to
-// firDotProduct / firDotProductStereo (every tap) and firDotProductQuarterband:
-// the same partial sums in the same order, on the widest vectors the processor
-// has (FirKernelPaths.h).
-double firSum (const double* signal, const FirTapSet& taps) noexcept;
-S_Sample firSum (const S_Sample* signal, const FirTapSet& taps) noexcept;
-// The same on plain arrays (zero-padded to whole steps of 8; any alignment):
-// the stereo form reads the duplicated taps on the wide path, the plain ones otherwise.
-double firSum (const double* signal, const double* taps, int count) noexcept;
-S_Sample firSum (const S_Sample* signal, const S_Sample* duplicatedTaps, const double* taps, int count) noexcept;
-// The sums of `count` consecutive outputs whose windows start at newest +
-// (count - 1 - i) for output i (as a history returns them), into sums[0 .. count).
-void firSums (const double* newest, int count, const FirTapSet& taps, double* sums) noexcept;
-void firSums (const S_Sample* newest, int count, const FirTapSet& taps, S_Sample* sums) noexcept;
-// The same on plain arrays laid out as a FirTapSet keeps them (zero-padded to
-// whole steps of 8; the stereo form also reads every tap duplicated into both lanes).
-void firSums (const double* newest, int count, const double* taps, int tapCount, double* sums) noexcept;
-void firSums (const S_Sample* newest, int count, const S_Sample* duplicatedTaps, const double* taps, int tapCount,
-              S_Sample* sums) noexcept;
-double quarterbandSum (const double* signal, const FirTapSet& taps) noexcept;
-S_Sample quarterbandSum (const S_Sample* signal, const FirTapSet& taps) noexcept;
-
-// Whether a vector build of the kernels is available; switching them off runs
-// the portable ones, switching them on the widest (FirKernelPaths.h picks any one).
-bool wideFirKernelsAvailable() noexcept;
-void setWideFirKernelsEnabled (bool enabled) noexcept;
-// The same switch for the band set's fused chains, which run their register-
-// hungry loops with the processor's wider register file where it has one
-// (same operations, same results): true while enabled and the processor has it.
-bool wideChainRegistersInUse() noexcept;
 
 // One halfband stage of the Full quality oversampling, used either to
 // interpolate by two or to decimate by two.

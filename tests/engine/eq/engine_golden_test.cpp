@@ -5,7 +5,6 @@
 // alter the sound records new ones on purpose.
 
 #include "engine/fir/FirKernelPaths.h"
-#include "engine/oversampling/Oversampling.h"
 #include "render/RenderCore.h"
 
 #include <gtest/gtest.h>

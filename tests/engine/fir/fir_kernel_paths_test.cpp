@@ -3,6 +3,7 @@
 // block sizes and every tap pattern the filters use.
 
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/fir/FirSums.h"
 #include "engine/oversampling/Oversampling.h"
 
 #include <gtest/gtest.h>

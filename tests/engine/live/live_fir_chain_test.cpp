@@ -3,6 +3,7 @@
 #include "engine/primitives/Decibels.h"
 #include "engine/eq/EQEnginePair.h"
 #include "engine/fir/FirFilter.h"
+#include "engine/fir/FirKernelPaths.h"
 #include "render/RenderCore.h"
 
 #include <gtest/gtest.h>

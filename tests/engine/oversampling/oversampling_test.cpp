@@ -1,3 +1,6 @@
+#include "engine/fir/FirKernelPaths.h"
+#include "engine/fir/FirKernels.h"
+#include "engine/fir/FirSums.h"
 #include "engine/oversampling/Oversampling.h"
 
 #include <gtest/gtest.h>
