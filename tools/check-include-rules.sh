@@ -9,6 +9,9 @@
 #   gui/        the widget toolkit: nothing of processor/, editor/ or engine/, and of
 #               params/ only Parameter.h (a widget knows only its Parameter)
 #   editor/     reads the engine only through the processor's DataInterface: no engine/
+# Inside engine/ the sub-folders stand in layers, each seeing only those below it:
+#   primitives < filters < fir < oversampling < stages < bands < live < eq
+# and every sub-folder must have its place in that order.
 # Usage: check-include-rules.sh <source root>
 set -u
 root=${1:?source root}
@@ -36,4 +39,25 @@ check params 'engine|processor|gui|editor'
 check processor 'editor|gui' 'gui/text/[^">]+|gui/resources/[^">]+'
 check gui 'processor|editor|engine|params' 'params/parameters/Parameter\.h'
 check editor 'engine'
+
+# The engine's layers, bottom first.
+engine_layers=(primitives filters fir oversampling stages bands live eq)
+
+check_engine_layers() {
+    local i above
+    for ((i = 0; i < ${#engine_layers[@]}; ++i)); do
+        above=$(IFS='|'; echo "${engine_layers[*]:i+1}")
+        [ -n "$above" ] && check "engine/${engine_layers[i]}" "engine/($above)"
+    done
+    local folder name
+    for folder in "$root"/engine/*/; do
+        [ -d "$folder" ] || continue
+        name=$(basename "$folder")
+        if [[ " ${engine_layers[*]} " != *" $name "* ]]; then
+            echo "engine/$name/ has no place in the engine's layers (tools/check-include-rules.sh)"
+            status=1
+        fi
+    done
+}
+check_engine_layers
 exit $status
