@@ -6,6 +6,7 @@
 #include "engine/filters/FilterStates.h"
 #include "engine/filters/SkewedSections.h"
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/ScratchArray.h"
 
 #include <algorithm>
@@ -38,8 +39,7 @@ inline void saveBandStates (Biquad<T>* const* sections, const BiquadRegisters<T>
 // The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
 // registers: called only while they are in use.
 template <typename T>
-__attribute__ ((target ("avx512f,avx512vl"))) void runSkewedBandsWide (Biquad<T>* const* bands, T* samples,
-                                                                       int n) noexcept
+LUSTRE_VECTOR512 void runSkewedBandsWide (Biquad<T>* const* bands, T* samples, int n) noexcept
 {
     runSkewedBands (bands, samples, n);
 }
@@ -676,26 +676,27 @@ void EQBandSet<T>::runBandCascade (Biquad<T>* const* sections, T* samples, T* eq
     BiquadRegisters<T> s0 (*sections[0]);
     BiquadRegisters<T> s1 (*sections[Count > 1 ? 1 : 0]);
     BiquadRegisters<T> s2 (*sections[Count > 2 ? 2 : 0]);
-    forEachInPairs (
-        n, [&](int i) __attribute__ ((always_inline)) {
-            const T dry = samples[i];
-            T v = s0.tick (dry);
-            if constexpr (Boosts == 1)
-                eqSat[i] = v - dry;
-            if constexpr (Count > 1)
-            {
-                v = s1.tick (v);
-                if constexpr (Boosts == 2)
-                    eqSat[i] = v - dry;
-            }
-            if constexpr (Count > 2)
-            {
-                v = s2.tick (v);
-                if constexpr (Boosts == 3)
-                    eqSat[i] = v - dry;
-            }
-            samples[i] = v;
-        });
+    forEachInPairs (n,
+                    [&] (int i) LUSTRE_ALWAYS_INLINE
+                    {
+                        const T dry = samples[i];
+                        T v = s0.tick (dry);
+                        if constexpr (Boosts == 1)
+                            eqSat[i] = v - dry;
+                        if constexpr (Count > 1)
+                        {
+                            v = s1.tick (v);
+                            if constexpr (Boosts == 2)
+                                eqSat[i] = v - dry;
+                        }
+                        if constexpr (Count > 2)
+                        {
+                            v = s2.tick (v);
+                            if constexpr (Boosts == 3)
+                                eqSat[i] = v - dry;
+                        }
+                        samples[i] = v;
+                    });
     saveBandStates<Count> (sections, s0, s1, s2);
 }
 
@@ -737,7 +738,7 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, T* samples, i
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
 
-    auto tick = [&](int i) __attribute__ ((always_inline))
+    auto tick = [&] (int i) LUSTRE_ALWAYS_INLINE
     {
         T x = samples[i];
         T e {};
@@ -922,19 +923,20 @@ void EQBandSet<T>::runEcoCascadeBody (Biquad<T>* const* sections, T* samples, in
     BiquadRegisters<T> s2 (Count > 2 ? *sections[2] : none);
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
-    forEachInPairs (
-        n, [&](int i) __attribute__ ((always_inline)) {
-            T v = samples[i];
-            if constexpr (Count > 0)
-                v = s0.tick (v);
-            if constexpr (Count > 1)
-                v = s1.tick (v);
-            if constexpr (Count > 2)
-                v = s2.tick (v);
-            if constexpr (HighPass)
-                v = highPass2.tick (highPass1.tick (v));
-            samples[i] = v;
-        });
+    forEachInPairs (n,
+                    [&] (int i) LUSTRE_ALWAYS_INLINE
+                    {
+                        T v = samples[i];
+                        if constexpr (Count > 0)
+                            v = s0.tick (v);
+                        if constexpr (Count > 1)
+                            v = s1.tick (v);
+                        if constexpr (Count > 2)
+                            v = s2.tick (v);
+                        if constexpr (HighPass)
+                            v = highPass2.tick (highPass1.tick (v));
+                        samples[i] = v;
+                    });
     saveBandStates<Count> (sections, s0, s1, s2);
     if constexpr (HighPass)
     {
@@ -1008,8 +1010,7 @@ void EQBandSet<T>::processHighPassSwitch (SampleBlock<T>& block) noexcept
         // Steadily in: both sections in one loop, no dry copy to fade from.
         FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
         BiquadRegisters<T> highPass2 (highPass.secondOrder);
-        forEachInPairs (
-            n, [&](int i) __attribute__ ((always_inline)) { block[i] = highPass2.tick (highPass1.tick (block[i])); });
+        forEachInPairs (n, [&] (int i) LUSTRE_ALWAYS_INLINE { block[i] = highPass2.tick (highPass1.tick (block[i])); });
         highPass1.save (highPass.firstOrder);
         highPass2.save (highPass.secondOrder);
         return;

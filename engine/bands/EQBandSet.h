@@ -14,6 +14,7 @@
 #include "engine/filters/AnalogSection.h"
 #include "engine/bands/AutoGainWeighting.h"
 #include "engine/primitives/Complex.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/stages/DriveRegisters.h"
 #include "engine/bands/EQBandExpression.h"
 #include "engine/filters/FilterSections.h"
@@ -194,19 +195,16 @@ private:
     template <int Count, bool HighPass>
     void runEcoCascade (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void runEcoCascadeWide (Biquad<T>* const* sections, T* samples,
-                                                                          int n) noexcept;
+    LUSTRE_VECTOR512 void runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, bool HighPass>
-    __attribute__ ((always_inline)) inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples,
-                                                                   int n) noexcept;
+    LUSTRE_ALWAYS_INLINE inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     void runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((target ("avx512f,avx512vl"))) void runOutputChainWide (Biquad<T>* const* sections, T* samples,
-                                                                           int n, const T* eqSat) noexcept;
+    LUSTRE_VECTOR512 void runOutputChainWide (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
-    __attribute__ ((always_inline)) inline void runOutputChainBody (Biquad<T>* const* sections, T* samples, int n,
-                                                                    const T* eqSat) noexcept;
+    LUSTRE_ALWAYS_INLINE inline void runOutputChainBody (Biquad<T>* const* sections, T* samples, int n,
+                                                         const T* eqSat) noexcept;
     void designLowBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
     void designHighBand (int shape, double f, double G, Biquad<T>& section, AnalogSection& analog) const noexcept;
 

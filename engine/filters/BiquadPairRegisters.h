@@ -8,6 +8,7 @@
 // vector; SamplePair is defined for double only.)
 
 #include "engine/filters/FilterSections.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
 template <typename T>
@@ -37,7 +38,7 @@ struct BiquadPairRegisters
     {
     }
 
-    __attribute__ ((always_inline)) Vector tick (Vector x) noexcept
+    LUSTRE_ALWAYS_INLINE Vector tick (Vector x) noexcept
     {
         const Vector y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
         x2 = x1;

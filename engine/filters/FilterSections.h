@@ -13,6 +13,7 @@
 
 #include "engine/filters/AnalogSection.h"
 #include "engine/primitives/Complex.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <algorithm>
@@ -234,7 +235,7 @@ struct BiquadRegisters
     }
 
     // Always inlined: the fused loops keep these states in registers only when it is.
-    __attribute__ ((always_inline)) T tick (T x) noexcept
+    LUSTRE_ALWAYS_INLINE T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
         x2 = x1;
@@ -261,7 +262,7 @@ struct BiquadRegisters
 // older values swap roles and are back in place after the pair. The steps
 // still run in order, so the results are the same.
 template <typename Step>
-__attribute__ ((always_inline)) inline void forEachInPairs (int n, Step&& step) noexcept
+LUSTRE_ALWAYS_INLINE inline void forEachInPairs (int n, Step&& step) noexcept
 {
     int i = 0;
     for (; i + 1 < n; i += 2)
@@ -284,7 +285,7 @@ struct FirstOrderRegisters
     {
     }
 
-    __attribute__ ((always_inline)) T tick (T x) noexcept
+    LUSTRE_ALWAYS_INLINE T tick (T x) noexcept
     {
         const T y = b0 * x + b1 * x1 + a1 * y1;
         x1 = x;

@@ -17,12 +17,12 @@
 #include "engine/filters/BiquadPairRegisters.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/filters/StereoBiquadPair.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <type_traits>
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl")
+LUSTRE_BEGIN_VECTOR512
 
 // The smallest block worth the skewed forms' section-by-section ends.
 constexpr int skewedMinimum = 8;
@@ -33,7 +33,7 @@ using SectionPairRegisters = std::conditional_t<std::is_same_v<T, S_Sample>, Ste
 
 // One section over samples [from, to) in place, as the fused loops tick it.
 template <typename Registers, typename Section, typename T>
-__attribute__ ((always_inline)) inline void runSection (Section& section, T* samples, int from, int to) noexcept
+LUSTRE_ALWAYS_INLINE inline void runSection (Section& section, T* samples, int from, int to) noexcept
 {
     Registers registers (section);
     for (int i = from; i < to; ++i)
@@ -47,7 +47,7 @@ __attribute__ ((always_inline)) inline void runSection (Section& section, T* sam
 // form; a copy here, because the steps are built for 256-bit vectors and a step
 // inlines only into code that is too).
 template <typename Even, typename Odd>
-__attribute__ ((always_inline)) inline void runSteps (int from, int n, Even&& even, Odd&& odd) noexcept
+LUSTRE_ALWAYS_INLINE inline void runSteps (int from, int n, Even&& even, Odd&& odd) noexcept
 {
     int t = from;
     for (; t + 1 < n; t += 2)
@@ -63,7 +63,7 @@ __attribute__ ((always_inline)) inline void runSteps (int from, int n, Even&& ev
 // the next section has not taken yet: the newer at `at + 1`, the older at `at`.
 // The last step is n - 1.
 template <typename T>
-__attribute__ ((always_inline)) inline void writePending (T even, T odd, T* samples, int n, int at) noexcept
+LUSTRE_ALWAYS_INLINE inline void writePending (T even, T odd, T* samples, int n, int at) noexcept
 {
     const bool lastEven = ((n - 1) & 1) == 0;
     samples[at + 1] = lastEven ? even : odd;
@@ -74,8 +74,8 @@ __attribute__ ((always_inline)) inline void writePending (T even, T odd, T* samp
 // (Eco's typical chain): the first two bands share a vector, the third band and
 // the high-pass's biquad another; the first-order section runs alone between them.
 template <typename T>
-__attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
-                                                                 T* samples, int n) noexcept
+LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass, T* samples,
+                                                      int n) noexcept
 {
     using PairRegisters = SectionPairRegisters<T>;
     using Pair = typename PairRegisters::Pair;
@@ -99,7 +99,7 @@ __attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* cons
     Vector frontEven = Pair::join (samples[6], samples[4]), frontOdd = Pair::join (samples[7], samples[5]);
     T bandEven = samples[2], bandOdd = samples[3];
     T middleEven = samples[0], middleOdd = samples[1];
-    const auto step = [&](int t, Vector& frontOut, T& bandOut, T& middleOut) __attribute__ ((always_inline))
+    const auto step = [&] (int t, Vector& frontOut, T& bandOut, T& middleOut) LUSTRE_ALWAYS_INLINE
     {
         const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
         const Vector backIn = Pair::join (Pair::second (frontOut), middleOut);
@@ -111,8 +111,8 @@ __attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* cons
         samples[t - fill] = Pair::second (backOut);
     };
     runSteps (
-        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven, bandEven, middleEven); },
-        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd, bandOdd, middleOdd); });
+        fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontEven, bandEven, middleEven); },
+        [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontOdd, bandOdd, middleOdd); });
     front.save (*bands[0], *bands[1]);
     middle.save (highPass1);
     back.save (*bands[2], highPass2);
@@ -131,7 +131,7 @@ __attribute__ ((always_inline)) inline void runSkewedEcoCascade (Biquad<T>* cons
 // Three bands alone (the Live path's bands, Eco with the high-pass out): the
 // first two share a vector, the third runs alone.
 template <typename T>
-__attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n) noexcept
+LUSTRE_ALWAYS_INLINE inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n) noexcept
 {
     using PairRegisters = SectionPairRegisters<T>;
     using Pair = typename PairRegisters::Pair;
@@ -145,7 +145,7 @@ __attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* ba
     PairRegisters front (*bands[0], *bands[1]);
     BiquadRegisters<T> back (*bands[2]);
     Vector frontEven = Pair::join (samples[2], samples[0]), frontOdd = Pair::join (samples[3], samples[1]);
-    const auto step = [&](int t, Vector& frontOut) __attribute__ ((always_inline))
+    const auto step = [&] (int t, Vector& frontOut) LUSTRE_ALWAYS_INLINE
     {
         const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
         const T backIn = Pair::second (frontOut);
@@ -153,8 +153,8 @@ __attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* ba
         samples[t - fill] = back.tick (backIn);
     };
     runSteps (
-        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven); },
-        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd); });
+        fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontEven); },
+        [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontOdd); });
     front.save (*bands[0], *bands[1]);
     back.save (*bands[2]);
 
@@ -166,8 +166,7 @@ __attribute__ ((always_inline)) inline void runSkewedBands (Biquad<T>* const* ba
 
 // Four sections (the Live path's low-passes), two pairs.
 template <typename T>
-__attribute__ ((always_inline)) inline void runSkewedFourSections (Biquad<T>* const* sections, T* samples,
-                                                                   int n) noexcept
+LUSTRE_ALWAYS_INLINE inline void runSkewedFourSections (Biquad<T>* const* sections, T* samples, int n) noexcept
 {
     using PairRegisters = SectionPairRegisters<T>;
     using Pair = typename PairRegisters::Pair;
@@ -183,7 +182,7 @@ __attribute__ ((always_inline)) inline void runSkewedFourSections (Biquad<T>* co
     PairRegisters back (*sections[2], *sections[3]);
     Vector frontEven = Pair::join (samples[4], samples[2]), frontOdd = Pair::join (samples[5], samples[3]);
     Vector backEven = Pair::join (samples[0], T {}), backOdd = Pair::join (samples[1], T {});
-    const auto step = [&](int t, Vector& frontOut, Vector& backOut) __attribute__ ((always_inline))
+    const auto step = [&] (int t, Vector& frontOut, Vector& backOut) LUSTRE_ALWAYS_INLINE
     {
         const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
         const Vector backIn = Pair::join (Pair::second (frontOut), Pair::first (backOut));
@@ -192,8 +191,8 @@ __attribute__ ((always_inline)) inline void runSkewedFourSections (Biquad<T>* co
         samples[t - fill] = Pair::second (backOut);
     };
     runSteps (
-        fill, n, [&](int t) __attribute__ ((always_inline)) { step (t, frontEven, backEven); },
-        [&](int t) __attribute__ ((always_inline)) { step (t, frontOdd, backOdd); });
+        fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontEven, backEven); },
+        [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontOdd, backOdd); });
     front.save (*sections[0], *sections[1]);
     back.save (*sections[2], *sections[3]);
 
@@ -205,4 +204,4 @@ __attribute__ ((always_inline)) inline void runSkewedFourSections (Biquad<T>* co
     runSection<BiquadRegisters<T>> (*sections[3], samples, n - fill, n);
 }
 
-#pragma GCC pop_options
+LUSTRE_END_TARGET

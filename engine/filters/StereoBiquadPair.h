@@ -10,10 +10,10 @@
 // registers (the chains' wide builds, see wideChainRegistersInUse) may use it.
 
 #include "engine/filters/FilterSections.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl")
+LUSTRE_BEGIN_VECTOR512
 
 struct StereoBiquadPair
 {
@@ -31,7 +31,7 @@ struct StereoBiquadPair
     {
     }
 
-    __attribute__ ((always_inline)) Vector tick (Vector x) noexcept
+    LUSTRE_ALWAYS_INLINE Vector tick (Vector x) noexcept
     {
         const Vector y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
         x2 = x1;
@@ -59,4 +59,4 @@ struct StereoBiquadPair
     Vector x1, x2, y1, y2;
 };
 
-#pragma GCC pop_options
+LUSTRE_END_TARGET

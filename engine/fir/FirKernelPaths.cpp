@@ -1,23 +1,23 @@
 #include "engine/fir/FirKernelPaths.h"
 
+#include "engine/primitives/InstructionSets.h"
+
 #include <atomic>
 
 namespace
 {
 FirKernelPath processorPath() noexcept
 {
-    // __builtin_cpu_supports also checks that the system saves the wide registers.
-    if (__builtin_cpu_supports ("avx512f") != 0)
-        return FirKernelPath::vector512;
-    if (__builtin_cpu_supports ("avx2") != 0)
-        return FirKernelPath::vector256;
+    switch (widestInstructionSet())
+    {
+        case InstructionSet::vector512:
+            return FirKernelPath::vector512;
+        case InstructionSet::vector256:
+            return FirKernelPath::vector256;
+        case InstructionSet::baseline:
+            break;
+    }
     return FirKernelPath::portable;
-}
-
-bool processorHasWideChainRegisters() noexcept
-{
-    static const bool has = __builtin_cpu_supports ("avx512f") != 0 && __builtin_cpu_supports ("avx512vl") != 0;
-    return has;
 }
 
 FirKernelPath clampedToProcessor (FirKernelPath path) noexcept
@@ -78,5 +78,6 @@ void setWideFirKernelsEnabled (bool enabled) noexcept
 
 bool wideChainRegistersInUse() noexcept
 {
-    return processorHasWideChainRegisters() && activeFirKernelPath() == FirKernelPath::vector512;
+    // The widest path runs only where the processor has the whole 512-bit target.
+    return activeFirKernelPath() == FirKernelPath::vector512;
 }

@@ -17,8 +17,8 @@
 enum class FirKernelPath
 {
     portable,   // plain C++ on 128-bit vectors (any x86-64)
-    vector256,   // 256-bit vectors, no fused multiply-add
-    vector512   // 512-bit vectors, no fused multiply-add
+    vector256,   // InstructionSet::vector256, no fused multiply-add
+    vector512   // InstructionSet::vector512, no fused multiply-add
 };
 
 // The path the window sums take now.

@@ -1,9 +1,11 @@
-// The window sums on 256-bit vectors. Built with -mavx2 and without fused
-// multiply-add (see engine/CMakeLists.txt); runs only where the processor has
-// AVX2. Everything but the entry points stays local to this file, so no
-// code built for AVX2 can stand in for shared inline code elsewhere.
+// The window sums on 256-bit vectors: everything after the includes is built
+// for the vector256 target (InstructionSets.h), without fused multiply-add, and
+// runs only where the processor has it. Everything but the entry points stays
+// local to this file, so no code built for AVX2 can stand in for shared inline
+// code elsewhere.
 
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/InstructionSets.h"
 
 #include <immintrin.h>
 
@@ -12,6 +14,8 @@
 #if defined(__FMA__) || defined(__FAST_MATH__)
 #error "the FIR kernels must give the portable kernels' bits: no fused multiply-add, no fast-math"
 #endif
+
+LUSTRE_BEGIN_VECTOR256
 
 namespace
 {
@@ -97,3 +101,5 @@ void firpaths::stereoDecimatorSums256 (const double* const* phases, int factor, 
 {
     decimatorSumsFor<Vector256, 2, Vector256::decimatorGroups> (phases, factor, count, taps, tapCount, sums);
 }
+
+LUSTRE_END_TARGET

@@ -1,18 +1,21 @@
-// The window sums on 512-bit vectors. Built with -mavx512f and without fused
-// multiply-add contraction (see engine/CMakeLists.txt); runs only where the
-// processor has AVX-512F. Everything but the entry points stays local to
-// this file, so no code built for AVX-512 can stand in for shared inline code
-// elsewhere.
+// The window sums on 512-bit vectors: everything after the includes is built
+// for the vector512 target (InstructionSets.h), without fused multiply-add
+// contraction, and runs only where the processor has it. Everything but the
+// entry points stays local to this file, so no code built for AVX-512 can stand
+// in for shared inline code elsewhere.
 
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/InstructionSets.h"
 
 #include <immintrin.h>
 
 #include <type_traits>
 
-#if defined(__FAST_MATH__)
-#error "the FIR kernels must give the portable kernels' bits: no fast-math"
+#if defined(__FMA__) || defined(__FAST_MATH__)
+#error "the FIR kernels must give the portable kernels' bits: no fused multiply-add, no fast-math"
 #endif
+
+LUSTRE_BEGIN_VECTOR512
 
 namespace
 {
@@ -166,3 +169,5 @@ void firpaths::stereoDecimatorSums512 (const double* const* phases, int factor, 
 {
     decimatorSumsFor<Vector512, 2, Vector512::decimatorGroups> (phases, factor, count, taps, tapCount, sums);
 }
+
+LUSTRE_END_TARGET

@@ -3,6 +3,7 @@
 #include "engine/filters/SkewedSections.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/ScratchArray.h"
 
 #include <algorithm>
@@ -185,7 +186,7 @@ struct LowPassRegisters
     {
     }
 
-    __attribute__ ((always_inline)) T tick (T x) noexcept { return s3.tick (s2.tick (s1.tick (s0.tick (x)))); }
+    LUSTRE_ALWAYS_INLINE T tick (T x) noexcept { return s3.tick (s2.tick (s1.tick (s0.tick (x)))); }
 
     void save (BiquadCascade<T>& cascade) const noexcept
     {
@@ -201,8 +202,7 @@ struct LowPassRegisters
 // A four-section low-pass over samples [0, count) in place, skewed
 // (SkewedSections.h): only the wide build calls it.
 template <typename T>
-__attribute__ ((target ("avx512f,avx512vl"))) void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples,
-                                                                     int count) noexcept
+LUSTRE_VECTOR512 void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples, int count) noexcept
 {
     Biquad<T>* const sections[4] = { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2],
                                      &cascade.sections[3] };
@@ -220,8 +220,7 @@ __attribute__ ((target ("avx512f,avx512vl"))) void runSkewedLowPass (BiquadCasca
     signal path only the saturator runs (the OUT stage is Linear), as its own
     difference from silence. */
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
-__attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat,
-                                                                int n) noexcept
+LUSTRE_ALWAYS_INLINE inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
 {
     constexpr int maxCount = Factor * SampleBlock<T>::capacity;
     const double gain = (double) Factor;
@@ -258,14 +257,15 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     {
         LowPassRegisters<T> signal (slot.signalLowPass);
         LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
-        forEachInPairs (
-            count, [&](int t) __attribute__ ((always_inline)) {
-                const bool stuffed = t % Factor == 0;
-                if constexpr (SignalPath)
-                    linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
-                if constexpr (Saturate)
-                    e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
-            });
+        forEachInPairs (count,
+                        [&] (int t) LUSTRE_ALWAYS_INLINE
+                        {
+                            const bool stuffed = t % Factor == 0;
+                            if constexpr (SignalPath)
+                                linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
+                            if constexpr (Saturate)
+                                e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
+                        });
         if constexpr (SignalPath)
             signal.save (slot.signalLowPass);
         if constexpr (Saturate)
@@ -273,13 +273,14 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
     }
     {
         auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
-        forEachInPairs (
-            count, [&](int t) __attribute__ ((always_inline)) {
-                if constexpr (SignalPath)
-                    difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
-                else
-                    difference[t] = zero + drive.saturated (e[t]);
-            });
+        forEachInPairs (count,
+                        [&] (int t) LUSTRE_ALWAYS_INLINE
+                        {
+                            if constexpr (SignalPath)
+                                difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
+                            else
+                                difference[t] = zero + drive.saturated (e[t]);
+                        });
         slot.bands.saveDriveRegisters (drive);
     }
     if constexpr (Skewed)
@@ -307,8 +308,7 @@ __attribute__ ((always_inline)) inline void runOversampledBody (LiveSlot<T>& slo
 
 // The same body built with 32 vector registers, so the states stay in registers.
 template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
-__attribute__ ((target ("avx512f,avx512vl"))) void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat,
-                                                                       int n) noexcept
+LUSTRE_VECTOR512 void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
 {
     runOversampledBody<T, Factor, Silky, Saturate, SignalPath, true> (slot, samples, eqSat, n);
 }
@@ -343,9 +343,8 @@ template <typename T, bool Silky, bool Saturate>
 void runDrive (EQBandSet<T>& bands, T* samples, const T* eqSat, int n) noexcept
 {
     auto drive = bands.template loadDriveRegisters<Silky, Saturate>();
-    forEachInPairs (
-        n, [&](int i)
-               __attribute__ ((always_inline)) { samples[i] = drive.tick (samples[i], Saturate ? eqSat[i] : T {}); });
+    forEachInPairs (n, [&] (int i) LUSTRE_ALWAYS_INLINE
+                    { samples[i] = drive.tick (samples[i], Saturate ? eqSat[i] : T {}); });
     bands.saveDriveRegisters (drive);
 }
 

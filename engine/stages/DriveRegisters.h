@@ -14,6 +14,7 @@
 
 #include "engine/filters/BiquadPairRegisters.h"
 #include "engine/filters/FilterSections.h"
+#include "engine/primitives/InstructionSets.h"
 #include "engine/stages/OutputStage.h"
 #include "engine/stages/PolySaturator.h"
 #include "engine/primitives/SampleTypes.h"
@@ -50,7 +51,7 @@ struct DriveRegisters
     }
 
     // Silky on x (with its detector), then the saturated EQ signal e added.
-    __attribute__ ((always_inline)) T tick (T x, T e) noexcept
+    LUSTRE_ALWAYS_INLINE T tick (T x, T e) noexcept
     {
         if constexpr (Silky && paired)
         {
@@ -79,7 +80,7 @@ struct DriveRegisters
     }
 
     // What the EQ saturation adds for the EQ signal e (its detector moves on too).
-    __attribute__ ((always_inline)) T saturated (T e) noexcept
+    LUSTRE_ALWAYS_INLINE T saturated (T e) noexcept
     {
         satDetector.tick (sampleAbs (e) * detectorScale);
         const T residual = saturateSample (offset, integration, e, satScale);
