@@ -1,5 +1,6 @@
 #include "engine/bands/EQBandSet.h"
 
+#include "engine/primitives/CompileTimeChoices.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/bands/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
@@ -456,33 +457,15 @@ void EQBandSet<T>::processFull (SampleBlock<T>& block) noexcept
     if (! silky)
         processDrive (block);   // Linear does nothing here
 
-    const int variant = (silky ? 4 : 0) + (produced ? 2 : 0) + (steadyHighPass ? 1 : 0);
-    switch (variant)
-    {
-        case 0:
-            break;
-        case 1:
-            runOutputChain<0, 0, false, false, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-        case 2:
-            runOutputChain<0, 0, false, true, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-        case 3:
-            runOutputChain<0, 0, false, true, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-        case 4:
-            runOutputChain<0, 0, true, false, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-        case 5:
-            runOutputChain<0, 0, true, false, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-        case 6:
-            runOutputChain<0, 0, true, true, false> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-        default:
-            runOutputChain<0, 0, true, true, true> (nullptr, block.samples, block.usableCount(), eqSatBlock.samples);
-            break;
-    }
+    // The bands have run: eqSat holds their signal when they produced one.
+    withConstants (
+        [&] (auto silkyModel, auto saturate, auto steady)
+        {
+            if constexpr (silkyModel || saturate || steady)
+                runOutputChain<0, 0, silkyModel, saturate, steady> (nullptr, block.samples, block.usableCount(),
+                                                                    eqSatBlock.samples);
+        },
+        silky, produced, steadyHighPass);
     if (! steadyHighPass && (! highPassOff || switchPosition != 0))
         processHighPassSwitch (block);
     processGain (block);
@@ -531,38 +514,13 @@ bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& pro
 
     T* const samples = block.samples;
     const int n = block.usableCount();
-    switch (count * 4 + boostCount)
-    {
-        case 0:
-            break;
-        case 4:
-            runBandCascade<1, 0> (order, samples, eqSat, n);
-            break;
-        case 5:
-            runBandCascade<1, 1> (order, samples, eqSat, n);
-            break;
-        case 8:
-            runBandCascade<2, 0> (order, samples, eqSat, n);
-            break;
-        case 9:
-            runBandCascade<2, 1> (order, samples, eqSat, n);
-            break;
-        case 10:
-            runBandCascade<2, 2> (order, samples, eqSat, n);
-            break;
-        case 12:
-            runBandCascade<3, 0> (order, samples, eqSat, n);
-            break;
-        case 13:
-            runBandCascade<3, 1> (order, samples, eqSat, n);
-            break;
-        case 14:
-            runBandCascade<3, 2> (order, samples, eqSat, n);
-            break;
-        default:
-            runBandCascade<3, 3> (order, samples, eqSat, n);
-            break;
-    }
+    withConstants (
+        [&] (auto sections, auto boosts)
+        {
+            if constexpr (sections > 0 && boosts <= sections)
+                runBandCascade<sections, boosts> (order, samples, eqSat, n);
+        },
+        UpTo<numBands> { count }, UpTo<numBands> { boostCount });
     return true;
 }
 
@@ -598,64 +556,13 @@ bool EQBandSet<T>::processSilkyChainFused (T* samples, int n, bool steadyHighPas
     if (! fusedBandOrder (order, count, boostCount, produced) || count == 0)
         return false;
 
-    const int variant = (count * 4 + boostCount) * 2 + (steadyHighPass ? 1 : 0);
-    switch (variant)
-    {
-        case 8:
-            runOutputChain<1, 0, true, false, false> (order, samples, n, nullptr);
-            break;
-        case 9:
-            runOutputChain<1, 0, true, false, true> (order, samples, n, nullptr);
-            break;
-        case 10:
-            runOutputChain<1, 1, true, true, false> (order, samples, n, nullptr);
-            break;
-        case 11:
-            runOutputChain<1, 1, true, true, true> (order, samples, n, nullptr);
-            break;
-        case 16:
-            runOutputChain<2, 0, true, false, false> (order, samples, n, nullptr);
-            break;
-        case 17:
-            runOutputChain<2, 0, true, false, true> (order, samples, n, nullptr);
-            break;
-        case 18:
-            runOutputChain<2, 1, true, true, false> (order, samples, n, nullptr);
-            break;
-        case 19:
-            runOutputChain<2, 1, true, true, true> (order, samples, n, nullptr);
-            break;
-        case 20:
-            runOutputChain<2, 2, true, true, false> (order, samples, n, nullptr);
-            break;
-        case 21:
-            runOutputChain<2, 2, true, true, true> (order, samples, n, nullptr);
-            break;
-        case 24:
-            runOutputChain<3, 0, true, false, false> (order, samples, n, nullptr);
-            break;
-        case 25:
-            runOutputChain<3, 0, true, false, true> (order, samples, n, nullptr);
-            break;
-        case 26:
-            runOutputChain<3, 1, true, true, false> (order, samples, n, nullptr);
-            break;
-        case 27:
-            runOutputChain<3, 1, true, true, true> (order, samples, n, nullptr);
-            break;
-        case 28:
-            runOutputChain<3, 2, true, true, false> (order, samples, n, nullptr);
-            break;
-        case 29:
-            runOutputChain<3, 2, true, true, true> (order, samples, n, nullptr);
-            break;
-        case 30:
-            runOutputChain<3, 3, true, true, false> (order, samples, n, nullptr);
-            break;
-        default:
-            runOutputChain<3, 3, true, true, true> (order, samples, n, nullptr);
-            break;
-    }
+    withConstants (
+        [&] (auto sections, auto boosts, auto steady)
+        {
+            if constexpr (sections > 0 && boosts <= sections)
+                runOutputChain<sections, boosts, true, (boosts > 0), steady> (order, samples, n, nullptr);
+        },
+        UpTo<numBands> { count }, UpTo<numBands> { boostCount }, steadyHighPass);
     return true;
 }
 
@@ -854,32 +761,13 @@ bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
         if ((designedMask & bandBit (band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
 
-    switch (count * 2 + (highPassOff ? 0 : 1))
-    {
-        case 0:
-            break;
-        case 1:
-            runEcoCascade<0, true> (order, samples, n);
-            break;
-        case 2:
-            runEcoCascade<1, false> (order, samples, n);
-            break;
-        case 3:
-            runEcoCascade<1, true> (order, samples, n);
-            break;
-        case 4:
-            runEcoCascade<2, false> (order, samples, n);
-            break;
-        case 5:
-            runEcoCascade<2, true> (order, samples, n);
-            break;
-        case 6:
-            runEcoCascade<3, false> (order, samples, n);
-            break;
-        default:
-            runEcoCascade<3, true> (order, samples, n);
-            break;
-    }
+    withConstants (
+        [&] (auto sections, auto withHighPass)
+        {
+            if constexpr (sections > 0 || withHighPass)
+                runEcoCascade<sections, withHighPass> (order, samples, n);
+        },
+        UpTo<numBands> { count }, ! highPassOff);
     return true;
 }
 
