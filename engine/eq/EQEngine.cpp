@@ -124,6 +124,73 @@ void EQEngine<T>::reset() noexcept
 }
 
 template <typename T>
+void EQEngine<T>::setBand (int band, double frequency, double gain, int shape, bool bypass)
+{
+    if (isLive())
+        liveChain.setBand (band, frequency, gain, shape, bypass);
+    else
+        bandSet.setBand (band, frequency, gain, shape, bypass);
+}
+
+template <typename T>
+void EQEngine<T>::setHighPass (double frequency, bool enabled)
+{
+    if (isLive())
+        liveChain.setHighPass (frequency, enabled);
+    else
+        bandSet.setHighPass (frequency, enabled);
+}
+
+template <typename T>
+void EQEngine<T>::setAutoGain (bool on)
+{
+    if (isLive())
+        liveChain.setAutoGain (on);
+    else
+        bandSet.setAutoGain (on);
+}
+
+template <typename T>
+void EQEngine<T>::setOutDrive (double drive) noexcept
+{
+    if (isLive())
+        liveChain.setOutDrive (drive);
+    else
+        bandSet.setOutDrive (drive);
+}
+
+template <typename T>
+void EQEngine<T>::setOutStageModel (OutStageModel::Type model) noexcept
+{
+    if (isLive())
+        liveChain.setOutStageModel (model);
+    else
+        bandSet.setOutStageModel (model);
+}
+
+template <typename T>
+void EQEngine<T>::setEqSaturation (bool on) noexcept
+{
+    if (isLive())
+        liveChain.setEqSaturation (on);
+    else
+        bandSet.setEqSaturation (on);
+}
+
+template <typename T>
+void EQEngine<T>::setModel (EqModel::Type model, const juce::String& expressionText)
+{
+    if (isLive())
+    {
+        liveChain.setModel (model, expressionText);
+        return;
+    }
+    bandSet.setModel (model);
+    if (expressionText.isNotEmpty() && bandSet.getExpression().compile (expressionText))
+        bandSet.setModel (EqModel::custom);
+}
+
+template <typename T>
 juce::String EQEngine<T>::takeExpressionError()
 {
     // In Live the setters compile the expression into the Live chain's edit band set.

@@ -64,12 +64,24 @@ public:
     BypassCrossfade& getCrossfade() noexcept { return crossfade; }
     const BypassCrossfade& getCrossfade() const noexcept { return crossfade; }
 
-    // The settings of the chain; the engine pair's setters write it directly.
+    // The chain's settings, written to whichever of the two paths holds them:
+    // the Live chain's pending settings while the quality is Live, else the
+    // band set. Frequencies are normalised to the engine's own (oversampled) rate.
+    void setBand (int band, double frequency, double gain, int shape, bool bypass);
+    void setHighPass (double frequency, bool enabled);
+    void setAutoGain (bool on);
+    void setOutDrive (double drive) noexcept;
+    void setOutStageModel (OutStageModel::Type model) noexcept;
+    void setEqSaturation (bool on) noexcept;
+    // The model, or the custom model when the expression text is not empty and
+    // compiles (its error otherwise waits in takeExpressionError).
+    void setModel (EqModel::Type model, const juce::String& expressionText);
+
+    // The chain outside Live.
     EQBandSet<T>& getBandSet() noexcept { return bandSet; }
     const EQBandSet<T>& getBandSet() const noexcept { return bandSet; }
 
-    // The Live path; while the quality is Live the pair's setters write its
-    // pending settings instead of the band set.
+    // The Live path.
     LiveFirChain<T>& getLiveChain() noexcept { return liveChain; }
     const LiveFirChain<T>& getLiveChain() const noexcept { return liveChain; }
     bool isLive() const noexcept { return quality == EngineQuality::live; }

@@ -290,90 +290,40 @@ void EQEnginePair::setOutputGain (double gain, bool autoGain)
         [gain, autoGain] (auto& engine)
         {
             engine.setOutputGain (gain);
-            if (engine.isLive())
-                engine.getLiveChain().setAutoGain (autoGain);
-            else
-                engine.getBandSet().setAutoGain (autoGain);
+            engine.setAutoGain (autoGain);
         });
 }
 
 void EQEnginePair::setOutDrive (double drive) noexcept
 {
-    withActive (
-        [drive] (auto& engine)
-        {
-            if (engine.isLive())
-                engine.getLiveChain().setOutDrive (drive);
-            else
-                engine.getBandSet().setOutDrive (drive);
-        });
+    withActive ([drive] (auto& engine) { engine.setOutDrive (drive); });
 }
 
 void EQEnginePair::setOutStageModel (OutStageModel::Type model) noexcept
 {
-    withActive (
-        [model] (auto& engine)
-        {
-            if (engine.isLive())
-                engine.getLiveChain().setOutStageModel (model);
-            else
-                engine.getBandSet().setOutStageModel (model);
-        });
+    withActive ([model] (auto& engine) { engine.setOutStageModel (model); });
 }
 
 void EQEnginePair::setHighPass (double frequency, bool enabled)
 {
-    withActive (
-        [frequency, enabled] (auto& engine)
-        {
-            const double normalised = frequency / engine.getOversamplingFactor();
-            if (engine.isLive())
-                engine.getLiveChain().setHighPass (normalised, enabled);
-            else
-                engine.getBandSet().setHighPass (normalised, enabled);
-        });
+    withActive ([frequency, enabled] (auto& engine)
+                { engine.setHighPass (frequency / engine.getOversamplingFactor(), enabled); });
 }
 
 void EQEnginePair::setEqSaturation (int flag) noexcept
 {
-    withActive (
-        [flag] (auto& engine)
-        {
-            if (engine.isLive())
-                engine.getLiveChain().setEqSaturation (flag != 0);
-            else
-                engine.getBandSet().setEqSaturation (flag != 0);
-        });
+    withActive ([flag] (auto& engine) { engine.setEqSaturation (flag != 0); });
 }
 
 void EQEnginePair::setModel (EqModel::Type model, const juce::String& expressionText)
 {
-    withActive (
-        [model, &expressionText] (auto& engine)
-        {
-            if (engine.isLive())
-            {
-                engine.getLiveChain().setModel (model, expressionText);
-                return;
-            }
-            auto& bands = engine.getBandSet();
-            bands.setModel (model);
-            if (expressionText.isNotEmpty() && bands.getExpression().compile (expressionText))
-                bands.setModel (EqModel::custom);
-        });
+    withActive ([model, &expressionText] (auto& engine) { engine.setModel (model, expressionText); });
 }
 
 void EQEnginePair::setBand (int band, double frequency, double gain, int shape, bool bypass)
 {
-    withActive (
-        [=] (auto& engine)
-        {
-            const double normalised = frequency / engine.getOversamplingFactor();
-            if (engine.isLive())
-                engine.getLiveChain().setBand (band, normalised, gain, shape, bypass);
-            else
-                engine.getBandSet().setBand (band, normalised, gain, shape, bypass);
-        });
+    withActive ([=] (auto& engine)
+                { engine.setBand (band, frequency / engine.getOversamplingFactor(), gain, shape, bypass); });
 }
 
 juce::String EQEnginePair::takeExpressionError()
