@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace lustre::dsp;
+
 namespace
 {
 constexpr double rate = 176400.0;

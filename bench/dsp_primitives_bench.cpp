@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace lustre::dsp;
+
 namespace
 {
 template <typename T>

@@ -41,6 +41,8 @@
 #include <memory>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 constexpr int samplesPerIteration = 4096;

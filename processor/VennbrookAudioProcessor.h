@@ -51,7 +51,7 @@ public:
     static constexpr const char* settingsFileName = "VBK KEL LustreEQ.conf";
     // Audio runs through the engine in frames of this many samples; each frame ends
     // with one parameter delivery.
-    static constexpr int frameLength = SampleBlock<double>::maxFilled;
+    static constexpr int frameLength = lustre::dsp::SampleBlock<double>::maxFilled;
 
     VennbrookAudioProcessor (std::unique_ptr<ParamManager> manager, const std::vector<DataSlot>& dataSlots,
                              const BusesProperties& buses);

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+using lustre::dsp::EQEnginePair;
+using lustre::dsp::S_Sample;
+using lustre::dsp::SampleBlock;
+
 namespace
 {
 // From this block length on the audio thread refreshes the Live filter itself.

@@ -25,7 +25,7 @@ public:
     class RefreshThread : public juce::Thread
     {
     public:
-        RefreshThread (EQEnginePair& pair, std::function<void()> deferredWork);
+        RefreshThread (lustre::dsp::EQEnginePair& pair, std::function<void()> deferredWork);
         ~RefreshThread() override;
 
         void run() override;
@@ -36,7 +36,7 @@ public:
 
     private:
         juce::CriticalSection engineLock;
-        EQEnginePair& pair;
+        lustre::dsp::EQEnginePair& pair;
         std::function<void()> deferredWork;
     };
 
@@ -76,7 +76,7 @@ public:
     void setDataValue (int index, const juce::var& value) override;
 
     //==== Access for tests and tools
-    EQEnginePair& getEnginePair() noexcept { return pair; }
+    lustre::dsp::EQEnginePair& getEnginePair() noexcept { return pair; }
     juce::CriticalSection& getEngineLock() noexcept { return refreshThread.getEngineLock(); }
     bool isRefreshThreadRunning() const { return refreshThread.isThreadRunning(); }
     double getHeldPeak() const noexcept { return heldPeak; }
@@ -123,7 +123,7 @@ private:
     void restoreProductSnaps (int index, const char* spec);
 
     const EditorFactory makeEditor;
-    EQEnginePair pair;
+    lustre::dsp::EQEnginePair pair;
     std::atomic<int> engineLatency { 0 };
     double heldPeak = 0.0;
     std::atomic<bool> monoInput { false };

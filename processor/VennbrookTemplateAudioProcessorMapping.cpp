@@ -7,6 +7,12 @@
 
 #include <limits>
 
+namespace ChannelMode = lustre::dsp::ChannelMode;
+namespace EngineQuality = lustre::dsp::EngineQuality;
+namespace EqModel = lustre::dsp::EqModel;
+namespace OutStageModel = lustre::dsp::OutStageModel;
+using lustre::dsp::outDriveFactor;
+
 using namespace ProductParameters;
 
 namespace

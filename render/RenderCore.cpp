@@ -5,6 +5,8 @@
 #include <memory>
 #include <random>
 
+using namespace lustre::dsp;
+
 namespace render
 {
 Settings typicalSettings (double sampleRate, int quality, bool monoInput)

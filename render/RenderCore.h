@@ -30,15 +30,15 @@ struct BandSetting
 struct Settings
 {
     double sampleRate = 44100.0;
-    int quality = EngineQuality::full;   // EngineQuality
-    int channelMode = ChannelMode::stereo;   // ChannelMode; any int, so tests can pass unknown modes
+    int quality = lustre::dsp::EngineQuality::full;   // EngineQuality
+    int channelMode = lustre::dsp::ChannelMode::stereo;   // ChannelMode; any int, so tests can pass unknown modes
     bool monoInput = false;
     std::array<BandSetting, 3> bands {};
     bool highPass = false;
     double highPassHz = 30.0;
-    int model = EqModel::american;   // EqModel, built-in
+    int model = lustre::dsp::EqModel::american;   // EqModel, built-in
     juce::String expression;   // custom model (empty: built-in)
-    int outStage = OutStageModel::linear;   // OutStageModel
+    int outStage = lustre::dsp::OutStageModel::linear;   // OutStageModel
     double outDriveDb = 0.0;
     bool eqSaturation = false;
     double outputGainDb = 0.0;
@@ -60,7 +60,7 @@ Settings typicalSettings (double sampleRate, int quality, bool monoInput = false
 // Prepares the pair for the settings and sends every value to the active
 // engine, starting fully processed (or fully bypassed) with clean state.
 // Returns false when the quality is not available.
-bool configure (EQEnginePair& pair, const Settings& s);
+bool configure (lustre::dsp::EQEnginePair& pair, const Settings& s);
 
 // Frame lengths to cut a signal into: a fixed size, or a seeded random mix of 1..32.
 std::vector<int> frameSchedule (int totalSamples, int frameSize, unsigned randomSeed = 0);
@@ -68,7 +68,7 @@ std::vector<int> frameSchedule (int totalSamples, int frameSize, unsigned random
 // Runs a signal through the pair frame by frame, the way the processor does
 // (stereo frames with the bad-sample guard, or mono frames for a mono input).
 // frameSize 0 means a random mix of frame lengths.
-Signal process (EQEnginePair& pair, const Signal& input, int frameSize = 32, double* heldPeak = nullptr,
+Signal process (lustre::dsp::EQEnginePair& pair, const Signal& input, int frameSize = 32, double* heldPeak = nullptr,
                 bool hostBypass = false);
 
 Signal makeImpulse (int length);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+using namespace lustre::dsp;
+
 namespace
 {
 const bool pathChosen = []

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lustre::dsp
+{
 double cWeightingMagnitude (double frequencyHz) noexcept
 {
     // 5.91797e9 * s^2 / ((s + 129.4)^2 * (s + 76655)^2) at s = j*2*pi*f: each
@@ -52,3 +54,4 @@ double AutoGainWeighting::weightedLevel (const std::vector<Complex>& response) c
     std::copy (response.begin(), response.end(), padded.begin());
     return weightedLevel (padded.data());
 }
+}   // namespace lustre::dsp

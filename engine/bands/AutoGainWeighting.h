@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lustre::dsp
+{
 // |C(j*2*pi*f)| of the C-weighting curve (about 1 at 1 kHz).
 double cWeightingMagnitude (double frequencyHz) noexcept;
 
@@ -45,3 +47,4 @@ private:
     std::array<double, pointCount> weights {};
     double normaliser = 1.0;
 };
+}   // namespace lustre::dsp

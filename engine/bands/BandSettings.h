@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lustre::dsp
+{
 // The settings of one equaliser band as the engine keeps them: the values a
 // band design starts from.
 
@@ -16,3 +18,4 @@ struct BandSettings
     }
     bool operator!= (const BandSettings& other) const noexcept { return ! (*this == other); }
 };
+}   // namespace lustre::dsp

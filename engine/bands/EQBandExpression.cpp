@@ -6,179 +6,181 @@
 #include <cmath>
 #include <limits>
 
+namespace lustre::dsp
+{
 namespace
 {
-constexpr const char* tooLongMessage = "expression too long";
-constexpr const char* tooDeepMessage = "expression too deeply nested";
+    constexpr const char* tooLongMessage = "expression too long";
+    constexpr const char* tooDeepMessage = "expression too deeply nested";
 
-bool isSign (juce::juce_wchar c) noexcept { return c == '+' || c == '-'; }
+    bool isSign (juce::juce_wchar c) noexcept { return c == '+' || c == '-'; }
 
-// Nesting the recursive-descent parser would reach: open parentheses, plus the
-// unary signs still waiting for their operand (signs written before an open
-// parenthesis stay open until it closes). Binary signs count as well, which only
-// errs on the safe side.
-template <int limit>
-bool nestsTooDeeply (const juce::String& text)
-{
-    std::array<int, static_cast<std::size_t> (limit) + 1> signsBeforeParenthesis {};
-    int openParentheses = 0;
-    int openSigns = 0;
-    int signRun = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    // Nesting the recursive-descent parser would reach: open parentheses, plus the
+    // unary signs still waiting for their operand (signs written before an open
+    // parenthesis stay open until it closes). Binary signs count as well, which only
+    // errs on the safe side.
+    template <int limit>
+    bool nestsTooDeeply (const juce::String& text)
     {
-        const juce::juce_wchar c = *p;
-        if (juce::CharacterFunctions::isWhitespace (c))
-            continue;
-        if (isSign (c))
+        std::array<int, static_cast<std::size_t> (limit) + 1> signsBeforeParenthesis {};
+        int openParentheses = 0;
+        int openSigns = 0;
+        int signRun = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
-            ++signRun;
-            if (openParentheses + openSigns + signRun > limit)
-                return true;
-        }
-        else if (c == '(')
-        {
-            if (openParentheses + openSigns + signRun + 1 > limit)
-                return true;
-            signsBeforeParenthesis[static_cast<std::size_t> (openParentheses)] = signRun;
-            openSigns += signRun;
-            ++openParentheses;
-            signRun = 0;
-        }
-        else
-        {
-            signRun = 0;
-            if (c == ')' && openParentheses > 0)
+            const juce::juce_wchar c = *p;
+            if (juce::CharacterFunctions::isWhitespace (c))
+                continue;
+            if (isSign (c))
             {
-                --openParentheses;
-                openSigns -= signsBeforeParenthesis[static_cast<std::size_t> (openParentheses)];
+                ++signRun;
+                if (openParentheses + openSigns + signRun > limit)
+                    return true;
+            }
+            else if (c == '(')
+            {
+                if (openParentheses + openSigns + signRun + 1 > limit)
+                    return true;
+                signsBeforeParenthesis[static_cast<std::size_t> (openParentheses)] = signRun;
+                openSigns += signRun;
+                ++openParentheses;
+                signRun = 0;
+            }
+            else
+            {
+                signRun = 0;
+                if (c == ')' && openParentheses > 0)
+                {
+                    --openParentheses;
+                    openSigns -= signsBeforeParenthesis[static_cast<std::size_t> (openParentheses)];
+                }
+            }
+        }
+        return false;
+    }
+
+    // Truncation toward zero as the x86 conversion does it: a value that has no int
+    // (out of range, not a number) becomes the smallest int.
+    int truncateToInt (double value) noexcept
+    {
+        if (! (value > -2147483649.0 && value < 2147483648.0))
+            return std::numeric_limits<int>::min();
+        return static_cast<int> (value);
+    }
+
+    // Leading digits of a band suffix; anything else reads as 0, huge values saturate.
+    int readBandNumber (const juce::String& text)
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+        const bool negative = *p == '-';
+        if (negative || *p == '+')
+            ++p;
+
+        long long value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            value = std::min<long long> (value * 10 + (*p - '0'), 1LL << 32);
+
+        if (negative)
+            value = -value;
+        return static_cast<int> (
+            std::clamp<long long> (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+
+    // pwl(x, x1, y1, x2, y2, ...): the breakpoints are meant to rise; before the
+    // first the first y holds, beyond the last the last y.
+    double piecewiseLinear (const double* p, int count) noexcept
+    {
+        if (count < 3 || std::isnan (p[0]))
+            return 0.0;
+
+        const double x = p[0];
+        const int pairs = (count - 1) / 2;
+        if (x < p[1])
+            return p[2];
+
+        for (int j = 0;; ++j)
+        {
+            const double xj = p[1 + 2 * j];
+            const double yj = p[2 + 2 * j];
+            if (j + 1 >= pairs)
+                return yj;
+            const double xNext = p[3 + 2 * j];
+            const double yNext = p[4 + 2 * j];
+            if (xNext >= x)
+            {
+                const double width = xNext - xj;
+                if (width == 0.0)
+                    return 0.0;
+                return yj + (x - xj) / width * (yNext - yj);
             }
         }
     }
-    return false;
-}
 
-// Truncation toward zero as the x86 conversion does it: a value that has no int
-// (out of range, not a number) becomes the smallest int.
-int truncateToInt (double value) noexcept
-{
-    if (! (value > -2147483649.0 && value < 2147483648.0))
-        return std::numeric_limits<int>::min();
-    return static_cast<int> (value);
-}
+    double boolean (bool value) noexcept { return value ? 1.0 : 0.0; }
 
-// Leading digits of a band suffix; anything else reads as 0, huge values saturate.
-int readBandNumber (const juce::String& text)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *p == '-';
-    if (negative || *p == '+')
-        ++p;
-
-    long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = std::min<long long> (value * 10 + (*p - '0'), 1LL << 32);
-
-    if (negative)
-        value = -value;
-    return static_cast<int> (
-        std::clamp<long long> (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// pwl(x, x1, y1, x2, y2, ...): the breakpoints are meant to rise; before the
-// first the first y holds, beyond the last the last y.
-double piecewiseLinear (const double* p, int count) noexcept
-{
-    if (count < 3 || std::isnan (p[0]))
-        return 0.0;
-
-    const double x = p[0];
-    const int pairs = (count - 1) / 2;
-    if (x < p[1])
-        return p[2];
-
-    for (int j = 0;; ++j)
+    // if(cond1, val1, cond2, val2, ..., default)
+    double chooseIf (const double* p, int count) noexcept
     {
-        const double xj = p[1 + 2 * j];
-        const double yj = p[2 + 2 * j];
-        if (j + 1 >= pairs)
-            return yj;
-        const double xNext = p[3 + 2 * j];
-        const double yNext = p[4 + 2 * j];
-        if (xNext >= x)
-        {
-            const double width = xNext - xj;
-            if (width == 0.0)
-                return 0.0;
-            return yj + (x - xj) / width * (yNext - yj);
-        }
+        for (int i = 0; i + 1 < count; i += 2)
+            if (p[i] != 0.0)
+                return p[i + 1];
+        return p[count - 1];
     }
-}
 
-double boolean (bool value) noexcept { return value ? 1.0 : 0.0; }
+    // case(x, key1, val1, key2, val2, ..., default)
+    double chooseCase (const double* p, int count) noexcept
+    {
+        for (int i = 1; i + 1 < count; i += 2)
+            if (p[i] == p[0])
+                return p[i + 1];
+        return p[count - 1];
+    }
 
-// if(cond1, val1, cond2, val2, ..., default)
-double chooseIf (const double* p, int count) noexcept
-{
-    for (int i = 0; i + 1 < count; i += 2)
-        if (p[i] != 0.0)
-            return p[i + 1];
-    return p[count - 1];
-}
+    bool allFinite (const Biquad<double>& s) noexcept
+    {
+        return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2) && std::isfinite (s.a0)
+               && std::isfinite (s.a1) && std::isfinite (s.a2);
+    }
 
-// case(x, key1, val1, key2, val2, ..., default)
-double chooseCase (const double* p, int count) noexcept
-{
-    for (int i = 1; i + 1 < count; i += 2)
-        if (p[i] == p[0])
-            return p[i + 1];
-    return p[count - 1];
-}
+    bool sameSign (double a, double b) noexcept { return (a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0); }
 
-bool allFinite (const Biquad<double>& s) noexcept
-{
-    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2) && std::isfinite (s.a0)
-           && std::isfinite (s.a1) && std::isfinite (s.a2);
-}
+    // Poles inside the unit circle, feedback added: |a2| < 1 and |a1| < 1 - a2.
+    bool isStableDigital (const Biquad<double>& s) noexcept
+    {
+        return allFinite (s) && std::abs (s.a2) < 1.0 && std::abs (s.a1) < 1.0 - s.a2;
+    }
 
-bool sameSign (double a, double b) noexcept { return (a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0); }
+    // The analog copy feeds the ideal response (auto gain, the Live correction), so it
+    // must give a finite response on every frequency up to `highestAngular`: finite
+    // terms there and poles in the left half-plane, none on the axis.
+    bool isStableAnalog (const AnalogSection& a, double highestAngular) noexcept
+    {
+        const double w = highestAngular;
+        const double terms[] = { a.N2 * w * w, a.N1 * w, a.N0, a.D2 * w * w, a.D1 * w, a.D0 };
+        for (double term : terms)
+            if (! std::isfinite (term))
+                return false;
 
-// Poles inside the unit circle, feedback added: |a2| < 1 and |a1| < 1 - a2.
-bool isStableDigital (const Biquad<double>& s) noexcept
-{
-    return allFinite (s) && std::abs (s.a2) < 1.0 && std::abs (s.a1) < 1.0 - s.a2;
-}
+        if (a.D2 != 0.0)
+            return sameSign (a.D2, a.D1) && sameSign (a.D2, a.D0);
+        if (a.D1 != 0.0)
+            return sameSign (a.D1, a.D0);
+        return a.D0 != 0.0;
+    }
 
-// The analog copy feeds the ideal response (auto gain, the Live correction), so it
-// must give a finite response on every frequency up to `highestAngular`: finite
-// terms there and poles in the left half-plane, none on the axis.
-bool isStableAnalog (const AnalogSection& a, double highestAngular) noexcept
-{
-    const double w = highestAngular;
-    const double terms[] = { a.N2 * w * w, a.N1 * w, a.N0, a.D2 * w * w, a.D1 * w, a.D0 };
-    for (double term : terms)
-        if (! std::isfinite (term))
-            return false;
+    template <typename T>
+    bool isUsableSection (const ExpressionSection<T>& s, double rate) noexcept
+    {
+        Biquad<double> coefficients;
+        coefficients.setCoefficients (s.section);
+        return isStableDigital (coefficients)
+               && isStableAnalog (s.analog, 2.0 * juce::MathConstants<double>::pi * std::abs (rate));
+    }
 
-    if (a.D2 != 0.0)
-        return sameSign (a.D2, a.D1) && sameSign (a.D2, a.D0);
-    if (a.D1 != 0.0)
-        return sameSign (a.D1, a.D0);
-    return a.D0 != 0.0;
-}
-
-template <typename T>
-bool isUsableSection (const ExpressionSection<T>& s, double rate) noexcept
-{
-    Biquad<double> coefficients;
-    coefficients.setCoefficients (s.section);
-    return isStableDigital (coefficients)
-           && isStableAnalog (s.analog, 2.0 * juce::MathConstants<double>::pi * std::abs (rate));
-}
-
-// Sections kept without allocating during one evaluation in the common cases.
-constexpr std::size_t reservedSections = 16;
-constexpr std::size_t reservedParameters = 256;
+    // Sections kept without allocating during one evaluation in the common cases.
+    constexpr std::size_t reservedSections = 16;
+    constexpr std::size_t reservedParameters = 256;
 }   // namespace
 
 template <typename T>
@@ -737,3 +739,4 @@ double EQBandExpression<T>::walkOperator (const juce::Expression& term, int dept
 
 template class EQBandExpression<S_Sample>;
 template class EQBandExpression<double>;
+}   // namespace lustre::dsp

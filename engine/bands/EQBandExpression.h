@@ -26,6 +26,8 @@
 #include <memory>
 #include <vector>
 
+namespace lustre::dsp
+{
 // One filter made during an evaluation: the digital section (its state is never
 // used) and the matching analog section in radians per second.
 template <typename T>
@@ -128,3 +130,4 @@ private:
 
 extern template class EQBandExpression<S_Sample>;
 extern template class EQBandExpression<double>;
+}   // namespace lustre::dsp

@@ -13,42 +13,44 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lustre::dsp
+{
 namespace
 {
-constexpr double halfPi = 1.5707963267948966;
-constexpr double twoPi = 6.283185307179586;
-// The level detectors: second-order low-pass at 4/pi Hz.
-constexpr double detectorFrequency = 1.2732395447351628;
-constexpr double narrowBellFactor = 1.4142135623730951;
-constexpr double americanLowShelfSlope = 0.47;
+    constexpr double halfPi = 1.5707963267948966;
+    constexpr double twoPi = 6.283185307179586;
+    // The level detectors: second-order low-pass at 4/pi Hz.
+    constexpr double detectorFrequency = 1.2732395447351628;
+    constexpr double narrowBellFactor = 1.4142135623730951;
+    constexpr double americanLowShelfSlope = 0.47;
 
-unsigned bandBit (int band) noexcept { return 1u << static_cast<unsigned> (band); }
+    unsigned bandBit (int band) noexcept { return 1u << static_cast<unsigned> (band); }
 
-// The running states of the first Count of a fused loop's band sections.
-template <int Count, typename T>
-inline void saveBandStates (Biquad<T>* const* sections, const BiquadRegisters<T>& s0, const BiquadRegisters<T>& s1,
-                            const BiquadRegisters<T>& s2) noexcept
-{
-    if constexpr (Count > 0)
-        s0.save (*sections[0]);
-    if constexpr (Count > 1)
-        s1.save (*sections[1]);
-    if constexpr (Count > 2)
-        s2.save (*sections[2]);
-}
+    // The running states of the first Count of a fused loop's band sections.
+    template <int Count, typename T>
+    inline void saveBandStates (Biquad<T>* const* sections, const BiquadRegisters<T>& s0, const BiquadRegisters<T>& s1,
+                                const BiquadRegisters<T>& s2) noexcept
+    {
+        if constexpr (Count > 0)
+            s0.save (*sections[0]);
+        if constexpr (Count > 1)
+            s1.save (*sections[1]);
+        if constexpr (Count > 2)
+            s2.save (*sections[2]);
+    }
 
-// The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
-// registers: called only while they are in use.
-template <typename T>
-LUSTRE_VECTOR512 void runSkewedBandsWide (Biquad<T>* const* bands, T* samples, int n) noexcept
-{
-    runSkewedBands (bands, samples, n);
-}
+    // The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
+    // registers: called only while they are in use.
+    template <typename T>
+    LUSTRE_VECTOR512 void runSkewedBandsWide (Biquad<T>* const* bands, T* samples, int n) noexcept
+    {
+        runSkewedBands (bands, samples, n);
+    }
 
-std::uint32_t fiftyMilliseconds (double rate) noexcept
-{
-    return static_cast<std::uint32_t> (std::floor (0.05 * rate + 0.5));
-}
+    std::uint32_t fiftyMilliseconds (double rate) noexcept
+    {
+        return static_cast<std::uint32_t> (std::floor (0.05 * rate + 0.5));
+    }
 }   // namespace
 
 template <typename T>
@@ -985,3 +987,4 @@ double EQBandSet<T>::getEqSatLevel() const noexcept
 
 template class EQBandSet<S_Sample>;
 template class EQBandSet<double>;
+}   // namespace lustre::dsp

@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace lustre::dsp
+{
 template <typename T>
 class EQBandSet
 {
@@ -249,3 +251,4 @@ private:
 
 extern template class EQBandSet<S_Sample>;
 extern template class EQBandSet<double>;
+}   // namespace lustre::dsp

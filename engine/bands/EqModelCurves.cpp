@@ -5,30 +5,32 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lustre::dsp
+{
 namespace
 {
-double americanBellQ (double decibels) noexcept
-{
-    // Two pieces that meet at 12 dB (both 0.613581 there).
-    const double a = std::fabs (decibels);
-    if (a < 12.0)
-        return a * 0.063053 + 0.186417 - a * 0.002288 * a;
-    return a * 0.008141 + 0.515889;
-}
+    double americanBellQ (double decibels) noexcept
+    {
+        // Two pieces that meet at 12 dB (both 0.613581 there).
+        const double a = std::fabs (decibels);
+        if (a < 12.0)
+            return a * 0.063053 + 0.186417 - a * 0.002288 * a;
+        return a * 0.008141 + 0.515889;
+    }
 
-double britishBellQ (double gain, double decibels) noexcept
-{
-    const double x = decibels;
-    if (gain >= 1.0)
-        return x * 0.00012728 * x + (x * 0.017518 + 0.222419);
-    return 0.174721 - x * 0.180095 - x * 0.004191 * x;
-}
+    double britishBellQ (double gain, double decibels) noexcept
+    {
+        const double x = decibels;
+        if (gain >= 1.0)
+            return x * 0.00012728 * x + (x * 0.017518 + 0.222419);
+        return 0.174721 - x * 0.180095 - x * 0.004191 * x;
+    }
 
-double germanBellQ (double decibels) noexcept
-{
-    const double x = decibels;
-    return x * 0.001504 * x + 0.266052 - x * 0.000001662596 * x * x * x;
-}
+    double germanBellQ (double decibels) noexcept
+    {
+        const double x = decibels;
+        return x * 0.001504 * x + 0.266052 - x * 0.000001662596 * x * x * x;
+    }
 }   // namespace
 
 double germanShelfSlope (double gain) noexcept
@@ -113,3 +115,4 @@ double britishHighShelfHalfGainPoint (double gain) noexcept
     const double S4 = S * S * S * S;
     return std::sqrt ((std::sqrt (1.0 + 4.0 * gain * S4) + 1.0) / (2.0 * gain)) / S;
 }
+}   // namespace lustre::dsp

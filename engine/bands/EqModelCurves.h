@@ -8,6 +8,8 @@
 #include "engine/filters/AnalogSection.h"
 #include "engine/primitives/EngineModes.h"
 
+namespace lustre::dsp
+{
 // Bell Q (larger is narrower) of `model` at the linear gain `gain`.
 double bellQForModel (int model, double gain) noexcept;
 
@@ -31,3 +33,4 @@ AnalogSection britishLowShelfPrototype (double gain) noexcept;
 double britishLowShelfHalfGainPoint (double gain) noexcept;
 AnalogSection britishHighShelfPrototype (double gain) noexcept;
 double britishHighShelfHalfGainPoint (double gain) noexcept;
+}   // namespace lustre::dsp

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace lustre::dsp
+{
 class BypassCrossfade
 {
 public:
@@ -84,3 +86,4 @@ private:
     // An engine that has never been bypassed starts by fading in from dry.
     bool effectiveBypass = true;
 };
+}   // namespace lustre::dsp

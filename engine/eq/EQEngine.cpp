@@ -4,28 +4,30 @@
 
 #include <algorithm>
 
+namespace lustre::dsp
+{
 namespace
 {
-// Non-zero side taps of the long (345-tap) and short (47-tap) halfband stages.
-constexpr int longSideTaps = 172;
-constexpr int shortSideTaps = 24;
+    // Non-zero side taps of the long (345-tap) and short (47-tap) halfband stages.
+    constexpr int longSideTaps = 172;
+    constexpr int shortSideTaps = 24;
 
-// Full at factor 4: interpolation 86 + 6, decimation 5.5 + the carried half
-// sample + 85 host samples.
-constexpr int fullLatency4x = ((shortSideTaps - 1) >> 1) + longSideTaps;
-// Full at factor 2: interpolation 86 + decimation 85.
-constexpr int fullLatency2x = longSideTaps - 1;
-// Makes the short decimation path (86 + 11) as long as the long one.
-constexpr int alignmentLength2x = fullLatency2x - (shortSideTaps >> 1) - (longSideTaps >> 1) + 1;
+    // Full at factor 4: interpolation 86 + 6, decimation 5.5 + the carried half
+    // sample + 85 host samples.
+    constexpr int fullLatency4x = ((shortSideTaps - 1) >> 1) + longSideTaps;
+    // Full at factor 2: interpolation 86 + decimation 85.
+    constexpr int fullLatency2x = longSideTaps - 1;
+    // Makes the short decimation path (86 + 11) as long as the long one.
+    constexpr int alignmentLength2x = fullLatency2x - (shortSideTaps >> 1) - (longSideTaps >> 1) + 1;
 
-static_assert (fullLatency4x == 183 && fullLatency2x == 171 && alignmentLength2x == 74,
-               "oversampling latencies follow from the stage lengths");
+    static_assert (fullLatency4x == 183 && fullLatency2x == 171 && alignmentLength2x == 74,
+                   "oversampling latencies follow from the stage lengths");
 
-template <typename T>
-void copySamples (const T* source, T* destination, int count) noexcept
-{
-    std::copy (source, source + count, destination);
-}
+    template <typename T>
+    void copySamples (const T* source, T* destination, int count) noexcept
+    {
+        std::copy (source, source + count, destination);
+    }
 }   // namespace
 
 template <typename T>
@@ -460,3 +462,4 @@ void EQEngine<T>::process4x (const SampleBlock<T>& block, T* decimated) noexcept
 
 template class EQEngine<double>;
 template class EQEngine<S_Sample>;
+}   // namespace lustre::dsp

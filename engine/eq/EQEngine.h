@@ -20,6 +20,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace lustre::dsp
+{
 template <typename T>
 class EQEngine
 {
@@ -158,3 +160,4 @@ private:
 
 extern template class EQEngine<double>;
 extern template class EQEngine<S_Sample>;
+}   // namespace lustre::dsp

@@ -2,32 +2,34 @@
 
 #include <cmath>
 
+namespace lustre::dsp
+{
 namespace
 {
-bool isBadSample (double x) noexcept
-{
-    // Also true for not-a-number and infinities.
-    return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
-}
+    bool isBadSample (double x) noexcept
+    {
+        // Also true for not-a-number and infinities.
+        return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
+    }
 
-// Whether any of the first count samples is bad: the test of isBadSample on
-// every lane, gathered without a branch per sample.
-bool hasBadSample (const S_Sample* samples, int count) noexcept
-{
-    const __m128d limit = _mm_set1_pd (EQEnginePair::badSampleLimit);
-    __m128d bad = _mm_setzero_pd();
-    for (int i = 0; i < count; ++i)
-        bad = _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (samples[i]).v, limit));
-    return _mm_movemask_pd (bad) != 0;
-}
+    // Whether any of the first count samples is bad: the test of isBadSample on
+    // every lane, gathered without a branch per sample.
+    bool hasBadSample (const S_Sample* samples, int count) noexcept
+    {
+        const __m128d limit = _mm_set1_pd (EQEnginePair::badSampleLimit);
+        __m128d bad = _mm_setzero_pd();
+        for (int i = 0; i < count; ++i)
+            bad = _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (samples[i]).v, limit));
+        return _mm_movemask_pd (bad) != 0;
+    }
 
-bool hasBadSample (const double* samples, int count) noexcept
-{
-    bool bad = false;
-    for (int i = 0; i < count; ++i)
-        bad |= isBadSample (samples[i]);
-    return bad;
-}
+    bool hasBadSample (const double* samples, int count) noexcept
+    {
+        bool bad = false;
+        for (int i = 0; i < count; ++i)
+            bad |= isBadSample (samples[i]);
+        return bad;
+    }
 }   // namespace
 
 void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples,
@@ -340,3 +342,4 @@ double EQEnginePair::getOutStageLevel() const noexcept
 {
     return withActive ([] (const auto& engine) { return engine.getMeteredBandSet().getOutStageLevel(); });
 }
+}   // namespace lustre::dsp

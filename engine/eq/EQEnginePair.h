@@ -15,6 +15,8 @@
 
 #include <juce_core/juce_core.h>
 
+namespace lustre::dsp
+{
 class EQEnginePair
 {
 public:
@@ -119,3 +121,4 @@ private:
     ChannelMode::Type channelMode = ChannelMode::mono;
     bool monoInput = false;
 };
+}   // namespace lustre::dsp

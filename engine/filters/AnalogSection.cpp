@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lustre::dsp
+{
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
+    constexpr double twoPi = 6.283185307179586;
 }
 
 void makeResponseGrid (const double* frequencies, int count, double rate, ResponseGrid& grid)
@@ -56,3 +58,4 @@ AnalogSection parallelFirstOrder (const AnalogFirstOrder& p, const AnalogFirstOr
     sum.D0 = p.D0 * r.D0;
     return sum;
 }
+}   // namespace lustre::dsp

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace lustre::dsp
+{
 // Frequency points for response evaluation. points[i] = e^(-j*omega_i) with
 // omega_i = 2*pi*min(0.5, f_i / rate) (digital sections, z^-1 form);
 // angularFrequencies[i] = 2*pi*f_i in radians per second (analog sections,
@@ -72,3 +74,4 @@ struct AnalogFirstOrder
 
 // P(s) + R(s) as one second-order section.
 AnalogSection parallelFirstOrder (const AnalogFirstOrder& p, const AnalogFirstOrder& r) noexcept;
+}   // namespace lustre::dsp

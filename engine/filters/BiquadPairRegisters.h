@@ -11,6 +11,8 @@
 #include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 template <typename T>
 struct SamplePair;
 
@@ -65,3 +67,4 @@ struct BiquadPairRegisters
     Vector b0, b1, b2, a1, a2;
     Vector x1, x2, y1, y2;
 };
+}   // namespace lustre::dsp

@@ -4,44 +4,46 @@
 
 #include <cmath>
 
+namespace lustre::dsp
+{
 namespace
 {
-constexpr double pi = juce::MathConstants<double>::pi;
-constexpr double twoPi = 6.283185307179586;
+    constexpr double pi = juce::MathConstants<double>::pi;
+    constexpr double twoPi = 6.283185307179586;
 
-bool allFinite (const Biquad<double>& s) noexcept
-{
-    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2) && std::isfinite (s.a1)
-           && std::isfinite (s.a2);
-}
+    bool allFinite (const Biquad<double>& s) noexcept
+    {
+        return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.b2) && std::isfinite (s.a1)
+               && std::isfinite (s.a2);
+    }
 
-bool allFinite (const FirstOrderFilter<double>& s) noexcept
-{
-    return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.a1);
-}
+    bool allFinite (const FirstOrderFilter<double>& s) noexcept
+    {
+        return std::isfinite (s.b0) && std::isfinite (s.b1) && std::isfinite (s.a1);
+    }
 
-// Pre-warping constant: cot(omega/2), or 0 at and above half the rate.
-double prewarp (double f) noexcept
-{
-    const double omega = twoPi * f;
-    return omega < pi ? 1.0 / std::tan (omega * 0.5) : 0.0;
-}
+    // Pre-warping constant: cot(omega/2), or 0 at and above half the rate.
+    double prewarp (double f) noexcept
+    {
+        const double omega = twoPi * f;
+        return omega < pi ? 1.0 / std::tan (omega * 0.5) : 0.0;
+    }
 
-// A section that only scales. The bilinear transform would give the same
-// transfer function as (1, 2, 1 | -2, -1), a pole pair on the unit circle
-// cancelled by its zeros; the plain gain is stable and is recognised as flat.
-Biquad<double> plainGain (double gain) noexcept
-{
-    Biquad<double> section;
-    if (std::isfinite (gain))
-        section.b0 = gain;
-    return section;
-}
+    // A section that only scales. The bilinear transform would give the same
+    // transfer function as (1, 2, 1 | -2, -1), a pole pair on the unit circle
+    // cancelled by its zeros; the plain gain is stable and is recognised as flat.
+    Biquad<double> plainGain (double gain) noexcept
+    {
+        Biquad<double> section;
+        if (std::isfinite (gain))
+            section.b0 = gain;
+        return section;
+    }
 
-Biquad<double> keepIfFinite (const Biquad<double>& section) noexcept
-{
-    return allFinite (section) ? section : Biquad<double>();
-}
+    Biquad<double> keepIfFinite (const Biquad<double>& section) noexcept
+    {
+        return allFinite (section) ? section : Biquad<double>();
+    }
 }   // namespace
 
 // ---------------------------------------------------------------------------
@@ -263,3 +265,4 @@ Biquad<double> designHighPass2 (double f, double Q) noexcept
     section.a2 = -(1.0 - alpha) / M;
     return section;
 }
+}   // namespace lustre::dsp

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+namespace lustre::dsp
+{
 // ---- s-domain prototypes, normalised so that s = j is the design frequency.
 // G is a linear gain, Q the bell's quality, S the shelf slope.
 AnalogSection bellPrototype (double G, double Q) noexcept;
@@ -92,3 +94,4 @@ void designHighShelf (double G, double S, double f, double rate, Biquad<T>& sect
     section.setCoefficients (highShelfSection (G, S, f));
     analog = analogCopy (highShelfPrototype (G, S), f, rate);
 }
+}   // namespace lustre::dsp

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace lustre::dsp
+{
 // Response of b0 + b1*z + b2*z^2 over 1 - a1*z - a2*z^2 at one point z = e^(-jw).
 // An exact identity answers 1 everywhere; where the denominator nearly vanishes
 // the ratio of the derivatives is taken instead of dividing by almost nothing.
@@ -392,3 +394,4 @@ struct BiquadCascade
             sections[i].setCoefficients (bilinearTransform (prototype[i], f));
     }
 };
+}   // namespace lustre::dsp

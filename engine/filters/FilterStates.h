@@ -7,6 +7,8 @@
 
 #include "engine/filters/FilterSections.h"
 
+namespace lustre::dsp
+{
 template <typename T>
 void copyFilterState (const Biquad<T>& source, Biquad<T>& target) noexcept
 {
@@ -46,3 +48,4 @@ void settleAtUnitInput (Biquad<T>& section) noexcept
     section.x1 = section.x2 = T (1.0);
     section.y1 = section.y2 = T (output);
 }
+}   // namespace lustre::dsp

@@ -22,6 +22,8 @@
 
 #include <type_traits>
 
+namespace lustre::dsp
+{
 LUSTRE_BEGIN_VECTOR512
 
 // The smallest block worth the skewed forms' section-by-section ends.
@@ -205,3 +207,4 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedFourSections (Biquad<T>* const* sectio
 }
 
 LUSTRE_END_TARGET
+}   // namespace lustre::dsp

@@ -13,6 +13,8 @@
 #include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 LUSTRE_BEGIN_VECTOR512
 
 struct StereoBiquadPair
@@ -60,3 +62,4 @@ struct StereoBiquadPair
 };
 
 LUSTRE_END_TARGET
+}   // namespace lustre::dsp

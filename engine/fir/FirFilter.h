@@ -9,6 +9,8 @@
 #include <cassert>
 #include <type_traits>
 
+namespace lustre::dsp
+{
 /** The Live path's correction FIR: a direct-form FIR with its own input history.
 
     The history holds the newest sample at `position` and older ones above it, in
@@ -211,3 +213,4 @@ private:
     int position = 0;
     int tapCount = 0;
 };
+}   // namespace lustre::dsp

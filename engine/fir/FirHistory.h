@@ -2,6 +2,8 @@
 
 #include "engine/primitives/AlignedBuffer.h"
 
+namespace lustre::dsp
+{
 // The input memory of an FIR: the last `length` samples, newest first.
 //
 // The window slides down the buffer as blocks are written below it and is
@@ -63,3 +65,4 @@ private:
     int top;   // where the window starts after a rewind
     int position;
 };
+}   // namespace lustre::dsp

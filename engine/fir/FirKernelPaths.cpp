@@ -4,32 +4,34 @@
 
 #include <atomic>
 
+namespace lustre::dsp
+{
 namespace
 {
-FirKernelPath processorPath() noexcept
-{
-    switch (widestInstructionSet())
+    FirKernelPath processorPath() noexcept
     {
-        case InstructionSet::vector512:
-            return FirKernelPath::vector512;
-        case InstructionSet::vector256:
-            return FirKernelPath::vector256;
-        case InstructionSet::baseline:
-            break;
+        switch (widestInstructionSet())
+        {
+            case InstructionSet::vector512:
+                return FirKernelPath::vector512;
+            case InstructionSet::vector256:
+                return FirKernelPath::vector256;
+            case InstructionSet::baseline:
+                break;
+        }
+        return FirKernelPath::portable;
     }
-    return FirKernelPath::portable;
-}
 
-FirKernelPath clampedToProcessor (FirKernelPath path) noexcept
-{
-    return static_cast<int> (path) < static_cast<int> (bestFirKernelPath()) ? path : bestFirKernelPath();
-}
+    FirKernelPath clampedToProcessor (FirKernelPath path) noexcept
+    {
+        return static_cast<int> (path) < static_cast<int> (bestFirKernelPath()) ? path : bestFirKernelPath();
+    }
 
-std::atomic<int>& activePath() noexcept
-{
-    static std::atomic<int> path { static_cast<int> (bestFirKernelPath()) };
-    return path;
-}
+    std::atomic<int>& activePath() noexcept
+    {
+        static std::atomic<int> path { static_cast<int> (bestFirKernelPath()) };
+        return path;
+    }
 }   // namespace
 
 FirKernelPath bestFirKernelPath() noexcept
@@ -81,3 +83,4 @@ bool wideChainRegistersInUse() noexcept
     // The widest path runs only where the processor has the whole 512-bit target.
     return activeFirKernelPath() == FirKernelPath::vector512;
 }
+}   // namespace lustre::dsp

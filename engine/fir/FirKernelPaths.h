@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lustre::dsp
+{
 // The builds of the FIR window sums and which one runs.
 //
 // Every build gives the same bits as the portable kernels of FirKernels.h: the
@@ -49,29 +51,30 @@ bool wideChainRegistersInUse() noexcept;
 // the others are left out of their partial sums exactly.
 namespace firpaths
 {
-void monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount, unsigned keptProducts,
-                  double* sums) noexcept;
-void stereoSums256 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
-                    unsigned keptProducts, double* sums) noexcept;
-void monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount, unsigned keptProducts,
-                  double* sums) noexcept;
-void stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
-                    unsigned keptProducts, double* sums) noexcept;
+    void monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount,
+                      unsigned keptProducts, double* sums) noexcept;
+    void stereoSums256 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
+                        unsigned keptProducts, double* sums) noexcept;
+    void monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
+                      unsigned keptProducts, double* sums) noexcept;
+    void stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
+                        unsigned keptProducts, double* sums) noexcept;
 
-// The sums of a Nyquist decimator by `factor` (2 or 4) from its input split by
-// phase: phases[q] points at sample q of the block's first group of `factor`
-// samples, the same sample of the groups before and after it lying 1, 2, ...
-// places (of one double, or of one left/right pair) below and above it. Output j
-// is the sum of the taps that are not structurally zero (t with t % factor != 0)
-// over the groups up to j, with the centre tap (tapCount / 2, a multiple of
-// `factor`) added last, as firDotProductQuarterband / firDotProductHalfband give
-// it. The phases must hold 8 readable groups beyond the block.
-void monoDecimatorSums256 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
-                           double* sums) noexcept;
-void stereoDecimatorSums256 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
-                             double* sums) noexcept;
-void monoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
-                           double* sums) noexcept;
-void stereoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
-                             double* sums) noexcept;
+    // The sums of a Nyquist decimator by `factor` (2 or 4) from its input split by
+    // phase: phases[q] points at sample q of the block's first group of `factor`
+    // samples, the same sample of the groups before and after it lying 1, 2, ...
+    // places (of one double, or of one left/right pair) below and above it. Output j
+    // is the sum of the taps that are not structurally zero (t with t % factor != 0)
+    // over the groups up to j, with the centre tap (tapCount / 2, a multiple of
+    // `factor`) added last, as firDotProductQuarterband / firDotProductHalfband give
+    // it. The phases must hold 8 readable groups beyond the block.
+    void monoDecimatorSums256 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
+                               double* sums) noexcept;
+    void stereoDecimatorSums256 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
+                                 double* sums) noexcept;
+    void monoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
+                               double* sums) noexcept;
+    void stereoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps, int tapCount,
+                                 double* sums) noexcept;
 }   // namespace firpaths
+}   // namespace lustre::dsp

@@ -17,40 +17,42 @@
 
 #include <cstdint>
 
+namespace lustre::dsp
+{
 namespace firdetail
 {
-// Bit j of Mask says whether entry j of each step of 8 takes part.
-template <unsigned Mask, typename T>
-inline T maskedDotProduct (const T* signal, const double* taps, int n) noexcept
-{
-    T s0 {}, s1 {}, s2 {}, s3 {}, s4 {}, s5 {}, s6 {}, s7 {};
-    for (int i = 0; i < n; i += 8)
+    // Bit j of Mask says whether entry j of each step of 8 takes part.
+    template <unsigned Mask, typename T>
+    inline T maskedDotProduct (const T* signal, const double* taps, int n) noexcept
     {
-        const T* x = signal + i;
-        const double* h = taps + i;
-        if constexpr ((Mask & 0x01u) != 0)
-            s0 += x[0] * h[0];
-        if constexpr ((Mask & 0x02u) != 0)
-            s1 += x[1] * h[1];
-        if constexpr ((Mask & 0x04u) != 0)
-            s2 += x[2] * h[2];
-        if constexpr ((Mask & 0x08u) != 0)
-            s3 += x[3] * h[3];
-        if constexpr ((Mask & 0x10u) != 0)
-            s4 += x[4] * h[4];
-        if constexpr ((Mask & 0x20u) != 0)
-            s5 += x[5] * h[5];
-        if constexpr ((Mask & 0x40u) != 0)
-            s6 += x[6] * h[6];
-        if constexpr ((Mask & 0x80u) != 0)
-            s7 += x[7] * h[7];
+        T s0 {}, s1 {}, s2 {}, s3 {}, s4 {}, s5 {}, s6 {}, s7 {};
+        for (int i = 0; i < n; i += 8)
+        {
+            const T* x = signal + i;
+            const double* h = taps + i;
+            if constexpr ((Mask & 0x01u) != 0)
+                s0 += x[0] * h[0];
+            if constexpr ((Mask & 0x02u) != 0)
+                s1 += x[1] * h[1];
+            if constexpr ((Mask & 0x04u) != 0)
+                s2 += x[2] * h[2];
+            if constexpr ((Mask & 0x08u) != 0)
+                s3 += x[3] * h[3];
+            if constexpr ((Mask & 0x10u) != 0)
+                s4 += x[4] * h[4];
+            if constexpr ((Mask & 0x20u) != 0)
+                s5 += x[5] * h[5];
+            if constexpr ((Mask & 0x40u) != 0)
+                s6 += x[6] * h[6];
+            if constexpr ((Mask & 0x80u) != 0)
+                s7 += x[7] * h[7];
+        }
+        return ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1));
     }
-    return ((s6 + s4) + (s2 + s0)) + ((s7 + s5) + (s3 + s1));
-}
 
-constexpr unsigned everyTap = 0xffu;
-constexpr unsigned oddTaps = 0xaau;   // 1, 3, 5, 7
-constexpr unsigned offMultiplesOfFour = 0xeeu;   // 1, 2, 3, 5, 6, 7
+    constexpr unsigned everyTap = 0xffu;
+    constexpr unsigned oddTaps = 0xaau;   // 1, 3, 5, 7
+    constexpr unsigned offMultiplesOfFour = 0xeeu;   // 1, 2, 3, 5, 6, 7
 }   // namespace firdetail
 
 // Sum of signal[i] * taps[i] for i < n (in whole steps of 8).
@@ -89,3 +91,4 @@ inline T firDotProductQuarterband (const T* signal, const double* taps, int n) n
     const T sum = firdetail::maskedDotProduct<firdetail::offMultiplesOfFour> (signal, taps, n);
     return (centre % 4) != 0 ? sum : sum + signal[centre] * taps[centre];
 }
+}   // namespace lustre::dsp

@@ -7,6 +7,8 @@
 #include "engine/fir/FirTapSet.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 // Dot products of a history window with a tap set, bit-identical to
 // firDotProduct / firDotProductStereo (every tap) and firDotProductQuarterband:
 // the same partial sums in the same order, on the widest vectors the processor
@@ -36,3 +38,4 @@ void firDecimatorSums (double* const* phases, int factor, int count, const doubl
                        double* sums) noexcept;
 void firDecimatorSums (S_Sample* const* phases, int factor, int count, const double* taps, int tapCount,
                        S_Sample* sums) noexcept;
+}   // namespace lustre::dsp

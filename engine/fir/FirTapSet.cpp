@@ -1,5 +1,7 @@
 #include "engine/fir/FirTapSet.h"
 
+namespace lustre::dsp
+{
 void FirTapSet::assign (const double* values, int tapCount)
 {
     count = tapCount;
@@ -12,3 +14,4 @@ void FirTapSet::assign (const double* values, int tapCount)
         pairs[static_cast<std::size_t> (i)] = S_Sample (values[i]);
     }
 }
+}   // namespace lustre::dsp

@@ -3,6 +3,8 @@
 #include "engine/primitives/AlignedBuffer.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 // The taps of one FIR in the layouts its dot products read: plain doubles and,
 // for stereo signals, every tap duplicated into both lanes (one vector load per
 // tap). Both are zero-padded to whole steps of 8. assign() allocates.
@@ -21,3 +23,4 @@ private:
     AlignedArray<S_Sample> pairs;
     int count = 0;
 };
+}   // namespace lustre::dsp

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace lustre::dsp
+{
 double LiveCorrectionDesigner::magnitudeFloor() noexcept
 {
     static const double floor = db2lin (-144.0);
@@ -137,79 +139,79 @@ int LiveCorrectionDesigner::truncatedCount() const noexcept
 //==============================================================================
 namespace
 {
-constexpr double lowPassRipple = 0.05;
+    constexpr double lowPassRipple = 0.05;
 
-template <typename T>
-void designLowPass (BiquadCascade<T>& lowPass, double normalisedCutoff)
-{
-    lowPass.setFourSections();
-    lowPass.designChebyshevLowPass (normalisedCutoff, lowPassRipple);
-}
-
-/** Gives `target` the running state of `source`, section by section. */
-template <typename T>
-void copyCascadeState (const BiquadCascade<T>& source, BiquadCascade<T>& target) noexcept
-{
-    const size_t count = std::min (source.sections.size(), target.sections.size());
-    for (size_t i = 0; i < count; ++i)
+    template <typename T>
+    void designLowPass (BiquadCascade<T>& lowPass, double normalisedCutoff)
     {
-        target.sections[i].x1 = source.sections[i].x1;
-        target.sections[i].x2 = source.sections[i].x2;
-        target.sections[i].y1 = source.sections[i].y1;
-        target.sections[i].y2 = source.sections[i].y2;
-    }
-}
-
-/** x[i] * factor at index factor * i, zeros between. */
-template <typename T>
-void zeroStuff (const T* source, int n, int factor, T* destination) noexcept
-{
-    std::fill (destination, destination + n * factor, T {});
-    for (int i = 0; i < n; ++i)
-        destination[i * factor] = source[i] * (double) factor;
-}
-
-template <typename T>
-SampleBlock<T> subBlock (const T* samples, int n) noexcept
-{
-    SampleBlock<T> block (n);
-    std::copy (samples, samples + n, block.samples);
-    return block;
-}
-
-/** A four-section low-pass held in locals for a block (see BiquadRegisters). */
-template <typename T>
-struct LowPassRegisters
-{
-    explicit LowPassRegisters (const BiquadCascade<T>& cascade) noexcept
-        : s0 (cascade.sections[0]), s1 (cascade.sections[1]), s2 (cascade.sections[2]), s3 (cascade.sections[3])
-    {
+        lowPass.setFourSections();
+        lowPass.designChebyshevLowPass (normalisedCutoff, lowPassRipple);
     }
 
-    LUSTRE_ALWAYS_INLINE T tick (T x) noexcept { return s3.tick (s2.tick (s1.tick (s0.tick (x)))); }
-
-    void save (BiquadCascade<T>& cascade) const noexcept
+    /** Gives `target` the running state of `source`, section by section. */
+    template <typename T>
+    void copyCascadeState (const BiquadCascade<T>& source, BiquadCascade<T>& target) noexcept
     {
-        s0.save (cascade.sections[0]);
-        s1.save (cascade.sections[1]);
-        s2.save (cascade.sections[2]);
-        s3.save (cascade.sections[3]);
+        const size_t count = std::min (source.sections.size(), target.sections.size());
+        for (size_t i = 0; i < count; ++i)
+        {
+            target.sections[i].x1 = source.sections[i].x1;
+            target.sections[i].x2 = source.sections[i].x2;
+            target.sections[i].y1 = source.sections[i].y1;
+            target.sections[i].y2 = source.sections[i].y2;
+        }
     }
 
-    BiquadRegisters<T> s0, s1, s2, s3;
-};
+    /** x[i] * factor at index factor * i, zeros between. */
+    template <typename T>
+    void zeroStuff (const T* source, int n, int factor, T* destination) noexcept
+    {
+        std::fill (destination, destination + n * factor, T {});
+        for (int i = 0; i < n; ++i)
+            destination[i * factor] = source[i] * (double) factor;
+    }
 
-// A four-section low-pass over samples [0, count) in place, skewed
-// (SkewedSections.h): only the wide build calls it.
-template <typename T>
-LUSTRE_VECTOR512 void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples, int count) noexcept
-{
-    Biquad<T>* const sections[4] = { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2],
-                                     &cascade.sections[3] };
-    runSkewedFourSections (sections, samples, count);
-}
+    template <typename T>
+    SampleBlock<T> subBlock (const T* samples, int n) noexcept
+    {
+        SampleBlock<T> block (n);
+        std::copy (samples, samples + n, block.samples);
+        return block;
+    }
 
-/** The oversampled non-linear part of the Live path over the oversampled
+    /** A four-section low-pass held in locals for a block (see BiquadRegisters). */
+    template <typename T>
+    struct LowPassRegisters
+    {
+        explicit LowPassRegisters (const BiquadCascade<T>& cascade) noexcept
+            : s0 (cascade.sections[0]), s1 (cascade.sections[1]), s2 (cascade.sections[2]), s3 (cascade.sections[3])
+        {
+        }
+
+        LUSTRE_ALWAYS_INLINE T tick (T x) noexcept { return s3.tick (s2.tick (s1.tick (s0.tick (x)))); }
+
+        void save (BiquadCascade<T>& cascade) const noexcept
+        {
+            s0.save (cascade.sections[0]);
+            s1.save (cascade.sections[1]);
+            s2.save (cascade.sections[2]);
+            s3.save (cascade.sections[3]);
+        }
+
+        BiquadRegisters<T> s0, s1, s2, s3;
+    };
+
+    // A four-section low-pass over samples [0, count) in place, skewed
+    // (SkewedSections.h): only the wide build calls it.
+    template <typename T>
+    LUSTRE_VECTOR512 void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples, int count) noexcept
+    {
+        Biquad<T>* const sections[4] = { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2],
+                                         &cascade.sections[3] };
+        runSkewedFourSections (sections, samples, count);
+    }
+
+    /** The oversampled non-linear part of the Live path over the oversampled
     samples t (Factor per host sample, the first of each group the zero-stuffed
     input), in three passes over the block: the signal and EQ-saturation
     low-passes, then the OUT stage and the saturator, then the difference they
@@ -219,156 +221,157 @@ LUSTRE_VECTOR512 void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples, i
     (SkewedSections.h), sample by sample in one loop otherwise. Without the
     signal path only the saturator runs (the OUT stage is Linear), as its own
     difference from silence. */
-template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
-LUSTRE_ALWAYS_INLINE inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
-{
-    constexpr int maxCount = Factor * SampleBlock<T>::capacity;
-    const double gain = (double) Factor;
-    const T zero {};
-    const int count = n * Factor;
-    ScratchArray<T, maxCount> linear;
-    ScratchArray<T, maxCount> e;
-    ScratchArray<T, maxCount> difference;
-
-    // The wide build runs the low-passes skewed (SkewedSections.h), one after
-    // the other over the whole oversampled block.
-    bool skewed = false;
-    if constexpr (Skewed)
+    template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
+    LUSTRE_ALWAYS_INLINE inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
     {
-        skewed = count >= skewedMinimum;
-        if (skewed)
+        constexpr int maxCount = Factor * SampleBlock<T>::capacity;
+        const double gain = (double) Factor;
+        const T zero {};
+        const int count = n * Factor;
+        ScratchArray<T, maxCount> linear;
+        ScratchArray<T, maxCount> e;
+        ScratchArray<T, maxCount> difference;
+
+        // The wide build runs the low-passes skewed (SkewedSections.h), one after
+        // the other over the whole oversampled block.
+        bool skewed = false;
+        if constexpr (Skewed)
         {
-            // The zero-stuffed inputs first, then each low-pass over them in place.
-            for (int t = 0; t < count; ++t)
+            skewed = count >= skewedMinimum;
+            if (skewed)
             {
-                const bool stuffed = t % Factor == 0;
+                // The zero-stuffed inputs first, then each low-pass over them in place.
+                for (int t = 0; t < count; ++t)
+                {
+                    const bool stuffed = t % Factor == 0;
+                    if constexpr (SignalPath)
+                        linear[t] = stuffed ? samples[t / Factor] * gain : zero;
+                    if constexpr (Saturate)
+                        e[t] = stuffed ? eqSat[t / Factor] * gain : zero;
+                }
                 if constexpr (SignalPath)
-                    linear[t] = stuffed ? samples[t / Factor] * gain : zero;
+                    runSkewedLowPass (slot.signalLowPass, linear.data(), count);
                 if constexpr (Saturate)
-                    e[t] = stuffed ? eqSat[t / Factor] * gain : zero;
+                    runSkewedLowPass (slot.eqSatLowPass, e.data(), count);
             }
+        }
+        if (! skewed)
+        {
+            LowPassRegisters<T> signal (slot.signalLowPass);
+            LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
+            forEachInPairs (count,
+                            [&] (int t) LUSTRE_ALWAYS_INLINE
+                            {
+                                const bool stuffed = t % Factor == 0;
+                                if constexpr (SignalPath)
+                                    linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
+                                if constexpr (Saturate)
+                                    e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
+                            });
             if constexpr (SignalPath)
-                runSkewedLowPass (slot.signalLowPass, linear.data(), count);
+                signal.save (slot.signalLowPass);
             if constexpr (Saturate)
-                runSkewedLowPass (slot.eqSatLowPass, e.data(), count);
+                eqSatUp.save (slot.eqSatLowPass);
         }
-    }
-    if (! skewed)
-    {
-        LowPassRegisters<T> signal (slot.signalLowPass);
-        LowPassRegisters<T> eqSatUp (slot.eqSatLowPass);
-        forEachInPairs (count,
-                        [&] (int t) LUSTRE_ALWAYS_INLINE
-                        {
-                            const bool stuffed = t % Factor == 0;
-                            if constexpr (SignalPath)
-                                linear[t] = signal.tick (stuffed ? samples[t / Factor] * gain : zero);
-                            if constexpr (Saturate)
-                                e[t] = eqSatUp.tick (stuffed ? eqSat[t / Factor] * gain : zero);
-                        });
-        if constexpr (SignalPath)
-            signal.save (slot.signalLowPass);
-        if constexpr (Saturate)
-            eqSatUp.save (slot.eqSatLowPass);
-    }
-    {
-        auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
-        forEachInPairs (count,
-                        [&] (int t) LUSTRE_ALWAYS_INLINE
-                        {
-                            if constexpr (SignalPath)
-                                difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
-                            else
-                                difference[t] = zero + drive.saturated (e[t]);
-                        });
-        slot.bands.saveDriveRegisters (drive);
-    }
-    if constexpr (Skewed)
-    {
-        if (skewed)
         {
-            runSkewedLowPass (slot.decimationLowPass, difference.data(), count);
+            auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
+            forEachInPairs (count,
+                            [&] (int t) LUSTRE_ALWAYS_INLINE
+                            {
+                                if constexpr (SignalPath)
+                                    difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
+                                else
+                                    difference[t] = zero + drive.saturated (e[t]);
+                            });
+            slot.bands.saveDriveRegisters (drive);
+        }
+        if constexpr (Skewed)
+        {
+            if (skewed)
+            {
+                runSkewedLowPass (slot.decimationLowPass, difference.data(), count);
+                for (int i = 0; i < n; ++i)
+                    samples[i] += difference[i * Factor];
+            }
+        }
+        if (! skewed)
+        {
+            LowPassRegisters<T> decimation (slot.decimationLowPass);
             for (int i = 0; i < n; ++i)
-                samples[i] += difference[i * Factor];
+            {
+                const T first = decimation.tick (difference[i * Factor]);
+                for (int p = 1; p < Factor; ++p)
+                    decimation.tick (difference[i * Factor + p]);
+                samples[i] += first;
+            }
+            decimation.save (slot.decimationLowPass);
         }
     }
-    if (! skewed)
+
+    // The same body built with 32 vector registers, so the states stay in registers.
+    template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+    LUSTRE_VECTOR512 void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
     {
-        LowPassRegisters<T> decimation (slot.decimationLowPass);
-        for (int i = 0; i < n; ++i)
-        {
-            const T first = decimation.tick (difference[i * Factor]);
-            for (int p = 1; p < Factor; ++p)
-                decimation.tick (difference[i * Factor + p]);
-            samples[i] += first;
-        }
-        decimation.save (slot.decimationLowPass);
+        runOversampledBody<T, Factor, Silky, Saturate, SignalPath, true> (slot, samples, eqSat, n);
     }
-}
 
-// The same body built with 32 vector registers, so the states stay in registers.
-template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
-LUSTRE_VECTOR512 void runOversampledWide (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
-{
-    runOversampledBody<T, Factor, Silky, Saturate, SignalPath, true> (slot, samples, eqSat, n);
-}
+    template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
+    void runOversampled (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
+    {
+        if (wideChainRegistersInUse())
+            runOversampledWide<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
+        else
+            runOversampledBody<T, Factor, Silky, Saturate, SignalPath, false> (slot, samples, eqSat, n);
+    }
 
-template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath>
-void runOversampled (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
-{
-    if (wideChainRegistersInUse())
-        runOversampledWide<T, Factor, Silky, Saturate, SignalPath> (slot, samples, eqSat, n);
-    else
-        runOversampledBody<T, Factor, Silky, Saturate, SignalPath, false> (slot, samples, eqSat, n);
-}
+    template <typename T, int Factor>
+    void runOversampledFused (LiveSlot<T>& slot, T* samples, const T* eqSat, int n, bool silky,
+                              bool eqSatProduced) noexcept
+    {
+        if (! silky && eqSatProduced)
+            runOversampled<T, Factor, false, true, false> (slot, samples, eqSat, n);
+        else if (silky && eqSatProduced)
+            runOversampled<T, Factor, true, true, true> (slot, samples, eqSat, n);
+        else if (silky)
+            runOversampled<T, Factor, true, false, true> (slot, samples, eqSat, n);
+        else
+            runOversampled<T, Factor, false, false, true> (slot, samples, eqSat, n);
+    }
 
-template <typename T, int Factor>
-void runOversampledFused (LiveSlot<T>& slot, T* samples, const T* eqSat, int n, bool silky, bool eqSatProduced) noexcept
-{
-    if (! silky && eqSatProduced)
-        runOversampled<T, Factor, false, true, false> (slot, samples, eqSat, n);
-    else if (silky && eqSatProduced)
-        runOversampled<T, Factor, true, true, true> (slot, samples, eqSat, n);
-    else if (silky)
-        runOversampled<T, Factor, true, false, true> (slot, samples, eqSat, n);
-    else
-        runOversampled<T, Factor, false, false, true> (slot, samples, eqSat, n);
-}
+    // The OUT stage and the saturator at the host rate, sample by sample in one
+    // loop (DriveRegisters), so that Silky's filters and the detectors overlap the
+    // saturator's servo instead of running in passes of their own. Only Linear and
+    // Silky, which have no per-block step.
+    template <typename T, bool Silky, bool Saturate>
+    void runDrive (EQBandSet<T>& bands, T* samples, const T* eqSat, int n) noexcept
+    {
+        auto drive = bands.template loadDriveRegisters<Silky, Saturate>();
+        forEachInPairs (n, [&] (int i) LUSTRE_ALWAYS_INLINE
+                        { samples[i] = drive.tick (samples[i], Saturate ? eqSat[i] : T {}); });
+        bands.saveDriveRegisters (drive);
+    }
 
-// The OUT stage and the saturator at the host rate, sample by sample in one
-// loop (DriveRegisters), so that Silky's filters and the detectors overlap the
-// saturator's servo instead of running in passes of their own. Only Linear and
-// Silky, which have no per-block step.
-template <typename T, bool Silky, bool Saturate>
-void runDrive (EQBandSet<T>& bands, T* samples, const T* eqSat, int n) noexcept
-{
-    auto drive = bands.template loadDriveRegisters<Silky, Saturate>();
-    forEachInPairs (n, [&] (int i) LUSTRE_ALWAYS_INLINE
-                    { samples[i] = drive.tick (samples[i], Saturate ? eqSat[i] : T {}); });
-    bands.saveDriveRegisters (drive);
-}
+    template <typename T>
+    bool runDriveFused (EQBandSet<T>& bands, T* samples, const T* eqSat, int n, bool eqSatProduced) noexcept
+    {
+        const int model = bands.getOutStageModel();
+        if (model != OutStageModel::silky && model != OutStageModel::linear)
+            return false;
+        const bool silky = model == OutStageModel::silky;
+        if (silky && eqSatProduced)
+            runDrive<T, true, true> (bands, samples, eqSat, n);
+        else if (silky)
+            runDrive<T, true, false> (bands, samples, eqSat, n);
+        else if (eqSatProduced)
+            runDrive<T, false, true> (bands, samples, eqSat, n);
+        return true;
+    }
 
-template <typename T>
-bool runDriveFused (EQBandSet<T>& bands, T* samples, const T* eqSat, int n, bool eqSatProduced) noexcept
-{
-    const int model = bands.getOutStageModel();
-    if (model != OutStageModel::silky && model != OutStageModel::linear)
-        return false;
-    const bool silky = model == OutStageModel::silky;
-    if (silky && eqSatProduced)
-        runDrive<T, true, true> (bands, samples, eqSat, n);
-    else if (silky)
-        runDrive<T, true, false> (bands, samples, eqSat, n);
-    else if (eqSatProduced)
-        runDrive<T, false, true> (bands, samples, eqSat, n);
-    return true;
-}
-
-template <typename T>
-bool hasFourSections (const LiveSlot<T>& slot) noexcept
-{
-    return slot.signalLowPass.count == 4 && slot.eqSatLowPass.count == 4 && slot.decimationLowPass.count == 4;
-}
+    template <typename T>
+    bool hasFourSections (const LiveSlot<T>& slot) noexcept
+    {
+        return slot.signalLowPass.count == 4 && slot.eqSatLowPass.count == 4 && slot.decimationLowPass.count == 4;
+    }
 }   // namespace
 
 template <typename T>
@@ -812,3 +815,4 @@ template struct LiveSlot<S_Sample>;
 template struct LiveSlot<double>;
 template class LiveFirChain<S_Sample>;
 template class LiveFirChain<double>;
+}   // namespace lustre::dsp

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+namespace lustre::dsp
+{
 /** The FFT work of the Live correction filter: turns the ratio of an ideal
     (analog) response to the realised (biquad) response on bins + 1 points from
     DC to Nyquist into a minimum-phase FIR of at most bins taps.
@@ -190,3 +192,4 @@ extern template struct LiveSlot<S_Sample>;
 extern template struct LiveSlot<double>;
 extern template class LiveFirChain<S_Sample>;
 extern template class LiveFirChain<double>;
+}   // namespace lustre::dsp

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace lustre::dsp
+{
 /** The settings of the Live path, as its setters receive them. Output gain stays
     in the engine, and the auto-gain switch goes straight to the edit band set.
 
@@ -32,3 +34,4 @@ struct LiveSettings
         return band;
     }
 };
+}   // namespace lustre::dsp

@@ -8,83 +8,85 @@
 #include <cmath>
 #include <type_traits>
 
+namespace lustre::dsp
+{
 namespace
 {
-constexpr double pi = juce::MathConstants<double>::pi;
+    constexpr double pi = juce::MathConstants<double>::pi;
 
-double sevenTermWindow (double t) noexcept
-{
-    return 0.2712203605850388 - 0.4334446123274422 * std::cos (2.0 * pi * t)
-           + 0.2180041228929303 * std::cos (4.0 * pi * t) - 0.06578534329560609 * std::cos (6.0 * pi * t)
-           + 0.01076186730534183 * std::cos (8.0 * pi * t) - 0.0007700127105808265 * std::cos (10.0 * pi * t)
-           + 0.00001368088305992921 * std::cos (12.0 * pi * t);
-}
-
-double sinc (double u) noexcept
-{
-    if (u == 0.0)
-        return 1.0;
-    if (u == std::floor (u))
-        return 0.0;   // exact zeros keep the halfband taps exactly zero
-    return std::sin (pi * u) / (pi * u);
-}
-
-// The coefficient tables are single-precision values; the literals below read
-// back to exactly those floats, which are then widened.
-template <std::size_t Size>
-struct EcoTable
-{
-    double values[Size] {};
-};
-
-EcoTable<ecoFilter2xSize> makeEco2xTable() noexcept
-{
-    // Entries 32 + k for odd k = 1, 3, ..., 31; even distances from the centre are zero.
-    static constexpr float rightHalf[] = { 0.316739351f,    -0.101475887f,    0.0562221892f,   -0.0355987772f,
-                                           0.0235320348f,   -0.0156607796f,   0.0102906693f,   -0.00659081386f,
-                                           0.00407193415f,  -0.00240300619f,  0.00134004932f,  -0.000696887204f,
-                                           0.000332014199f, -0.000141100682f, 5.09816709e-05f, -1.38625919e-05f };
-
-    EcoTable<ecoFilter2xSize> table;
-    constexpr int centre = ecoFilter2xSize / 2;
-    table.values[centre] = 0.5 + std::ldexp (1.0, -22);
-    for (int i = 0; i < 16; ++i)
+    double sevenTermWindow (double t) noexcept
     {
-        const int k = 2 * i + 1;
-        table.values[centre + k] = static_cast<double> (rightHalf[i]);
-        table.values[centre - k] = static_cast<double> (rightHalf[i]);
+        return 0.2712203605850388 - 0.4334446123274422 * std::cos (2.0 * pi * t)
+               + 0.2180041228929303 * std::cos (4.0 * pi * t) - 0.06578534329560609 * std::cos (6.0 * pi * t)
+               + 0.01076186730534183 * std::cos (8.0 * pi * t) - 0.0007700127105808265 * std::cos (10.0 * pi * t)
+               + 0.00001368088305992921 * std::cos (12.0 * pi * t);
     }
-    return table;
-}
 
-EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
-{
-    // Entries 64 + k for k = 1 .. 63 without the multiples of 4.
-    static constexpr float rightHalf[] = {
-        0.2247926f,      0.158346057f,    0.0741709024f,   -0.0436032861f,   -0.0506697968f,   -0.0302040149f,
-        0.0225475132f,   0.0280056577f,   0.0175220799f,   -0.0139338775f,   -0.0176674388f,   -0.0112276375f,
-        0.00911035296f,  0.0116201667f,   0.00741262594f,  -0.00602926454f,  -0.00768321566f,  -0.00489091035f,
-        0.00394934043f,  0.0050077131f,   0.00316936895f,  -0.00252416567f,  -0.00317531824f,  -0.00199245638f,
-        0.00155680545f,  0.00193793932f,  0.0012025435f,   -0.0009170915f,   -0.00112670427f,  -0.000689529348f,
-        0.000510318147f, 0.000616871868f, 0.000371115952f, -0.000264650065f, -0.000313515426f, -0.000184620978f,
-        0.000125622566f, 0.000145023238f, 8.30698555e-05f, -5.31286059e-05f, -5.92231772e-05f, -3.26451918e-05f,
-        1.90763403e-05f, 2.01382682e-05f, 1.04198607e-05f, -5.14787689e-06f, -4.83349686e-06f, -2.14426609e-06f
+    double sinc (double u) noexcept
+    {
+        if (u == 0.0)
+            return 1.0;
+        if (u == std::floor (u))
+            return 0.0;   // exact zeros keep the halfband taps exactly zero
+        return std::sin (pi * u) / (pi * u);
+    }
+
+    // The coefficient tables are single-precision values; the literals below read
+    // back to exactly those floats, which are then widened.
+    template <std::size_t Size>
+    struct EcoTable
+    {
+        double values[Size] {};
     };
 
-    EcoTable<ecoFilter4xSize> table;
-    constexpr int centre = ecoFilter4xSize / 2;
-    table.values[centre] = 0.25;
-    int next = 0;
-    for (int k = 1; k < centre; ++k)
+    EcoTable<ecoFilter2xSize> makeEco2xTable() noexcept
     {
-        if (k % 4 == 0)
-            continue;
-        table.values[centre + k] = static_cast<double> (rightHalf[next]);
-        table.values[centre - k] = static_cast<double> (rightHalf[next]);
-        ++next;
+        // Entries 32 + k for odd k = 1, 3, ..., 31; even distances from the centre are zero.
+        static constexpr float rightHalf[] = { 0.316739351f,    -0.101475887f,    0.0562221892f,   -0.0355987772f,
+                                               0.0235320348f,   -0.0156607796f,   0.0102906693f,   -0.00659081386f,
+                                               0.00407193415f,  -0.00240300619f,  0.00134004932f,  -0.000696887204f,
+                                               0.000332014199f, -0.000141100682f, 5.09816709e-05f, -1.38625919e-05f };
+
+        EcoTable<ecoFilter2xSize> table;
+        constexpr int centre = ecoFilter2xSize / 2;
+        table.values[centre] = 0.5 + std::ldexp (1.0, -22);
+        for (int i = 0; i < 16; ++i)
+        {
+            const int k = 2 * i + 1;
+            table.values[centre + k] = static_cast<double> (rightHalf[i]);
+            table.values[centre - k] = static_cast<double> (rightHalf[i]);
+        }
+        return table;
     }
-    return table;
-}
+
+    EcoTable<ecoFilter4xSize> makeEco4xTable() noexcept
+    {
+        // Entries 64 + k for k = 1 .. 63 without the multiples of 4.
+        static constexpr float rightHalf[] = {
+            0.2247926f,      0.158346057f,    0.0741709024f,   -0.0436032861f,   -0.0506697968f,   -0.0302040149f,
+            0.0225475132f,   0.0280056577f,   0.0175220799f,   -0.0139338775f,   -0.0176674388f,   -0.0112276375f,
+            0.00911035296f,  0.0116201667f,   0.00741262594f,  -0.00602926454f,  -0.00768321566f,  -0.00489091035f,
+            0.00394934043f,  0.0050077131f,   0.00316936895f,  -0.00252416567f,  -0.00317531824f,  -0.00199245638f,
+            0.00155680545f,  0.00193793932f,  0.0012025435f,   -0.0009170915f,   -0.00112670427f,  -0.000689529348f,
+            0.000510318147f, 0.000616871868f, 0.000371115952f, -0.000264650065f, -0.000313515426f, -0.000184620978f,
+            0.000125622566f, 0.000145023238f, 8.30698555e-05f, -5.31286059e-05f, -5.92231772e-05f, -3.26451918e-05f,
+            1.90763403e-05f, 2.01382682e-05f, 1.04198607e-05f, -5.14787689e-06f, -4.83349686e-06f, -2.14426609e-06f
+        };
+
+        EcoTable<ecoFilter4xSize> table;
+        constexpr int centre = ecoFilter4xSize / 2;
+        table.values[centre] = 0.25;
+        int next = 0;
+        for (int k = 1; k < centre; ++k)
+        {
+            if (k % 4 == 0)
+                continue;
+            table.values[centre + k] = static_cast<double> (rightHalf[next]);
+            table.values[centre - k] = static_cast<double> (rightHalf[next]);
+            ++next;
+        }
+        return table;
+    }
 
 }   // namespace
 
@@ -307,3 +309,4 @@ template class HalfbandFir<double>;
 template class HalfbandFir<S_Sample>;
 template class ShortOversamplingFilter<double>;
 template class ShortOversamplingFilter<S_Sample>;
+}   // namespace lustre::dsp

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace lustre::dsp
+{
 // N taps of a lowpass whose cutoff is 1/divisor of the rate it runs at: a sinc
 // shaped by a seven-term cosine window, normalised to unit gain at 0 Hz. With
 // divisor 4 every second tap counted from the centre is exactly zero.
@@ -133,3 +135,4 @@ extern template class HalfbandFir<double>;
 extern template class HalfbandFir<S_Sample>;
 extern template class ShortOversamplingFilter<double>;
 extern template class ShortOversamplingFilter<S_Sample>;
+}   // namespace lustre::dsp

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace lustre::dsp
+{
 template <typename T>
 class AlignedArray
 {
@@ -112,3 +114,4 @@ private:
 
 // The analysis arrays of the Live path are plain doubles.
 using AlignedBuffer = AlignedArray<double>;
+}   // namespace lustre::dsp

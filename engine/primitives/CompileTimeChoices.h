@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace lustre::dsp
+{
 template <int Max>
 struct UpTo
 {
@@ -27,13 +29,13 @@ void withConstants (Body&& body, UpTo<Max> first, Rest... rest);
 
 namespace compiletime
 {
-// Calls body with the constant among Values that equals value.
-template <typename Body, int... Values>
-void withConstantOf (int value, Body&& body, std::integer_sequence<int, Values...>)
-{
-    assert (value >= 0 && value < static_cast<int> (sizeof...(Values)));
-    (void) ((value == Values && (body (std::integral_constant<int, Values> {}), true)) || ...);
-}
+    // Calls body with the constant among Values that equals value.
+    template <typename Body, int... Values>
+    void withConstantOf (int value, Body&& body, std::integer_sequence<int, Values...>)
+    {
+        assert (value >= 0 && value < static_cast<int> (sizeof...(Values)));
+        (void) ((value == Values && (body (std::integral_constant<int, Values> {}), true)) || ...);
+    }
 }   // namespace compiletime
 
 template <typename Body>
@@ -60,3 +62,4 @@ void withConstants (Body&& body, UpTo<Max> first, Rest... rest)
         first.value, [&] (auto constant) { withConstants ([&] (auto... more) { body (constant, more...); }, rest...); },
         std::make_integer_sequence<int, Max + 1> {});
 }
+}   // namespace lustre::dsp

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace lustre::dsp
+{
 struct Complex
 {
     double re = 0.0;
@@ -83,3 +85,4 @@ inline Complex divide (Complex a, Complex b) noexcept
 
 inline Complex operator/ (Complex a, Complex b) noexcept { return divide (a, b); }
 inline Complex& operator/= (Complex& a, Complex b) noexcept { return a = divide (a, b); }
+}   // namespace lustre::dsp

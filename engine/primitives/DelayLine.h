@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace lustre::dsp
+{
 template <typename T>
 class DelayLine
 {
@@ -107,3 +109,4 @@ private:
     std::uint32_t length = 0;
     std::uint32_t position = 0;
 };
+}   // namespace lustre::dsp

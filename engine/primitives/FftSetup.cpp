@@ -4,43 +4,45 @@
 
 #include <mutex>
 
+namespace lustre::dsp
+{
 namespace
 {
-/** FFTW's planner keeps global state; every plan is made and destroyed under this. */
-std::mutex& plannerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+    /** FFTW's planner keeps global state; every plan is made and destroyed under this. */
+    std::mutex& plannerMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
-bool isPowerOfSmallPrimes (int value, int maxA, int maxB, int maxC) noexcept
-{
-    int a = 0, b = 0, c = 0;
-    while (value % 2 == 0)
+    bool isPowerOfSmallPrimes (int value, int maxA, int maxB, int maxC) noexcept
     {
-        value /= 2;
-        ++a;
+        int a = 0, b = 0, c = 0;
+        while (value % 2 == 0)
+        {
+            value /= 2;
+            ++a;
+        }
+        while (value % 3 == 0)
+        {
+            value /= 3;
+            ++b;
+        }
+        while (value % 5 == 0)
+        {
+            value /= 5;
+            ++c;
+        }
+        return value == 1 && a >= 5 && a < maxA && b < maxB && c < maxC;
     }
-    while (value % 3 == 0)
-    {
-        value /= 3;
-        ++b;
-    }
-    while (value % 5 == 0)
-    {
-        value /= 5;
-        ++c;
-    }
-    return value == 1 && a >= 5 && a < maxA && b < maxB && c < maxC;
-}
 
-int digitCount (int value, int base) noexcept
-{
-    int digits = 0;
-    for (; value > 0; value /= base)
-        ++digits;
-    return digits;
-}
+    int digitCount (int value, int base) noexcept
+    {
+        int digits = 0;
+        for (; value > 0; value /= base)
+            ++digits;
+        return digits;
+    }
 }   // namespace
 
 struct FftSetup::Impl
@@ -168,3 +170,4 @@ int nearestFftSize (int n) noexcept
 
     return limit;
 }
+}   // namespace lustre::dsp

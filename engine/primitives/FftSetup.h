@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace lustre::dsp
+{
 /** A real FFT of one size N in double precision, in the ordered real layout the
     Live correction design packs its spectra in:
 
@@ -58,3 +60,4 @@ private:
     number of base-3 digits of n and c below the number of base-5 digits of n;
     2^bitlength (n) when no such number lies below it. */
 int nearestFftSize (int n) noexcept;
+}   // namespace lustre::dsp

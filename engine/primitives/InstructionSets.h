@@ -32,6 +32,8 @@
 // loop body spills the states the loop keeps in registers.
 #define LUSTRE_ALWAYS_INLINE __attribute__ ((always_inline))
 
+namespace lustre::dsp
+{
 enum class InstructionSet
 {
     baseline,   // SSE2
@@ -42,3 +44,4 @@ enum class InstructionSet
 // The widest target this processor (and the system, which must save the wide
 // registers) runs; asked once.
 InstructionSet widestInstructionSet() noexcept;
+}   // namespace lustre::dsp

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace lustre::dsp
+{
 // One stereo sample: lane 0 is left, lane 1 is right.
 struct S_Sample
 {
@@ -233,3 +235,4 @@ inline SampleBlock<T> operator- (const SampleBlock<T>& a, const SampleBlock<T>& 
         result.samples[i] = a.samples[i] - b.samples[i];
     return result;
 }
+}   // namespace lustre::dsp

@@ -8,6 +8,8 @@
 #include <new>
 #include <type_traits>
 
+namespace lustre::dsp
+{
 template <typename T, int Size>
 class ScratchArray
 {
@@ -21,3 +23,4 @@ public:
 private:
     alignas (T) unsigned char storage[sizeof (T) * Size];
 };
+}   // namespace lustre::dsp

@@ -21,6 +21,8 @@
 
 #include <type_traits>
 
+namespace lustre::dsp
+{
 template <typename T, bool Silky, bool Saturate>
 struct DriveRegisters
 {
@@ -120,3 +122,4 @@ struct DriveRegisters
     T offset;
     const T integration;
 };
+}   // namespace lustre::dsp

@@ -9,6 +9,8 @@
 #include "engine/filters/FilterStates.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 // Input scale of the loop at a smoothed drive of 1 (38 dB).
 inline const double hysteresisInputScale = db2lin (38.0);
 
@@ -98,3 +100,4 @@ struct HysteresisStage
         copyFilterState (other.dcFilter, dcFilter);
     }
 };
+}   // namespace lustre::dsp

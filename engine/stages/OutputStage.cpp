@@ -3,6 +3,8 @@
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterStates.h"
 
+namespace lustre::dsp
+{
 template <typename T>
 void OutputStage<T>::prepare (double processingRate) noexcept
 {
@@ -148,3 +150,4 @@ void OutputStage<T>::copyStateFrom (const OutputStage& other) noexcept
 
 template class OutputStage<S_Sample>;
 template class OutputStage<double>;
+}   // namespace lustre::dsp

@@ -11,6 +11,8 @@
 #include "engine/primitives/EngineModes.h"
 #include "engine/stages/SoftGainCell.h"
 
+namespace lustre::dsp
+{
 // Level of Silky's harmonics relative to the signal at a drive of 1 (-80 dB).
 inline const double silkyHarmonicScale = db2lin (-80.0);
 
@@ -60,3 +62,4 @@ private:
 
 extern template class OutputStage<S_Sample>;
 extern template class OutputStage<double>;
+}   // namespace lustre::dsp

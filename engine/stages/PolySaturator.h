@@ -9,6 +9,8 @@
 #include "engine/filters/FilterStates.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 // Headroom of the EQ-saturation signal at an OUT drive of 1 (50 dB).
 inline const double eqSaturationHeadroom = db2lin (50.0);
 
@@ -80,3 +82,4 @@ void polySaturate (SaturatorState<T>& saturator, SampleBlock<T>& block, double s
     saturator.offset = offset;
     saturator.dcFilter.process (block);
 }
+}   // namespace lustre::dsp

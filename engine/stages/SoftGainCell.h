@@ -11,6 +11,8 @@
 #include "engine/filters/FilterStates.h"
 #include "engine/primitives/SampleTypes.h"
 
+namespace lustre::dsp
+{
 // Level scale of the cell's detector (-20 dB).
 inline const double softGainDetectorScale = db2lin (-20.0);
 
@@ -75,3 +77,4 @@ private:
         return (b * numerator / denominator) / b;
     }
 };
+}   // namespace lustre::dsp

@@ -8,6 +8,8 @@
 #include <new>
 #include <thread>
 
+using namespace lustre::dsp;
+
 namespace
 {
 thread_local bool countingThisThread = false;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace lustre::dsp;
+
 using namespace processor_test;
 
 namespace

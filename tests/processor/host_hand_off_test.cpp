@@ -5,6 +5,8 @@
 
 #include <map>
 
+using namespace lustre::dsp;
+
 using namespace processor_test;
 
 namespace

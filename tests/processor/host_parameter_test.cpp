@@ -1,5 +1,7 @@
 #include "processor_test_support.h"
 
+using namespace lustre::dsp;
+
 using namespace processor_test;
 
 TEST_F (ProcessorTest, AdaptorsDescribeTheirParameters)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace lustre::dsp;
+
 using namespace processor_test;
 
 namespace

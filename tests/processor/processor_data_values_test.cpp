@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace lustre::dsp;
+
 using namespace processor_test;
 
 namespace

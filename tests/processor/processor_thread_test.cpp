@@ -5,6 +5,8 @@
 #include <cmath>
 #include <thread>
 
+using namespace lustre::dsp;
+
 using namespace processor_test;
 
 namespace

@@ -15,6 +15,8 @@
 #include <iostream>
 #include <map>
 
+using namespace lustre::dsp;
+
 namespace
 {
 const char* const usage =

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 TEST (AutoGainWeightingGrid, IsThirdOctavesFromTwentyHertz)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 constexpr double rate = 176400.0;   // 44.1 kHz oversampled four times

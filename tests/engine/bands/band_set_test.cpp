@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace lustre::dsp;
+
 using namespace bandtest;
 
 namespace

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace lustre::dsp;
+
 using namespace bandtest;
 
 namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 render::Settings threeBands()

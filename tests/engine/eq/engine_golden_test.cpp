@@ -16,6 +16,8 @@
 #include <sstream>
 #include <string>
 
+using namespace lustre::dsp;
+
 namespace
 {
 constexpr int signalLength = 2048;

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 render::Signal noiseSignal (int length, unsigned seed)

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 std::vector<double> noise (int length, unsigned seed)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 using dsptest::magnitudeDb;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 using dsptest::sameBits;

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 const FirKernelPath vectorPaths[] = { FirKernelPath::vector256, FirKernelPath::vector512 };

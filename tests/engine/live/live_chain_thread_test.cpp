@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 constexpr double rate = 44100.0;

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 /** A smooth random magnitude curve: a few random cosines in the log domain. */

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;

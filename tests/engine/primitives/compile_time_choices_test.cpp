@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 // What a body saw: the constants' values, and that they were compile-time ones.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 std::vector<double> ramp (int count, double start)

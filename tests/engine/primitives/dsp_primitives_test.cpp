@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace lustre::dsp;
+
 namespace
 {
 const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+using namespace lustre::dsp;
+
 namespace
 {
 std::vector<double> randomSignal (int n, unsigned seed)

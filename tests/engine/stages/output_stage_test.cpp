@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace lustre::dsp;
+
 using namespace bandtest;
 
 namespace
