@@ -10,8 +10,8 @@
 
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tools/common/AudioFiles.h"
+#include "tools/common/CommandLine.h"
 
 #include <iostream>
 
@@ -43,7 +43,7 @@ juce::String parse (const juce::StringArray& args, Options& options)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto next = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        const auto next = [&] { return toolsupport::nextArgument (args, i); };
 
         if (arg == "--in")
             options.input = juce::File::getCurrentWorkingDirectory().getChildFile (next());
@@ -92,15 +92,7 @@ bool readInput (const Options& options, juce::AudioBuffer<float>& audio, double&
         return true;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2)
-        return false;
-
-    rate = reader->sampleRate;
-    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    return reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    return toolsupport::readAudioFile (options.input, audio, rate);
 }
 
 int findParameter (VennbrookAudioProcessor& processor, const juce::String& id)
@@ -137,22 +129,6 @@ juce::String applySettings (VennbrookAudioProcessor& processor, const Options& o
     return {};
 }
 
-bool writeOutput (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
-{
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
-    if (stream == nullptr)
-        return false;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned) audio.getNumChannels(), 32, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();   // the writer owns it now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
 void render (juce::AudioProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize)
 {
     juce::MidiBuffer midi;
@@ -168,15 +144,9 @@ void render (juce::AudioProcessor& processor, juce::AudioBuffer<float>& audio, i
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    if (args.isEmpty() || args.contains ("--help"))
-    {
-        std::cout << usage;
-        return args.isEmpty() ? 1 : 0;
-    }
+    const juce::StringArray args = toolsupport::commandLineArguments (argc, argv);
+    if (const auto exitCode = toolsupport::answerUsage (args, usage))
+        return *exitCode;
 
     Options options;
     if (const auto error = parse (args, options); error.isNotEmpty())
@@ -224,7 +194,7 @@ int main (int argc, char* argv[])
             std::cerr << "cannot write " << options.saveState.getFullPathName() << "\n";
     }
 
-    if (options.output != juce::File() && ! writeOutput (options.output, audio, rate))
+    if (options.output != juce::File() && ! toolsupport::writeWav (options.output, audio, rate))
     {
         std::cerr << "cannot write " << options.output.getFullPathName() << "\n";
         return 1;

@@ -4,13 +4,13 @@
 //   lustre-render --impulse --rate 48000 --latency
 //   lustre-render --response 100,1000,10000 --high 8000,12,0
 //
-// Input is a WAV file, or a generated impulse or sine; output is a 32-bit
+// Input is a mono or stereo WAV file, or a generated impulse or sine; output is a 32-bit
 // float WAV. --latency prints the reported latency and the measured impulse
 // peak; --response prints the magnitude in dB at the given frequencies.
 
 #include "render/RenderCore.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tools/common/AudioFiles.h"
+#include "tools/common/CommandLine.h"
 
 #include <iostream>
 #include <map>
@@ -63,7 +63,7 @@ juce::String parseArguments (const juce::StringArray& args, Options& o)
     for (int i = 0; i < args.size(); ++i)
     {
         const juce::String arg = args[i];
-        auto value = [&]() -> juce::String { return i + 1 < args.size() ? args[++i] : juce::String(); };
+        auto value = [&] { return toolsupport::nextArgument (args, i); };
 
         if (arg == "--in")
             o.inputFile = value();
@@ -147,52 +147,35 @@ juce::String parseArguments (const juce::StringArray& args, Options& o)
     return {};
 }
 
-bool readWav (const juce::File& file, render::Signal& signal, double& rate)
+// A mono file plays on both channels.
+bool readSignal (const juce::File& file, render::Signal& signal, double& rate)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr || reader->lengthInSamples > (1 << 28))
+    juce::AudioBuffer<float> audio;
+    if (! toolsupport::readAudioFile (file, audio, rate))
         return false;
-    const int length = static_cast<int> (reader->lengthInSamples);
-    juce::AudioBuffer<float> buffer (2, length);
-    reader->read (&buffer, 0, length, 0, true, true);   // a mono file fills both channels
-    rate = reader->sampleRate;
-    signal.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
-    signal.right.assign (buffer.getReadPointer (1), buffer.getReadPointer (1) + length);
+    const int last = audio.getNumChannels() - 1;
+    signal.left.assign (audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples());
+    signal.right.assign (audio.getReadPointer (last), audio.getReadPointer (last) + audio.getNumSamples());
     return true;
 }
 
-bool writeWav (const juce::File& file, const render::Signal& signal, double rate)
+bool writeSignal (const juce::File& file, const render::Signal& signal, double rate)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();   // the writer owns it now
     juce::AudioBuffer<float> buffer (2, signal.size());
     for (int i = 0; i < signal.size(); ++i)
     {
         buffer.setSample (0, i, static_cast<float> (signal.left[static_cast<std::size_t> (i)]));
         buffer.setSample (1, i, static_cast<float> (signal.right[static_cast<std::size_t> (i)]));
     }
-    return writer->writeFromAudioSampleBuffer (buffer, 0, signal.size());
+    return toolsupport::writeWav (file, buffer, rate);
 }
 }   // namespace
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    if (args.isEmpty() || args.contains ("--help"))
-    {
-        std::cout << usage;
-        return args.isEmpty() ? 1 : 0;
-    }
+    const juce::StringArray args = toolsupport::commandLineArguments (argc, argv);
+    if (const auto exitCode = toolsupport::answerUsage (args, usage))
+        return *exitCode;
 
     Options o;
     const juce::String error = parseArguments (args, o);
@@ -205,8 +188,8 @@ int main (int argc, char* argv[])
     render::Signal input;
     if (o.inputFile.isNotEmpty())
     {
-        if (! readWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputFile), input,
-                       o.settings.sampleRate))
+        if (! readSignal (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputFile), input,
+                          o.settings.sampleRate))
         {
             std::cerr << "cannot read " << o.inputFile << "\n";
             return 3;
@@ -244,8 +227,8 @@ int main (int argc, char* argv[])
     {
         double peak = 0.0;
         const render::Signal output = render::process (*pair, input, o.frame, &peak);
-        if (! writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputFile), output,
-                        o.settings.sampleRate))
+        if (! writeSignal (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputFile), output,
+                           o.settings.sampleRate))
         {
             std::cerr << "cannot write " << o.outputFile << "\n";
             return 3;
