@@ -2,8 +2,8 @@
 // sample type at 176.4 kHz (44.1 kHz oversampled 4x), three bands designed,
 // high-pass on and EQ saturation on. Reports nanoseconds per stereo sample.
 
-#include "engine/primitives/Decibels.h"
 #include "engine/bands/EQBandSet.h"
+#include "engine/primitives/Decibels.h"
 
 #include <benchmark/benchmark.h>
 

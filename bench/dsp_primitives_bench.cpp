@@ -4,12 +4,12 @@
 // 2 512-bit; a path the processor lacks is skipped), and a biquad over one
 // 32-sample block.
 
-#include "engine/primitives/AlignedBuffer.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/fir/FirFilter.h"
 #include "engine/fir/FirKernelPaths.h"
 #include "engine/fir/FirKernels.h"
 #include "engine/oversampling/Oversampling.h"
+#include "engine/primitives/AlignedBuffer.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "processor/AaxOptions.h"
 
-#include "params/parameters/NumberText.h"
 #include "params/control/ParamController.h"
+#include "params/parameters/NumberText.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 
 #include "processor/ProductParameters.h"
 
-#include "params/presets/ParamManager.h"
 #include "params/parameters/ParameterTypes.h"
+#include "params/presets/ParamManager.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "processor/VendorCalls.h"
 
-#include "params/parameters/NumberText.h"
 #include "params/control/ParamController.h"
+#include "params/parameters/NumberText.h"
 
 #include <cstring>
 #include <limits>

@@ -5,8 +5,8 @@
 
 #include "engine/primitives/SampleTypes.h"
 
-#include "params/settings/GlobalParamList.h"
 #include "params/control/ParamController.h"
+#include "params/settings/GlobalParamList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

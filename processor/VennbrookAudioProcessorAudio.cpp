@@ -1,7 +1,7 @@
 // The audio road of the processor base: block conversion, the delivery of
 // parameter changes to the engine, preparation and latency reporting.
-#include "processor/VennbrookAudioProcessor.h"
 #include "processor/LatencyHandOff.h"
+#include "processor/VennbrookAudioProcessor.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 
 #include <cmath>

@@ -9,8 +9,8 @@
 // processor hands them to the engine: frequencies divided by the host rate,
 // gains through db2lin, OUT drive times outDriveFactor.
 
-#include "engine/primitives/Decibels.h"
 #include "engine/eq/EQEnginePair.h"
+#include "engine/primitives/Decibels.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,5 +1,5 @@
-#include "bench/support/PeakLoop.h"
 #include "bench/support/PeakRate.h"
+#include "bench/support/PeakLoop.h"
 
 typedef double Lanes2 __attribute__ ((vector_size (16)));
 

@@ -7,9 +7,9 @@
 #include "editor/shell/ControlParameterMap.h"
 #include "editor/shell/Curtain.h"
 #include "editor/shell/EditorTooltipWindow.h"
-#include "editor/shell/UncoveredAreaRepainter.h"
 #include "editor/shell/PresetComboBox.h"
 #include "editor/shell/SharedDefaultLook.h"
+#include "editor/shell/UncoveredAreaRepainter.h"
 #include "editor/update/AsyncUrl.h"
 #include "editor/update/UpdateCheck.h"
 

@@ -1,5 +1,7 @@
 #include "editor/shell/VennbrookEditor.h"
 
+#include "editor/desktop/ExternalOpener.h"
+#include "editor/desktop/MakerPages.h"
 #include "editor/overlays/AddUserPresetOverlay.h"
 #include "editor/overlays/CannotCreatePresetOverlay.h"
 #include "editor/overlays/DeleteUserPresetOverlay.h"
@@ -9,11 +11,9 @@
 #include "editor/overlays/RevertDefaultPresetOverlay.h"
 #include "editor/overlays/SharePresetOverlay.h"
 #include "editor/settings/SettingsOverlay.h"
-#include "editor/desktop/ExternalOpener.h"
-#include "editor/desktop/MakerPages.h"
 #include "editor/state/StateCode.h"
-#include "params/settings/GlobalParamList.h"
 #include "params/control/ParamController.h"
+#include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookAudioProcessor.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 

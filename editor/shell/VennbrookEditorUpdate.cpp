@@ -2,8 +2,8 @@
 
 #include "editor/settings/SettingsOverlay.h"
 #include "editor/update/UpdateCheck.h"
-#include "params/settings/GlobalParamList.h"
 #include "params/control/ParamController.h"
+#include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 // The check for a newer version on the maker's server. The replies arrive on the

@@ -1,7 +1,7 @@
 #include "editor/state/StateCode.h"
 
-#include "params/settings/MakerData.h"
 #include "params/control/ParamController.h"
+#include "params/settings/MakerData.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 namespace

@@ -1,12 +1,12 @@
 #include "engine/bands/EQBandSet.h"
 
-#include "engine/primitives/CompileTimeChoices.h"
-#include "engine/primitives/Decibels.h"
 #include "engine/bands/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterStates.h"
 #include "engine/filters/SkewedSections.h"
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/CompileTimeChoices.h"
+#include "engine/primitives/Decibels.h"
 #include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/ScratchArray.h"
 

@@ -11,16 +11,16 @@
 // allocate nothing; updateAutoGain allocates only the first time after its grid
 // grows.
 
-#include "engine/filters/AnalogSection.h"
 #include "engine/bands/AutoGainWeighting.h"
+#include "engine/bands/EQBandExpression.h"
+#include "engine/filters/AnalogSection.h"
+#include "engine/filters/FilterSections.h"
 #include "engine/primitives/Complex.h"
 #include "engine/primitives/InstructionSets.h"
+#include "engine/primitives/SampleTypes.h"
 #include "engine/stages/DriveRegisters.h"
-#include "engine/bands/EQBandExpression.h"
-#include "engine/filters/FilterSections.h"
 #include "engine/stages/OutputStage.h"
 #include "engine/stages/PolySaturator.h"
-#include "engine/primitives/SampleTypes.h"
 
 #include <array>
 #include <cstdint>

@@ -10,12 +10,12 @@
 // signal, so a chain that changes nothing gives the input exactly, delayed by
 // the latency.
 
-#include "engine/eq/BypassCrossfade.h"
-#include "engine/primitives/DelayLine.h"
 #include "engine/bands/EQBandSet.h"
-#include "engine/primitives/EngineModes.h"
+#include "engine/eq/BypassCrossfade.h"
 #include "engine/live/LiveFirChain.h"
 #include "engine/oversampling/Oversampling.h"
+#include "engine/primitives/DelayLine.h"
+#include "engine/primitives/EngineModes.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <juce_core/juce_core.h>

@@ -8,8 +8,8 @@
 // Setters and getters act on the active engine only (except where noted); the
 // processor re-sends every parameter when the active engine changes.
 
-#include "engine/primitives/DelayLine.h"
 #include "engine/eq/EQEngine.h"
+#include "engine/primitives/DelayLine.h"
 #include "engine/primitives/EngineModes.h"
 #include "engine/primitives/SampleTypes.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/primitives/AlignedBuffer.h"
 #include "engine/fir/FirKernels.h"
 #include "engine/fir/FirSums.h"
+#include "engine/primitives/AlignedBuffer.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <algorithm>

@@ -75,8 +75,8 @@ namespace
         }
     };
 
-#include "engine/fir/FirWindowSumsBody.h"
 #include "engine/fir/FirDecimatorSumsBody.h"
+#include "engine/fir/FirWindowSumsBody.h"
 }   // namespace
 
 void firpaths::monoSums256 (const double* first, int count, int spacing, const double* taps, int tapCount,

@@ -141,8 +141,8 @@ namespace
         }
     };
 
-#include "engine/fir/FirWindowSumsBody.h"
 #include "engine/fir/FirDecimatorSumsBody.h"
+#include "engine/fir/FirWindowSumsBody.h"
 }   // namespace
 
 void firpaths::monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,

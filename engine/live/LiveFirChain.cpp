@@ -1,8 +1,8 @@
 #include "engine/live/LiveFirChain.h"
 
 #include "engine/filters/SkewedSections.h"
-#include "engine/primitives/Decibels.h"
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/Decibels.h"
 #include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/ScratchArray.h"
 

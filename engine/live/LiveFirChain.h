@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/primitives/AlignedBuffer.h"
-#include "engine/filters/AnalogSection.h"
-#include "engine/primitives/Complex.h"
 #include "engine/bands/EQBandSet.h"
-#include "engine/primitives/FftSetup.h"
+#include "engine/filters/AnalogSection.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/fir/FirFilter.h"
 #include "engine/live/LiveSettings.h"
+#include "engine/primitives/AlignedBuffer.h"
+#include "engine/primitives/Complex.h"
+#include "engine/primitives/FftSetup.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <juce_core/juce_core.h>

@@ -15,9 +15,9 @@
 #include "engine/filters/BiquadPairRegisters.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/primitives/InstructionSets.h"
+#include "engine/primitives/SampleTypes.h"
 #include "engine/stages/OutputStage.h"
 #include "engine/stages/PolySaturator.h"
-#include "engine/primitives/SampleTypes.h"
 
 #include <type_traits>
 

@@ -4,9 +4,9 @@
 // pre-emphasis and a de-emphasis filter, trimmed and freed of DC afterwards.
 // Its filters are designed by EQBandSet::initInternalFilters.
 
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/filters/FilterStates.h"
+#include "engine/primitives/Decibels.h"
 #include "engine/primitives/SampleTypes.h"
 
 namespace lustre::dsp

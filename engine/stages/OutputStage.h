@@ -6,9 +6,9 @@
 // lows and highs separately; Funky runs a hysteresis loop.
 
 #include "engine/filters/FilterSections.h"
-#include "engine/stages/HysteresisStage.h"
-#include "engine/primitives/SampleTypes.h"
 #include "engine/primitives/EngineModes.h"
+#include "engine/primitives/SampleTypes.h"
+#include "engine/stages/HysteresisStage.h"
 #include "engine/stages/SoftGainCell.h"
 
 namespace lustre::dsp

@@ -4,9 +4,9 @@
 // the signal (the residual), with an integrating servo that keeps the
 // saturated signal free of DC and a 2 Hz high-pass on the residual.
 
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/filters/FilterStates.h"
+#include "engine/primitives/Decibels.h"
 #include "engine/primitives/SampleTypes.h"
 
 namespace lustre::dsp

@@ -5,10 +5,10 @@
 // most 1 and smooths that gain. The Mellow and Deep output models are built of
 // these cells.
 
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/filters/FilterStates.h"
+#include "engine/primitives/Decibels.h"
 #include "engine/primitives/SampleTypes.h"
 
 namespace lustre::dsp

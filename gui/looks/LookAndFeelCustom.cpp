@@ -1,10 +1,10 @@
 #include "gui/looks/LookAndFeelCustom.h"
 
-#include "gui/resources/BinaryData.h"
-#include "gui/text/SharedTypefaces.h"
 #include "gui/looks/ColourTables.h"
 #include "gui/painters/KnobPainter.h"
 #include "gui/painters/ResourceImagePainter.h"
+#include "gui/resources/BinaryData.h"
+#include "gui/text/SharedTypefaces.h"
 
 using namespace juce;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/presets/ParamManager.h"
 #include "params/control/UndoHistory.h"
+#include "params/presets/ParamManager.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,8 +1,8 @@
 #include "params/presets/ParamManager.h"
 
-#include "params/settings/MakerData.h"
 #include "params/parameters/NumberText.h"
 #include "params/presets/UserPresets.h"
+#include "params/settings/MakerData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "params/presets/UserPresets.h"
 
-#include "params/settings/MakerData.h"
 #include "params/parameters/NumberText.h"
+#include "params/settings/MakerData.h"
 #include "params/settings/SharedSettings.h"
 
 namespace

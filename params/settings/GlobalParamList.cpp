@@ -1,7 +1,7 @@
 #include "params/settings/GlobalParamList.h"
 
-#include "params/settings/MakerData.h"
 #include "params/parameters/ParameterTypes.h"
+#include "params/settings/MakerData.h"
 
 namespace
 {

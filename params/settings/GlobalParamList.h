@@ -1,7 +1,7 @@
 #pragma once
 
-#include "params/settings/FileStamp.h"
 #include "params/parameters/ParamList.h"
+#include "params/settings/FileStamp.h"
 
 // The maker-wide preferences shared by every plug-in of the maker through the file
 // "global.conf" in the maker's data folder: root element Vennbrook, one child element

@@ -3,8 +3,8 @@
 // Measuring band sets from outside: run a signal through a chain block by
 // block and look at the result's spectrum.
 
-#include "engine/primitives/Complex.h"
 #include "engine/bands/EQBandSet.h"
+#include "engine/primitives/Complex.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <cmath>

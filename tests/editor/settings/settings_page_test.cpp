@@ -3,8 +3,8 @@
 // in the editor and in the files, and the frame rate it reads and writes.
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
 #include "editor/settings/SettingsOverlay.h"
-#include "params/settings/GlobalParamList.h"
 #include "params/control/ParamController.h"
+#include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/support/FreshHomeTest.h"

@@ -1,9 +1,9 @@
 #include "editor/update/AsyncUrl.h"
-#include "tests/gui/support/GuiTestSupport.h"
 #include "tests/editor/update/local_http_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
 
-#include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 

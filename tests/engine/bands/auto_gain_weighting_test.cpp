@@ -1,6 +1,6 @@
 #include "engine/bands/AutoGainWeighting.h"
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
+#include "engine/primitives/Decibels.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // the bands, the error texts users see, and hostile texts from presets and state.
 
 #include "engine/bands/EQBandExpression.h"
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
+#include "engine/primitives/Decibels.h"
 #include "tests/engine/dsp_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "tests/engine/band_set_support.h"
 
 #include "engine/bands/BandSettings.h"
-#include "engine/primitives/Decibels.h"
 #include "engine/bands/EQBandSet.h"
 #include "engine/bands/EqModelCurves.h"
 #include "engine/filters/FilterDesign.h"
+#include "engine/primitives/Decibels.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "tests/engine/band_set_support.h"
 
-#include "engine/primitives/Decibels.h"
 #include "engine/bands/EQBandSet.h"
+#include "engine/primitives/Decibels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/eq/EQEngine.h"
-#include "engine/primitives/FftSetup.h"
 #include "engine/primitives/Decibels.h"
+#include "engine/primitives/FftSetup.h"
 #include "render/RenderCore.h"
 
 #include <gtest/gtest.h>

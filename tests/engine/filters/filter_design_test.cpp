@@ -1,5 +1,5 @@
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
+#include "engine/primitives/Decibels.h"
 #include "tests/engine/dsp_test_support.h"
 
 #include <gtest/gtest.h>

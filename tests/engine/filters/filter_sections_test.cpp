@@ -1,6 +1,6 @@
-#include "engine/primitives/Decibels.h"
 #include "engine/filters/FilterDesign.h"
 #include "engine/filters/FilterSections.h"
+#include "engine/primitives/Decibels.h"
 #include "tests/engine/dsp_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/primitives/Decibels.h"
 #include "engine/live/LiveFirChain.h"
+#include "engine/primitives/Decibels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "engine/live/LiveFirChain.h"
 
-#include "engine/primitives/Decibels.h"
 #include "engine/eq/EQEnginePair.h"
 #include "engine/fir/FirFilter.h"
 #include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/Decibels.h"
 #include "render/RenderCore.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "engine/fir/FirKernels.h"
 #include "engine/primitives/AlignedBuffer.h"
 #include "engine/primitives/Complex.h"
 #include "engine/primitives/Decibels.h"
-#include "engine/fir/FirKernels.h"
 #include "engine/primitives/SampleTypes.h"
 #include "tests/engine/dsp_test_support.h"
 

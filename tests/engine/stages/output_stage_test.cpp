@@ -3,9 +3,9 @@
 
 #include "tests/engine/band_set_support.h"
 
-#include "engine/primitives/Decibels.h"
 #include "engine/bands/EQBandSet.h"
 #include "engine/filters/FilterDesign.h"
+#include "engine/primitives/Decibels.h"
 #include "engine/stages/OutputStage.h"
 #include "engine/stages/PolySaturator.h"
 

@@ -1,8 +1,8 @@
 #include "params/control/ParamController.h"
 #include "params/settings/SharedSettings.h"
 
-#include "tests/support/FreshHomeTest.h"
 #include "tests/params/product_params_support.h"
+#include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // User presets in the product settings file: what the preset operations write, and
 // what the bank takes from the file.
 
-#include "params/settings/MakerData.h"
 #include "params/presets/ParamManager.h"
+#include "params/settings/MakerData.h"
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"

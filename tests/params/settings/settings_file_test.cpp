@@ -1,9 +1,9 @@
 // The product settings file: its text on disk, lookups, writes, reloads and sharing
 // between processes.
 
-#include "params/settings/MakerData.h"
 #include "params/presets/ParamManager.h"
 #include "params/presets/UserPresets.h"
+#include "params/settings/MakerData.h"
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
