@@ -125,58 +125,55 @@ void EQEngine<T>::reset() noexcept
     crossfade.snapToEnd();
 }
 
+namespace
+{
+    // Calls set on whichever of the engine's two paths holds the chain's settings
+    // now: the Live chain's pending settings in Live, else the band set. Both have
+    // the same setters.
+    template <typename T, typename Set>
+    void onSettingsHolder (EQEngine<T>& engine, Set&& set)
+    {
+        if (engine.isLive())
+            set (engine.getLiveChain());
+        else
+            set (engine.getBandSet());
+    }
+}   // namespace
+
 template <typename T>
 void EQEngine<T>::setBand (int band, double frequency, double gain, int shape, bool bypass)
 {
-    if (isLive())
-        liveChain.setBand (band, frequency, gain, shape, bypass);
-    else
-        bandSet.setBand (band, frequency, gain, shape, bypass);
+    onSettingsHolder (*this, [&] (auto& holder) { holder.setBand (band, frequency, gain, shape, bypass); });
 }
 
 template <typename T>
 void EQEngine<T>::setHighPass (double frequency, bool enabled)
 {
-    if (isLive())
-        liveChain.setHighPass (frequency, enabled);
-    else
-        bandSet.setHighPass (frequency, enabled);
+    onSettingsHolder (*this, [&] (auto& holder) { holder.setHighPass (frequency, enabled); });
 }
 
 template <typename T>
 void EQEngine<T>::setAutoGain (bool on)
 {
-    if (isLive())
-        liveChain.setAutoGain (on);
-    else
-        bandSet.setAutoGain (on);
+    onSettingsHolder (*this, [on] (auto& holder) { holder.setAutoGain (on); });
 }
 
 template <typename T>
 void EQEngine<T>::setOutDrive (double drive) noexcept
 {
-    if (isLive())
-        liveChain.setOutDrive (drive);
-    else
-        bandSet.setOutDrive (drive);
+    onSettingsHolder (*this, [drive] (auto& holder) { holder.setOutDrive (drive); });
 }
 
 template <typename T>
 void EQEngine<T>::setOutStageModel (OutStageModel::Type model) noexcept
 {
-    if (isLive())
-        liveChain.setOutStageModel (model);
-    else
-        bandSet.setOutStageModel (model);
+    onSettingsHolder (*this, [model] (auto& holder) { holder.setOutStageModel (model); });
 }
 
 template <typename T>
 void EQEngine<T>::setEqSaturation (bool on) noexcept
 {
-    if (isLive())
-        liveChain.setEqSaturation (on);
-    else
-        bandSet.setEqSaturation (on);
+    onSettingsHolder (*this, [on] (auto& holder) { holder.setEqSaturation (on); });
 }
 
 template <typename T>
