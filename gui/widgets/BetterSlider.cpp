@@ -144,6 +144,13 @@ void BetterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
         return;
 
     const auto target = juce::jlimit (getMinimum(), getMaximum(), wheelTarget (e, wheel));
+
+    // A notch that cannot move the value (at an end of the range, or a smooth wheel on a
+    // stepped control) is no gesture: the host would see an empty one, and the undo
+    // history would lose what it could redo.
+    if (target == getValue())
+        return;
+
     applyWheelGesture (e, target);
 }
 

@@ -26,7 +26,10 @@ constexpr float scales[] = { 1.0f, 1.25f, 1.5f };
 class GestureCounter : public juce::AudioProcessorListener
 {
 public:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changed.push_back (index);
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
@@ -37,7 +40,14 @@ public:
         ended.push_back (index);
     }
 
-    std::vector<int> begun, ended;
+    void clear()
+    {
+        begun.clear();
+        ended.clear();
+        changed.clear();
+    }
+
+    std::vector<int> begun, ended, changed;
 };
 
 class ProductEditor : public ::testing::Test
@@ -545,6 +555,77 @@ TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEvery
         EXPECT_EQ (gestures.begun, std::vector<int> { index });
         EXPECT_EQ (gestures.ended, std::vector<int> { index });
         EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+    }
+
+    processor->removeListener (&gestures);
+}
+
+TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndoHistory)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    frames (4);   // past the opening curtain
+    GestureCounter gestures;
+    processor->addListener (&gestures);
+
+    auto& bands = editor->getBands();
+    auto& output = editor->getOutput();
+    struct Control
+    {
+        juce::Component& component;
+        int index;
+        int notchUpMovesTowardsMaximum;   // the drag boxes list their items top-down
+    };
+    const Control controls[] = {
+        { output.outGainSlider, PP::outGain, 1 },    { output.outDriveSlider, PP::outSatDrive, 1 },
+        { bands.hpFreqKnob, PP::hpFreq, 1 },         { bands.lowGainKnob, PP::lowBandGain, 1 },
+        { bands.lowFreqKnob, PP::lowBandFreq, 1 },   { bands.midGainKnob, PP::midBandGain, 1 },
+        { bands.midFreqKnob, PP::midBandFreq, 1 },   { bands.highGainKnob, PP::highBandGain, 1 },
+        { bands.highFreqKnob, PP::highBandFreq, 1 }, { output.outStageBox, PP::outSatModel, -1 },
+        { bands.eqModelBox, PP::eqModel, -1 },
+    };
+
+    for (const auto& control : controls)
+    {
+        for (const bool atMaximum : { false, true })
+        {
+            SCOPED_TRACE (param (control.index).getName() + (atMaximum ? " at its maximum" : " at its minimum"));
+            auto& p = param (control.index);
+            setFromHost (control.index, atMaximum ? p.getVisibleHigh() : p.getVisibleLow());
+            frames();
+
+            // One step the user can redo: an edit on another control, undone.
+            const int other = control.index == PP::autoGain ? PP::bypass : PP::autoGain;
+            params().beginGesture (other);
+            params().setParameterFromEditor (other, 1.0 - param (other).getNormalisedValue());
+            params().endGesture (other);
+            ASSERT_TRUE (params().undo());
+            frames();
+            // What the undo left for the host goes out first.
+            processor->notifyHostOfChangedParameters();
+            pumpMessages (20);
+
+            const auto value = p.getNormalisedValue();
+            const auto undoable = params().getUndoHistory().undoCount();
+            const auto redoable = params().getUndoHistory().redoCount();
+            ASSERT_GT (redoable, 0);
+            gestures.clear();
+
+            const auto notches = atMaximum ? control.notchUpMovesTowardsMaximum : -control.notchUpMovesTowardsMaximum;
+            ASSERT_TRUE (input.turnWheel (control.component.getScreenBounds().getCentre(), notches));
+            frames();
+
+            EXPECT_EQ (p.getNormalisedValue(), value);
+            EXPECT_TRUE (gestures.begun.empty());
+            EXPECT_TRUE (gestures.ended.empty());
+            EXPECT_TRUE (gestures.changed.empty());
+            EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
+            EXPECT_EQ (params().getUndoHistory().redoCount(), redoable);
+
+            // The notch did land on the control: the other way moves it.
+            ASSERT_TRUE (input.turnWheel (control.component.getScreenBounds().getCentre(), -notches));
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return p.getNormalisedValue() != value; }));
+        }
     }
 
     processor->removeListener (&gestures);
