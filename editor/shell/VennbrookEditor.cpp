@@ -70,6 +70,9 @@ VennbrookEditor::~VennbrookEditor()
     stopFrames();
     juce::PopupMenu::dismissAllActiveMenus();
 
+    if (keyCommandsTopLevel != nullptr)
+        keyCommandsTopLevel->removeKeyListener (this);
+
     // The fetcher's own destructor cancels and waits; nothing more to do here.
     closeDialog();
     closeOverlay();
@@ -198,6 +201,35 @@ void VennbrookEditor::addPresetBox()
         button->setButtonText (glyph (code));
         button->addListener (this);
     }
+}
+
+//==============================================================================
+void VennbrookEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    listenForKeysAtTopLevel();
+}
+
+void VennbrookEditor::listenForKeysAtTopLevel()
+{
+    // A key starts at the component that holds the keyboard focus and goes up through its
+    // parents. When nothing in the window holds it (a value box's text field has just
+    // closed), the key starts at the window's top component; in a host that is the
+    // wrapper around this editor, and the key never comes down to it.
+    auto* top = getTopLevelComponent();
+    if (top == this)
+        top = nullptr;
+
+    if (keyCommandsTopLevel == top)
+        return;
+
+    if (keyCommandsTopLevel != nullptr)
+        keyCommandsTopLevel->removeKeyListener (this);
+
+    keyCommandsTopLevel = top;
+
+    if (top != nullptr)
+        top->addKeyListener (this);
 }
 
 //==============================================================================

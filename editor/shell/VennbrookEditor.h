@@ -108,6 +108,7 @@ public:
 
     //==== juce::Component / AudioProcessorEditor
     void mouseDown (const juce::MouseEvent& event) override;
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     int getControlParameterIndex (juce::Component& component) override;
@@ -238,6 +239,8 @@ private:
     void addTopBarButtons();
     void addPresetBox();
     void layoutTopBar();
+    // The key commands also listen at the top component of the window this editor is in.
+    void listenForKeysAtTopLevel();
 
     //==== Frame steps (VennbrookEditorFrame.cpp)
     void runOpeningFrames();
@@ -269,6 +272,8 @@ private:
 
     juce::uint64 registryGeneration = 0;
     bool framesStopped = false;
+    // The window's top component above this editor that the key commands listen at.
+    juce::Component::SafePointer<juce::Component> keyCommandsTopLevel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VennbrookEditor)
 };

@@ -1,8 +1,10 @@
 // A host built on JUCE's hosting classes loads the built VST3 bundle on a virtual
 // display and opens the plug-in's own window, as a DAW does: repeatedly, with the
 // editor's frames running at their fastest rate, and at each stored scale.
+#include "tests/gui/support/ClipboardReading.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/ScreenCapture.h"
+#include "tests/gui/support/XTestInput.h"
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -146,4 +148,53 @@ TEST_F (EditorWindowHost, TheWindowTakesTheStoredScaleAndShowsThePluginsDrawing)
         GuiTestSupport::saveImage (shot,
                                    snapshots.getChildFile (juce::String ("editor_in_host_") + row.scale + ".png"));
     }
+}
+
+TEST_F (EditorWindowHost, CtrlCAndCtrlVReachThePluginAfterAValueIsTypedInItsWindow)
+{
+    writeSettings ("1.0");
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    OpenWindow open (*plugin);
+    ASSERT_NE (open.editor, nullptr);
+
+    juce::AudioProcessorParameter* lowGain = nullptr;
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (64) == "LOW Gain")
+            lowGain = parameter;
+    ASSERT_NE (lowGain, nullptr);
+
+    // The plug-in draws once its frames have lifted the opening curtain.
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil (
+        [&]
+        {
+            const auto shot = GuiTestSupport::grabScreenArea (open.editor->getScreenBounds());
+            return shot.isValid() && litPixels (shot) > shot.getWidth() * shot.getHeight() / 2;
+        },
+        10000));
+
+    // The host's window has the focus and the pointer is over the plug-in's: the keys go
+    // to the plug-in's window. Its input reaches only its own copy of JUCE, so each step
+    // waits for what it does as the host sees it.
+    GuiTestSupport::XTestInput input;
+    ASSERT_TRUE (input.focus (open.window));
+    const auto typed = lowGain->getValueForText ("2.5");
+    const auto isTyped = [&] { return std::abs (lowGain->getValue() - typed) < 1e-4f; };
+    const auto none = [] { return true; };
+
+    // The LOW GAIN value box, below its knob (192, 35 in the panel, under the 28-pixel
+    // top bar, 70 x 90, the box 21 high).
+    const auto valueBox = open.editor->getScreenPosition() + juce::Point<int> (227, 28 + 35 + 90 - 11);
+    ASSERT_TRUE (input.clickUnseen (valueBox));
+    for (auto character : juce::String ("2.5"))
+        ASSERT_TRUE (input.strikeKey (character, none));
+    ASSERT_TRUE (input.strikeKey (juce::KeyPress::returnKey, isTyped));
+
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+    ASSERT_TRUE (input.strikeKey (
+        'c', [] { return GuiTestSupport::readClipboardText (200).startsWith ("<VBKKELLustreEQ"); }, ctrl));
+
+    lowGain->setValueNotifyingHost (lowGain->getValueForText ("-4"));
+    ASSERT_FALSE (isTyped());
+    EXPECT_TRUE (input.strikeKey ('v', isTyped, ctrl));
 }

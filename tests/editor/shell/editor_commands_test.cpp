@@ -3,6 +3,7 @@
 // code's round trip, slider gestures and the host.
 #include "editor/overlays/AddUserPresetOverlay.h"
 #include "editor/overlays/CannotCreatePresetOverlay.h"
+#include "editor/overlays/EditInstanceNameOverlay.h"
 #include "editor/overlays/OverwriteUserPresetOverlay.h"
 #include "editor/overlays/RevertDefaultPresetOverlay.h"
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
@@ -43,6 +44,63 @@ struct HostRecorder : juce::AudioProcessorListener
     int changes = 0, begins = 0, ends = 0;
 };
 
+// Counts the state copies the key command makes.
+class CountingEditor : public VennbrookTemplateAudioProcessorEditor
+{
+public:
+    using VennbrookTemplateAudioProcessorEditor::VennbrookTemplateAudioProcessorEditor;
+
+    void copyStateToClipboard() override
+    {
+        ++copies;
+        VennbrookTemplateAudioProcessorEditor::copyStateToClipboard();
+    }
+
+    int copies = 0;
+};
+
+// The editor as a host shows it: inside a top component of its own, as a plug-in
+// wrapper holds it, in a window of its own or inside another window (a host's).
+class HostedWindow
+{
+public:
+    HostedWindow (juce::Component& editorToHold, XTestInput& input, bool insideAnotherWindow) : editor (editorToHold)
+    {
+        top.setSize (editor.getWidth(), editor.getHeight());
+        top.addAndMakeVisible (editor);
+
+        if (! insideAnotherWindow)
+        {
+            shown = input.showOnDesktop (top, { 200, 200 });
+            return;
+        }
+
+        // At the screen's origin: JUCE learns where a window inside another window is on
+        // the screen only from events.
+        host.setSize (top.getWidth() + 100, top.getHeight() + 100);
+        shown = input.showOnDesktop (host, {}) && input.showOnDesktop (top, {}, host.getPeer()->getNativeHandle());
+    }
+
+    ~HostedWindow()
+    {
+        top.removeFromDesktop();
+        top.removeChildComponent (&editor);
+    }
+
+    juce::Component& editor;
+    juce::Component host, top;
+    bool shown = false;
+};
+
+// The text box of a slider (JUCE's label that opens a text field when clicked).
+juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+    return nullptr;
+}
+
 class EditorCommands : public ::testing::Test
 {
 protected:
@@ -53,7 +111,7 @@ protected:
         processor.reset();
         settings.deleteFile();
         processor = std::make_unique<VennbrookTemplateAudioProcessor>();
-        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor = std::make_unique<CountingEditor> (*processor);
         editor->stopFrames();
         editor->timerCallback();
     }
@@ -107,8 +165,50 @@ protected:
         pumpMessages (50);
     }
 
+    void liftCurtain()
+    {
+        while (editor->isCurtainShowing())
+            editor->timerCallback();
+    }
+
+    // Clicks the slider's value box, types the text into the field it opens and presses
+    // Return; the field is gone afterwards.
+    void typeValue (XTestInput& input, juce::Slider& slider, const juce::String& text)
+    {
+        auto* box = valueBoxOf (slider);
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (input.click (box->getScreenBounds().getCentre()));
+        auto* field = box->getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+
+        for (auto character : text)
+            ASSERT_TRUE (input.typeKey (*field, character));
+
+        ASSERT_TRUE (input.strikeKey (juce::KeyPress::returnKey, [box] { return ! box->isBeingEdited(); }));
+    }
+
+    // Ctrl+C copies the state code; Ctrl+V brings a changed value back. Where in the
+    // window JUCE starts the key is what is under test, so nothing listens for it there:
+    // the keys are waited for by what they do.
+    void expectStateKeysWork (XTestInput& input)
+    {
+        const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+        const auto copies = editor->copies;
+        juce::SystemClipboard::copyTextToClipboard ("nothing");
+        ASSERT_TRUE (input.strikeKey (
+            'c', [this, copies] { return editor->copies > copies; }, ctrl));
+        EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), StateCode::makeStateCode (controller()));
+
+        // The code carries values as text: a typed value comes back to within its digits.
+        const auto before = value (0);
+        controller().setParameterFromEditor (0, 0.9);
+        ASSERT_NE (value (0), before);
+        ASSERT_TRUE (input.strikeKey (
+            'v', [this, before] { return std::abs (value (0) - before) < 1e-5; }, ctrl));
+    }
+
     std::unique_ptr<VennbrookTemplateAudioProcessor> processor = std::make_unique<VennbrookTemplateAudioProcessor>();
-    std::unique_ptr<VennbrookTemplateAudioProcessorEditor> editor;
+    std::unique_ptr<CountingEditor> editor;
 };
 }   // namespace
 
@@ -446,4 +546,96 @@ TEST_F (EditorCommands, SliderDragGivesOneGestureAndEmptyUndoSendsNothing)
     pumpMessages (20);
     EXPECT_EQ (host.changes, 0);
     processor->removeListener (&host);
+}
+
+TEST_F (EditorCommands, CtrlCAndCtrlVWorkInAHostsWindowAfterAValueADialogNameAndAMenu)
+{
+    XTestInput input;
+    liftCurtain();
+    auto& lowGain = editor->getBands().lowGainKnob;
+    const auto lowGainIndex = lowGain.getParameterIndex();
+
+    for (const bool insideAnotherWindow : { false, true })
+    {
+        SCOPED_TRACE (insideAnotherWindow ? "inside a host's window" : "in a window of its own, in a wrapper");
+        HostedWindow window (*editor, input, insideAnotherWindow);
+        ASSERT_TRUE (window.shown);
+        ASSERT_TRUE (input.focus (window.top));
+
+        {
+            SCOPED_TRACE ("after a value typed into a value box");
+            typeValue (input, lowGain, "2.5");
+            EXPECT_NEAR (value (lowGainIndex), 2.5, 1e-5);
+            // The key goes to the plug-in's window, which still has the focus.
+            ASSERT_TRUE (window.top.getPeer()->isFocused());
+            expectStateKeysWork (input);
+        }
+
+        {
+            SCOPED_TRACE ("after a name typed into a dialog");
+            editor->handleMenuCommand (99);
+            auto* rename = openDialogOverlay<EditInstanceNameOverlay>();
+            ASSERT_NE (rename, nullptr);
+            auto& field = rename->getNameEditor();
+            // A click on a window makes the window manager give it the focus.
+            ASSERT_TRUE (input.focus (*editor->getDialog()));
+            ASSERT_TRUE (input.click (field.getScreenBounds().getCentre()));
+            ASSERT_TRUE (input.typeKey (field, 'a', juce::ModifierKeys::ctrlModifier));
+            for (auto character : juce::String ("bus"))
+                ASSERT_TRUE (input.typeKey (field, character));
+            ASSERT_TRUE (
+                input.strikeKey (juce::KeyPress::returnKey, [this] { return editor->getDialog() == nullptr; }));
+            EXPECT_EQ (processor->getInstanceName(), "bus");
+
+            // The window manager gives the focus back to the window the dialog came from.
+            ASSERT_TRUE (input.focus (window.top));
+            expectStateKeysWork (input);
+        }
+
+        {
+            SCOPED_TRACE ("after a menu");
+            auto& presetBox = editor->getPresetBox();
+            ASSERT_TRUE (input.click (presetBox.getScreenBounds().getCentre()));
+            ASSERT_TRUE (presetBox.isPopupActive());
+            ASSERT_TRUE (
+                input.strikeKey (juce::KeyPress::escapeKey, [&presetBox] { return ! presetBox.isPopupActive(); }));
+            expectStateKeysWork (input);
+        }
+    }
+}
+
+TEST_F (EditorCommands, ATextFieldBeingEditedKeepsItsOwnCtrlCAndCtrlV)
+{
+    XTestInput input;
+    liftCurtain();
+    HostedWindow window (*editor, input, false);
+    ASSERT_TRUE (window.shown);
+    ASSERT_TRUE (input.focus (window.top));
+    auto& lowGain = editor->getBands().lowGainKnob;
+    const auto lowGainIndex = lowGain.getParameterIndex();
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+
+    auto* box = valueBoxOf (lowGain);
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (input.click (box->getScreenBounds().getCentre()));
+    auto* field = box->getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    const auto shownText = field->getText();
+    ASSERT_TRUE (shownText.isNotEmpty());
+
+    // The field opens with its text selected: Ctrl+C copies that text, not the state.
+    juce::SystemClipboard::copyTextToClipboard ("nothing");
+    ASSERT_TRUE (input.typeKey (*field, 'c', ctrl));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), shownText);
+
+    // Ctrl+V pastes text into the field; the state stays as it is until Return.
+    const auto state = StateCode::makeStateCode (controller());
+    juce::SystemClipboard::copyTextToClipboard ("4.5");
+    ASSERT_TRUE (input.typeKey (*field, 'a', ctrl));
+    ASSERT_TRUE (input.typeKey (*field, 'v', ctrl));
+    EXPECT_EQ (field->getText(), "4.5");
+    EXPECT_EQ (StateCode::makeStateCode (controller()), state);
+
+    ASSERT_TRUE (input.strikeKey (juce::KeyPress::returnKey, [box] { return ! box->isBeingEdited(); }));
+    EXPECT_NEAR (value (lowGainIndex), 4.5, 1e-5);
 }

@@ -70,6 +70,19 @@ juce::ModifierKeys::Flags buttonFlag (int button)
     }
 }
 
+// The keys a user holds down for the modifiers, in the order they press them.
+juce::Array<KeySym> heldModifierKeys (juce::ModifierKeys modifiers)
+{
+    juce::Array<KeySym> held;
+    if (modifiers.isCtrlDown())
+        held.add (XK_Control_L);
+    if (modifiers.isShiftDown())
+        held.add (XK_Shift_L);
+    if (modifiers.isAltDown())
+        held.add (XK_Alt_L);
+    return held;
+}
+
 juce::ComponentPeer* findPeerOf (::Window window)
 {
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
@@ -98,6 +111,22 @@ struct XTestInput::Connection
 
     // Waits until the server has made the events, so they are on their way to JUCE.
     void flush() const { XSync (display, False); }
+
+    // Holds the modifier keys, strikes the key, lets go of the modifiers in reverse
+    // order, and waits until the server has made the events.
+    void strike (KeyCode key, const juce::Array<KeySym>& held) const
+    {
+        for (auto sym : held)
+            XTestFakeKeyEvent (display, XKeysymToKeycode (display, sym), True, CurrentTime);
+
+        XTestFakeKeyEvent (display, key, True, CurrentTime);
+        XTestFakeKeyEvent (display, key, False, CurrentTime);
+
+        for (int i = held.size(); --i >= 0;)
+            XTestFakeKeyEvent (display, XKeysymToKeycode (display, held[i]), False, CurrentTime);
+
+        flush();
+    }
 
     // Presses or releases the button and waits until JUCE's pointer has it so.
     bool setButton (int button, bool down) const
@@ -198,6 +227,19 @@ bool XTestInput::click (juce::Point<int> screenPosition, int button)
     return release (button) && pressed;
 }
 
+bool XTestInput::clickUnseen (juce::Point<int> screenPosition, int button)
+{
+    if (! isAvailable())
+        return false;
+
+    auto* display = connection->display;
+    XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+    XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+    XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
+    connection->flush();
+    return true;
+}
+
 bool XTestInput::turnWheel (juce::Point<int> screenPosition, int notches)
 {
     if (! moveTo (screenPosition))
@@ -237,14 +279,6 @@ bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character,
     if (! isAvailable())
         return false;
 
-    juce::Array<KeySym> held;
-    if (modifiers.isCtrlDown())
-        held.add (XK_Control_L);
-    if (modifiers.isShiftDown())
-        held.add (XK_Shift_L);
-    if (modifiers.isAltDown())
-        held.add (XK_Alt_L);
-
     auto* display = connection->display;
     const auto key = XKeysymToKeycode (display, keysymFor (character));
 
@@ -257,16 +291,7 @@ bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character,
     // was all there was to see.
     const juce::Component::SafePointer<juce::Component> alive (&receiver);
 
-    for (auto sym : held)
-        XTestFakeKeyEvent (display, XKeysymToKeycode (display, sym), True, CurrentTime);
-
-    XTestFakeKeyEvent (display, key, True, CurrentTime);
-    XTestFakeKeyEvent (display, key, False, CurrentTime);
-
-    for (int i = held.size(); --i >= 0;)
-        XTestFakeKeyEvent (display, XKeysymToKeycode (display, held[i]), False, CurrentTime);
-
-    connection->flush();
+    connection->strike (key, heldModifierKeys (modifiers));
 
     const auto delivered = pumpMessagesUntil (
         [&recorder, &alive]
@@ -279,6 +304,23 @@ bool XTestInput::typeKey (juce::Component& receiver, juce::juce_wchar character,
         receiver.removeKeyListener (&recorder);
     lastKeyPresses = recorder.presses;
     return delivered;
+}
+
+bool XTestInput::strikeKey (juce::juce_wchar character, const std::function<bool()>& handled,
+                            juce::ModifierKeys modifiers)
+{
+    if (! isAvailable())
+        return false;
+
+    const auto key = XKeysymToKeycode (connection->display, keysymFor (character));
+
+    if (key == 0)
+        return false;
+
+    connection->strike (key, heldModifierKeys (modifiers));
+    return pumpMessagesUntil ([&handled]
+                              { return handled() && ! juce::ModifierKeys::currentModifiers.isAnyModifierKeyDown(); },
+                              deliveryDeadline);
 }
 
 const juce::Array<juce::KeyPress>& XTestInput::getLastKeyPresses() const noexcept { return lastKeyPresses; }

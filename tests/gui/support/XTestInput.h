@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace GuiTestSupport
@@ -41,6 +42,11 @@ public:
     /** Moves to the position, then presses and releases the button. */
     bool click (juce::Point<int> screenPosition, int button = 1);
 
+    /** The same over a window of another copy of JUCE (a plug-in's), whose input this
+        process's JUCE never sees: returns once the server has made the events, which
+        that window receives before any input sent after them. */
+    bool clickUnseen (juce::Point<int> screenPosition, int button = 1);
+
     /** Turns the wheel by whole notches over the position (buttons 4 and 5, as a
         mouse's wheel does): positive turns it away from the user. Returns once JUCE
         has handled every notch. */
@@ -56,6 +62,13 @@ public:
         component that holds the keyboard focus, or one of its parents) and every key
         is up again. */
     bool typeKey (juce::Component& receiver, juce::juce_wchar character, juce::ModifierKeys modifiers = {});
+
+    /** Holds the modifiers and strikes the character's key (as typeKey names them) for
+        keys no listener can wait for: a key whose receiver is what is under test, or a
+        window of another copy of JUCE (a plug-in's). Returns once the condition (what
+        the key should have done) holds and the modifiers are up again. */
+    bool strikeKey (juce::juce_wchar character, const std::function<bool()>& handled,
+                    juce::ModifierKeys modifiers = {});
 
     /** The key presses the receiver was offered during the last typeKey, as JUCE's
         peer made them. */
