@@ -10,28 +10,6 @@
 namespace
 {
 juce::String glyph (int codePoint) { return juce::String::charToString ((juce::juce_wchar) codePoint); }
-
-// JUCE's own windows keep this far from the edges of a monitor's user area.
-constexpr int screenMargin = 12;
-
-// A window of the given size centred on the area, moved as little as needed to lie
-// wholly inside the user area of the monitor the area is on (less the margin). A window
-// larger than that keeps its top-left corner, and so its title bar, on the screen.
-juce::Rectangle<int> placeOnScreen (juce::Point<int> size, juce::Rectangle<int> centredOn)
-{
-    auto bounds = juce::Rectangle<int> (size.x, size.y).withCentre (centredOn.getCentre());
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (centredOn);
-
-    if (display == nullptr)
-        return bounds;
-
-    const auto area = display->userArea.reduced (screenMargin);
-    const auto x =
-        juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - bounds.getWidth()), bounds.getX());
-    const auto y =
-        juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()), bounds.getY());
-    return bounds.withPosition (x, y);
-}
 }
 
 VennbrookEditor::VennbrookEditor (VennbrookAudioProcessor& owner)
@@ -383,7 +361,7 @@ void VennbrookEditor::openDialog (WindowOverlay* newDialogOverlay)
     dialogOverlay = newDialogOverlay;
     dialog = std::make_unique<VBKDialog> (newDialogOverlay->getWindowTitle(),
                                           std::unique_ptr<WindowOverlay> (newDialogOverlay), scale);
-    dialog->setBounds (placeOnScreen ({ dialog->getWidth(), dialog->getHeight() }, getScreenBounds()));
+    dialogPlacement.follow (dialog.get());
     newDialogOverlay->addChangeListener (this);
     newDialogOverlay->addActionListener (this);
     dialog->addListener (this);
@@ -391,6 +369,7 @@ void VennbrookEditor::openDialog (WindowOverlay* newDialogOverlay)
 
 void VennbrookEditor::closeDialog()
 {
+    dialogPlacement.follow (nullptr);
     dialogOverlay = nullptr;
     dialog.reset();
 }

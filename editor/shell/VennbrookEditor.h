@@ -6,6 +6,7 @@
 #include "editor/overlays/WindowOverlay.h"
 #include "editor/shell/ControlParameterMap.h"
 #include "editor/shell/Curtain.h"
+#include "editor/shell/DialogPlacement.h"
 #include "editor/shell/EditorTooltipWindow.h"
 #include "editor/shell/PresetComboBox.h"
 #include "editor/shell/SharedDefaultLook.h"
@@ -222,6 +223,7 @@ protected:
     std::unique_ptr<AbstractOverlay> overlay;
     std::unique_ptr<VBKDialog> dialog;
     WindowOverlay* dialogOverlay = nullptr;
+    DialogPlacement dialogPlacement { *this };
     std::unique_ptr<InfoBanner> banner;
 
     VennbrookAudioProcessor& vennbrookProcessor;

@@ -2,12 +2,14 @@
 // pacing and the registry, the curtain, the top bar's geometry and states, the preset
 // box and its menu, the latency hand-off and the control map.
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/settings/SettingsOverlay.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/SharedDefaultLook.h"
 
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/ScreenCapture.h"
 #include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,76 @@ TEST_F (EditorShell, DialogsOpenWhollyOnTheScreenAndCentredOnTheEditorWhereTheyF
 
         editor.reset();
     }
+}
+
+TEST_F (EditorShell, ADialogThatGrowsWithTheScaleIsPlacedAgainAndRepaintedWhole)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    XTestInput input;
+
+    const std::pair<const char*, std::function<void (SettingsOverlay&)>> routes[] = {
+        { "150% chosen on the page", [&] (SettingsOverlay& page)
+          { EXPECT_TRUE (input.click (page.getGraphicsSection().scale150Toggle.getScreenBounds().getCentre())); } },
+        { "150% stored by another instance",
+          [&] (SettingsOverlay&)
+          {
+              store ("ui_scale", "scale", "1.50");
+              editor->timerCallback();
+          } },
+    };
+
+    for (const auto& [route, chooseLargestScale] : routes)
+    {
+        SCOPED_TRACE (route);
+        store ("ui_scale", "scale", "1.0");
+        openWithoutFrameThread();
+        while (editor->isCurtainShowing())
+            editor->timerCallback();
+        // The editor in the bottom right corner: a dialog that grows where it stands
+        // leaves the screen.
+        const auto room = screen.withTrimmedRight (editor->getWidth()).withTrimmedBottom (editor->getHeight());
+        ASSERT_TRUE (input.showOnDesktop (*editor, room.getBottomRight()));
+
+        ASSERT_TRUE (input.click (child ("settings").getScreenBounds().getCentre()));
+        auto* page = dynamic_cast<SettingsOverlay*> (editor->getDialogOverlay());
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (input.click (page->getTabButton (SettingsOverlay::graphicsTab).getScreenBounds().getCentre()));
+        auto* dialog = editor->getDialog();
+        const auto smaller = dialog->getLocalBounds();
+
+        chooseLargestScale (*page);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getUiScale() == 1.5f; }));
+        ASSERT_EQ (editor->getDialog(), dialog);
+        ASSERT_GT (dialog->getWidth(), smaller.getWidth());
+
+        const auto bounds = dialog->getScreenBounds();
+        EXPECT_TRUE (screen.reduced (12).contains (bounds)) << bounds.toString();
+
+        // The screen shows the page's whole picture at its new size, also where the
+        // smaller one was.
+        const auto picture = dialog->createComponentSnapshot (dialog->getLocalBounds());
+        const auto onScreen = bounds.getIntersection (screen);
+        const auto mismatches = [&] (juce::Rectangle<int> area)
+        {
+            const auto shot = grabScreenArea (onScreen);
+            int count = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    count += coloursMatch (pixelAt (shot, x, y), pixelAt (picture, x, y)) ? 0 : 1;
+            return count;
+        };
+        const auto wholeArea = onScreen.withZeroOrigin();
+        pumpMessagesUntil ([&] { return mismatches (wholeArea) == 0; });
+        EXPECT_EQ (mismatches (smaller.getIntersection (wholeArea)), 0);
+        EXPECT_EQ (mismatches (wholeArea), 0);
+
+        // The user can close it.
+        ASSERT_TRUE (input.click (dialog->getCloseButton()->getScreenBounds().getCentre()));
+        EXPECT_EQ (editor->getDialog(), nullptr);
+        editor.reset();
+    }
+
+    store ("ui_scale", "scale", "1.0");
 }
 
 TEST_F (EditorShell, QueuedFrameOfADeletedEditorRunsNothing)
