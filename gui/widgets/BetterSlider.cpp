@@ -2,6 +2,8 @@
 
 #include "params/parameters/Parameter.h"
 
+#include <utility>
+
 namespace
 {
 // One notch of a classic (non-smooth) wheel, as JUCE reports it on each platform.
@@ -22,6 +24,9 @@ constexpr double shiftWheelFactor = 0.1;
 
 // The modifier flags that reverse the increment mode while dragging.
 constexpr int reverseModeFlags = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier;
+
+// A click with this held returns the slider to its default, as a double-click does.
+constexpr auto resetClickModifier = juce::ModifierKeys::altModifier;
 }   // namespace
 
 BetterSlider::BetterSlider (const juce::String& sliderName) : juce::Slider (sliderName)
@@ -29,7 +34,10 @@ BetterSlider::BetterSlider (const juce::String& sliderName) : juce::Slider (slid
     setRepaintsOnMouseActivity (false);
     setOpaque (false);
     setBufferedToImage (true);
+    addMouseListener (&valueFieldClicks, true);
 }
+
+BetterSlider::~BetterSlider() { removeMouseListener (&valueFieldClicks); }
 
 //==============================================================================
 void BetterSlider::attachParameter (Parameter* newParameter, int index)
@@ -52,7 +60,7 @@ void BetterSlider::attachParameter (Parameter* newParameter, int index)
     wheelStep = p.getNormalisedStep (true);
 
     // Double-click or alt-click returns to the parameter's default.
-    setDoubleClickReturnValue (true, p.valueToNormalised (p.getDefault()), juce::ModifierKeys::altModifier);
+    setDoubleClickReturnValue (true, p.valueToNormalised (p.getDefault()), resetClickModifier);
 
     if (numSteps == 0)
         setTextBoxIsEditable (true);
@@ -96,6 +104,7 @@ void BetterSlider::mouseDown (const juce::MouseEvent& e)
 {
     dragging = true;
     lastModifiers = e.mods.getRawFlags();
+    pressResets = isResetPress (e);
     juce::Slider::mouseDown (e);
 }
 
@@ -112,6 +121,62 @@ void BetterSlider::mouseUp (const juce::MouseEvent& e)
 {
     juce::Slider::mouseUp (e);
     dragging = false;
+
+    // The value box hears the release before this does and has opened its field.
+    if (std::exchange (pressResets, false))
+        closeValueField();
+}
+
+void BetterSlider::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // On a bar the first click has opened the value box's text field (or this click's
+    // release has); the reset closes it again.
+    resetFromClick (e);
+}
+
+void BetterSlider::ValueFieldClicks::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // Double-clicks on the slider itself or its value box reach the slider's own handler;
+    // a knob's text field keeps its own double-click (it selects a word).
+    if (! slider.isBar())
+        return;
+
+    auto* box = slider.findValueBox();
+    auto* field = box != nullptr ? box->getCurrentTextEditor() : nullptr;
+
+    if (field != nullptr && (e.originalComponent == field || field->isParentOf (e.originalComponent)))
+        slider.resetFromClick (e);
+}
+
+juce::Label* BetterSlider::findValueBox() const
+{
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+
+    return nullptr;
+}
+
+bool BetterSlider::isResetPress (const juce::MouseEvent& e) const
+{
+    return isDoubleClickReturnEnabled() && e.mods.withoutMouseButtons() == juce::ModifierKeys (resetClickModifier);
+}
+
+void BetterSlider::closeValueField()
+{
+    // Only a bar's value box opens on the click that resets: a knob's box lies below it.
+    if (! isBar())
+        return;
+
+    if (auto* box = findValueBox(); box != nullptr && box->isBeingEdited())
+        hideTextBox (true);
+}
+
+void BetterSlider::resetFromClick (const juce::MouseEvent& e)
+{
+    // Closed first: the field must not hand its text back to the slider afterwards.
+    closeValueField();
+    juce::Slider::mouseDoubleClick (e);
 }
 
 double BetterSlider::snapValue (double attemptedValue, DragMode)

@@ -9,13 +9,16 @@
     parameter's normalised units over the parameter's visible range, so logarithmic,
     inverted and warped parameters all move linearly under the mouse. Texts come from
     the parameter, drags snap to its snap values (stepped mode, or ctrl / the right
-    button in continuous mode), and each wheel event is one drag gesture of its own, so
-    the owner's Slider::Listener turns it into exactly one undo step. The slider never
-    writes the parameter itself: its listener does. */
+    button in continuous mode), and each wheel event that moves the value is one drag
+    gesture of its own, so the owner's Slider::Listener turns it into exactly one undo
+    step. A double-click or an alt-click returns it to the parameter's default as one
+    gesture; on a bar, whose value box opens a text field on a click, it leaves no field
+    open. The slider never writes the parameter itself: its listener does. */
 class BetterSlider : public juce::Slider, public ParamManagerComponent
 {
 public:
     explicit BetterSlider (const juce::String& sliderName = {});
+    ~BetterSlider() override;
 
     void attachParameter (Parameter* newParameter, int index) override;
     /** Takes over the parameter's range, value and steps again (after its range or
@@ -45,6 +48,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override {}
     void paint (juce::Graphics&) override {}
@@ -55,6 +59,25 @@ public:
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
 private:
+    // A bar's value box covers the whole bar and opens its text field on the first click
+    // of a double-click, so the second click lands in that field; this hears it there.
+    class ValueFieldClicks : public juce::MouseListener
+    {
+    public:
+        explicit ValueFieldClicks (BetterSlider& sliderToReset) : slider (sliderToReset) {}
+        void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    private:
+        BetterSlider& slider;
+    };
+
+    juce::Label* findValueBox() const;
+    // The press JUCE's slider answers with the default (alt-click).
+    bool isResetPress (const juce::MouseEvent& e) const;
+    // A reset from a click leaves no text field open on a bar.
+    void closeValueField();
+    void resetFromClick (const juce::MouseEvent& e);
+
     bool hasSnapValues() const;
     double wheelTarget (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const;
     double snapStepTarget (double current, int direction) const;
@@ -72,6 +95,10 @@ private:
     // Set while a wheel event runs the slider's press: that press only opens the
     // gesture and must not move the value to the pointer.
     bool pressOpensGestureOnly = false;
+    // Set from an alt-click's press to its release, which closes the text field the
+    // value box opens on it.
+    bool pressResets = false;
+    ValueFieldClicks valueFieldClicks { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BetterSlider)
 };

@@ -159,6 +159,67 @@ const Cell panelCells[] = {
     { "autoGainLed", OUT (autoGainLed), 691, 160, 23, 23 },
 };
 
+// What reaches the host for one parameter, in order: 'b' gesture begin, 'c' change,
+// 'e' gesture end.
+class HostEventLog : public juce::AudioProcessorListener
+{
+public:
+    explicit HostEventLog (int parameterIndex) : index (parameterIndex) {}
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float) override { add (i, 'c'); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override { add (i, 'b'); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override { add (i, 'e'); }
+
+    // The gestures in which the value changed; -1 when a change came outside a gesture
+    // or a gesture was left open.
+    int gesturesWithChanges() const
+    {
+        int count = 0;
+        bool open = false, changed = false;
+        for (auto event : events)
+        {
+            if (event == 'b')
+            {
+                open = true;
+                changed = false;
+            }
+            else if (event == 'c')
+            {
+                if (! open)
+                    return -1;
+                changed = true;
+            }
+            else
+            {
+                count += changed ? 1 : 0;
+                open = false;
+            }
+        }
+        return open ? -1 : count;
+    }
+
+    juce::String events;
+
+private:
+    void add (int i, char event)
+    {
+        if (i == index)
+            events << juce::String::charToString (event);
+    }
+
+    int index;
+};
+
+// The text box of a slider (JUCE's label that opens a text field when clicked).
+juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+    return nullptr;
+}
+
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     if (! a.isValid() || a.getBounds() != b.getBounds())
@@ -629,6 +690,64 @@ TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndo
     }
 
     processor->removeListener (&gestures);
+}
+
+TEST_F (ProductEditor, DoubleClickAndAltClickResetTheBarSlidersAsTheKnobsWithNoTextFieldLeftOpen)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    frames (4);   // past the opening curtain
+    auto& output = editor->getOutput();
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+
+    for (auto* slider : { &output.outGainSlider, &output.outDriveSlider, &editor->getBands().lowGainKnob })
+    {
+        const auto index = slider->getParameterIndex();
+        auto& p = param (index);
+        auto* box = valueBoxOf (*slider);
+        ASSERT_NE (box, nullptr);
+        // Over the bar's value, or the knob's face.
+        const auto where = slider->isBar() ? slider->getScreenBounds().getCentre()
+                                           : slider->getScreenBounds().withHeight (slider->getWidth()).getCentre();
+
+        const std::pair<const char*, std::function<bool()>> resets[] = {
+            { "double-click", [&] { return input.doubleClick (where); } },
+            { "alt-click", [&] { return input.click (where, 1, alt); } },
+        };
+
+        for (const auto& [how, reset] : resets)
+        {
+            SCOPED_TRACE (p.getName() + " " + how);
+            box->hideEditor (true);   // whatever a case before left open
+            setFromHost (index, p.getDefault() + 0.5 * (p.getVisibleHigh() - p.getDefault()));
+            frames();
+            const auto moved = p.getNormalisedValue();
+            ASSERT_NE (moved, p.valueToNormalised (p.getDefault()));
+            const auto undoable = params().getUndoHistory().undoCount();
+            HostEventLog host (index);
+            processor->addListener (&host);
+
+            ASSERT_TRUE (reset());
+            pumpMessages (20);
+            processor->removeListener (&host);
+
+            EXPECT_FLOAT_EQ (p.getNormalisedValue(), p.valueToNormalised (p.getDefault()));
+            EXPECT_FALSE (box->isBeingEdited());
+            EXPECT_EQ (host.gesturesWithChanges(), 1) << host.events;
+            EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+            EXPECT_TRUE (params().undo());
+            EXPECT_FLOAT_EQ (p.getNormalisedValue(), moved);
+            frames();
+        }
+    }
+
+    // A single click on a bar still opens its text field and changes nothing.
+    auto& bar = output.outGainSlider;
+    const auto before = param (bar.getParameterIndex()).getNormalisedValue();
+    ASSERT_TRUE (input.click (bar.getScreenBounds().getCentre()));
+    EXPECT_TRUE (valueBoxOf (bar)->isBeingEdited());
+    EXPECT_EQ (param (bar.getParameterIndex()).getNormalisedValue(), before);
+    ASSERT_TRUE (input.strikeKey (juce::KeyPress::escapeKey, [&bar] { return ! valueBoxOf (bar)->isBeingEdited(); }));
 }
 
 TEST_F (ProductEditor, HostAutomationMovesEachControlOnTheNextFrame)

@@ -128,6 +128,23 @@ struct XTestInput::Connection
         flush();
     }
 
+    // Presses or releases the modifier keys and waits until JUCE has exactly the
+    // expected modifiers down.
+    bool setKeys (const juce::Array<KeySym>& keys, bool down, juce::ModifierKeys expected) const
+    {
+        for (auto sym : keys)
+            XTestFakeKeyEvent (display, XKeysymToKeycode (display, sym), down ? True : False, CurrentTime);
+
+        flush();
+        const auto keyFlags = juce::ModifierKeys::allKeyboardModifiers;
+        return pumpMessagesUntil (
+            [expected, keyFlags] {
+                return (juce::ModifierKeys::currentModifiers.getRawFlags() & keyFlags)
+                       == (expected.getRawFlags() & keyFlags);
+            },
+            deliveryDeadline);
+    }
+
     // Presses or releases the button and waits until JUCE's pointer has it so.
     bool setButton (int button, bool down) const
     {
@@ -220,11 +237,38 @@ bool XTestInput::press (int button) { return isAvailable() && connection->setBut
 
 bool XTestInput::release (int button) { return isAvailable() && connection->setButton (button, false); }
 
-bool XTestInput::click (juce::Point<int> screenPosition, int button)
+bool XTestInput::click (juce::Point<int> screenPosition, int button, juce::ModifierKeys modifiers)
 {
     const bool moved = moveTo (screenPosition);
-    const bool pressed = moved && press (button);
-    return release (button) && pressed;
+    const auto held = heldModifierKeys (modifiers);
+    const bool holding = moved && connection->setKeys (held, true, modifiers);
+    const bool pressed = holding && press (button);
+    const bool released = release (button);
+    return connection->setKeys (held, false, {}) && released && pressed;
+}
+
+bool XTestInput::doubleClick (juce::Point<int> screenPosition, int button)
+{
+    if (! moveTo (screenPosition))
+        return false;
+
+    const auto lastPress = mainMouse().getLastMouseDownTime();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeButtonEvent (connection->display, (unsigned int) button, True, CurrentTime);
+        XTestFakeButtonEvent (connection->display, (unsigned int) button, False, CurrentTime);
+    }
+
+    connection->flush();
+    return pumpMessagesUntil (
+        [lastPress, button]
+        {
+            const auto pointer = mainMouse();
+            return pointer.getLastMouseDownTime() != lastPress && pointer.getNumberOfMultipleClicks() >= 2
+                   && ! pointer.getCurrentModifiers().testFlags (buttonFlag (button));
+        },
+        deliveryDeadline);
 }
 
 bool XTestInput::clickUnseen (juce::Point<int> screenPosition, int button)

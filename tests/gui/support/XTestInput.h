@@ -39,10 +39,16 @@ public:
     bool press (int button = 1);
     bool release (int button = 1);
 
-    /** Moves to the position, then presses and releases the button. */
-    bool click (juce::Point<int> screenPosition, int button = 1);
+    /** Moves to the position, then presses and releases the button, with the modifier
+        keys (ctrl, shift, alt) held down around the click. */
+    bool click (juce::Point<int> screenPosition, int button = 1, juce::ModifierKeys modifiers = {});
 
-    /** The same over a window of another copy of JUCE (a plug-in's), whose input this
+    /** Moves to the position and double-clicks as a user does: both clicks reach the
+        server together, well inside the double-click time however busy the machine is.
+        Returns once JUCE has counted the second click and the button is up again. */
+    bool doubleClick (juce::Point<int> screenPosition, int button = 1);
+
+    /** A click over a window of another copy of JUCE (a plug-in's), whose input this
         process's JUCE never sees: returns once the server has made the events, which
         that window receives before any input sent after them. */
     bool clickUnseen (juce::Point<int> screenPosition, int button = 1);
