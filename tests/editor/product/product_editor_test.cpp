@@ -23,9 +23,19 @@ namespace
 {
 constexpr float scales[] = { 1.0f, 1.25f, 1.5f };
 
+// Listens to the processor from construction until stopListening or destruction.
 class GestureCounter : public juce::AudioProcessorListener
 {
 public:
+    explicit GestureCounter (juce::AudioProcessor& processorToHear) : processor (processorToHear)
+    {
+        processor.addListener (this);
+    }
+
+    ~GestureCounter() override { stopListening(); }
+
+    void stopListening() { processor.removeListener (this); }
+
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
     {
         changed.push_back (index);
@@ -48,6 +58,9 @@ public:
     }
 
     std::vector<int> begun, ended, changed;
+
+private:
+    juce::AudioProcessor& processor;
 };
 
 class ProductEditor : public ::testing::Test
@@ -70,6 +83,36 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             editor->timerCallback();
+    }
+
+    struct WheelControl
+    {
+        juce::Component& component;
+        int index;
+        int notchUpMovesTowardsMaximum;   // the drag boxes list their items top-down
+    };
+
+    // Every control that takes wheel notches.
+    std::vector<WheelControl> wheelControls()
+    {
+        auto& bands = editor->getBands();
+        auto& output = editor->getOutput();
+        return {
+            { output.outGainSlider, PP::outGain, 1 },    { output.outDriveSlider, PP::outSatDrive, 1 },
+            { bands.hpFreqKnob, PP::hpFreq, 1 },         { bands.lowGainKnob, PP::lowBandGain, 1 },
+            { bands.lowFreqKnob, PP::lowBandFreq, 1 },   { bands.midGainKnob, PP::midBandGain, 1 },
+            { bands.midFreqKnob, PP::midBandFreq, 1 },   { bands.highGainKnob, PP::highBandGain, 1 },
+            { bands.highFreqKnob, PP::highBandFreq, 1 }, { output.outStageBox, PP::outSatModel, -1 },
+            { bands.eqModelBox, PP::eqModel, -1 },
+        };
+    }
+
+    // The editor in a window of its own past its opening curtain, for real input.
+    bool showForInput (XTestInput& input)
+    {
+        const bool shown = input.showOnDesktop (*editor, { 200, 200 });
+        frames (4);
+        return shown;
     }
 
     ParamController& params() { return processor->getParamController(); }
@@ -565,8 +608,7 @@ TEST_F (ProductEditor, ControlsWithoutEffectAreDimmed)
 
 TEST_F (ProductEditor, AKnobDragIsOneHostGestureAndOneUndoStep)
 {
-    GestureCounter gestures;
-    processor->addListener (&gestures);
+    GestureCounter gestures (*processor);
     auto& knob = editor->getBands().lowGainKnob;
     const auto before = param (PP::lowBandGain).getNormalisedValue();
     const auto centre = knob.getLocalBounds().getCentre().toFloat().withY (30.0f);
@@ -574,7 +616,7 @@ TEST_F (ProductEditor, AKnobDragIsOneHostGestureAndOneUndoStep)
     sendMouseDown (knob, centre);
     sendMouseDrag (knob, centre, centre.translated (0.0f, -40.0f));
     sendMouseUp (knob, centre.translated (0.0f, -40.0f), centre);
-    processor->removeListener (&gestures);
+    gestures.stopListening();
 
     EXPECT_GT (param (PP::lowBandGain).getNormalisedValue(), before);
     EXPECT_FLOAT_EQ (processor->getHostParameter (PP::lowBandGain)->getValue(),
@@ -590,10 +632,8 @@ TEST_F (ProductEditor, AKnobDragIsOneHostGestureAndOneUndoStep)
 TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEveryControl)
 {
     XTestInput input;
-    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
-    frames (4);   // past the opening curtain
-    GestureCounter gestures;
-    processor->addListener (&gestures);
+    ASSERT_TRUE (showForInput (input));
+    GestureCounter gestures (*processor);
 
     // The bar sliders show their value over their whole face; the knobs below it.
     auto& bands = editor->getBands();
@@ -617,41 +657,20 @@ TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEvery
         EXPECT_EQ (gestures.ended, std::vector<int> { index });
         EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
     }
-
-    processor->removeListener (&gestures);
 }
 
 TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndoHistory)
 {
     XTestInput input;
-    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
-    frames (4);   // past the opening curtain
-    GestureCounter gestures;
-    processor->addListener (&gestures);
+    ASSERT_TRUE (showForInput (input));
+    GestureCounter gestures (*processor);
 
-    auto& bands = editor->getBands();
-    auto& output = editor->getOutput();
-    struct Control
-    {
-        juce::Component& component;
-        int index;
-        int notchUpMovesTowardsMaximum;   // the drag boxes list their items top-down
-    };
-    const Control controls[] = {
-        { output.outGainSlider, PP::outGain, 1 },    { output.outDriveSlider, PP::outSatDrive, 1 },
-        { bands.hpFreqKnob, PP::hpFreq, 1 },         { bands.lowGainKnob, PP::lowBandGain, 1 },
-        { bands.lowFreqKnob, PP::lowBandFreq, 1 },   { bands.midGainKnob, PP::midBandGain, 1 },
-        { bands.midFreqKnob, PP::midBandFreq, 1 },   { bands.highGainKnob, PP::highBandGain, 1 },
-        { bands.highFreqKnob, PP::highBandFreq, 1 }, { output.outStageBox, PP::outSatModel, -1 },
-        { bands.eqModelBox, PP::eqModel, -1 },
-    };
-
-    for (const auto& control : controls)
+    for (const auto& control : wheelControls())
     {
         for (const bool atMaximum : { false, true })
         {
-            SCOPED_TRACE (param (control.index).getName() + (atMaximum ? " at its maximum" : " at its minimum"));
             auto& p = param (control.index);
+            SCOPED_TRACE (p.getName() + (atMaximum ? " at its maximum" : " at its minimum"));
             setFromHost (control.index, atMaximum ? p.getVisibleHigh() : p.getVisibleLow());
             frames();
 
@@ -688,15 +707,12 @@ TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndo
             EXPECT_TRUE (pumpMessagesUntil ([&] { return p.getNormalisedValue() != value; }));
         }
     }
-
-    processor->removeListener (&gestures);
 }
 
 TEST_F (ProductEditor, DoubleClickAndAltClickResetTheBarSlidersAsTheKnobsWithNoTextFieldLeftOpen)
 {
     XTestInput input;
-    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
-    frames (4);   // past the opening curtain
+    ASSERT_TRUE (showForInput (input));
     auto& output = editor->getOutput();
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
 
