@@ -64,18 +64,34 @@ protected:
     }
 
     // How many pixels of the area (screen coordinates, within the editor) the screen
-    // shows differently from what the editor paints there now.
+    // shows differently from what the editor paints there now, once the repaint the
+    // server asked for has come: the screen is read until it matches or a deadline
+    // passes, since a loaded machine may take a while to deliver and draw it. Without
+    // the repaint the area stays stale however long the test waits.
     int stalePixels (juce::Rectangle<int> screenArea, const juce::String& name)
     {
         const auto area = screenArea.getIntersection (editor->getScreenBounds());
-        pumpMessages (300);   // the repaint that the server asked for, and a few frames
-        const auto shown = grabScreenArea (editor->getScreenBounds());
-        const auto painted = paintComponent (*editor);
-        saveImage (shown, snapshotFolder().getChildFile (name + "_screen.png"));
-        if (! shown.isValid() || area.isEmpty())
+        if (area.isEmpty())
             return -1;
 
-        const auto local = area - editor->getScreenPosition();
+        juce::Image shown;
+        int stale = -1;
+        pumpMessagesUntil (
+            [&]
+            {
+                shown = grabScreenArea (editor->getScreenBounds());
+                stale = shown.isValid() ? countStale (shown, area) : -1;
+                return stale == 0;
+            },
+            5000);
+        saveImage (shown, snapshotFolder().getChildFile (name + "_screen.png"));
+        return stale;
+    }
+
+    int countStale (const juce::Image& shown, juce::Rectangle<int> screenArea)
+    {
+        const auto painted = paintComponent (*editor);
+        const auto local = screenArea - editor->getScreenPosition();
         int stale = 0;
         for (int y = local.getY(); y < local.getBottom(); ++y)
             for (int x = local.getX(); x < local.getRight(); ++x)
