@@ -13,7 +13,8 @@ find_program(LUSTRE_PATCH_PROGRAM patch REQUIRED)
 # patches (paths relative to the calling folder) applied in order, takes the place of
 # the one-line unit juce_audio_plugin_client_<unit>.cpp that includes the wrapper in
 # JUCE's target juce_audio_plugin_client_<kind>. The copy's relative includes resolve
-# from the original's folder. The pin, the JUCE file and the patches are also kept as
+# from the original's folder, its includes of the project (the processor's hooks)
+# from the source root. The pin, the JUCE file and the patches are also kept as
 # global properties LUSTRE_WRAPPER_<unit>_{SHA256,SOURCE,PATCHES}, for the tests.
 function(lustre_patch_wrapper kind unit folder file)
   cmake_parse_arguments(ARG "" "SHA256" "PATCHES" ${ARGN})
@@ -30,7 +31,7 @@ function(lustre_patch_wrapper kind unit folder file)
     COMMENT "Patching JUCE's ${unit} wrapper"
     VERBATIM)
   set_source_files_properties(${patched} PROPERTIES
-    INCLUDE_DIRECTORIES ${LUSTRE_JUCE_MODULES_DIR}/juce_audio_plugin_client/${folder})
+    INCLUDE_DIRECTORIES "${LUSTRE_JUCE_MODULES_DIR}/juce_audio_plugin_client/${folder};${PROJECT_SOURCE_DIR}")
   get_target_property(wrapper_sources juce_audio_plugin_client_${kind} INTERFACE_SOURCES)
   list(TRANSFORM wrapper_sources REPLACE ".*/juce_audio_plugin_client_${unit}\\.cpp$" ${patched})
   if(NOT patched IN_LIST wrapper_sources)

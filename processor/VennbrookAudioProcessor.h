@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/DataInterface.h"
+#include "processor/HostThreadHooks.h"
 #include "processor/MessageThreadHandOff.h"
 
 #include "engine/primitives/SampleTypes.h"
@@ -38,7 +39,8 @@ using ReaperApiAccessPtr = std::unique_ptr<ReaperApiAccess, ReaperApiAccessDelet
 class VennbrookAudioProcessor : public juce::AudioProcessor,
                                 public DataInterface,
                                 public juce::VSTCallbackHandler,
-                                public juce::VST3ClientExtensions
+                                public juce::VST3ClientExtensions,
+                                public HostThreadHooks
 {
 public:
     class VennbrookAudioProcessorParameter;
@@ -121,6 +123,11 @@ public:
     // thread): the host never calls in on it, so nothing reported from it reaches the
     // host in order with the host's own calls.
     static bool isOnOwnThread() { return juce::Thread::getCurrentThread() != nullptr; }
+    // The VST3 wrapper names the host's UI thread and brackets the host's process
+    // calls: the hand-over runs on that UI thread only, never inside a process call.
+    void hostControllerThreadKnown (juce::Thread::ThreadID thread) noexcept override;
+    void hostProcessCallBegins() noexcept override;
+    void hostProcessCallEnds() noexcept override;
 
     //==== Latency
     bool takeLatencyChangeDeferred (bool clear);
@@ -193,9 +200,13 @@ protected:
     // the undoing of a marking that changed no value: bits set since `before` go.
     juce::uint32 getHostNotificationBits() const;
     void keepOnlyHostNotifications (juce::uint32 before);
-    // True while a processBlock call runs (on the host's audio thread, under the
-    // callback lock).
-    bool isInsideAudioCallback() const noexcept { return insideAudioCallback.load(); }
+    // True on the host's audio thread while its process call runs: the wrapper's
+    // whole call where the wrapper brackets it, else the processBlock call. Other
+    // threads may get the callback lock between the blocks of a process call.
+    bool isInsideAudioCallback() const noexcept
+    {
+        return insideAudioCallback.load() && juce::Thread::getCurrentThreadId() == audioThread.load();
+    }
 
     ParamController paramController;
     GlobalParamList globalParams;
@@ -219,6 +230,11 @@ private:
     // The hand-over on this thread, which is the host's: the engine part, a deferred
     // latency, and (unless held back) the parameters the plug-in changed itself.
     void handOverHere (bool reportParameters);
+    // Whether this thread may call the host now: not one of ours, not inside the
+    // host's process call, and the host's UI thread where the wrapper named it (the
+    // host may process on that thread too, between its other calls); else any
+    // thread but the latest audio thread.
+    bool isHostCallThread() const;
     void createHostParameters();
     void readRenderingSetting();
     void setInstanceNameLocked (const juce::String& name, bool makeUnique);
@@ -231,8 +247,11 @@ private:
     std::atomic<bool> insideAudioCallback { false };
     // JUCE's block size as the latest prepareToPlay found it (0 until the host sets one).
     std::atomic<int> preparedBlockSize { 0 };
-    // The thread of the latest audio block.
+    // The thread of the latest audio block (set before the wrapper applies the
+    // block's parameter changes, where the wrapper says when a process call begins).
     std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
+    // The host's UI thread as the VST3 wrapper names it; null for other wrappers.
+    std::atomic<juce::Thread::ThreadID> hostControllerThread { nullptr };
     // Whether JUCE's message thread is the host's UI thread, as the latest hand-over
     // found it; at first, whether the host created the plug-in on it.
     std::atomic<bool> messageThreadIsTheHosts { true };

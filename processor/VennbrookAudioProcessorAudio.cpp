@@ -17,17 +17,19 @@ namespace
 {
 // Marks the time a processBlock call runs, so that work which may allocate waits
 // for another thread, and keeps the audio thread's id, so that work for the host's
-// UI thread is never done on it.
+// UI thread is never done on it. Inside a process call the wrapper bracketed, the
+// mark stays when the block is done: the call goes on after it.
 struct ScopedAudioCallback
 {
     ScopedAudioCallback (std::atomic<bool>& flagToSet, std::atomic<juce::Thread::ThreadID>& threadToSet)
-        : flag (flagToSet)
+        : flag (flagToSet), before (flagToSet.load())
     {
         threadToSet = juce::Thread::getCurrentThreadId();
         flag = true;
     }
-    ~ScopedAudioCallback() { flag = false; }
+    ~ScopedAudioCallback() { flag = before; }
     std::atomic<bool>& flag;
+    const bool before;
 };
 
 // A sample below the smallest normal value of its type becomes zero; every other
@@ -318,7 +320,7 @@ bool VennbrookAudioProcessor::takeLatencyChangeDeferred (bool clear)
 //==============================================================================
 void VennbrookAudioProcessor::requestMessageThreadHandOff()
 {
-    if (! insideAudioCallback.load())
+    if (! isInsideAudioCallback())
         messageThreadHandOff.request();
 }
 
@@ -370,11 +372,37 @@ void VennbrookAudioProcessor::handOverOnMessageThread()
 
 void VennbrookAudioProcessor::handOverAtHostCall (bool parameterReportsHeldBack)
 {
-    // Cheapest test first: host automation calls in here on the audio thread.
-    if (! messageThreadIsTheHosts.load() && juce::Thread::getCurrentThreadId() != audioThread.load()
-        && ! isOnOwnThread())
+    if (! messageThreadIsTheHosts.load() && isHostCallThread())
         handOverHere (! parameterReportsHeldBack);
 }
+
+bool VennbrookAudioProcessor::isHostCallThread() const
+{
+    // Cheapest test first: host automation calls in here on the audio thread.
+    if (isInsideAudioCallback() || isOnOwnThread())
+        return false;
+
+    // A thread the host named is the one the wrapper reports on at once; from any
+    // other the report would reach the host from JUCE's thread.
+    const auto self = juce::Thread::getCurrentThreadId();
+    const auto named = hostControllerThread.load();
+    return named != nullptr ? self == named : self != audioThread.load();
+}
+
+void VennbrookAudioProcessor::hostControllerThreadKnown (juce::Thread::ThreadID thread) noexcept
+{
+    hostControllerThread = thread;
+}
+
+// Before the wrapper applies the block's parameter changes: a change that reaches
+// the engine there is audio-thread work like any other of the block.
+void VennbrookAudioProcessor::hostProcessCallBegins() noexcept
+{
+    audioThread = juce::Thread::getCurrentThreadId();
+    insideAudioCallback = true;
+}
+
+void VennbrookAudioProcessor::hostProcessCallEnds() noexcept { insideAudioCallback = false; }
 
 void VennbrookAudioProcessor::handOverHere (bool reportParameters)
 {

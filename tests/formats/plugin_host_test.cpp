@@ -225,6 +225,39 @@ TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
     plugin->releaseResources();
 }
 
+// A host that processes audio on the thread of its other calls (an offline renderer,
+// a simple host) restores a saved Eco state between two blocks: it hears the new
+// latency within that call, as a host with an audio thread of its own does.
+TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsARestoredLatency)
+{
+    juce::MemoryBlock ecoState;
+    {
+        auto source = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+        ASSERT_NE (source, nullptr);
+        setValueText (*source, 20, "Eco");
+        source->getStateInformation (ecoState);
+    }
+
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 44100.0);
+    ASSERT_EQ (plugin->getLatencySamples(), 183);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    plugin->setStateInformation (ecoState.getData(), (int) ecoState.getSize());
+    EXPECT_EQ (plugin->getParameters()[20]->getCurrentValueAsText(), "Eco");
+    EXPECT_EQ (plugin->getLatencySamples(), 16);
+
+    plugin->processBlock (buffer, midi);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (plugin->getLatencySamples(), 16);
+    plugin->releaseResources();
+}
+
 TEST_F (PluginHost, OutGainMinus6MeasuresMinus6)
 {
     // JUCE's VST 2.4 hosting parses no value texts: both formats get the VST3's value.

@@ -4,7 +4,9 @@
 // program, reads the parameters and the latency, now and then re-activates the
 // plug-in (as hosts do for a new latency) and runs its message loop. Run under ThreadSanitizer
 // (scripts/sanitize.sh builds the plug-in and this host instrumented), nothing the
-// plug-in hands over to the host may race with the host's own calls.
+// plug-in hands over to the host may race with the host's own calls. And a host
+// whose audio thread brings a latency change in its first block hears of it on its
+// own thread, never from the audio thread or a thread of the plug-in's JUCE.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -146,4 +149,95 @@ TEST (Vst3HostThreads, AudioAutomationAndStateCallsOnTheMainThreadDoNotRace)
     EXPECT_GT (round, 2);
     EXPECT_GT (textsRead, 0);
     plugin->releaseResources();
+}
+
+namespace
+{
+// Collects the host's JUCE assertion reports: JUCE's hosting asserts that the plug-in
+// calls its component handler on the host's message thread. Reports come from any
+// thread, the plug-in's own included.
+class AssertionRecorder final : public juce::Logger
+{
+public:
+    AssertionRecorder() { juce::Logger::setCurrentLogger (this); }
+    ~AssertionRecorder() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override
+    {
+        if (! message.contains ("JUCE Assertion failure"))
+            return;
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        reports.add (message);
+    }
+
+    juce::StringArray take()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        auto taken = reports;
+        reports.clear();
+        return taken;
+    }
+
+private:
+    std::mutex mutex;
+    juce::StringArray reports;
+};
+}   // namespace
+
+// The host's audio thread automates Quality in the very first block it processes (a
+// new thread each round, right after a prepare): the plug-in's latency changes, and
+// the host hears of it at its next call on its own thread. Nothing reaches the host
+// from the audio thread or from the plug-in's private message thread meanwhile.
+TEST (Vst3HostThreads, AFirstBlocksLatencyChangeReachesTheHostOnlyOnItsOwnThread)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    AssertionRecorder assertions;
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    auto plugin = loadPlugin (formats, LUSTRE_VST3_BUNDLE_PATH, "VST3", sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    auto* qualityParameter = plugin->getParameters()[quality];
+
+    struct Round
+    {
+        const char* quality;
+        int latency;
+    };
+    const Round rounds[] = { { "Eco", 16 }, { "Full", 183 }, { "Live", 0 } };
+    int previousLatency = -1;
+
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE (round.quality);
+        plugin->prepareToPlay (sampleRate, blockSize);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_NE (plugin->getLatencySamples(), round.latency);
+        EXPECT_TRUE (previousLatency < 0 || plugin->getLatencySamples() == previousLatency);
+
+        const auto value = qualityParameter->getValueForText (round.quality);
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, blockSize);
+                buffer.clear();
+                juce::MidiBuffer midi;
+                qualityParameter->setValue (value);
+                plugin->processBlock (buffer, midi);
+            });
+        audio.join();
+
+        // Whatever the plug-in has to tell would reach the host's message loop now.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        EXPECT_TRUE (assertions.take().isEmpty());
+
+        // The host's next call on its own thread: by its end the host knows.
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        EXPECT_EQ (plugin->getLatencySamples(), round.latency);
+        EXPECT_TRUE (assertions.take().isEmpty());
+
+        previousLatency = round.latency;
+        plugin->releaseResources();
+    }
 }
