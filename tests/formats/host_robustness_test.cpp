@@ -1,16 +1,23 @@
 // What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
 // classes: subnormal output in the first block, blocks longer than the host
-// promised, and state restored over fuzzed parameters.
+// promised, state restored over fuzzed parameters, and (through the VST3's own
+// interfaces) a set-up changed while audio runs and blocks of the wrong sample size.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -343,6 +350,228 @@ TEST_F (HostRobustness, Vst3StateRestoresValuesSetFromAWorkerThreadAfterAudio)
             EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
                 << "program " << program << ": " << parameters[i]->getName (64);
     }
+    plugin->releaseResources();
+}
 
+namespace
+{
+using namespace Steinberg;
+
+// The VST3's own interfaces behind JUCE's hosting of it.
+Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.component;
+}
+
+// Held as the hosting holds it: the answer of queryInterface, released when done.
+struct AudioProcessorInterface
+{
+    explicit AudioProcessorInterface (juce::AudioPluginInstance& plugin)
+    {
+        void* answer = nullptr;
+
+        if (auto* component = componentOf (plugin))
+            if (component->queryInterface (Vst::IAudioProcessor::iid, &answer) == kResultOk)
+                processor = static_cast<Vst::IAudioProcessor*> (answer);
+    }
+
+    ~AudioProcessorInterface()
+    {
+        if (processor != nullptr)
+            processor->release();
+    }
+
+    Vst::IAudioProcessor* processor = nullptr;
+};
+
+// One stereo block as a host hands it over: each channel a heap buffer of exactly the
+// block's length in the block's own sample type, inputs noise, outputs a marker value.
+template <typename Sample>
+class RawBlock
+{
+public:
+    RawBlock (int length, Sample marker) : samples (4, std::vector<Sample> ((size_t) length, marker))
+    {
+        juce::Random random (length);
+
+        for (int c = 0; c < 2; ++c)
+            for (auto& x : samples[(size_t) c])
+                x = (Sample) (0.5 * (random.nextDouble() - 0.5));
+
+        for (size_t c = 0; c < 4; ++c)
+            channels[c] = samples[c].data();
+
+        auto& in = getBus (inputs, channels);
+        auto& out = getBus (outputs, channels + 2);
+        in.numChannels = out.numChannels = 2;
+
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = std::is_same<Sample, float>::value ? Vst::kSample32 : Vst::kSample64;
+        data.numSamples = length;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputs;
+        data.outputs = &outputs;
+    }
+
+    bool outputIsSilent() const
+    {
+        return allOutput ([] (Sample x) { return x == Sample (0); });
+    }
+    bool outputIsFinite() const
+    {
+        return allOutput ([] (Sample x) { return std::isfinite (x); });
+    }
+    bool outputHasSignal() const
+    {
+        return ! allOutput ([] (Sample x) { return std::abs (x) < Sample (1.0e-3); });
+    }
+
+    Vst::ProcessData data;
+
+private:
+    static Vst::AudioBusBuffers& getBus (Vst::AudioBusBuffers& bus, Sample** busChannels)
+    {
+        if constexpr (std::is_same<Sample, float>::value)
+            bus.channelBuffers32 = busChannels;
+        else
+            bus.channelBuffers64 = busChannels;
+
+        return bus;
+    }
+
+    template <typename Predicate>
+    bool allOutput (Predicate predicate) const
+    {
+        return std::all_of (samples[2].begin(), samples[2].end(), predicate)
+               && std::all_of (samples[3].begin(), samples[3].end(), predicate);
+    }
+
+    std::vector<std::vector<Sample>> samples;
+    Sample* channels[4] {};
+    Vst::AudioBusBuffers inputs {}, outputs {};
+};
+
+// Blocks of the set-up's sample size until the plug-in's output carries the signal:
+// whether it still processes.
+template <typename Sample>
+bool processesBlocksOf (Vst::IAudioProcessor& processor)
+{
+    bool signal = false;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        RawBlock<Sample> block (preparedBlock, Sample (0));
+        EXPECT_EQ (processor.process (block.data), kResultTrue);
+        EXPECT_TRUE (block.outputIsFinite());
+        signal = block.outputHasSignal();
+    }
+
+    return signal;
+}
+
+template <typename Sample>
+void expectAWrongSizedBlockIsSkipped (Vst::IAudioProcessor& processor)
+{
+    RawBlock<Sample> block (preparedBlock, Sample (0.75));
+    processor.process (block.data);
+    EXPECT_TRUE (block.outputIsSilent());
+}
+}   // namespace
+
+// A host sets up one sample size and then hands over buffers of the other: such a
+// block is skipped (its outputs silent, nothing read or written past its buffers),
+// and blocks of the set-up size go on as before.
+TEST_F (HostRobustness, Vst3SkipsABlockWhoseSampleSizeIsNotTheSetUpOne)
+{
+    for (const auto setUp : { juce::AudioProcessor::doublePrecision, juce::AudioProcessor::singlePrecision })
+    {
+        const auto doubleSetUp = setUp == juce::AudioProcessor::doublePrecision;
+        SCOPED_TRACE (doubleSetUp ? "set up for 64-bit, 32-bit block" : "set up for 32-bit, 64-bit block");
+        auto plugin = load (deliverables[0]);
+        ASSERT_NE (plugin, nullptr);
+        plugin->setProcessingPrecision (setUp);
+        plugin->prepareToPlay (rate, preparedBlock);
+        const AudioProcessorInterface audio (*plugin);
+        ASSERT_NE (audio.processor, nullptr);
+
+        if (doubleSetUp)
+        {
+            expectAWrongSizedBlockIsSkipped<float> (*audio.processor);
+            EXPECT_TRUE (processesBlocksOf<double> (*audio.processor));
+        }
+        else
+        {
+            expectAWrongSizedBlockIsSkipped<double> (*audio.processor);
+            EXPECT_TRUE (processesBlocksOf<float> (*audio.processor));
+        }
+
+        plugin->releaseResources();
+    }
+}
+
+// A host re-activates the plug-in (setActive false, then true) while its audio thread
+// goes on calling process, against the VST3 rules: the blocks that run into the
+// set-up change are skipped, no block touches buffers the change frees, and the
+// plug-in processes normally afterwards.
+TEST_F (HostRobustness, Vst3ReactivationWhileAudioRunsSkipsBlocksSafely)
+{
+    constexpr int smallBlock = 64;
+    auto plugin = load (deliverables[0]);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (rate, smallBlock);
+    auto* component = componentOf (*plugin);
+    ASSERT_NE (component, nullptr);
+
+    std::atomic<bool> stop { false }, finite { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, smallBlock);
+            juce::MidiBuffer midi;
+            juce::Random random (3);
+
+            while (! stop.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < smallBlock; ++i)
+                        buffer.setSample (c, i, 0.5f * (random.nextFloat() - 0.5f));
+
+                plugin->processBlock (buffer, midi);
+
+                for (int i = 0; i < smallBlock; ++i)
+                    if (! std::isfinite (buffer.getSample (0, i)))
+                        finite = false;
+
+                ++blocks;
+            }
+        });
+
+    // Bounded in rounds and in time: the aim is overlap, not a figure.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    int rounds = 0;
+
+    for (; rounds < 300 && std::chrono::steady_clock::now() < end; ++rounds)
+    {
+        EXPECT_EQ (component->setActive (false), kResultOk);
+        EXPECT_EQ (component->setActive (true), kResultOk);
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_GT (rounds, 0);
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_TRUE (finite.load());
+
+    const AudioProcessorInterface processorInterface (*plugin);
+    ASSERT_NE (processorInterface.processor, nullptr);
+    EXPECT_TRUE (processesBlocksOf<float> (*processorInterface.processor));
     plugin->releaseResources();
 }
