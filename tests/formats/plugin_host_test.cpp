@@ -77,6 +77,21 @@ protected:
         return position;
     }
 
+    // The state of an instance set to Eco, as a saved session holds it (empty when the
+    // plug-in does not load).
+    juce::MemoryBlock savedEcoState()
+    {
+        juce::MemoryBlock state;
+
+        if (auto source = load (LUSTRE_VST3_BUNDLE_PATH, "VST3"))
+        {
+            setValueText (*source, 20, "Eco");
+            source->getStateInformation (state);
+        }
+
+        return state;
+    }
+
     // The wrapper reports a new latency to its host asynchronously, on the message thread.
     static void prepare (juce::AudioPluginInstance& plugin, double rate)
     {
@@ -197,13 +212,8 @@ TEST_F (PluginHost, Vst3ReportsALatencyChangeOnTheHostsThread)
 
 TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
 {
-    juce::MemoryBlock ecoState;
-    {
-        auto source = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
-        ASSERT_NE (source, nullptr);
-        setValueText (*source, 20, "Eco");
-        source->getStateInformation (ecoState);
-    }
+    const auto ecoState = savedEcoState();
+    ASSERT_GT (ecoState.getSize(), 0u);
 
     // A session reopening: the host prepares, then restores the saved state.
     auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
@@ -230,13 +240,8 @@ TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
 // latency within that call, as a host with an audio thread of its own does.
 TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsARestoredLatency)
 {
-    juce::MemoryBlock ecoState;
-    {
-        auto source = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
-        ASSERT_NE (source, nullptr);
-        setValueText (*source, 20, "Eco");
-        source->getStateInformation (ecoState);
-    }
+    const auto ecoState = savedEcoState();
+    ASSERT_GT (ecoState.getSize(), 0u);
 
     auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
     ASSERT_NE (plugin, nullptr);

@@ -9,6 +9,7 @@
 // Desktop is first made), whose fork of the host leaves every page the audio thread
 // writes to a copy-on-write fault.
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/hosts/plugin_window_support.h"
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -190,30 +191,6 @@ void print (const StretchReport& report)
     testing::Test::RecordProperty (std::string (report.name) + "_page_faults", (int) report.pageFaults);
 }
 
-// The plug-in's window inside a host window on the desktop, as in a DAW.
-struct OpenWindow
-{
-    explicit OpenWindow (juce::AudioPluginInstance& plugin)
-    {
-        editor.reset (plugin.createEditorIfNeeded());
-
-        if (editor == nullptr)
-            return;
-
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
-    }
-
-    ~OpenWindow()
-    {
-        window.clearContentComponent();
-        editor.reset();
-    }
-
-    juce::DocumentWindow window { "Host", juce::Colours::black, juce::DocumentWindow::closeButton, true };
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
 // Counts the child processes of the host's process that end while it lives (JUCE
 // reaps its own children; this only counts the signals).
 class ChildProcessCounter
@@ -271,7 +248,7 @@ TEST (EditorOpeningDuringPlayback, FirstOpeningStartsNoChildProcessAndReportsBlo
     {
         const ChildProcessCounter children;
         {
-            OpenWindow open (*plugin);
+            PluginWindow open (*plugin);
             ASSERT_NE (open.editor, nullptr);
             GuiTestSupport::pumpMessages (stretchMilliseconds);
         }
@@ -281,7 +258,7 @@ TEST (EditorOpeningDuringPlayback, FirstOpeningStartsNoChildProcessAndReportsBlo
 
     const auto laterStart = Clock::now();
     {
-        OpenWindow open (*plugin);
+        PluginWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr);
         GuiTestSupport::pumpMessages (stretchMilliseconds);
     }

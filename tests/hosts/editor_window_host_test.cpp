@@ -5,6 +5,7 @@
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/ScreenCapture.h"
 #include "tests/gui/support/XTestInput.h"
+#include "tests/hosts/plugin_window_support.h"
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -56,31 +57,6 @@ protected:
         return instance;
     }
 
-    // The plug-in's window inside a host window on the desktop, so the plug-in
-    // attaches its view to a real X window and starts its frames.
-    struct OpenWindow
-    {
-        explicit OpenWindow (juce::AudioPluginInstance& plugin)
-        {
-            editor.reset (plugin.createEditorIfNeeded());
-
-            if (editor == nullptr)
-                return;
-
-            window.setContentNonOwned (editor.get(), true);
-            window.setVisible (true);
-        }
-
-        ~OpenWindow()
-        {
-            window.clearContentComponent();
-            editor.reset();
-        }
-
-        juce::DocumentWindow window { "Host", juce::Colours::black, juce::DocumentWindow::closeButton, true };
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-    };
-
     juce::AudioPluginFormatManager formats;
 };
 }
@@ -93,7 +69,7 @@ TEST_F (EditorWindowHost, OpensAndClosesTheEditorWindowRepeatedlyWithFramesRunni
 
     for (int round = 0; round < 20; ++round)
     {
-        OpenWindow open (*plugin);
+        PluginWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr) << round;
         // A few frames at 100 fps, then closed while the next ones are due.
         GuiTestSupport::pumpMessages (60);
@@ -129,7 +105,7 @@ TEST_F (EditorWindowHost, TheWindowTakesTheStoredScaleAndShowsThePluginsDrawing)
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
 
-        OpenWindow open (*plugin);
+        PluginWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr);
         EXPECT_EQ (open.editor->getWidth(), row.width) << row.scale;
         EXPECT_EQ (open.editor->getHeight(), row.height) << row.scale;
@@ -155,7 +131,7 @@ TEST_F (EditorWindowHost, CtrlCAndCtrlVReachThePluginAfterAValueIsTypedInItsWind
     writeSettings ("1.0");
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    OpenWindow open (*plugin);
+    PluginWindow open (*plugin);
     ASSERT_NE (open.editor, nullptr);
 
     juce::AudioProcessorParameter* lowGain = nullptr;
