@@ -516,18 +516,21 @@ TEST_F (HostRobustness, Vst3SkipsABlockWhoseSampleSizeIsNotTheSetUpOne)
     }
 }
 
-// A host re-activates the plug-in (setActive false, then true) while its audio thread
-// goes on calling process, against the VST3 rules: the blocks that run into the
-// set-up change are skipped, no block touches buffers the change frees, and the
-// plug-in processes normally afterwards.
+// A host re-activates the plug-in (setActive false, new set-ups, setActive true)
+// while its audio thread goes on calling process, against the VST3 rules: the blocks
+// that run into the set-up change are skipped, no block touches channel maps or
+// buffers the change frees, and the plug-in processes normally afterwards.
 TEST_F (HostRobustness, Vst3ReactivationWhileAudioRunsSkipsBlocksSafely)
 {
-    constexpr int smallBlock = 64;
+    constexpr int smallBlock = 16;
     auto plugin = load (deliverables[0]);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (rate, smallBlock);
     auto* component = componentOf (*plugin);
     ASSERT_NE (component, nullptr);
+    const AudioProcessorInterface processorInterface (*plugin);
+    ASSERT_NE (processorInterface.processor, nullptr);
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, smallBlock, rate };
 
     std::atomic<bool> stop { false }, finite { true };
     std::atomic<int> blocks { 0 };
@@ -558,9 +561,13 @@ TEST_F (HostRobustness, Vst3ReactivationWhileAudioRunsSkipsBlocksSafely)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
     int rounds = 0;
 
-    for (; rounds < 300 && std::chrono::steady_clock::now() < end; ++rounds)
+    for (; rounds < 1000 && std::chrono::steady_clock::now() < end; ++rounds)
     {
         EXPECT_EQ (component->setActive (false), kResultOk);
+
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ (processorInterface.processor->setupProcessing (setup), kResultTrue);
+
         EXPECT_EQ (component->setActive (true), kResultOk);
     }
 
@@ -570,8 +577,6 @@ TEST_F (HostRobustness, Vst3ReactivationWhileAudioRunsSkipsBlocksSafely)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_TRUE (finite.load());
 
-    const AudioProcessorInterface processorInterface (*plugin);
-    ASSERT_NE (processorInterface.processor, nullptr);
     EXPECT_TRUE (processesBlocksOf<float> (*processorInterface.processor));
     plugin->releaseResources();
 }
