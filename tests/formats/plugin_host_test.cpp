@@ -99,6 +99,18 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
 
+    // A session reopening: the VST3 loaded and prepared at 44.1 kHz, before its saved
+    // state is restored (null when the plug-in does not load).
+    std::unique_ptr<juce::AudioPluginInstance> loadPreparedVst3()
+    {
+        auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+
+        if (plugin != nullptr)
+            prepare (*plugin, 44100.0);
+
+        return plugin;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioPluginFormatManager formats;
 };
@@ -215,10 +227,8 @@ TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
     const auto ecoState = savedEcoState();
     ASSERT_GT (ecoState.getSize(), 0u);
 
-    // A session reopening: the host prepares, then restores the saved state.
-    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    auto plugin = loadPreparedVst3();
     ASSERT_NE (plugin, nullptr);
-    prepare (*plugin, 44100.0);
     ASSERT_EQ (plugin->getLatencySamples(), 183);
 
     plugin->setStateInformation (ecoState.getData(), (int) ecoState.getSize());
@@ -243,9 +253,8 @@ TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsARestoredLatency)
     const auto ecoState = savedEcoState();
     ASSERT_GT (ecoState.getSize(), 0u);
 
-    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    auto plugin = loadPreparedVst3();
     ASSERT_NE (plugin, nullptr);
-    prepare (*plugin, 44100.0);
     ASSERT_EQ (plugin->getLatencySamples(), 183);
 
     juce::AudioBuffer<float> buffer (2, 512);
