@@ -32,15 +32,17 @@ struct ScopedAudioCallback
     const bool before;
 };
 
-// A sample below the smallest normal value of its type becomes zero; every other
-// sample keeps its bits. The engine runs with denormals flushed, but a value that
-// is a normal double can still become a subnormal float when converted, and
-// samples copied through unchanged (bypass) keep what the host sent. Subnormal
-// samples slow down whatever the host does with them next.
+// A subnormal sample becomes a zero of its own sign, as the processor's flush-to-zero
+// mode makes it; every other sample, either zero included, keeps its bits. The
+// engine runs with denormals flushed, but a value that is a normal double can still
+// become a subnormal float when converted, and samples copied through unchanged
+// (bypass) keep what the host sent. Subnormal samples slow down whatever the host
+// does with them next. Branch-free (a compare and a sign mask), so the loops over
+// a block stay vectorised.
 template <typename Sample>
 Sample withoutSubnormal (Sample x) noexcept
 {
-    return std::abs (x) < std::numeric_limits<Sample>::min() ? Sample (0) : x;
+    return std::abs (x) < std::numeric_limits<Sample>::min() ? std::copysign (Sample (0), x) : x;
 }
 
 void flushSubnormalOutput (juce::AudioBuffer<double>& buffer, int outputChannels)

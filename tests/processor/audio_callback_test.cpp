@@ -3,6 +3,8 @@
 #include "processor/LatencyHandOff.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace lustre::dsp;
 
@@ -392,4 +394,81 @@ TEST_F (ProcessorTest, DoubleAndFloatBlocksGiveTheSameOutputWithinFloatPrecision
             ASSERT_NEAR (viaFloat.getSample (c, i), d, 1e-6 * std::max (1.0, std::abs (d))) << c << " " << i;
         }
     EXPECT_GT (largest, 0.1);
+}
+
+namespace
+{
+// The host's block after the processor settled (every fade over): both channels
+// hold the pattern, repeated.
+template <typename Sample>
+juce::AudioBuffer<Sample> settledBlock (VennbrookAudioProcessor& p, const std::vector<Sample>& pattern, bool hostBypass)
+{
+    constexpr int blockLength = 512;
+    juce::AudioBuffer<Sample> block (2, blockLength);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 16; ++round)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockLength; ++i)
+                block.setSample (c, i, pattern[(size_t) i % pattern.size()]);
+
+        const juce::ScopedLock lock (p.getCallbackLock());
+        if (hostBypass)
+            p.processBlockBypassed (block, midi);
+        else
+            p.processBlock (block, midi);
+    }
+
+    return block;
+}
+
+template <typename Sample>
+void expectOnlySubnormalsFlushed (VennbrookAudioProcessor& p, bool hostBypass)
+{
+    using Limits = std::numeric_limits<Sample>;
+    const std::vector<Sample> pattern { Sample (-0.0),  Sample (0.0),  -Limits::denorm_min(), Limits::min() / 2,
+                                        -Limits::min(), Limits::min(), Sample (0.25),         Sample (-1.0) };
+    const auto block = settledBlock (p, pattern, hostBypass);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto in = pattern[(size_t) i % pattern.size()];
+            const auto out = block.getSample (c, i);
+
+            if (std::fpclassify (in) == FP_SUBNORMAL)
+                ASSERT_EQ (std::fpclassify (out), FP_ZERO) << c << " " << i;
+            else
+                ASSERT_TRUE (out == in && std::signbit (out) == std::signbit (in))
+                    << c << " " << i << ": " << in << " came out as " << out;
+        }
+}
+}   // namespace
+
+// What passes unchanged keeps its bits, the sign of a zero included; subnormal
+// samples alone become zero.
+TEST_F (ProcessorTest, ThePassThroughKeepsNegativeZeroAndFlushesOnlySubnormals)
+{
+    struct Row
+    {
+        const char* name;
+        bool bypassParameter, hostBypass;
+    };
+    const Row rows[] = { { "Bypass on", true, false }, { "host bypass", false, true } };
+
+    for (const auto& row : rows)
+        for (const bool doublePrecision : { false, true })
+        {
+            SCOPED_TRACE (juce::String (row.name) + (doublePrecision ? ", double" : ", float"));
+            auto p = makeProcessor();
+            setHostValue (*p, Index::quality, 2);   // Live
+            setHostValue (*p, Index::bypass, row.bypassParameter ? 1 : 0);
+            p->prepareToPlay (44100.0, 512);
+
+            if (doublePrecision)
+                expectOnlySubnormalsFlushed<double> (*p, row.hostBypass);
+            else
+                expectOnlySubnormalsFlushed<float> (*p, row.hostBypass);
+        }
 }
