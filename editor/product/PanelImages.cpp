@@ -1,6 +1,6 @@
 #include "editor/product/PanelImages.h"
 
-#include "gui/resources/BinaryData.h"
+#include "gui/painters/ResourceImagePainter.h"
 
 namespace PanelImages
 {
@@ -38,14 +38,7 @@ juce::String backgroundName (int model, float scale)
     return "background" + scaleSuffix (scale) + "_" + colours[model] + "_png";
 }
 
-juce::Image load (const juce::String& name)
-{
-    int size = 0;
-    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size); data != nullptr && size > 0)
-        return juce::ImageCache::getFromMemory (data, size);
-
-    return {};
-}
+juce::Image load (const juce::String& name) { return getResourceImage (name.toRawUTF8()); }
 
 void applyButtonImages (juce::ImageButton& button, const juce::String& baseName, float scale, int model)
 {

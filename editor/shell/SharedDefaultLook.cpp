@@ -1,5 +1,7 @@
 #include "editor/shell/SharedDefaultLook.h"
 
+#include "gui/painters/ResourceImageCache.h"
+
 namespace
 {
 int references = 0;
@@ -33,6 +35,7 @@ SharedDefaultLook::~SharedDefaultLook()
     {
         makeDefault (nullptr);
         sharedLook.reset();
+        ResourceImageCache::releaseAll();
     }
 }
 

@@ -1,14 +1,12 @@
 #include "gui/painters/ResourceImagePainter.h"
 
+#include "gui/painters/ResourceImageCache.h"
 #include "gui/resources/BinaryData.h"
 
 void drawResourceImage (juce::Graphics& g, const void* data, int size, juce::Rectangle<int> area, int leftCap,
                         int rightCap)
 {
-    if (data == nullptr || size <= 0)
-        return;
-
-    const auto image = juce::ImageCache::getFromMemory (data, size);
+    const auto image = ResourceImageCache::get (data, size);
 
     if (! image.isValid())
         return;
@@ -32,7 +30,7 @@ juce::Image getResourceImage (const char* resourceName)
     int size = 0;
 
     if (const auto* data = BinaryData::getNamedResource (resourceName, size))
-        return juce::ImageCache::getFromMemory (data, size);
+        return ResourceImageCache::get (data, size);
 
     return {};
 }

@@ -3,19 +3,11 @@
 
 #include "tools/gallery/GallerySheet.h"
 
-#include "gui/resources/BinaryData.h"
+#include "gui/painters/ResourceImagePainter.h"
 
 namespace
 {
-juce::Image resourceImage (const juce::String& name)
-{
-    int size = 0;
-
-    if (const auto* data = BinaryData::getNamedResource (name.toRawUTF8(), size))
-        return juce::ImageCache::getFromMemory (data, size);
-
-    return {};
-}
+juce::Image resourceImage (const juce::String& name) { return getResourceImage (name.toRawUTF8()); }
 
 juce::String scaleMark (float scale) { return scale == 1.5f ? "_150" : (scale == 1.25f ? "_125" : "_100"); }
 

@@ -6,6 +6,9 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/SharedDefaultLook.h"
 
+#include "gui/painters/ResourceImageCache.h"
+#include "gui/resources/BinaryData.h"
+
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
@@ -363,6 +366,28 @@ TEST_F (EditorShell, EveryOpenEditorSharesOneDefaultLookUntilTheLastCloses)
     second.reset();
     EXPECT_EQ (SharedDefaultLook::getReferenceCount(), 0);
     EXPECT_EQ (dynamic_cast<LookAndFeelOverlay*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+// The images the editors draw are decoded once and kept until the last editor
+// closes; JUCE's image cache, whose timer outlives them, never holds one.
+TEST_F (EditorShell, DecodedImagesLastUntilTheLastEditorCloses)
+{
+    int size = 0;
+    const auto* background = BinaryData::getNamedResource ("background_100_violet_png", size);
+    ASSERT_NE (background, nullptr);
+
+    open();
+    auto second = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+    paintComponent (*editor);
+    paintComponent (*second);
+    EXPECT_GT (ResourceImageCache::getNumImages(), 0);
+    EXPECT_TRUE (ResourceImageCache::get (background, size).isValid());
+
+    editor.reset();
+    EXPECT_GT (ResourceImageCache::getNumImages(), 0);
+    second.reset();
+    EXPECT_EQ (ResourceImageCache::getNumImages(), 0);
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) background).isValid());
 }
 
 TEST_F (EditorShell, TopBarGeometryAtTwoScales)

@@ -1,3 +1,4 @@
+#include "gui/painters/ResourceImageCache.h"
 #include "gui/painters/ResourceImagePainter.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
@@ -81,4 +82,25 @@ TEST (ResourceImagePainter, MissingOrBrokenDataDrawsNothing)
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ (image.getPixelAt (x, 5).getAlpha(), 0);
     EXPECT_FALSE (getResourceImage ("no_such_image_png").isValid());
+}
+
+TEST (ResourceImagePainter, AnImageIsDecodedOnceUntilTheCacheIsReleased)
+{
+    ResourceImageCache::releaseAll();
+    const auto png = makeStripPng();
+    const auto first = ResourceImageCache::get (png.getData(), (int) png.getSize());
+    const auto again = ResourceImageCache::get (png.getData(), (int) png.getSize());
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelData(), again.getPixelData());
+
+    const char junk[] = "not an image";
+    EXPECT_FALSE (ResourceImageCache::get (junk, (int) sizeof (junk)).isValid());
+    EXPECT_EQ (ResourceImageCache::getNumImages(), 1);
+
+    // Released, the image lives on where it is held; the next request decodes anew.
+    ResourceImageCache::releaseAll();
+    EXPECT_EQ (ResourceImageCache::getNumImages(), 0);
+    EXPECT_EQ (sourceColumnAt (first, 7), 7);
+    EXPECT_NE (ResourceImageCache::get (png.getData(), (int) png.getSize()).getPixelData(), first.getPixelData());
+    ResourceImageCache::releaseAll();
 }
