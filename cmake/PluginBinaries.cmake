@@ -43,3 +43,5 @@ endfunction()
 
 lustre_plugin_test_variant(VST3 vst3 ${LUSTRE_TEST_VST3_BUNDLE}/Contents/${JUCE_TARGET_ARCHITECTURE}-linux)
 lustre_plugin_test_variant(VST vst2 ${LUSTRE_TEST_VARIANTS_DIR}/VST)
+# Where hosts find the VST3 test variant: its bundle, not the module inside.
+set_target_properties(LustreEQ_VST3_test PROPERTIES LUSTRE_BUNDLE_PATH ${LUSTRE_TEST_VST3_BUNDLE})
