@@ -2,6 +2,8 @@
 
 // Loading the built plug-ins through JUCE's hosting classes, for the test hosts.
 
+#include "tests/support/PluginCreation.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -15,22 +17,8 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginF
                                                               const juce::String& path, const juce::String& formatName,
                                                               double rate = 44100.0, int blockSize = 512)
 {
-    for (auto* format : formats.getFormats())
-    {
-        if (format->getName() != formatName)
-            continue;
-
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, path);
-
-        if (types.isEmpty())
-            return nullptr;
-
-        juce::String error;
-        auto instance = formats.createPluginInstance (*types[0], rate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    return nullptr;
+    juce::String error;
+    auto instance = createPlugin (formats, path, formatName, rate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
 }

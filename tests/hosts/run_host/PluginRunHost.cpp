@@ -6,6 +6,8 @@
 // the file named, for the test to read.
 // Usage: <plug-in path> <format name: VST3, VST> <stderr file>. Prints "unloaded" and
 // exits with 0 when it ran through.
+#include "tests/support/PluginCreation.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <fcntl.h>
@@ -26,27 +28,13 @@ void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchL
 std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormatManager& formats, const juce::String& path,
                                                  const juce::String& formatName)
 {
-    for (auto* format : formats.getFormats())
-    {
-        if (format->getName() != formatName)
-            continue;
+    juce::String error;
+    auto instance = createPlugin (formats, path, formatName, 44100.0, 512, error);
 
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, path);
+    if (error.isNotEmpty())
+        std::cout << "host: " << error << std::endl;
 
-        if (types.isEmpty())
-            break;
-
-        juce::String error;
-        auto instance = formats.createPluginInstance (*types[0], 44100.0, 512, error);
-
-        if (error.isNotEmpty())
-            std::cout << "host: " << error << std::endl;
-
-        return instance;
-    }
-
-    return nullptr;
+    return instance;
 }
 
 // The plug-in's window inside a host window on the desktop for a few of its frames,
