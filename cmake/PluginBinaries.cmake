@@ -8,10 +8,12 @@
 # library would still export. The `plugin_binaries` tests check the built files.
 
 # lustre_plugin_exports(<target> <format>): only the format's entry points leave the
-# target's binary.
+# target's binary. The module also stays mapped once a host has loaded it, as it did
+# while its exported template statics (GNU unique symbols) kept it so: threads and
+# messages that outlive a host's dlclose must not find their code gone.
 function(lustre_plugin_exports target format)
   set(map ${PROJECT_SOURCE_DIR}/formats/exports/${format}.map)
-  target_link_options(${target} PRIVATE LINKER:--version-script=${map})
+  target_link_options(${target} PRIVATE LINKER:--version-script=${map} LINKER:-z,nodelete)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
