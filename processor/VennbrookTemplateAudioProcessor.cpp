@@ -11,7 +11,6 @@ namespace
 // From this block length on the audio thread refreshes the Live filter itself.
 constexpr int longBlockLength = 1024;
 constexpr int refreshIntervalMs = 20;
-constexpr int refreshStopTimeoutMs = 1000;
 constexpr double constructionRate = 44100.0;
 }
 
@@ -42,7 +41,10 @@ void VennbrookTemplateAudioProcessor::RefreshThread::stop()
 {
     signalThreadShouldExit();
     notify();
-    stopThread (refreshStopTimeoutMs);
+    // Waits for the refresh under way, however long a starved core makes it: a
+    // thread killed by force would keep the engine lock and run on in the freed
+    // processor. A refresh always ends, and the thread exits right after it.
+    stopThread (-1);
 }
 
 //==============================================================================

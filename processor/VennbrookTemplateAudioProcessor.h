@@ -29,7 +29,8 @@ public:
         ~RefreshThread() override;
 
         void run() override;
-        // Asks the thread to exit, wakes it and waits up to 1000 ms.
+        // Asks the thread to exit, wakes it and waits until it has (after at most
+        // the refresh under way).
         void stop();
 
         juce::CriticalSection& getEngineLock() noexcept { return engineLock; }

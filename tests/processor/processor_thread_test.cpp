@@ -163,3 +163,32 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
     state.join();
     EXPECT_TRUE (finite.load());
 }
+
+// A refresh may outlast any fixed wait (a Live design on a starved core, say). The
+// processor's destruction waits for it: a refresh thread killed by force would leave
+// the engine lock held and run on in the freed processor, whose memory the host then
+// uses again.
+TEST_F (ProcessorTest, DestructionWaitsForARunningRefreshInsteadOfKillingItsThread)
+{
+    auto p = makeProcessor();
+    auto& engineLock = p->getEngineLock();
+    engineLock.enter();
+    // The refresh thread wakes every 20 ms and then waits for the engine lock.
+    juce::Thread::sleep (200);
+
+    juce::WaitableEvent destroyed;
+    std::thread host (
+        [&]
+        {
+            p.reset();
+            destroyed.signal();
+        });
+    // Well past the time a destruction that gave up on the refresh thread took.
+    const bool gaveUp = destroyed.wait (2500);
+    EXPECT_FALSE (gaveUp) << "the processor went while its refresh thread was still running";
+
+    if (! gaveUp)
+        engineLock.exit();   // otherwise the lock went with the processor
+
+    host.join();
+}
