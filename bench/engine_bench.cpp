@@ -13,8 +13,11 @@
 //   needs per host sample, both channels in the Stereo rows;
 // - "floor_ops_ns", the throughput floor: those operations at this core's
 //   measured peak rate, the FIR sums on the vectors the FIR kernels use (see
-//   FirKernelPaths.h), the recursions two lanes wide (one S_Sample per step; a
-//   mono signal one lane);
+//   FirKernelPaths.h), each recursion at the width the code runs it: two lanes
+//   (one S_Sample per step; a mono signal one lane), or twice that where two
+//   sections share a vector (the skewed band cascades and low-passes of the
+//   512-bit path, SkewedSections.h; a mono signal's Silky filters and
+//   envelopes, DriveRegisters.h);
 // - "floor_chain_ns", the latency floor: the longest loop-carried chain of
 //   dependent operations per host sample, measured on this core: the
 //   saturator's servo (offset, clamp, polynomial, offset) where EQ Sat runs,
@@ -197,14 +200,40 @@ struct Operations
 {
     double filter = 0.0;   // FIR sums: run on the kernels' vectors
     double recursive = 0.0;   // recursions and per-sample arithmetic: two lanes (stereo) or one
+    double paired = 0.0;   // sections that share a vector two by two: four lanes (stereo) or two
 };
 
-double bandSectionOps (const render::Settings& s)
+// How the code runs the recursions: the skewed cascades exist only where the
+// 512-bit path is active (wideChainRegistersInUse); a mono signal pairs Silky's
+// filters and envelopes on every path.
+struct Widths
 {
-    double ops = 0;
+    bool skewed = false;
+    bool mono = false;
+};
+
+int activeBands (const render::Settings& s)
+{
+    int count = 0;
     for (const auto& band : s.bands)
-        ops += band.bypass ? 0 : biquadOps;
-    return ops;
+        count += band.bypass ? 0 : 1;
+    return count;
+}
+
+double bandSectionOps (const render::Settings& s) { return activeBands (s) * biquadOps; }
+
+// The skewed form of three bands alone: the first two share a vector, the third
+// runs alone.
+double pairedBandOps (const render::Settings& s, const Widths& w)
+{
+    return w.skewed && activeBands (s) == 3 ? 2 * biquadOps : 0;
+}
+
+// Silky's detector, side chain and two envelopes (with their clamps and roots)
+// as a mono signal pairs them.
+double pairedSilkyOps (const render::Settings& s, const Widths& w)
+{
+    return w.mono && s.outStage == OutStageModel::silky ? 2 * biquadOps + 2 * (biquadOps + 2) : 0;
 }
 
 double bandOps (const render::Settings& s)
@@ -217,41 +246,55 @@ double nonlinearOps (const render::Settings& s)
     return (s.outStage == OutStageModel::silky ? silkyOps : 0) + (s.eqSaturation ? saturatorOps : 0);
 }
 
-Operations countOperations (const render::Settings& s, int factor, int liveTaps)
+Operations countOperations (const render::Settings& s, int factor, int liveTaps, const Widths& w)
 {
     Operations o;
     const bool linear = s.outStage == OutStageModel::linear && ! s.eqSaturation;
     const double highPass = s.highPass ? highPassOps : 0;
+    const double silkyPaired = pairedSilkyOps (s, w);
     if (s.quality == EngineQuality::live)
     {
         o.filter = 2.0 * liveTaps;
-        o.recursive = bandOps (s) + highPass;
+        // The bands run skewed when they hand no EQ-saturation signal on.
+        o.paired = s.eqSaturation ? 0 : pairedBandOps (s, w);
+        o.recursive = bandOps (s) - o.paired + highPass;
         if (! linear && factor > 1)
         {
-            const double signalPath = s.outStage == OutStageModel::linear ? 0 : lowPassOps + 1;
+            const double signalPath = s.outStage == OutStageModel::linear ? 0 : lowPassOps;
             const double eqSatPath = s.eqSaturation ? lowPassOps : 0;
-            o.recursive += 2 + 1 + factor * (signalPath + eqSatPath + nonlinearOps (s) + lowPassOps);
+            const double lowPasses = signalPath + eqSatPath + lowPassOps;   // with the decimation low-pass
+            const double others = (signalPath > 0 ? 1 : 0) + nonlinearOps (s) - silkyPaired;
+            o.recursive += 2 + 1 + factor * (others + (w.skewed ? 0 : lowPasses));
+            o.paired += factor * (silkyPaired + (w.skewed ? lowPasses : 0));
         }
         else if (! linear)
         {
-            o.recursive += nonlinearOps (s);   // at the host rate, no low-passes
+            // At the host rate, no low-passes.
+            o.recursive += nonlinearOps (s) - silkyPaired;
+            o.paired += silkyPaired;
         }
         return o;
     }
-    const double chain = bandOps (s) + nonlinearOps (s) + highPass;
     if (s.quality == EngineQuality::eco)
     {
         o.filter = factor > 1 ? ecoOps (factor) : 0;
-        // Bands and high-pass only, on the zero-stuffed signal; its stuffing product.
-        o.recursive = factor * (bandSectionOps (s) + highPass) + 1;
+        // Bands and high-pass only, on the zero-stuffed signal; its stuffing
+        // product. Skewed, the three bands and the high-pass's biquad pair up
+        // and its first-order section runs alone.
+        const bool cascade = w.skewed && activeBands (s) == 3 && s.highPass;
+        const double paired = cascade ? bandSectionOps (s) + biquadOps : pairedBandOps (s, w);
+        o.paired = factor * paired;
+        o.recursive = factor * (bandSectionOps (s) + highPass - paired) + 1;
         return o;
     }
+    const double chain = bandOps (s) + nonlinearOps (s) - silkyPaired + highPass;
     if (factor == 2)
         o.filter = (linear ? 0 : interpolateOps (longSide)) + decimateOps (linear ? shortSide : longSide);
     else if (factor == 4)
         o.filter = (linear ? 0 : interpolateOps (longSide) + 2 * interpolateOps (shortSide))
                    + 2 * decimateOps (shortSide) + decimateOps (longSide);
     o.recursive = factor * (chain + 1) + 1;   // the difference per oversampled sample, the dry sum
+    o.paired = factor * silkyPaired;
     return o;
 }
 
@@ -338,13 +381,14 @@ void engine (benchmark::State& state)
     const int factor = EQEngine<double>::factorForRate (rate);
     const int liveTaps = Mono ? pair->getMonoEngine().getLiveChain().getActiveFir().getTapCount()
                               : pair->getStereoEngine().getLiveChain().getActiveFir().getTapCount();
-    const Operations perChannel = countOperations (settings, factor, liveTaps);
+    const Operations perChannel = countOperations (settings, factor, liveTaps, { wideChainRegistersInUse(), Mono });
     const double channels = Mono ? 1.0 : 2.0;
     const double opsFloorNs = channels * perChannel.filter / peakRate (firLanes())
-                              + channels * perChannel.recursive / peakRate (Mono ? 1 : 2);
+                              + channels * perChannel.recursive / peakRate (Mono ? 1 : 2)
+                              + channels * perChannel.paired / peakRate (Mono ? 2 : 4);
     const double chainNs = chainFloorNs (settings, factor, Mono);
     const double floorNs = std::max (opsFloorNs, chainNs);
-    state.counters["ops"] = channels * (perChannel.filter + perChannel.recursive);
+    state.counters["ops"] = channels * (perChannel.filter + perChannel.recursive + perChannel.paired);
     state.counters["floor_ops_ns"] = opsFloorNs;
     state.counters["floor_chain_ns"] = chainNs;
     state.counters["x_floor"] = floorNs > 0 ? measuredNs / floorNs : 0.0;
