@@ -202,6 +202,73 @@ TEST (EQEnginePair, HeldPeakNeverDecreasesAndIgnoresNaN)
     EXPECT_EQ (peak, 0.71);
 }
 
+// The held peak is the largest magnitude of a frame wherever it falls, in
+// either lane, for frames of every length; a smaller frame leaves it as it is.
+TEST (EQEnginePair, HeldPeakFindsTheLargestMagnitudeAnywhereInTheFrame)
+{
+    render::Settings s;
+    s.channelMode = 7;   // unknown: frames pass unprocessed, only the peak is held
+    auto pair = makePair (s);
+    for (const int count : { 1, 2, 3, 4, 5, 7, 8, 31, 32, 33 })
+        for (int position = 0; position < count; ++position)
+            for (const bool right : { false, true })
+            {
+                SampleBlock<S_Sample> frame (count);
+                for (int i = 0; i < count; ++i)
+                    frame[i] = S_Sample (0.25 - 0.001 * i, -0.3 + 0.001 * i);
+                frame[position] = right ? S_Sample (0.1, -0.9) : S_Sample (0.9, 0.1);
+                double peak = 0.5;
+                pair->processFrame (frame, false, peak);
+                EXPECT_EQ (peak, 0.9) << count << " samples, peak at " << position << (right ? " right" : " left");
+
+                SampleBlock<S_Sample> quiet (count);
+                quiet[position] = S_Sample (0.4, -0.45);
+                pair->processFrame (quiet, false, peak);
+                EXPECT_EQ (peak, 0.9);
+            }
+
+    // A peak that is already not a number stays so.
+    double peak = std::numeric_limits<double>::quiet_NaN();
+    for (const int count : { 1, 5, 32 })
+    {
+        SampleBlock<S_Sample> frame (count);
+        frame[count - 1] = S_Sample (0.6, -0.7);
+        pair->processFrame (frame, false, peak);
+        EXPECT_TRUE (std::isnan (peak));
+    }
+}
+
+// A stereo frame built from the host's channels is zeroed whole when any value
+// of either channel is not a number, infinite or at the bad-sample limit, and
+// kept as it is otherwise.
+TEST (EQEnginePair, BuiltStereoFrameWithABadValueIsZeroedWhole)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double limit = EQEnginePair::badSampleLimit;
+    for (const int count : { 1, 3, 8, 32, 33 })
+        for (int position = 0; position < count; ++position)
+            for (const bool right : { false, true })
+                for (const double bad :
+                     { std::numeric_limits<double>::quiet_NaN(), infinity, -infinity, limit, -limit })
+                {
+                    std::vector<double> left (static_cast<std::size_t> (count), 0.5);
+                    std::vector<double> rightChannel (static_cast<std::size_t> (count), -0.5);
+                    (right ? rightChannel : left)[static_cast<std::size_t> (position)] = bad;
+                    SampleBlock<S_Sample> frame (count);
+                    EQEnginePair::buildStereoFrame (frame, left.data(), rightChannel.data());
+                    EXPECT_TRUE (frameIsZero (frame)) << count << " samples, " << bad << " at " << position;
+
+                    (right ? rightChannel : left)[static_cast<std::size_t> (position)] = std::nextafter (limit, 0.0);
+                    EQEnginePair::buildStereoFrame (frame, left.data(), rightChannel.data());
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const auto at = static_cast<std::size_t> (i);
+                        ASSERT_EQ (frame[i].left(), left[at]);
+                        ASSERT_EQ (frame[i].right(), rightChannel[at]);
+                    }
+                }
+}
+
 TEST (EQEnginePair, SettersReachOnlyTheActiveEngine)
 {
     render::Settings s;
