@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -235,6 +236,33 @@ TEST (EQEnginePair, HeldPeakFindsTheLargestMagnitudeAnywhereInTheFrame)
         frame[count - 1] = S_Sample (0.6, -0.7);
         pair->processFrame (frame, false, peak);
         EXPECT_TRUE (std::isnan (peak));
+    }
+}
+
+// On the mono road the held peak is the largest magnitude of the output so
+// far, for frames of every length with their largest values anywhere.
+TEST (EQEnginePair, MonoHeldPeakIsTheLargestOutputMagnitude)
+{
+    render::Settings s;
+    s.monoInput = true;
+    s.bands[1] = { false, 0, 1000.0, 6.0 };
+    auto pair = makePair (s);
+    std::mt19937 random (7);
+    std::uniform_int_distribution<int> length (1, 33);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    double peak = 0.0;
+    double expected = 0.0;
+    double amplitude = 0.01;   // growing, so that the peak moves often
+    for (int f = 0; f < 400; ++f, amplitude *= 1.01)
+    {
+        const int count = length (random);
+        SampleBlock<double> frame (count);
+        for (int i = 0; i < count; ++i)
+            frame[i] = amplitude * value (random);
+        pair->processMono (frame, false, peak);
+        for (int i = 0; i < count; ++i)
+            expected = std::max (expected, std::fabs (frame[i]));
+        ASSERT_EQ (peak, expected) << "frame " << f << " of " << count << " samples";
     }
 }
 
