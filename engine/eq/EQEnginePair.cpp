@@ -12,14 +12,19 @@ namespace
         return ! (std::fabs (x) < EQEnginePair::badSampleLimit);
     }
 
-    // Whether any of the first count samples is bad: the test of isBadSample on
-    // every lane, gathered without a branch per sample.
+    // The test of isBadSample on both lanes of a sample, gathered into `bad`
+    // without a branch.
+    inline __m128d markBad (__m128d bad, S_Sample sample) noexcept
+    {
+        return _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (sample).v, _mm_set1_pd (EQEnginePair::badSampleLimit)));
+    }
+
+    // Whether any of the first count samples is bad.
     bool hasBadSample (const S_Sample* samples, int count) noexcept
     {
-        const __m128d limit = _mm_set1_pd (EQEnginePair::badSampleLimit);
         __m128d bad = _mm_setzero_pd();
         for (int i = 0; i < count; ++i)
-            bad = _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (samples[i]).v, limit));
+            bad = markBad (bad, samples[i]);
         return _mm_movemask_pd (bad) != 0;
     }
 
@@ -35,11 +40,17 @@ namespace
 void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double* leftSamples,
                                      const double* rightSamples) noexcept
 {
+    // The bad-sample test on the pairs as they are built, in the same pass.
     const int count = frame.usableCount();
+    __m128d bad = _mm_setzero_pd();
     for (int i = 0; i < count; ++i)
-        frame[i] = S_Sample (leftSamples[i], rightSamples[i]);
+    {
+        const S_Sample pair (leftSamples[i], rightSamples[i]);
+        frame[i] = pair;
+        bad = markBad (bad, pair);
+    }
 
-    if (hasBadSample (frame.data(), count))
+    if (_mm_movemask_pd (bad) != 0)
         for (int k = 0; k < count; ++k)
             frame[k] = S_Sample (0.0);
 }
@@ -78,11 +89,21 @@ void EQEnginePair::holdPeak (const SampleBlock<S_Sample>& frame, double& heldPea
     // Both channels at once: max(m, held) keeps held unless m > held, as the
     // scalar form does (a NaN magnitude never wins, a NaN peak stays), and
     // the largest value is the same whatever order the two lanes are taken in.
-    S_Sample held (heldPeak);
+    // Four running maxima, so that each waits on a quarter of the frame only:
+    // each starts at the held peak and moves only to a larger magnitude, so
+    // the largest of them is the value, bits and all, that one running
+    // maximum reaches.
+    const S_Sample start (heldPeak);
+    S_Sample held[4] = { start, start, start, start };
     const int count = frame.usableCount();
-    for (int i = 0; i < count; ++i)
-        held = sampleMax (sampleAbs (frame[i]), held);
-    const double lanes[2] = { held.left(), held.right() };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int k = 0; k < 4; ++k)
+            held[k] = sampleMax (sampleAbs (frame[i + k]), held[k]);
+    for (; i < count; ++i)
+        held[0] = sampleMax (sampleAbs (frame[i]), held[0]);
+    const S_Sample largest = sampleMax (sampleMax (held[0], held[1]), sampleMax (held[2], held[3]));
+    const double lanes[2] = { largest.left(), largest.right() };
     holdPeak (lanes, 2, heldPeak);
 }
 
