@@ -99,6 +99,9 @@ struct GoldenCase
     int shapes;   // 0 shelves (typical), 1 bells
     bool changeHalfway;   // high-pass off, new MID gain and OUT drive after half the signal
     std::uint64_t expected;
+    // The host bypasses the second quarter of the signal: the bypass crossfade
+    // runs out to dry and back in, and the settled states run between.
+    bool hostBypassSecondQuarter = false;
 };
 
 render::Settings settingsFor (const GoldenCase& c)
@@ -124,7 +127,7 @@ render::Signal renderCase (const GoldenCase& c)
     auto pair = std::make_unique<EQEnginePair>();
     EXPECT_TRUE (render::configure (*pair, settings));
     const render::Signal input = makeInput (c.rate);
-    if (! c.changeHalfway)
+    if (! c.changeHalfway && ! c.hostBypassSecondQuarter)
         return render::process (*pair, input, c.frameSize);
 
     const int half = signalLength / 2;
@@ -133,13 +136,24 @@ render::Signal renderCase (const GoldenCase& c)
         return render::Signal { std::vector<double> (input.left.begin() + from, input.left.begin() + to),
                                 std::vector<double> (input.right.begin() + from, input.right.begin() + to) };
     };
+    auto append = [] (render::Signal& output, const render::Signal& more)
+    {
+        output.left.insert (output.left.end(), more.left.begin(), more.left.end());
+        output.right.insert (output.right.end(), more.right.begin(), more.right.end());
+    };
+    if (c.hostBypassSecondQuarter)
+    {
+        const int quarter = signalLength / 4;
+        render::Signal output = render::process (*pair, part (0, quarter), c.frameSize);
+        append (output, render::process (*pair, part (quarter, half), c.frameSize, nullptr, true));
+        append (output, render::process (*pair, part (half, signalLength), c.frameSize));
+        return output;
+    }
     render::Signal output = render::process (*pair, part (0, half), c.frameSize);
     pair->setHighPass (settings.highPassHz / c.rate, false);
     pair->setBand (1, 1500.0 / c.rate, db2lin (3.0), 0, false);
     pair->setOutDrive (db2lin (-4.0) * outDriveFactor);
-    const render::Signal rest = render::process (*pair, part (half, signalLength), c.frameSize);
-    output.left.insert (output.left.end(), rest.left.begin(), rest.left.end());
-    output.right.insert (output.right.end(), rest.right.begin(), rest.right.end());
+    append (output, render::process (*pair, part (half, signalLength), c.frameSize));
     return output;
 }
 
@@ -178,6 +192,14 @@ const GoldenCase goldenCases[] = {
     { "live96 stereo linear",     96000.0,  2, false, 0,  0,  false, false, 32,   0,    false, 0xa7972ffa08415164ull },
     { "live192 stereo typical",   192000.0, 2, false, 0,  1,  true,  false, 32,   0,    false, 0x43ca497067589dbaull },
     { "live192 mono change",      192000.0, 2, true,  1,  1,  true,  true,  0,    1,    true,  0x71c1bed4a9b67a7dull },
+    { "live44 stereo silky",      44100.0,  2, false, 0,  1,  false, false, 32,   0,    false, 0xdea2a2c7ee021b24ull },
+    { "live44 stereo linear",     44100.0,  2, false, 0,  0,  false, false, 32,   0,    false, 0xe8029a7fe0d4826full },
+    { "live44 mono linear",       44100.0,  2, true,  2,  0,  false, true,  0,    1,    false, 0x3dc698baf10555f1ull },
+    { "live96 mono silky",        96000.0,  2, true,  0,  1,  false, false, 32,   0,    false, 0xbd1dece1b4739c55ull },
+    { "eco44 stereo host bypass", 44100.0,  1, false, 0,  1,  true,  false, 32,   0,    false, 0x27abbbdb5dffc073ull, true },
+    { "eco96 mono host bypass",   96000.0,  1, true,  1,  1,  true,  true,  0,    1,    false, 0xc786238f69ef8575ull, true },
+    { "live44 stereo host bypass", 44100.0,  2, false, 0,  0,  false, false, 0,    0,    false, 0xa3c3362c461461f1ull, true },
+    { "live44 mono host bypass",  44100.0,  2, true,  0,  1,  false, false, 32,   0,    false, 0x2ff42d0a91dffb91ull, true },
 };
 // clang-format on
 
