@@ -203,6 +203,44 @@ TEST (EQEnginePair, HeldPeakNeverDecreasesAndIgnoresNaN)
     EXPECT_EQ (peak, 0.71);
 }
 
+// A custom model whose bells boost by 300 dB drives the output past the
+// bad-sample limit: each such output frame comes out zeroed whole, and the held
+// peak, raised only by the frames that pass, stays below the limit. The same for
+// the stereo engine and for stereo frames on the mono road, in every quality.
+TEST (EQEnginePair, RunawayOutputFramesAreZeroedWholeAndNeverRaiseTheHeldPeak)
+{
+    const render::Signal input = noiseSignal (4096, 5);
+    for (const int quality : { 0, 1, 2 })
+    {
+        for (const bool monoRoad : { false, true })
+        {
+            render::Settings s = render::typicalSettings (44100.0, quality, false);
+            s.channelMode = monoRoad ? ChannelMode::mono : ChannelMode::stereo;
+            s.expression = "filter(band, peak(1e15, 0.7, freq))";
+            auto pair = makePair (s);
+            pair->refreshLive();
+            double peak = 0.0;
+            int zeroed = 0;
+            for (int start = 0; start < 4096; start += 32)
+            {
+                SampleBlock<S_Sample> frame (32);
+                EQEnginePair::buildStereoFrame (frame, input.left.data() + start, input.right.data() + start);
+                pair->processFrame (frame, false, peak);
+                if (frameIsZero (frame))
+                {
+                    ++zeroed;
+                    continue;
+                }
+                for (int i = 0; i < 32; ++i)
+                    ASSERT_LT (sampleMaxMagnitude (frame[i]), EQEnginePair::badSampleLimit)
+                        << "quality " << quality << (monoRoad ? " mono road" : " stereo") << " @" << start + i;
+            }
+            EXPECT_GT (zeroed, 0) << "quality " << quality << (monoRoad ? " mono road" : " stereo");
+            EXPECT_LT (peak, EQEnginePair::badSampleLimit) << "quality " << quality;
+        }
+    }
+}
+
 // The held peak is the largest magnitude of a frame wherever it falls, in
 // either lane, for frames of every length; a smaller frame leaves it as it is.
 TEST (EQEnginePair, HeldPeakFindsTheLargestMagnitudeAnywhereInTheFrame)
