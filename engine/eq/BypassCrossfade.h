@@ -36,6 +36,8 @@ public:
 
     // Fully dry: no need to process at all.
     bool isFullyBypassed() const noexcept { return effectiveBypass && position == 0; }
+    // Fully processed and staying so: apply() leaves the block alone.
+    bool isFullyProcessed() const noexcept { return ! effectiveBypass && position == length; }
 
     void setLength (int samples) noexcept { length = samples < 0 ? 0 : samples; }
 

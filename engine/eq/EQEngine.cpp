@@ -240,11 +240,25 @@ void EQEngine<T>::processChunk (SampleBlock<T>& block, bool hostBypass) noexcept
 }
 
 template <typename T>
-void EQEngine<T>::finishBlock (const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept
+bool EQEngine<T>::stepDryPath (const SampleBlock<T>& block, SampleBlock<T>& dry) noexcept
+{
+    if (crossfade.isFullyProcessed())
+    {
+        crossfadeDryDelay.push (block.data(), block.usableCount());
+        return false;
+    }
+    dry = block;
+    crossfadeDryDelay.process (dry);
+    return true;
+}
+
+template <typename T>
+void EQEngine<T>::finishBlock (bool fading, const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept
 {
     if (! (outputGain == unityGain))
         block *= outputGain;
-    crossfade.apply (dry, block);
+    if (fading)
+        crossfade.apply (dry, block);
 }
 
 template <typename T>
@@ -285,8 +299,9 @@ void EQEngine<T>::runChain (const T* input, T* output, int count, int subCount) 
 template <typename T>
 void EQEngine<T>::processHostRate (SampleBlock<T>& block) noexcept
 {
-    SampleBlock<T> dry = block;
-    crossfadeDryDelay.process (dry);
+    ScratchArray<SampleBlock<T>, 1> dryStorage;
+    SampleBlock<T>& dry = *dryStorage.data();
+    const bool fading = stepDryPath (block, dry);
 
     if (quality == EngineQuality::live)
     {
@@ -302,7 +317,7 @@ void EQEngine<T>::processHostRate (SampleBlock<T>& block) noexcept
         if (bandSet.isAutoGainOn())
             block *= bandSet.getAutoGainFactor();
     }
-    finishBlock (dry, block);
+    finishBlock (fading, dry, block);
 }
 
 template <typename T>
@@ -328,8 +343,9 @@ template <typename T>
 void EQEngine<T>::processOversampled (SampleBlock<T>& block) noexcept
 {
     const int n = block.usableCount();
-    SampleBlock<T> dry = block;
-    crossfadeDryDelay.process (dry);
+    ScratchArray<SampleBlock<T>, 1> dryStorage;
+    SampleBlock<T>& dry = *dryStorage.data();
+    const bool fading = stepDryPath (block, dry);
 
     if (quality == EngineQuality::eco)
     {
@@ -348,7 +364,7 @@ void EQEngine<T>::processOversampled (SampleBlock<T>& block) noexcept
         for (int i = 0; i < n; ++i)
             block[i] = difference[i] + fullDry[i];
     }
-    finishBlock (dry, block);
+    finishBlock (fading, dry, block);
 }
 
 template <typename T>

@@ -106,7 +106,13 @@ private:
     // the host rate (n samples into `decimated`); the caller adds the dry block.
     void process2x (const SampleBlock<T>& block, T* decimated) noexcept;
     void process4x (const SampleBlock<T>& block, T* decimated) noexcept;
-    void finishBlock (const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept;
+    // Steps the bypass crossfade's dry path over a block about to be processed.
+    // Only while a fade is due does the crossfade read the delayed input: then
+    // it goes to dry and the result is true; otherwise the delay just stores
+    // the block and dry is left unwritten.
+    bool stepDryPath (const SampleBlock<T>& block, SampleBlock<T>& dry) noexcept;
+    // Output gain, then the crossfade with dry when stepDryPath gave it.
+    void finishBlock (bool fading, const SampleBlock<T>& dry, SampleBlock<T>& block) noexcept;
 
     // Eco: zero-stuffed signal through the Eco chain, decimated by the short filter.
     void processEcoOversampled (SampleBlock<T>& block, int stuffFactor) noexcept;

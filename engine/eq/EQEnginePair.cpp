@@ -20,14 +20,6 @@ namespace
     }
 
     // Whether any of the first count samples is bad.
-    bool hasBadSample (const S_Sample* samples, int count) noexcept
-    {
-        __m128d bad = _mm_setzero_pd();
-        for (int i = 0; i < count; ++i)
-            bad = markBad (bad, samples[i]);
-        return _mm_movemask_pd (bad) != 0;
-    }
-
     bool hasBadSample (const double* samples, int count) noexcept
     {
         bool bad = false;
@@ -84,6 +76,47 @@ void EQEnginePair::holdPeak (const double* values, int count, double& heldPeak) 
     }
 }
 
+template <typename T>
+void EQEnginePair::guardAndHoldPeak (SampleBlock<S_Sample>& frame, EQEngine<T>& engine, double& heldPeak) noexcept
+{
+    // guardOutput and holdPeak in one pass over the frame: both read each
+    // sample's magnitude. A bad frame is zeroed and then held as holdPeak
+    // holds it; a good one's maxima are the ones holdPeak would find.
+    const S_Sample start (heldPeak);
+    S_Sample held[4] = { start, start, start, start };
+    __m128d bad = _mm_setzero_pd();
+    const int count = frame.usableCount();
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            bad = markBad (bad, frame[i + k]);
+            held[k] = sampleMax (sampleAbs (frame[i + k]), held[k]);
+        }
+    for (; i < count; ++i)
+    {
+        bad = markBad (bad, frame[i]);
+        held[0] = sampleMax (sampleAbs (frame[i]), held[0]);
+    }
+
+    if (_mm_movemask_pd (bad) != 0)
+    {
+        for (int k = 0; k < count; ++k)
+            frame[k] = S_Sample (0.0);
+        engine.clearSignalState();
+        holdPeak (frame, heldPeak);
+        return;
+    }
+    holdLargest (held, heldPeak);
+}
+
+void EQEnginePair::holdLargest (const S_Sample (&held)[4], double& heldPeak) noexcept
+{
+    const S_Sample largest = sampleMax (sampleMax (held[0], held[1]), sampleMax (held[2], held[3]));
+    const double lanes[2] = { largest.left(), largest.right() };
+    holdPeak (lanes, 2, heldPeak);
+}
+
 void EQEnginePair::holdPeak (const SampleBlock<S_Sample>& frame, double& heldPeak) noexcept
 {
     // Both channels at once: max(m, held) keeps held unless m > held, as the
@@ -102,9 +135,7 @@ void EQEnginePair::holdPeak (const SampleBlock<S_Sample>& frame, double& heldPea
             held[k] = sampleMax (sampleAbs (frame[i + k]), held[k]);
     for (; i < count; ++i)
         held[0] = sampleMax (sampleAbs (frame[i]), held[0]);
-    const S_Sample largest = sampleMax (sampleMax (held[0], held[1]), sampleMax (held[2], held[3]));
-    const double lanes[2] = { largest.left(), largest.right() };
-    holdPeak (lanes, 2, heldPeak);
+    holdLargest (held, heldPeak);
 }
 
 //==============================================================================
@@ -132,11 +163,9 @@ void EQEnginePair::processFrame (SampleBlock<S_Sample>& frame, bool hostBypass, 
     }
 
     if (isStereoEngineActive())
-        guardOutput (frame, stereoEngine);
+        guardAndHoldPeak (frame, stereoEngine, heldPeak);
     else
-        guardOutput (frame, monoEngine);
-
-    holdPeak (frame, heldPeak);
+        guardAndHoldPeak (frame, monoEngine, heldPeak);
 }
 
 void EQEnginePair::processMono (SampleBlock<double>& frame, bool hostBypass, double& heldPeak) noexcept

@@ -109,6 +109,11 @@ private:
     void processSplitRoute (SampleBlock<S_Sample>& frame, bool hostBypass) noexcept;
     static void holdPeak (const double* values, int count, double& heldPeak) noexcept;
     static void holdPeak (const SampleBlock<S_Sample>& frame, double& heldPeak) noexcept;
+    // Raises the held peak to the largest of four running maxima of both lanes.
+    static void holdLargest (const S_Sample (&held)[4], double& heldPeak) noexcept;
+    // guardOutput, then holdPeak, in one pass over a good frame.
+    template <typename T>
+    static void guardAndHoldPeak (SampleBlock<S_Sample>& frame, EQEngine<T>& engine, double& heldPeak) noexcept;
     // Zeroes a frame of output with a bad sample; the engine that made it then
     // starts again from silence, so a filter state gone non-finite cannot keep
     // producing it.

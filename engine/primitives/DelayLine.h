@@ -59,12 +59,16 @@ public:
     {
         if (length == 0)
             return;
+        // In runs up to the end of the line, as process does.
         T* const line = buffer.data();
         std::uint32_t pos = position;
-        for (int i = 0; i < count; ++i)
+        for (int done = 0; done < count;)
         {
-            line[pos] = source[i];
-            if (++pos == length)
+            const int run = std::min (count - done, static_cast<int> (length - pos));
+            std::copy (source + done, source + done + run, line + pos);
+            done += run;
+            pos += static_cast<std::uint32_t> (run);
+            if (pos == length)
                 pos = 0;
         }
         position = pos;
