@@ -1,7 +1,8 @@
 // What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
 // classes: subnormal output in the first block, blocks longer than the host
-// promised, state restored over fuzzed parameters, and (through the VST3's own
-// interfaces) a set-up changed while audio runs and blocks of the wrong sample size.
+// promised, state restored over fuzzed and automated parameters, and (through the
+// VST3's own interfaces) a set-up changed while audio runs and blocks of the wrong
+// sample size.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -349,6 +350,95 @@ TEST_F (HostRobustness, Vst3StateRestoresValuesSetFromAWorkerThreadAfterAudio)
         for (int i = 0; i < programParameter; ++i)
             EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
                 << "program " << program << ": " << parameters[i]->getName (64);
+    }
+    plugin->releaseResources();
+}
+
+namespace
+{
+// A host's worker thread that locks the message manager now and then (JUCE's hosting
+// does, to ask the controller for value texts): the message thread dispatches, and so
+// runs the host's dispatcher, until the job is done.
+template <typename Job>
+void onWorkerThreadWhileDispatching (Job&& job)
+{
+    std::atomic<bool> done { false };
+    std::thread worker (
+        [&]
+        {
+            job();
+            done = true;
+        });
+
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+    worker.join();
+}
+
+// A plug-in validator fuzzing values: each set is followed by the texts it asks for.
+void setValuesAskingForTexts (juce::AudioPluginInstance& plugin, const std::vector<float>& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        auto* parameter = plugin.getParameters()[(int) i];
+        parameter->setValue (values[i]);
+        const auto text = parameter->getText (values[i], 1024);
+        parameter->getValueForText (text);
+        parameter->getCurrentValueAsText();
+    }
+}
+}   // namespace
+
+// A plug-in validator's automation test and then its fuzz, on its test thread. The
+// blocks hand the plug-in other values than the controller last heard (JUCE's hosting
+// tells the controller from its message thread, which is busy, and passes over a
+// value that a later one replaced before it ran); the fuzz then sets, outside any
+// block, values the controller already held. The plug-in takes them all the same: a
+// state saved then holds what the host reads, and restoring it brings that back.
+TEST_F (HostRobustness, Vst3TakesValuesItsControllerHeldAfterBlocksMovedThePlugIn)
+{
+    auto plugin = load (deliverables[0]);
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    const auto programParameter = parameters.size() - 1;
+    ASSERT_EQ (parameters[programParameter]->getName (64), "Program");
+    plugin->prepareToPlay (rate, preparedBlock);
+
+    for (int round = 1; round <= 40; ++round)
+    {
+        juce::Random random (round * 104729);
+        std::vector<float> heard;
+
+        // Set on the message thread: the controller hears of each value at once.
+        for (int i = 0; i < programParameter; ++i)
+        {
+            heard.push_back (random.nextFloat());
+            parameters[i]->setValue (heard.back());
+        }
+
+        onWorkerThread (
+            [&]
+            {
+                setRandomValues (*plugin, random, programParameter);
+                processBlock (*plugin);
+            });
+        onWorkerThreadWhileDispatching ([&] { setValuesAskingForTexts (*plugin, heard); });
+
+        const auto before = valuesOf (*plugin);
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+
+        onWorkerThread ([&] { setRandomValues (*plugin, random, programParameter); });
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        const auto restored = valuesOf (*plugin);
+
+        for (int i = 0; i < programParameter; ++i)
+        {
+            ASSERT_EQ (before[(size_t) i], heard[(size_t) i]) << parameters[i]->getName (64);
+            EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
+                << "round " << round << ": " << parameters[i]->getName (64);
+        }
     }
     plugin->releaseResources();
 }
