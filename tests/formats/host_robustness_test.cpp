@@ -53,6 +53,18 @@ protected:
 
     static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+    // The VST3 prepared for audio; JUCE's wrapper adds the program parameter last.
+    std::unique_ptr<juce::AudioPluginInstance> loadPreparedVst3WithProgramLast()
+    {
+        auto plugin = load (deliverables[0]);
+
+        if (plugin == nullptr || plugin->getParameters().getLast()->getName (64) != "Program")
+            return nullptr;
+
+        plugin->prepareToPlay (rate, preparedBlock);
+        return plugin;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioPluginFormatManager formats;
 };
@@ -303,6 +315,26 @@ void processBlock (juce::AudioPluginInstance& plugin)
     juce::MidiBuffer midi;
     plugin.processBlock (buffer, midi);
 }
+
+// A plug-in validator's state restoration: the state saved on the message thread,
+// random values set from its test thread, the state restored on the message thread.
+// Each parameter but the program then reads what it read before the save.
+void expectTheStateRestoresWhatTheHostRead (juce::AudioPluginInstance& plugin, juce::Random& random,
+                                            int programParameter, const juce::String& round)
+{
+    const auto before = valuesOf (plugin);
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+
+    onWorkerThread ([&] { setRandomValues (plugin, random, programParameter); });
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    const auto restored = valuesOf (plugin);
+
+    for (int i = 0; i < programParameter; ++i)
+        EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
+            << round << ": " << plugin.getParameters()[i]->getName (64);
+}
 }   // namespace
 
 // A plug-in validator's order of threads: its test thread chooses a program, sets values
@@ -313,12 +345,9 @@ void processBlock (juce::AudioPluginInstance& plugin)
 // the host read before saving it.
 TEST_F (HostRobustness, Vst3StateRestoresValuesSetFromAWorkerThreadAfterAudio)
 {
-    auto plugin = load (deliverables[0]);
+    auto plugin = loadPreparedVst3WithProgramLast();
     ASSERT_NE (plugin, nullptr);
-    const auto& parameters = plugin->getParameters();
-    const auto programParameter = parameters.size() - 1;
-    ASSERT_EQ (parameters[programParameter]->getName (64), "Program");
-    plugin->prepareToPlay (rate, preparedBlock);
+    const auto programParameter = plugin->getParameters().size() - 1;
 
     for (int program = 1; program <= 8; ++program)
     {
@@ -338,18 +367,7 @@ TEST_F (HostRobustness, Vst3StateRestoresValuesSetFromAWorkerThreadAfterAudio)
                 processBlock (*plugin);
             });
 
-        const auto before = valuesOf (*plugin);
-        juce::MemoryBlock state;
-        plugin->getStateInformation (state);
-
-        onWorkerThread ([&] { setRandomValues (*plugin, random, programParameter); });
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-        pump (30);
-        const auto restored = valuesOf (*plugin);
-
-        for (int i = 0; i < programParameter; ++i)
-            EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
-                << "program " << program << ": " << parameters[i]->getName (64);
+        expectTheStateRestoresWhatTheHostRead (*plugin, random, programParameter, "program " + juce::String (program));
     }
     plugin->releaseResources();
 }
@@ -398,12 +416,10 @@ void setValuesAskingForTexts (juce::AudioPluginInstance& plugin, const std::vect
 // state saved then holds what the host reads, and restoring it brings that back.
 TEST_F (HostRobustness, Vst3TakesValuesItsControllerHeldAfterBlocksMovedThePlugIn)
 {
-    auto plugin = load (deliverables[0]);
+    auto plugin = loadPreparedVst3WithProgramLast();
     ASSERT_NE (plugin, nullptr);
     const auto& parameters = plugin->getParameters();
     const auto programParameter = parameters.size() - 1;
-    ASSERT_EQ (parameters[programParameter]->getName (64), "Program");
-    plugin->prepareToPlay (rate, preparedBlock);
 
     for (int round = 1; round <= 40; ++round)
     {
@@ -425,20 +441,10 @@ TEST_F (HostRobustness, Vst3TakesValuesItsControllerHeldAfterBlocksMovedThePlugI
             });
         onWorkerThreadWhileDispatching ([&] { setValuesAskingForTexts (*plugin, heard); });
 
-        const auto before = valuesOf (*plugin);
-        juce::MemoryBlock state;
-        plugin->getStateInformation (state);
-
-        onWorkerThread ([&] { setRandomValues (*plugin, random, programParameter); });
-        plugin->setStateInformation (state.getData(), (int) state.getSize());
-        const auto restored = valuesOf (*plugin);
-
         for (int i = 0; i < programParameter; ++i)
-        {
-            ASSERT_EQ (before[(size_t) i], heard[(size_t) i]) << parameters[i]->getName (64);
-            EXPECT_EQ (restored[(size_t) i], before[(size_t) i])
-                << "round " << round << ": " << parameters[i]->getName (64);
-        }
+            ASSERT_EQ (parameters[i]->getValue(), heard[(size_t) i]) << parameters[i]->getName (64);
+
+        expectTheStateRestoresWhatTheHostRead (*plugin, random, programParameter, "round " + juce::String (round));
     }
     plugin->releaseResources();
 }
