@@ -374,9 +374,11 @@ TEST_F (HostRobustness, Vst3StateRestoresValuesSetFromAWorkerThreadAfterAudio)
 
 namespace
 {
-// A host's worker thread that locks the message manager now and then (JUCE's hosting
-// does, to ask the controller for value texts): the message thread dispatches, and so
-// runs the host's dispatcher, until the job is done.
+// A host's worker thread while the message thread dispatches, and so runs the host's
+// dispatcher, which hands the controller what the worker sets as the worker goes on.
+// (The worker asks for no value texts: JUCE's hosting locks the message manager for
+// them, and its lock can signal an event on the worker's stack after the worker has
+// left it.)
 template <typename Job>
 void onWorkerThreadWhileDispatching (Job&& job)
 {
@@ -393,27 +395,15 @@ void onWorkerThreadWhileDispatching (Job&& job)
 
     worker.join();
 }
-
-// A plug-in validator fuzzing values: each set is followed by the texts it asks for.
-void setValuesAskingForTexts (juce::AudioPluginInstance& plugin, const std::vector<float>& values)
-{
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        auto* parameter = plugin.getParameters()[(int) i];
-        parameter->setValue (values[i]);
-        const auto text = parameter->getText (values[i], 1024);
-        parameter->getValueForText (text);
-        parameter->getCurrentValueAsText();
-    }
-}
 }   // namespace
 
 // A plug-in validator's automation test and then its fuzz, on its test thread. The
 // blocks hand the plug-in other values than the controller last heard (JUCE's hosting
 // tells the controller from its message thread, which is busy, and passes over a
 // value that a later one replaced before it ran); the fuzz then sets, outside any
-// block, values the controller already held. The plug-in takes them all the same: a
-// state saved then holds what the host reads, and restoring it brings that back.
+// block and while the message thread hands values to the controller, values the
+// controller already held. The plug-in takes them all the same: a state saved then
+// holds what the host reads, and restoring it brings that back.
 TEST_F (HostRobustness, Vst3TakesValuesItsControllerHeldAfterBlocksMovedThePlugIn)
 {
     auto plugin = loadPreparedVst3WithProgramLast();
@@ -439,7 +429,12 @@ TEST_F (HostRobustness, Vst3TakesValuesItsControllerHeldAfterBlocksMovedThePlugI
                 setRandomValues (*plugin, random, programParameter);
                 processBlock (*plugin);
             });
-        onWorkerThreadWhileDispatching ([&] { setValuesAskingForTexts (*plugin, heard); });
+        onWorkerThreadWhileDispatching (
+            [&]
+            {
+                for (int i = 0; i < programParameter; ++i)
+                    parameters[i]->setValue (heard[(size_t) i]);
+            });
 
         for (int i = 0; i < programParameter; ++i)
             ASSERT_EQ (parameters[i]->getValue(), heard[(size_t) i]) << parameters[i]->getName (64);
