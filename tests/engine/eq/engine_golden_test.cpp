@@ -177,6 +177,8 @@ const GoldenCase goldenCases[] = {
     { "full96 mono deep bells",   96000.0,  0, true,  1,  3,  true,  true,  0,    1,    false, 0x0e47fb007f67f409ull },
     { "full96 change",            96000.0,  0, false, 3,  1,  true,  true,  32,   0,    true,  0xd59c066c36e0e9d7ull },
     { "full192 stereo typical",   192000.0, 0, false, 0,  1,  true,  false, 32,   0,    false, 0x49b66d1752b3148cull },
+    { "full192 stereo random",    192000.0, 0, false, 0,  1,  true,  false, 0,    0,    false, 0x49b66d1752b3148cull },
+    { "full192 mono random",      192000.0, 0, true,  0,  1,  true,  false, 0,    0,    false, 0x1fd0064c048f7a41ull },
     { "full192 mono funky",       192000.0, 0, true,  2,  4,  true,  true,  0,    1,    false, 0x684fa38dcd380da1ull },
     { "eco44 stereo typical",     44100.0,  1, false, 0,  1,  true,  false, 32,   0,    false, 0x3be816d40134d86dull },
     { "eco44 stereo random",      44100.0,  1, false, 0,  1,  true,  false, 0,    0,    false, 0x3be816d40134d86dull },
