@@ -39,6 +39,46 @@ namespace
             s2.save (*sections[2]);
     }
 
+    // Runs begin (i) for every sample and finish (i, what begin gave) in sample
+    // order, each finish two samples after its begin. What a sample does after
+    // the saturator's servo waits for the servo's step; placed after the next
+    // samples' begin, it no longer holds up their work in the processor's
+    // window, and the servo, a loop-carried chain, sets the pace. Two samples a
+    // pass, with one pending value each for even and odd samples, so neither
+    // moves between registers (see forEachInPairs).
+    template <typename Begin, typename Finish>
+    LUSTRE_ALWAYS_INLINE inline void runFinishingTwoLater (int n, Begin&& begin, Finish&& finish) noexcept
+    {
+        if (n < 2)
+        {
+            if (n == 1)
+                finish (0, begin (0));
+            return;
+        }
+        auto even = begin (0);
+        auto odd = begin (1);
+        int i = 2;
+        for (; i + 1 < n; i += 2)
+        {
+            const auto nextEven = begin (i);
+            finish (i - 2, even);
+            even = nextEven;
+            const auto nextOdd = begin (i + 1);
+            finish (i - 1, odd);
+            odd = nextOdd;
+        }
+        if (i < n)
+        {
+            const auto last = begin (i);
+            finish (i - 2, even);
+            finish (i - 1, odd);
+            finish (i, last);
+            return;
+        }
+        finish (n - 2, even);
+        finish (n - 1, odd);
+    }
+
     // The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
     // registers: called only while they are in use.
     template <typename T>
@@ -647,7 +687,8 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, T* samples, i
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
     BiquadRegisters<T> highPass2 (highPass.secondOrder);
 
-    auto tick = [&] (int i) LUSTRE_ALWAYS_INLINE
+    // Bands, Silky and the servo's step for sample i.
+    auto begin = [&] (int i) LUSTRE_ALWAYS_INLINE
     {
         T x = samples[i];
         T e {};
@@ -674,14 +715,22 @@ void EQBandSet<T>::runOutputChainBody (Biquad<T>* const* sections, T* samples, i
         {
             e = eqSat[i];
         }
-        x = drive.tick (x, e);
+        return drive.begin (x, e);
+    };
+    // The saturator's residual, its DC filter and the high-pass for sample i.
+    auto finish = [&] (int i, const auto& pending) LUSTRE_ALWAYS_INLINE
+    {
+        T x = drive.finish (pending);
         if constexpr (HighPass)
             x = highPass2.tick (highPass1.tick (x));
         samples[i] = x;
     };
-    // Without the pairs, the saturator servo's offset went through the stack
-    // every sample.
-    forEachInPairs (n, tick);
+    if constexpr (Saturate)
+        runFinishingTwoLater (n, begin, finish);
+    else
+        // Without the pairs, the saturator servo's offset went through the stack
+        // every sample.
+        forEachInPairs (n, [&] (int i) LUSTRE_ALWAYS_INLINE { finish (i, begin (i)); });
 
     saveBandStates<Count> (sections, s0, s1, s2);
     saveDriveRegisters (drive);

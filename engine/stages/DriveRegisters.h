@@ -52,8 +52,22 @@ struct DriveRegisters
             return SilkyPair (a);   // unused: the sections run one by one
     }
 
+    // A sample between its two halves: Silky's output, and the EQ signal
+    // scaled for the saturator with the polynomial's value for it.
+    struct Pending
+    {
+        T x, c, f;
+    };
+
     // Silky on x (with its detector), then the saturated EQ signal e added.
-    LUSTRE_ALWAYS_INLINE T tick (T x, T e) noexcept
+    LUSTRE_ALWAYS_INLINE T tick (T x, T e) noexcept { return finish (begin (x, e)); }
+
+    // A sample in two halves, which loops may run for different samples in one
+    // pass, each in sample order: begin, up to and with the servo's step (Silky
+    // on x, the EQ-saturation detector, the servo on the scaled EQ signal);
+    // finish, what waits for the servo. Finished some samples later, what waits
+    // for the servo does not hold up later samples' work.
+    LUSTRE_ALWAYS_INLINE Pending begin (T x, T e) noexcept
     {
         if constexpr (Silky && paired)
         {
@@ -76,9 +90,23 @@ struct DriveRegisters
             const T e2 = sampleSqrt (sampleMax (zero, envelope2.tick (squared)));
             x = (x + k * squared * e1) + k * (squared * high) * e2;
         }
+        Pending pending { x, T {}, T {} };
         if constexpr (Saturate)
-            x += saturated (e);
-        return x;
+        {
+            satDetector.tick (sampleAbs (e) * detectorScale);
+            pending.c = e * satScale;
+            pending.f = saturateScaled (offset, integration, pending.c);
+        }
+        return pending;
+    }
+
+    // The rest, in sample order: the saturated EQ signal added to Silky's output.
+    LUSTRE_ALWAYS_INLINE T finish (const Pending& pending) noexcept
+    {
+        if constexpr (Saturate)
+            return pending.x + dcFilter.tick ((pending.f - pending.c) / satScale);
+        else
+            return pending.x;
     }
 
     // What the EQ saturation adds for the EQ signal e (its detector moves on too).

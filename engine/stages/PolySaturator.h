@@ -53,19 +53,28 @@ inline T saturationPolynomial (T d) noexcept
                                                            + d * (0.011322488095808 + d * -0.001614452827801)))))));
 }
 
-// One sample s of the saturator: (P(s x scale - offset) - s x scale) / scale,
-// the difference between the saturated and the linear signal at the signal's
-// level, with the servo's offset moved on. The clamp keeps the polynomial on
-// its monotonic stretch.
+// The servo's step for one scaled sample c = s x scale: the polynomial's value
+// f = P(c - offset), clamped to the polynomial's monotonic stretch, with the
+// offset moved on. The only part of a sample on the loop-carried chain.
 template <typename T>
-inline T saturateSample (T& offset, T integrationCoefficient, T sample, double scale) noexcept
+inline T saturateScaled (T& offset, T integrationCoefficient, T c) noexcept
 {
     const T upper (1.925547073273503);
     const T lower (-1.927384823613229);
-    const T c = sample * scale;
     const T d = sampleMax (sampleMin (c - offset, upper), lower);
     const T f = saturationPolynomial (d);
     offset = offset + integrationCoefficient * f;
+    return f;
+}
+
+// One sample s of the saturator: (P(s x scale - offset) - s x scale) / scale,
+// the difference between the saturated and the linear signal at the signal's
+// level, with the servo's offset moved on.
+template <typename T>
+inline T saturateSample (T& offset, T integrationCoefficient, T sample, double scale) noexcept
+{
+    const T c = sample * scale;
+    const T f = saturateScaled (offset, integrationCoefficient, c);
     return (f - c) / scale;
 }
 
