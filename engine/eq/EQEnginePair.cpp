@@ -58,9 +58,14 @@ void EQEnginePair::guardMonoFrame (SampleBlock<double>& frame) noexcept
 template <typename T, typename Sample>
 void EQEnginePair::guardOutput (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept
 {
+    if (hasBadSample (frame.data(), frame.usableCount()))
+        silenceAndRestart (frame, engine);
+}
+
+template <typename T, typename Sample>
+void EQEnginePair::silenceAndRestart (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept
+{
     const int count = frame.usableCount();
-    if (! hasBadSample (frame.data(), count))
-        return;
     for (int k = 0; k < count; ++k)
         frame[k] = Sample (0.0);
     engine.clearSignalState();
@@ -101,9 +106,7 @@ void EQEnginePair::guardAndHoldPeak (SampleBlock<S_Sample>& frame, EQEngine<T>& 
 
     if (_mm_movemask_pd (bad) != 0)
     {
-        for (int k = 0; k < count; ++k)
-            frame[k] = S_Sample (0.0);
-        engine.clearSignalState();
+        silenceAndRestart (frame, engine);
         holdPeak (frame, heldPeak);
         return;
     }

@@ -119,6 +119,9 @@ private:
     // producing it.
     template <typename T, typename Sample>
     static void guardOutput (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept;
+    // What guardOutput does to a frame found bad.
+    template <typename T, typename Sample>
+    static void silenceAndRestart (SampleBlock<Sample>& frame, EQEngine<T>& engine) noexcept;
 
     EQEngine<S_Sample> stereoEngine;
     EQEngine<double> monoEngine;
