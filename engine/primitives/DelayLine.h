@@ -30,25 +30,16 @@ public:
                 std::copy (source, source + std::max (count, 0), destination);
             return;
         }
-        // In runs up to the end of the line, so that the inner loop has no wrap test.
-        T* const line = buffer.data();
-        std::uint32_t pos = position;
-        for (int done = 0; done < count;)
-        {
-            const int run = std::min (count - done, static_cast<int> (length - pos));
-            T* const slot = line + pos;
-            for (int i = 0; i < run; ++i)
-            {
-                const T input = source[done + i];
-                destination[done + i] = slot[i];
-                slot[i] = input;
-            }
-            done += run;
-            pos += static_cast<std::uint32_t> (run);
-            if (pos == length)
-                pos = 0;
-        }
-        position = pos;
+        walkInRuns (count,
+                    [&] (T* slot, int done, int run)
+                    {
+                        for (int i = 0; i < run; ++i)
+                        {
+                            const T input = source[done + i];
+                            destination[done + i] = slot[i];
+                            slot[i] = input;
+                        }
+                    });
     }
 
     // In place over a block's count.
@@ -59,19 +50,7 @@ public:
     {
         if (length == 0)
             return;
-        // In runs up to the end of the line, as process does.
-        T* const line = buffer.data();
-        std::uint32_t pos = position;
-        for (int done = 0; done < count;)
-        {
-            const int run = std::min (count - done, static_cast<int> (length - pos));
-            std::copy (source + done, source + done + run, line + pos);
-            done += run;
-            pos += static_cast<std::uint32_t> (run);
-            if (pos == length)
-                pos = 0;
-        }
-        position = pos;
+        walkInRuns (count, [&] (T* slot, int done, int run) { std::copy (source + done, source + done + run, slot); });
     }
 
     // Changes the delay. The newest samples of the old line (as many as both
@@ -109,6 +88,26 @@ public:
     }
 
 private:
+    // Steps the line over count samples from its position in runs up to its end,
+    // so that a run's inner loop has no wrap test: run (first slot, samples done
+    // before it, its length).
+    template <typename Run>
+    void walkInRuns (int count, Run&& run) noexcept
+    {
+        T* const line = buffer.data();
+        std::uint32_t pos = position;
+        for (int done = 0; done < count;)
+        {
+            const int n = std::min (count - done, static_cast<int> (length - pos));
+            run (line + pos, done, n);
+            done += n;
+            pos += static_cast<std::uint32_t> (n);
+            if (pos == length)
+                pos = 0;
+        }
+        position = pos;
+    }
+
     AlignedArray<T> buffer;
     std::uint32_t length = 0;
     std::uint32_t position = 0;
