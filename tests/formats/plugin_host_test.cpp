@@ -111,6 +111,18 @@ protected:
         return plugin;
     }
 
+    // A session saved in Eco reopening: its state, and the VST3 prepared in Live
+    // (latency 183) before the state is restored.
+    void reopenSessionSavedInEco (juce::MemoryBlock& ecoState, std::unique_ptr<juce::AudioPluginInstance>& plugin)
+    {
+        ecoState = savedEcoState();
+        ASSERT_GT (ecoState.getSize(), 0u);
+
+        plugin = loadPreparedVst3();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_EQ (plugin->getLatencySamples(), 183);
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioPluginFormatManager formats;
 };
@@ -224,12 +236,9 @@ TEST_F (PluginHost, Vst3ReportsALatencyChangeOnTheHostsThread)
 
 TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
 {
-    const auto ecoState = savedEcoState();
-    ASSERT_GT (ecoState.getSize(), 0u);
-
-    auto plugin = loadPreparedVst3();
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_EQ (plugin->getLatencySamples(), 183);
+    juce::MemoryBlock ecoState;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    ASSERT_NO_FATAL_FAILURE (reopenSessionSavedInEco (ecoState, plugin));
 
     plugin->setStateInformation (ecoState.getData(), (int) ecoState.getSize());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
@@ -250,12 +259,9 @@ TEST_F (PluginHost, Vst3RestoredEcoStateTellsThePreparedHost16)
 // latency within that call, as a host with an audio thread of its own does.
 TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsARestoredLatency)
 {
-    const auto ecoState = savedEcoState();
-    ASSERT_GT (ecoState.getSize(), 0u);
-
-    auto plugin = loadPreparedVst3();
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_EQ (plugin->getLatencySamples(), 183);
+    juce::MemoryBlock ecoState;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    ASSERT_NO_FATAL_FAILURE (reopenSessionSavedInEco (ecoState, plugin));
 
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
