@@ -129,14 +129,25 @@ const double* ecoFilter4xTable() noexcept
 // short stages would move theirs after every chunk.
 constexpr int halfbandHistoryRoom = 4;
 
+namespace
+{
+    // The non-zero taps sit at odd distances from the centre.
+    int halfbandSideTaps (int numTaps) noexcept { return (numTaps & 2) != 0 ? (numTaps >> 1) + 1 : (numTaps >> 1); }
+
+    // How many pairs a decimator's centre tap lags its newest pair: half the side
+    // taps' reach, less the pair itself.
+    int halfbandCentreDelay (int numTaps) noexcept { return ((halfbandSideTaps (numTaps) + 1) >> 1) - 1; }
+}   // namespace
+
 template <typename T>
 HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
     : prototype (windowedSincDesign (numTaps, 4.0)),
-      history ((numTaps >> 1) + 1, (numTaps >> 1) + 1 + halfbandHistoryRoom * chunk), scratch (2 * chunk)
+      history ((numTaps >> 1) + 1, (numTaps >> 1) + 1 + halfbandHistoryRoom * chunk),
+      firsts (halfbandCentreDelay (numTaps) + 1, halfbandCentreDelay (numTaps) + 1 + halfbandHistoryRoom * chunk),
+      centreDelay (halfbandCentreDelay (numTaps)), scratch (chunk)
 {
     const int centre = numTaps >> 1;
-    // The non-zero taps sit at odd distances from the centre.
-    numSideTaps = (numTaps & 2) != 0 ? (numTaps >> 1) + 1 : (numTaps >> 1);
+    numSideTaps = halfbandSideTaps (numTaps);
     std::vector<double> side;
     for (int i = 0; i < numTaps; ++i)
         if (((i - centre) & 1) != 0)
@@ -145,14 +156,13 @@ HalfbandFir<T>::HalfbandFir (int numTaps, double gain)
 
     centreTap = prototype[static_cast<std::size_t> (centre)] * gain;
     centreOffset = history.getLength() / 2;
-    centreDelay.resize (static_cast<std::uint32_t> (((numSideTaps + 1) >> 1) - 1));
 }
 
 template <typename T>
 void HalfbandFir<T>::reset() noexcept
 {
     history.clear();
-    centreDelay.clear();
+    firsts.clear();
 }
 
 template <typename T>
@@ -222,18 +232,14 @@ void HalfbandFir<T>::decimate (const T* input, int numPairs, T* output) noexcept
 template <typename T>
 void HalfbandFir<T>::decimateChunk (const T* input, int numPairs, T* output) noexcept
 {
-    // The second sample of every pair goes straight into the history; the first
-    // ones wait in the centre-tap delay.
-    T* const firsts = scratch.data();
-    T* const sides = scratch.data() + chunk;
-    for (int j = 0; j < numPairs; ++j)
-        firsts[j] = input[2 * j];
-    centreDelay.process (firsts, firsts, numPairs);
-
+    // The second sample of every pair goes into the side taps' history, the
+    // first into its own, where the centre tap finds it `centreDelay` pairs on.
+    const T* const newestFirst = firsts.write (input, numPairs, 2) + centreDelay;
     const T* const newestWindow = history.write (input + 1, numPairs, 2);
+    T* const sides = scratch.data();
     firSums (newestWindow, numPairs, sideTaps, sides);
     for (int j = 0; j < numPairs; ++j)
-        output[j] = sides[j] + firsts[j] * centreTap;
+        output[j] = sides[j] + newestFirst[numPairs - 1 - j] * centreTap;
 }
 
 // An Eco decimator writes a whole host block at a time: room for several

@@ -17,7 +17,6 @@
 #include "engine/fir/FirHistory.h"
 #include "engine/fir/FirTapSet.h"
 #include "engine/primitives/AlignedBuffer.h"
-#include "engine/primitives/DelayLine.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <vector>
@@ -80,9 +79,11 @@ private:
     double centreTap = 0.0;
     FirHistory<T> history;
     int centreOffset = 0;   // L / 2: where the centre tap reads an interpolator's window
-    DelayLine<T> centreDelay;
-    // Room for one chunk's sums and delayed samples, so that no block zeroes
-    // arrays on the stack.
+    // A decimator's first samples of the pairs, newest first: the centre tap reads
+    // each output's one `centreDelay` pairs back straight from this window.
+    FirHistory<T> firsts;
+    int centreDelay = 0;
+    // Room for one chunk's sums, so that no block zeroes arrays on the stack.
     AlignedArray<T> scratch;
 };
 
