@@ -81,8 +81,12 @@ inline void combineOutputs (const typename V::Reg (&acc)[Outputs][Parts], double
 // offsets that covers every vector it needs, once per step, and where registers
 // allow keeps the points the next step of 8 taps reads again. Loads stay inside
 // the windows read.
+//
+// Always inlined into the loop over passes: as a call of its own every pass
+// paid the call, its register set-up and the clearing of the upper registers
+// on return, which the short filters and the mono sums felt most.
 template <typename V, int Lanes, unsigned Kept, int Spacing, int Outputs>
-inline void windowPass (const double* first, const double* taps, int steps, double* sums) noexcept
+LUSTRE_ALWAYS_INLINE inline void windowPass (const double* first, const double* taps, int steps, double* sums) noexcept
 {
     using Reg = typename V::Reg;
     constexpr int stepSize = 8 * Lanes;
