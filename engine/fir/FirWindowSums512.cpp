@@ -26,14 +26,10 @@ namespace
         using Reg = __m512d;
         static constexpr int width = 8;
         // Thirty-two registers: eight outputs in flight keep the adders busy while
-        // every tap vector is loaded once per pass.
+        // every tap vector is loaded once per pass, the short filters' too (with
+        // the passes inline, their set-up no longer favours fewer outputs).
         static constexpr int stereoOutputs = 8;
         static constexpr int monoOutputs = 8;
-        // A filter of a few steps of taps (the 47-tap stages) spends more on each
-        // pass's setup than on its products: fewer outputs per pass suit it better.
-        static constexpr int shortTaps = 32;
-        static constexpr int shortStereoOutputs = 4;
-        static constexpr int shortMonoOutputs = 4;
         static constexpr bool carriesWindow = true;
         // Vectors of outputs per pass of a decimator's taps.
         static constexpr int decimatorGroups = 2;
@@ -148,22 +144,14 @@ namespace
 void firpaths::monoSums512 (const double* first, int count, int spacing, const double* taps, int tapCount,
                             unsigned keptProducts, double* sums) noexcept
 {
-    if (tapCount <= Vector512::shortTaps && keptProducts == 0xffu)
-        windowSumsSpaced<Vector512, 1, 0xffu, Vector512::shortMonoOutputs> (first, count, spacing, taps, tapCount,
-                                                                            sums);
-    else
-        windowSumsFor<Vector512, 1, Vector512::monoOutputs> (first, count, spacing, taps, tapCount, keptProducts, sums);
+    windowSumsFor<Vector512, 1, Vector512::monoOutputs> (first, count, spacing, taps, tapCount, keptProducts, sums);
 }
 
 void firpaths::stereoSums512 (const double* first, int count, int spacing, const double* pairedTaps, int tapCount,
                               unsigned keptProducts, double* sums) noexcept
 {
-    if (tapCount <= Vector512::shortTaps && keptProducts == 0xffu)
-        windowSumsSpaced<Vector512, 2, 0xffu, Vector512::shortStereoOutputs> (first, count, spacing, pairedTaps,
-                                                                              tapCount, sums);
-    else
-        windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount,
-                                                               keptProducts, sums);
+    windowSumsFor<Vector512, 2, Vector512::stereoOutputs> (first, count, spacing, pairedTaps, tapCount, keptProducts,
+                                                           sums);
 }
 
 void firpaths::monoDecimatorSums512 (const double* const* phases, int factor, int count, const double* taps,
