@@ -91,9 +91,20 @@ namespace
         return S_Sample (_mm_max_pd (_mm256_castpd256_pd128 (quarter), _mm256_extractf128_pd (quarter, 1)));
     }
 
+    // Whether any of count values is bad.
+    LUSTRE_VECTOR512 bool hasBadValueWide (const double* values, int count) noexcept
+    {
+        __mmask8 bad = 0;
+        for (int i = 0; i < count; i += 8)
+            bad |= badLanes (_mm512_maskz_loadu_pd (firstLanes (count - i), values + i));
+        return bad != 0;
+    }
+
     // Whether any of the first count samples is bad.
     bool hasBadSample (const double* samples, int count) noexcept
     {
+        if (wideChainRegistersInUse())
+            return hasBadValueWide (samples, count);
         bool bad = false;
         for (int i = 0; i < count; ++i)
             bad |= isBadSample (samples[i]);

@@ -198,6 +198,39 @@ TEST (EQEnginePair, MonoRoadIsGuarded)
     EXPECT_TRUE (std::isfinite (peak));
 }
 
+// A mono frame is zeroed whole when any of its values is not a number,
+// infinite or at the bad-sample limit, and kept as it is otherwise; what lies
+// past its length never counts.
+TEST (EQEnginePair, MonoFrameWithABadValueIsZeroedWhole)
+{
+    const double limit = EQEnginePair::badSampleLimit;
+    const double bads[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), limit, -limit };
+    onEveryFramePath (
+        [&]
+        {
+            for (const int count : { 1, 3, 8, 9, 32, 33 })
+                for (int position = 0; position < count; ++position)
+                    for (const double bad : bads)
+                    {
+                        SampleBlock<double> frame (SampleBlock<double>::capacity);
+                        for (int i = 0; i < SampleBlock<double>::capacity; ++i)
+                            frame[i] = i < count ? 0.5 - 0.01 * i : bad;
+                        frame.count = count;
+                        frame[position] = std::nextafter (limit, 0.0);
+                        const SampleBlock<double> good = frame;
+                        EQEnginePair::guardMonoFrame (frame);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ (frame[i], good[i]) << count << " samples, " << bad << " past them";
+
+                        frame[position] = bad;
+                        EQEnginePair::guardMonoFrame (frame);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ (frame[i], 0.0) << count << " samples, " << bad << " at " << position;
+                    }
+        });
+}
+
 TEST (EQEnginePair, HeldPeakNeverDecreasesAndIgnoresNaN)
 {
     render::Settings s;
