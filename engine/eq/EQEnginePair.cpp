@@ -1,5 +1,10 @@
 #include "engine/eq/EQEnginePair.h"
 
+#include "engine/fir/FirKernelPaths.h"
+#include "engine/primitives/InstructionSets.h"
+
+#include <immintrin.h>
+
 #include <cmath>
 
 namespace lustre::dsp
@@ -19,9 +24,87 @@ namespace
         return _mm_or_pd (bad, _mm_cmpnlt_pd (sampleAbs (sample).v, _mm_set1_pd (EQEnginePair::badSampleLimit)));
     }
 
+    // The 512-bit forms of the frame passes below: eight doubles a vector, the
+    // tail under a lane mask. They only copy, take magnitudes and maxima, and
+    // compare, so every bit is the one the 128-bit forms give.
+    LUSTRE_VECTOR512 inline __mmask8 badLanes (__m512d values) noexcept
+    {
+        const __m512d magnitude = _mm512_castsi512_pd (
+            _mm512_and_epi64 (_mm512_castpd_si512 (values), _mm512_set1_epi64 (0x7fffffffffffffffLL)));
+        // Not less than the limit: also true for not-a-number, as isBadSample.
+        return _mm512_cmp_pd_mask (magnitude, _mm512_set1_pd (EQEnginePair::badSampleLimit), _CMP_NLT_UQ);
+    }
+
+    LUSTRE_VECTOR512 inline __mmask8 firstLanes (int count) noexcept
+    {
+        return static_cast<__mmask8> (count >= 8 ? 0xff : (1u << count) - 1u);
+    }
+
+    // Interleaves count left/right samples into pairs at `pairs` (2 * count
+    // doubles); returns whether any of them is bad.
+    LUSTRE_VECTOR512 bool interleaveWide (double* pairs, const double* left, const double* right, int count) noexcept
+    {
+        const __m512i lowPairs = _mm512_set_epi64 (11, 3, 10, 2, 9, 1, 8, 0);
+        const __m512i highPairs = _mm512_set_epi64 (15, 7, 14, 6, 13, 5, 12, 4);
+        __mmask8 bad = 0;
+        for (int i = 0; i < count; i += 8)
+        {
+            const int here = count - i;
+            const __mmask8 lanes = firstLanes (here);
+            const __m512d l = _mm512_maskz_loadu_pd (lanes, left + i);
+            const __m512d r = _mm512_maskz_loadu_pd (lanes, right + i);
+            bad |= static_cast<__mmask8> (badLanes (l) | badLanes (r));
+            _mm512_mask_storeu_pd (pairs + 2 * i, firstLanes (2 * here), _mm512_permutex2var_pd (l, lowPairs, r));
+            if (here > 4)
+                _mm512_mask_storeu_pd (pairs + 2 * i + 8, firstLanes (2 * here - 8),
+                                       _mm512_permutex2var_pd (l, highPairs, r));
+        }
+        return bad != 0;
+    }
+
+    // The largest magnitude of `doubles` values, lane by lane of a pair (even
+    // entries left, odd right), each lane starting at `start`: as many running
+    // maxima as lanes, each moving only to a larger magnitude, so their largest
+    // is the value one running maximum reaches. Sets `bad` for a bad value.
+    LUSTRE_VECTOR512 S_Sample largestMagnitudesWide (const double* values, int doubles, double start,
+                                                     bool& bad) noexcept
+    {
+        __m512d held = _mm512_set1_pd (start);
+        __mmask8 badMask = 0;
+        const __m512i signless = _mm512_set1_epi64 (0x7fffffffffffffffLL);
+        for (int i = 0; i < doubles; i += 8)
+        {
+            const __mmask8 lanes = firstLanes (doubles - i);
+            const __m512d x = _mm512_maskz_loadu_pd (lanes, values + i);
+            badMask |= badLanes (x);
+            // max (m, held) keeps held unless m > held, as sampleMax does; the
+            // lanes past the end keep theirs.
+            const __m512d magnitude = _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (x), signless));
+            held = _mm512_mask_max_pd (held, lanes, magnitude, held);
+        }
+        bad = badMask != 0;
+        // The masked extraction: the plain forms trip a false uninitialised-value
+        // warning inside the compiler's own header.
+        const __m256d lower = _mm512_mask_extractf64x4_pd (_mm256_setzero_pd(), 0xff, held, 0);
+        const __m256d upper = _mm512_mask_extractf64x4_pd (_mm256_setzero_pd(), 0xff, held, 1);
+        const __m256d quarter = _mm256_max_pd (lower, upper);
+        return S_Sample (_mm_max_pd (_mm256_castpd256_pd128 (quarter), _mm256_extractf128_pd (quarter, 1)));
+    }
+
+    // Whether any of count values is bad.
+    LUSTRE_VECTOR512 bool hasBadValueWide (const double* values, int count) noexcept
+    {
+        __mmask8 bad = 0;
+        for (int i = 0; i < count; i += 8)
+            bad |= badLanes (_mm512_maskz_loadu_pd (firstLanes (count - i), values + i));
+        return bad != 0;
+    }
+
     // Whether any of the first count samples is bad.
     bool hasBadSample (const double* samples, int count) noexcept
     {
+        if (wideChainRegistersInUse())
+            return hasBadValueWide (samples, count);
         bool bad = false;
         for (int i = 0; i < count; ++i)
             bad |= isBadSample (samples[i]);
@@ -34,15 +117,24 @@ void EQEnginePair::buildStereoFrame (SampleBlock<S_Sample>& frame, const double*
 {
     // The bad-sample test on the pairs as they are built, in the same pass.
     const int count = frame.usableCount();
-    __m128d bad = _mm_setzero_pd();
-    for (int i = 0; i < count; ++i)
+    bool bad = false;
+    if (wideChainRegistersInUse())
     {
-        const S_Sample pair (leftSamples[i], rightSamples[i]);
-        frame[i] = pair;
-        bad = markBad (bad, pair);
+        bad = interleaveWide (reinterpret_cast<double*> (frame.samples), leftSamples, rightSamples, count);
+    }
+    else
+    {
+        __m128d badPairs = _mm_setzero_pd();
+        for (int i = 0; i < count; ++i)
+        {
+            const S_Sample pair (leftSamples[i], rightSamples[i]);
+            frame[i] = pair;
+            badPairs = markBad (badPairs, pair);
+        }
+        bad = _mm_movemask_pd (badPairs) != 0;
     }
 
-    if (_mm_movemask_pd (bad) != 0)
+    if (bad)
         for (int k = 0; k < count; ++k)
             frame[k] = S_Sample (0.0);
 }
@@ -89,22 +181,31 @@ void EQEnginePair::guardAndHoldPeak (SampleBlock<S_Sample>& frame, EQEngine<T>& 
     // holds it; a good one's maxima are the ones holdPeak would find.
     const S_Sample start (heldPeak);
     S_Sample held[4] = { start, start, start, start };
-    __m128d bad = _mm_setzero_pd();
+    bool bad = false;
     const int count = frame.usableCount();
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (int k = 0; k < 4; ++k)
-        {
-            bad = markBad (bad, frame[i + k]);
-            held[k] = sampleMax (sampleAbs (frame[i + k]), held[k]);
-        }
-    for (; i < count; ++i)
+    if (wideChainRegistersInUse())
     {
-        bad = markBad (bad, frame[i]);
-        held[0] = sampleMax (sampleAbs (frame[i]), held[0]);
+        held[0] = largestMagnitudesWide (reinterpret_cast<const double*> (frame.samples), 2 * count, heldPeak, bad);
+    }
+    else
+    {
+        __m128d badPairs = _mm_setzero_pd();
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (int k = 0; k < 4; ++k)
+            {
+                badPairs = markBad (badPairs, frame[i + k]);
+                held[k] = sampleMax (sampleAbs (frame[i + k]), held[k]);
+            }
+        for (; i < count; ++i)
+        {
+            badPairs = markBad (badPairs, frame[i]);
+            held[0] = sampleMax (sampleAbs (frame[i]), held[0]);
+        }
+        bad = _mm_movemask_pd (badPairs) != 0;
     }
 
-    if (_mm_movemask_pd (bad) != 0)
+    if (bad)
     {
         silenceAndRestart (frame, engine);
         holdPeak (frame, heldPeak);

@@ -171,6 +171,15 @@ namespace
             destination[i * factor] = source[i] * (double) factor;
     }
 
+    /** One host sample's group of a zero-stuffed block: the scaled sample, then Factor - 1 zeros. */
+    template <int Factor, typename T>
+    LUSTRE_ALWAYS_INLINE inline void stuffGroup (T scaled, T* group) noexcept
+    {
+        group[0] = scaled;
+        for (int p = 1; p < Factor; ++p)
+            group[p] = T {};
+    }
+
     template <typename T>
     SampleBlock<T> subBlock (const T* samples, int n) noexcept
     {
@@ -240,14 +249,14 @@ namespace
             skewed = count >= skewedMinimum;
             if (skewed)
             {
-                // The zero-stuffed inputs first, then each low-pass over them in place.
-                for (int t = 0; t < count; ++t)
+                // The zero-stuffed inputs first, a group of Factor per host
+                // sample, then each low-pass over them in place.
+                for (int i = 0; i < n; ++i)
                 {
-                    const bool stuffed = t % Factor == 0;
                     if constexpr (SignalPath)
-                        linear[t] = stuffed ? samples[t / Factor] * gain : zero;
+                        stuffGroup<Factor> (samples[i] * gain, linear.data() + i * Factor);
                     if constexpr (Saturate)
-                        e[t] = stuffed ? eqSat[t / Factor] * gain : zero;
+                        stuffGroup<Factor> (eqSat[i] * gain, e.data() + i * Factor);
                 }
                 if constexpr (SignalPath)
                     runSkewedLowPass (slot.signalLowPass, linear.data(), count);

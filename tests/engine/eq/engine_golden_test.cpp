@@ -196,6 +196,8 @@ const GoldenCase goldenCases[] = {
     { "live192 mono change",      192000.0, 2, true,  1,  1,  true,  true,  0,    1,    true,  0x71c1bed4a9b67a7dull },
     { "live44 stereo silky",      44100.0,  2, false, 0,  1,  false, false, 32,   0,    false, 0xdea2a2c7ee021b24ull },
     { "live44 stereo linear",     44100.0,  2, false, 0,  0,  false, false, 32,   0,    false, 0xe8029a7fe0d4826full },
+    { "live44 stereo eq sat only", 44100.0, 2, false, 0,  0,  true,  false, 32,   0,    false, 0x46f6e9a13c532099ull },
+    { "live96 mono eq sat only",  96000.0,  2, true,  0,  0,  true,  false, 0,    0,    false, 0xbdc44487bb7370a1ull },
     { "live44 mono linear",       44100.0,  2, true,  2,  0,  false, true,  0,    1,    false, 0x3dc698baf10555f1ull },
     { "live96 mono silky",        96000.0,  2, true,  0,  1,  false, false, 32,   0,    false, 0xbd1dece1b4739c55ull },
     { "eco44 stereo host bypass", 44100.0,  1, false, 0,  1,  true,  false, 32,   0,    false, 0x27abbbdb5dffc073ull, true },

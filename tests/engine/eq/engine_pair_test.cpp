@@ -1,4 +1,5 @@
 #include "engine/eq/EQEnginePair.h"
+#include "engine/fir/FirKernelPaths.h"
 #include "engine/primitives/Decibels.h"
 #include "render/RenderCore.h"
 
@@ -34,6 +35,20 @@ std::unique_ptr<EQEnginePair> makePair (const render::Settings& settings)
     auto pair = std::make_unique<EQEnginePair>();
     render::configure (*pair, settings);
     return pair;
+}
+
+// Runs `check` on the baseline frame passes and, where the processor has them,
+// on the wide ones, then leaves the widest in use.
+template <typename Check>
+void onEveryFramePath (Check&& check)
+{
+    for (const bool wide : { false, true })
+    {
+        setWideFirKernelsEnabled (wide);
+        SCOPED_TRACE (wideChainRegistersInUse() ? "wide frame passes" : "baseline frame passes");
+        check();
+    }
+    setWideFirKernelsEnabled (true);
 }
 
 bool frameIsZero (const SampleBlock<S_Sample>& frame)
@@ -183,6 +198,39 @@ TEST (EQEnginePair, MonoRoadIsGuarded)
     EXPECT_TRUE (std::isfinite (peak));
 }
 
+// A mono frame is zeroed whole when any of its values is not a number,
+// infinite or at the bad-sample limit, and kept as it is otherwise; what lies
+// past its length never counts.
+TEST (EQEnginePair, MonoFrameWithABadValueIsZeroedWhole)
+{
+    const double limit = EQEnginePair::badSampleLimit;
+    const double bads[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), limit, -limit };
+    onEveryFramePath (
+        [&]
+        {
+            for (const int count : { 1, 3, 8, 9, 32, 33 })
+                for (int position = 0; position < count; ++position)
+                    for (const double bad : bads)
+                    {
+                        SampleBlock<double> frame (SampleBlock<double>::capacity);
+                        for (int i = 0; i < SampleBlock<double>::capacity; ++i)
+                            frame[i] = i < count ? 0.5 - 0.01 * i : bad;
+                        frame.count = count;
+                        frame[position] = std::nextafter (limit, 0.0);
+                        const SampleBlock<double> good = frame;
+                        EQEnginePair::guardMonoFrame (frame);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ (frame[i], good[i]) << count << " samples, " << bad << " past them";
+
+                        frame[position] = bad;
+                        EQEnginePair::guardMonoFrame (frame);
+                        for (int i = 0; i < count; ++i)
+                            ASSERT_EQ (frame[i], 0.0) << count << " samples, " << bad << " at " << position;
+                    }
+        });
+}
+
 TEST (EQEnginePair, HeldPeakNeverDecreasesAndIgnoresNaN)
 {
     render::Settings s;
@@ -248,33 +296,52 @@ TEST (EQEnginePair, HeldPeakFindsTheLargestMagnitudeAnywhereInTheFrame)
     render::Settings s;
     s.channelMode = 7;   // unknown: frames pass unprocessed, only the peak is held
     auto pair = makePair (s);
-    for (const int count : { 1, 2, 3, 4, 5, 7, 8, 31, 32, 33 })
-        for (int position = 0; position < count; ++position)
-            for (const bool right : { false, true })
-            {
-                SampleBlock<S_Sample> frame (count);
-                for (int i = 0; i < count; ++i)
-                    frame[i] = S_Sample (0.25 - 0.001 * i, -0.3 + 0.001 * i);
-                frame[position] = right ? S_Sample (0.1, -0.9) : S_Sample (0.9, 0.1);
-                double peak = 0.5;
-                pair->processFrame (frame, false, peak);
-                EXPECT_EQ (peak, 0.9) << count << " samples, peak at " << position << (right ? " right" : " left");
+    onEveryFramePath (
+        [&]
+        {
+            for (const int count : { 1, 2, 3, 4, 5, 7, 8, 31, 32, 33 })
+                for (int position = 0; position < count; ++position)
+                    for (const bool right : { false, true })
+                    {
+                        SampleBlock<S_Sample> frame (count);
+                        for (int i = 0; i < count; ++i)
+                            frame[i] = S_Sample (0.25 - 0.001 * i, -0.3 + 0.001 * i);
+                        frame[position] = right ? S_Sample (0.1, -0.9) : S_Sample (0.9, 0.1);
+                        double peak = 0.5;
+                        pair->processFrame (frame, false, peak);
+                        EXPECT_EQ (peak, 0.9)
+                            << count << " samples, peak at " << position << (right ? " right" : " left");
 
-                SampleBlock<S_Sample> quiet (count);
-                quiet[position] = S_Sample (0.4, -0.45);
-                pair->processFrame (quiet, false, peak);
-                EXPECT_EQ (peak, 0.9);
+                        SampleBlock<S_Sample> quiet (count);
+                        quiet[position] = S_Sample (0.4, -0.45);
+                        pair->processFrame (quiet, false, peak);
+                        EXPECT_EQ (peak, 0.9);
+                    }
+
+            // What lies past the frame's length never counts.
+            for (const int count : { 1, 5, 9, 32 })
+            {
+                SampleBlock<S_Sample> frame (SampleBlock<S_Sample>::capacity);
+                for (int i = 0; i < SampleBlock<S_Sample>::capacity; ++i)
+                    frame[i] = S_Sample (0.99, -0.99);
+                frame.count = count;
+                for (int i = 0; i < count; ++i)
+                    frame[i] = S_Sample (-0.01 * (i + 1), 0.005 * (i + 1));
+                double peak = 0.0;
+                pair->processFrame (frame, false, peak);
+                EXPECT_EQ (peak, 0.01 * count) << count << " samples";
             }
 
-    // A peak that is already not a number stays so.
-    double peak = std::numeric_limits<double>::quiet_NaN();
-    for (const int count : { 1, 5, 32 })
-    {
-        SampleBlock<S_Sample> frame (count);
-        frame[count - 1] = S_Sample (0.6, -0.7);
-        pair->processFrame (frame, false, peak);
-        EXPECT_TRUE (std::isnan (peak));
-    }
+            // A peak that is already not a number stays so.
+            double peak = std::numeric_limits<double>::quiet_NaN();
+            for (const int count : { 1, 5, 32 })
+            {
+                SampleBlock<S_Sample> frame (count);
+                frame[count - 1] = S_Sample (0.6, -0.7);
+                pair->processFrame (frame, false, peak);
+                EXPECT_TRUE (std::isnan (peak));
+            }
+        });
 }
 
 // On the mono road the held peak is the largest magnitude of the output so
@@ -304,13 +371,11 @@ TEST (EQEnginePair, MonoHeldPeakIsTheLargestOutputMagnitude)
     }
 }
 
-// A stereo frame built from the host's channels is zeroed whole when any value
-// of either channel is not a number, infinite or at the bad-sample limit, and
-// kept as it is otherwise.
-TEST (EQEnginePair, BuiltStereoFrameWithABadValueIsZeroedWhole)
+namespace
 {
-    const double infinity = std::numeric_limits<double>::infinity();
-    const double limit = EQEnginePair::badSampleLimit;
+// The checks of the test below on one build of the frame passes.
+void checkBuiltFrames (double infinity, double limit)
+{
     for (const int count : { 1, 3, 8, 32, 33 })
         for (int position = 0; position < count; ++position)
             for (const bool right : { false, true })
@@ -333,6 +398,17 @@ TEST (EQEnginePair, BuiltStereoFrameWithABadValueIsZeroedWhole)
                         ASSERT_EQ (frame[i].right(), rightChannel[at]);
                     }
                 }
+}
+}   // namespace
+
+// A stereo frame built from the host's channels is zeroed whole when any value
+// of either channel is not a number, infinite or at the bad-sample limit, and
+// kept as it is otherwise.
+TEST (EQEnginePair, BuiltStereoFrameWithABadValueIsZeroedWhole)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double limit = EQEnginePair::badSampleLimit;
+    onEveryFramePath ([&] { checkBuiltFrames (infinity, limit); });
 }
 
 TEST (EQEnginePair, SettersReachOnlyTheActiveEngine)
