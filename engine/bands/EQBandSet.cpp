@@ -838,6 +838,11 @@ void EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, in
 {
     if constexpr (Count == 3)
     {
+        if (HighPass && n >= skewedQuadMinimum<T>)
+        {
+            runSkewedEcoCascadeQuad (sections, highPass, samples, n);
+            return;
+        }
         if (HighPass && n >= 2 * skewedMinimum)
         {
             runSkewedEcoCascade (sections, highPass, samples, n);
