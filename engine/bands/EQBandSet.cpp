@@ -791,7 +791,7 @@ void EQBandSet<T>::processEco (SampleBlock<T>& block) noexcept
 template <typename T>
 void EQBandSet<T>::processEco (T* samples, int n) noexcept
 {
-    if (processEcoFused (samples, n))
+    if (processEcoFused (samples, n, nullptr))
         return;
     runDesignedBands (samples, n, 0u);
     // No crossfade in Eco: the high-pass is in or out at once, and its states
@@ -800,9 +800,18 @@ void EQBandSet<T>::processEco (T* samples, int n) noexcept
         highPass.process (samples, samples, n);
 }
 
+template <typename T>
+void EQBandSet<T>::processEco (T* samples, int n, const GroupSplit<T>& split) noexcept
+{
+    if (processEcoFused (samples, n, &split))
+        return;
+    processEco (samples, n);
+    split.writeGroups (samples, n >> split.shift);
+}
+
 // The Eco chain (designed bands, then the high-pass when it is in) in one loop.
 template <typename T>
-bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
+bool EQBandSet<T>::processEcoFused (T* samples, int n, const GroupSplit<T>* split) noexcept
 {
     if ((designedMask & flatMask) != 0)
         return false;
@@ -812,49 +821,60 @@ bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
         if ((designedMask & bandBit (band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
 
+    bool splitWritten = false;
     withConstants (
         [&] (auto sections, auto withHighPass)
         {
             if constexpr (sections > 0 || withHighPass)
-                runEcoCascade<sections, withHighPass> (order, samples, n);
+                splitWritten = runEcoCascade<sections, withHighPass> (order, samples, n, split);
         },
         UpTo<numBands> { count }, ! highPassOff);
+    if (split != nullptr && ! splitWritten)
+        split->writeGroups (samples, n >> split->shift);
     return true;
 }
 
 template <typename T>
 template <int Count, bool HighPass>
-void EQBandSet<T>::runEcoCascade (Biquad<T>* const* sections, T* samples, int n) noexcept
+bool EQBandSet<T>::runEcoCascade (Biquad<T>* const* sections, T* samples, int n, const GroupSplit<T>* split) noexcept
 {
     if (wideChainRegistersInUse())
-        runEcoCascadeWide<Count, HighPass> (sections, samples, n);
-    else
-        runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+        return runEcoCascadeWide<Count, HighPass> (sections, samples, n, split);
+    runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+    return false;
 }
 
 template <typename T>
 template <int Count, bool HighPass>
-void EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept
+bool EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n,
+                                      const GroupSplit<T>* split) noexcept
 {
     if constexpr (Count == 3)
     {
-        if (HighPass && n >= skewedQuadMinimum<T>)
+        if (HighPass && n >= skewedQuadMinimum)
         {
-            runSkewedEcoCascadeQuad (sections, highPass, samples, n);
-            return;
+            // The results go where the decimator reads them, or back in place.
+            if (split != nullptr)
+                runSkewedEcoCascadeQuad (sections, highPass, samples, n,
+                                         [split] (int i, T v) LUSTRE_ALWAYS_INLINE { (*split)[i] = v; });
+            else
+                runSkewedEcoCascadeQuad (sections, highPass, samples, n,
+                                         [samples] (int i, T v) LUSTRE_ALWAYS_INLINE { samples[i] = v; });
+            return split != nullptr;
         }
         if (HighPass && n >= 2 * skewedMinimum)
         {
             runSkewedEcoCascade (sections, highPass, samples, n);
-            return;
+            return false;
         }
         if (! HighPass && n >= skewedMinimum)
         {
             runSkewedBands (sections, samples, n);
-            return;
+            return false;
         }
     }
     runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+    return false;
 }
 
 template <typename T>

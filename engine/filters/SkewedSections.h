@@ -151,19 +151,19 @@ LUSTRE_ALWAYS_INLINE inline void forEachPhase (Step&& step) noexcept
 constexpr int ecoCascadeLag = 3;
 // The shortest block the one-vector Eco chain below pays for: its longer lag
 // makes longer section-by-section ends, won back only over enough samples
-// (measured; mono pairs already run on cheap 128-bit vectors, so mono needs more).
-template <typename T>
-constexpr int skewedQuadMinimum = std::is_same_v<T, S_Sample> ? 64 : 128;
-static_assert (skewedQuadMinimum<double> >= 5 * ecoCascadeLag && skewedQuadMinimum<S_Sample> >= 5 * ecoCascadeLag);
+// (measured).
+constexpr int skewedQuadMinimum = 64;
+static_assert (skewedQuadMinimum >= 5 * ecoCascadeLag);
 
 // Three band sections, then the high-pass's first- and second-order sections
 // (Eco's typical chain): the three bands and the high-pass's biquad share one
 // vector, each taking what the section before it gave `lag` steps ago; the
 // first-order section runs alone between the third band and the biquad.
-// Needs n >= skewedQuadMinimum.
-template <typename T>
+// Each result goes out as out (i, value) for sample i; the samples are left
+// as scratch. Needs n >= skewedQuadMinimum.
+template <typename T, typename Out>
 LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
-                                                          T* samples, int n) noexcept
+                                                          T* samples, int n, Out&& out) noexcept
 {
     using Quad = SampleQuad<T>;
     using Vector = typename Quad::Vector;
@@ -197,7 +197,7 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* band
         const T middleIn = Quad::template lane<2> (quadOut[p]);
         quadOut[p] = quad.tick (quadIn);
         middleOut[p] = middle.tick (middleIn);
-        samples[t - fill] = Quad::template lane<3> (quadOut[p]);
+        out (t - fill, Quad::template lane<3> (quadOut[p]));
     };
     int t = fill;
     for (; t + lag <= n; t += lag)
@@ -233,6 +233,8 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* band
     runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
     runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
     runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
+    for (int i = n - fill; i < n; ++i)
+        out (i, samples[i]);
 }
 
 // Three bands alone (the Live path's bands, Eco with the high-pass out): the
