@@ -74,6 +74,29 @@ LUSTRE_ALWAYS_INLINE inline void writePending (T even, T odd, T* samples, int n,
     samples[at] = lastEven ? odd : even;
 }
 
+// The ends of Eco's typical chain below skewed by `lag`: at the start, section k
+// takes the k lags of samples it runs ahead of the last one (the high-pass's
+// biquad, section 4, takes none); at the end, each takes the samples it trails by.
+template <int lag, typename T>
+LUSTRE_ALWAYS_INLINE inline void fillEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
+                                                 T* samples) noexcept
+{
+    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, 4 * lag);
+    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, 3 * lag);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, 2 * lag);
+    runSection<FirstOrderRegisters<T>> (highPass.firstOrder, samples, 0, lag);
+}
+
+template <int lag, typename T>
+LUSTRE_ALWAYS_INLINE inline void drainEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass, T* samples,
+                                                  int n) noexcept
+{
+    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
+    runSection<FirstOrderRegisters<T>> (highPass.firstOrder, samples, n - 3 * lag, n);
+    runSection<BiquadRegisters<T>> (highPass.secondOrder, samples, n - 4 * lag, n);
+}
+
 // Three band sections, then the high-pass's first- and second-order sections
 // (Eco's typical chain): the first two bands share a vector, the third band and
 // the high-pass's biquad another; the first-order section runs alone between them.
@@ -89,11 +112,7 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascade (Biquad<T>* const* bands, H
     FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
     Biquad<T>& highPass2 = highPass.secondOrder;
 
-    // Section k takes the samples it runs ahead of the last one.
-    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, fill - 2 * lag);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, 0, fill - 3 * lag);
+    fillEcoCascade<lag> (bands, highPass, samples);
 
     PairRegisters front (*bands[0], *bands[1]);
     FirstOrderRegisters<T> middle (highPass1);
@@ -126,10 +145,7 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascade (Biquad<T>* const* bands, H
     writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
     writePending (bandEven, bandOdd, samples, n, n - 6);
     writePending (middleEven, middleOdd, samples, n, n - 8);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
-    runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
+    drainEcoCascade<lag> (bands, highPass, samples, n);
 }
 
 template <typename Step, int... Phase>
@@ -172,11 +188,7 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* band
     FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
     Biquad<T>& highPass2 = highPass.secondOrder;
 
-    // Section k takes the samples it runs ahead of the last one.
-    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, fill - 2 * lag);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, 0, fill - 3 * lag);
+    fillEcoCascade<lag> (bands, highPass, samples);
 
     BiquadQuadRegisters<T> quad (*bands[0], *bands[1], *bands[2], highPass2);
     FirstOrderRegisters<T> middle (highPass1);
@@ -229,10 +241,7 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* band
                     }
                 });
         });
-    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
-    runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
+    drainEcoCascade<lag> (bands, highPass, samples, n);
     for (int i = n - fill; i < n; ++i)
         out (i, samples[i]);
 }
