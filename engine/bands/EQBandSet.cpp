@@ -87,6 +87,22 @@ namespace
         runSkewedBands (bands, samples, n);
     }
 
+    // Eco's one-vector chain, its results where the decimator reads them or
+    // back in place. Out of line, so that the forms for shorter blocks keep
+    // the lean code they had without it.
+    template <typename T>
+    LUSTRE_VECTOR512 __attribute__ ((noinline)) void runSkewedEcoQuadWide (Biquad<T>* const* bands,
+                                                                           HighPassFilter<T>& highPass, T* samples,
+                                                                           int n, const GroupSplit<T>* split) noexcept
+    {
+        if (split != nullptr)
+            runSkewedEcoCascadeQuad (bands, highPass, samples, n,
+                                     [split] (int i, T v) LUSTRE_ALWAYS_INLINE { (*split)[i] = v; });
+        else
+            runSkewedEcoCascadeQuad (bands, highPass, samples, n,
+                                     [samples] (int i, T v) LUSTRE_ALWAYS_INLINE { samples[i] = v; });
+    }
+
     std::uint32_t fiftyMilliseconds (double rate) noexcept
     {
         return static_cast<std::uint32_t> (std::floor (0.05 * rate + 0.5));
@@ -853,13 +869,7 @@ bool EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, in
     {
         if (HighPass && n >= skewedQuadMinimum)
         {
-            // The results go where the decimator reads them, or back in place.
-            if (split != nullptr)
-                runSkewedEcoCascadeQuad (sections, highPass, samples, n,
-                                         [split] (int i, T v) LUSTRE_ALWAYS_INLINE { (*split)[i] = v; });
-            else
-                runSkewedEcoCascadeQuad (sections, highPass, samples, n,
-                                         [samples] (int i, T v) LUSTRE_ALWAYS_INLINE { samples[i] = v; });
+            runSkewedEcoQuadWide (sections, highPass, samples, n, split);
             return split != nullptr;
         }
         if (HighPass && n >= 2 * skewedMinimum)
