@@ -854,37 +854,41 @@ template <typename T>
 template <int Count, bool HighPass>
 bool EQBandSet<T>::runEcoCascade (Biquad<T>* const* sections, T* samples, int n, const GroupSplit<T>* split) noexcept
 {
-    if (wideChainRegistersInUse())
-        return runEcoCascadeWide<Count, HighPass> (sections, samples, n, split);
-    runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+    if (! wideChainRegistersInUse())
+    {
+        runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+        return false;
+    }
+    if constexpr (Count == 3 && HighPass)
+    {
+        if (n >= skewedQuadMinimum)
+        {
+            runSkewedEcoQuadWide (sections, highPass, samples, n, split);
+            return split != nullptr;
+        }
+    }
+    runEcoCascadeWide<Count, HighPass> (sections, samples, n);
     return false;
 }
 
 template <typename T>
 template <int Count, bool HighPass>
-bool EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n,
-                                      const GroupSplit<T>* split) noexcept
+void EQBandSet<T>::runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept
 {
     if constexpr (Count == 3)
     {
-        if (HighPass && n >= skewedQuadMinimum)
-        {
-            runSkewedEcoQuadWide (sections, highPass, samples, n, split);
-            return split != nullptr;
-        }
         if (HighPass && n >= 2 * skewedMinimum)
         {
             runSkewedEcoCascade (sections, highPass, samples, n);
-            return false;
+            return;
         }
         if (! HighPass && n >= skewedMinimum)
         {
             runSkewedBands (sections, samples, n);
-            return false;
+            return;
         }
     }
     runEcoCascadeBody<Count, HighPass> (sections, samples, n);
-    return false;
 }
 
 template <typename T>

@@ -200,12 +200,11 @@ private:
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
     // Each loop has one body and two builds of it: the baseline one and one
     // with 32 vector registers (no state spilled to the stack), chosen per block.
-    // These two return whether they wrote the results into the split (when given).
+    // Returns whether it wrote the results into the split (when given).
     template <int Count, bool HighPass>
     bool runEcoCascade (Biquad<T>* const* sections, T* samples, int n, const GroupSplit<T>* split) noexcept;
     template <int Count, bool HighPass>
-    LUSTRE_VECTOR512 bool runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n,
-                                             const GroupSplit<T>* split) noexcept;
+    LUSTRE_VECTOR512 void runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, bool HighPass>
     LUSTRE_ALWAYS_INLINE inline void runEcoCascadeBody (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
