@@ -87,6 +87,22 @@ namespace
         runSkewedBands (bands, samples, n);
     }
 
+    // Eco's one-vector chain, its results where the decimator reads them or
+    // back in place. Out of line, so that the forms for shorter blocks keep
+    // the lean code they had without it.
+    template <typename T>
+    LUSTRE_VECTOR512 __attribute__ ((noinline)) void runSkewedEcoQuadWide (Biquad<T>* const* bands,
+                                                                           HighPassFilter<T>& highPass, T* samples,
+                                                                           int n, const GroupSplit<T>* split) noexcept
+    {
+        if (split != nullptr)
+            runSkewedEcoCascadeQuad (bands, highPass, samples, n,
+                                     [split] (int i, T v) LUSTRE_ALWAYS_INLINE { (*split)[i] = v; });
+        else
+            runSkewedEcoCascadeQuad (bands, highPass, samples, n,
+                                     [samples] (int i, T v) LUSTRE_ALWAYS_INLINE { samples[i] = v; });
+    }
+
     std::uint32_t fiftyMilliseconds (double rate) noexcept
     {
         return static_cast<std::uint32_t> (std::floor (0.05 * rate + 0.5));
@@ -791,7 +807,7 @@ void EQBandSet<T>::processEco (SampleBlock<T>& block) noexcept
 template <typename T>
 void EQBandSet<T>::processEco (T* samples, int n) noexcept
 {
-    if (processEcoFused (samples, n))
+    if (processEcoFused (samples, n, nullptr))
         return;
     runDesignedBands (samples, n, 0u);
     // No crossfade in Eco: the high-pass is in or out at once, and its states
@@ -800,9 +816,18 @@ void EQBandSet<T>::processEco (T* samples, int n) noexcept
         highPass.process (samples, samples, n);
 }
 
+template <typename T>
+void EQBandSet<T>::processEco (T* samples, int n, const GroupSplit<T>& split) noexcept
+{
+    if (processEcoFused (samples, n, &split))
+        return;
+    processEco (samples, n);
+    split.writeGroups (samples, n >> split.shift);
+}
+
 // The Eco chain (designed bands, then the high-pass when it is in) in one loop.
 template <typename T>
-bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
+bool EQBandSet<T>::processEcoFused (T* samples, int n, const GroupSplit<T>* split) noexcept
 {
     if ((designedMask & flatMask) != 0)
         return false;
@@ -812,24 +837,38 @@ bool EQBandSet<T>::processEcoFused (T* samples, int n) noexcept
         if ((designedMask & bandBit (band)) != 0)
             order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
 
+    bool splitWritten = false;
     withConstants (
         [&] (auto sections, auto withHighPass)
         {
             if constexpr (sections > 0 || withHighPass)
-                runEcoCascade<sections, withHighPass> (order, samples, n);
+                splitWritten = runEcoCascade<sections, withHighPass> (order, samples, n, split);
         },
         UpTo<numBands> { count }, ! highPassOff);
+    if (split != nullptr && ! splitWritten)
+        split->writeGroups (samples, n >> split->shift);
     return true;
 }
 
 template <typename T>
 template <int Count, bool HighPass>
-void EQBandSet<T>::runEcoCascade (Biquad<T>* const* sections, T* samples, int n) noexcept
+bool EQBandSet<T>::runEcoCascade (Biquad<T>* const* sections, T* samples, int n, const GroupSplit<T>* split) noexcept
 {
-    if (wideChainRegistersInUse())
-        runEcoCascadeWide<Count, HighPass> (sections, samples, n);
-    else
+    if (! wideChainRegistersInUse())
+    {
         runEcoCascadeBody<Count, HighPass> (sections, samples, n);
+        return false;
+    }
+    if constexpr (Count == 3 && HighPass)
+    {
+        if (n >= skewedQuadMinimum)
+        {
+            runSkewedEcoQuadWide (sections, highPass, samples, n, split);
+            return split != nullptr;
+        }
+    }
+    runEcoCascadeWide<Count, HighPass> (sections, samples, n);
+    return false;
 }
 
 template <typename T>

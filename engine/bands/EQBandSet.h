@@ -16,6 +16,7 @@
 #include "engine/filters/AnalogSection.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/primitives/Complex.h"
+#include "engine/primitives/GroupSplit.h"
 #include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 #include "engine/stages/DriveRegisters.h"
@@ -137,6 +138,9 @@ public:
     void processEco (SampleBlock<T>& block) noexcept;
     // The same on n samples in place, any n: Eco runs a whole oversampled block at once.
     void processEco (T* samples, int n) noexcept;
+    // The same with the results split by phase into `split` (what is left in
+    // `samples` is scratch): the decimator that follows takes them from there.
+    void processEco (T* samples, int n, const GroupSplit<T>& split) noexcept;
     // The designed bands in place. With EQ saturation on and a boosting band,
     // the boost alone goes to `eqSatBlock` and `produced` becomes true;
     // otherwise `eqSatBlock` is left alone and `produced` is false.
@@ -189,13 +193,16 @@ private:
     bool fusedBandOrder (Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept;
     bool processBandsFused (SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
     bool processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept;
-    bool processEcoFused (T* samples, int n) noexcept;
+    // The Eco chain in one loop; with a split, false when the results are still
+    // in `samples` rather than in the split.
+    bool processEcoFused (T* samples, int n, const GroupSplit<T>* split) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
     // Each loop has one body and two builds of it: the baseline one and one
     // with 32 vector registers (no state spilled to the stack), chosen per block.
+    // Returns whether it wrote the results into the split (when given).
     template <int Count, bool HighPass>
-    void runEcoCascade (Biquad<T>* const* sections, T* samples, int n) noexcept;
+    bool runEcoCascade (Biquad<T>* const* sections, T* samples, int n, const GroupSplit<T>* split) noexcept;
     template <int Count, bool HighPass>
     LUSTRE_VECTOR512 void runEcoCascadeWide (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, bool HighPass>

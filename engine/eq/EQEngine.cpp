@@ -329,11 +329,12 @@ void EQEngine<T>::processEcoOversampled (SampleBlock<T>& block, int stuffFactor)
     for (int i = 0; i < n; ++i)
         z[stuffFactor * i] = block[i] * static_cast<double> (stuffFactor);
 
-    // The whole oversampled block in one run of the chain, in place.
-    bandSet.processEco (z.data(), stuffFactor * n);
-
+    // The whole oversampled block in one run of the chain, its results split
+    // by phase straight into the decimator's history.
     ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
-    decimator.decimate (z, n, block.data());
+    static_assert (maxBlock <= ShortOversamplingFilter<T>::maxOutputs);
+    bandSet.processEco (z.data(), stuffFactor * n, decimator.splitFor (n));
+    decimator.decimateSplit (n, block.data());
 
     if (bandSet.isAutoGainOn())
         block *= bandSet.getAutoGainFactor();

@@ -15,12 +15,14 @@
 // call these.
 
 #include "engine/filters/BiquadPairRegisters.h"
+#include "engine/filters/BiquadQuadRegisters.h"
 #include "engine/filters/FilterSections.h"
 #include "engine/filters/StereoBiquadPair.h"
 #include "engine/primitives/InstructionSets.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace lustre::dsp
 {
@@ -72,6 +74,29 @@ LUSTRE_ALWAYS_INLINE inline void writePending (T even, T odd, T* samples, int n,
     samples[at] = lastEven ? odd : even;
 }
 
+// The ends of Eco's typical chain below skewed by `lag`: at the start, section k
+// takes the k lags of samples it runs ahead of the last one (the high-pass's
+// biquad, section 4, takes none); at the end, each takes the samples it trails by.
+template <int lag, typename T>
+LUSTRE_ALWAYS_INLINE inline void fillEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
+                                                 T* samples) noexcept
+{
+    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, 4 * lag);
+    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, 3 * lag);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, 2 * lag);
+    runSection<FirstOrderRegisters<T>> (highPass.firstOrder, samples, 0, lag);
+}
+
+template <int lag, typename T>
+LUSTRE_ALWAYS_INLINE inline void drainEcoCascade (Biquad<T>* const* bands, HighPassFilter<T>& highPass, T* samples,
+                                                  int n) noexcept
+{
+    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
+    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
+    runSection<FirstOrderRegisters<T>> (highPass.firstOrder, samples, n - 3 * lag, n);
+    runSection<BiquadRegisters<T>> (highPass.secondOrder, samples, n - 4 * lag, n);
+}
+
 // Three band sections, then the high-pass's first- and second-order sections
 // (Eco's typical chain): the first two bands share a vector, the third band and
 // the high-pass's biquad another; the first-order section runs alone between them.
@@ -87,11 +112,7 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascade (Biquad<T>* const* bands, H
     FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
     Biquad<T>& highPass2 = highPass.secondOrder;
 
-    // Section k takes the samples it runs ahead of the last one.
-    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, 0, fill - 2 * lag);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, 0, fill - 3 * lag);
+    fillEcoCascade<lag> (bands, highPass, samples);
 
     PairRegisters front (*bands[0], *bands[1]);
     FirstOrderRegisters<T> middle (highPass1);
@@ -124,10 +145,105 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascade (Biquad<T>* const* bands, H
     writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
     writePending (bandEven, bandOdd, samples, n, n - 6);
     writePending (middleEven, middleOdd, samples, n, n - 8);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, n - 2 * lag, n);
-    runSection<FirstOrderRegisters<T>> (highPass1, samples, n - 3 * lag, n);
-    runSection<BiquadRegisters<T>> (highPass2, samples, n - fill, n);
+    drainEcoCascade<lag> (bands, highPass, samples, n);
+}
+
+template <typename Step, int... Phase>
+LUSTRE_ALWAYS_INLINE inline void forEachPhaseOf (Step& step, std::integer_sequence<int, Phase...>) noexcept
+{
+    (step (std::integral_constant<int, Phase> {}), ...);
+}
+
+// Calls step (phase) for phase = 0 .. Count - 1, each phase a constant.
+template <int Count, typename Step>
+LUSTRE_ALWAYS_INLINE inline void forEachPhase (Step&& step) noexcept
+{
+    forEachPhaseOf (step, std::make_integer_sequence<int, Count> {});
+}
+
+// The lag of Eco's typical chain below: long enough that what a section hands
+// the next one crosses the vector's lanes without holding up the next one's
+// feedback.
+constexpr int ecoCascadeLag = 3;
+// The shortest block the one-vector Eco chain below pays for: its longer lag
+// makes longer section-by-section ends, won back only over enough samples
+// (measured).
+constexpr int skewedQuadMinimum = 64;
+static_assert (skewedQuadMinimum >= 5 * ecoCascadeLag);
+
+// Three band sections, then the high-pass's first- and second-order sections
+// (Eco's typical chain): the three bands and the high-pass's biquad share one
+// vector, each taking what the section before it gave `lag` steps ago; the
+// first-order section runs alone between the third band and the biquad.
+// Each result goes out as out (i, value) for sample i; the samples are left
+// as scratch. Needs n >= skewedQuadMinimum.
+template <typename T, typename Out>
+LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
+                                                          T* samples, int n, Out&& out) noexcept
+{
+    using Quad = SampleQuad<T>;
+    using Vector = typename Quad::Vector;
+    constexpr int lag = ecoCascadeLag;
+    constexpr int fill = 4 * lag;
+    FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
+    Biquad<T>& highPass2 = highPass.secondOrder;
+
+    fillEcoCascade<lag> (bands, highPass, samples);
+
+    BiquadQuadRegisters<T> quad (*bands[0], *bands[1], *bands[2], highPass2);
+    FirstOrderRegisters<T> middle (highPass1);
+    // What each section gave `lag` steps ago, kept per phase of the step: the
+    // next section takes it now. (The high-pass biquad's lane is not read.)
+    Vector quadOut[lag];
+    T middleOut[lag];
+    forEachPhase<lag> (
+        [&] (auto p) LUSTRE_ALWAYS_INLINE
+        {
+            quadOut[p] =
+                Quad::join (samples[fill - lag + p], samples[fill - 2 * lag + p], samples[fill - 3 * lag + p], T {});
+            middleOut[p] = samples[p];
+        });
+    const auto step = [&] (int t, auto p) LUSTRE_ALWAYS_INLINE
+    {
+        const Vector quadIn = Quad::shiftIn (samples[t], quadOut[p], middleOut[p]);
+        const T middleIn = Quad::template lane<2> (quadOut[p]);
+        quadOut[p] = quad.tick (quadIn);
+        middleOut[p] = middle.tick (middleIn);
+        out (t - fill, Quad::template lane<3> (quadOut[p]));
+    };
+    int t = fill;
+    for (; t + lag <= n; t += lag)
+        forEachPhase<lag> ([&] (auto p) LUSTRE_ALWAYS_INLINE { step (t + p, p); });
+    forEachPhase<lag> (
+        [&] (auto p) LUSTRE_ALWAYS_INLINE
+        {
+            if (t + p < n)
+                step (t + p, p);
+        });
+    quad.save (*bands[0], *bands[1], *bands[2], highPass2);
+    middle.save (highPass1);
+
+    // The outputs still on their way (step n - lag + j gave sample n - lag + j
+    // - k lag of section k), then each section takes the samples it trails by.
+    forEachPhase<lag> (
+        [&] (auto j) LUSTRE_ALWAYS_INLINE
+        {
+            const int phase = (n - lag + j - fill) % lag;
+            forEachPhase<lag> (
+                [&] (auto p) LUSTRE_ALWAYS_INLINE
+                {
+                    if (p == phase)
+                    {
+                        samples[n - lag + j] = Quad::template lane<0> (quadOut[p]);
+                        samples[n - 2 * lag + j] = Quad::template lane<1> (quadOut[p]);
+                        samples[n - 3 * lag + j] = Quad::template lane<2> (quadOut[p]);
+                        samples[n - 4 * lag + j] = middleOut[p];
+                    }
+                });
+        });
+    drainEcoCascade<lag> (bands, highPass, samples, n);
+    for (int i = n - fill; i < n; ++i)
+        out (i, samples[i]);
 }
 
 // Three bands alone (the Live path's bands, Eco with the high-pass out): the

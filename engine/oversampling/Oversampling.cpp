@@ -283,32 +283,34 @@ void ShortOversamplingFilter<T>::decimate (const T* input, int numOutputs, T* ou
 }
 
 template <typename T>
-void ShortOversamplingFilter<T>::writeGroups (const T* input, int count) noexcept
+GroupSplit<T> ShortOversamplingFilter<T>::splitFor (int count) noexcept
 {
+    // The past groups move down when the block would not fit above them.
     if (position + count > pastGroups + room)
     {
         for (int q = 0; q < step; ++q)
             std::copy (phase (q) + position - pastGroups, phase (q) + position, phase (q));
         position = pastGroups;
     }
-    for (int q = 0; q < step; ++q)
-    {
-        T* const destination = phase (q) + position;
-        for (int g = 0; g < count; ++g)
-            destination[g] = input[g * step + q];
-    }
+    return { phase (0) + position, phaseLength, step == 4 ? 2 : 1 };
 }
 
 template <typename T>
-void ShortOversamplingFilter<T>::decimateChunk (const T* input, int count, T* output) noexcept
+void ShortOversamplingFilter<T>::decimateSplit (int count, T* output) noexcept
 {
-    writeGroups (input, count);
     T* block[4];
     for (int q = 0; q < step; ++q)
         block[q] = phase (q) + position;
     position += count;
 
     firDecimatorSums (block, step, count, coefficients.data(), numCoefficients, output);
+}
+
+template <typename T>
+void ShortOversamplingFilter<T>::decimateChunk (const T* input, int count, T* output) noexcept
+{
+    splitFor (count).writeGroups (input, count);
+    decimateSplit (count, output);
 }
 
 template class HalfbandFir<double>;

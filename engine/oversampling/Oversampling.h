@@ -17,6 +17,7 @@
 #include "engine/fir/FirHistory.h"
 #include "engine/fir/FirTapSet.h"
 #include "engine/primitives/AlignedBuffer.h"
+#include "engine/primitives/GroupSplit.h"
 #include "engine/primitives/SampleTypes.h"
 
 #include <vector>
@@ -107,21 +108,25 @@ public:
     // numOutputs groups of `step` samples (in time order) into numOutputs outputs.
     void decimate (const T* input, int numOutputs, T* output) noexcept;
 
+    // The same in two halves, for a producer that splits the groups itself:
+    // where the next numOutputs groups (at most maxOutputs) go, and then, once
+    // all of them are written there, their outputs.
+    static constexpr int maxOutputs = 32;
+    GroupSplit<T> splitFor (int numOutputs) noexcept;
+    void decimateSplit (int numOutputs, T* output) noexcept;
+
     int getNumCoefficients() const noexcept { return numCoefficients; }
     int getStep() const noexcept { return step; }
     const double* getCoefficients() const noexcept { return coefficients.data(); }
 
 private:
     // Groups written at once: one host block.
-    static constexpr int chunk = 32;
+    static constexpr int chunk = maxOutputs;
     // Entries read beyond a block by a vector of outputs that is only partly asked for.
     static constexpr int readAhead = 8;
 
     T* phase (int q) noexcept { return phases.data() + q * phaseLength; }
     void decimateChunk (const T* input, int count, T* output) noexcept;
-    // Splits `count` groups into the phases at `position`, first moving the
-    // past groups down when the block would not fit.
-    void writeGroups (const T* input, int count) noexcept;
 
     FirTapSet coefficients;
     int numCoefficients;

@@ -4,10 +4,13 @@
 #include "tests/engine/band_set_support.h"
 
 #include "engine/bands/EQBandSet.h"
+#include "engine/fir/FirKernelPaths.h"
 #include "engine/primitives/Decibels.h"
+#include "engine/primitives/GroupSplit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace lustre::dsp;
@@ -190,6 +193,82 @@ TEST (ProcessingChain, HighPassSwitchesAtOnceInEcoAndLive)
     live->setHighPass (0.05, false);
     EXPECT_EQ (live->getSwitchPosition(), 0u);
     EXPECT_EQ (runChain (*live, input, Chain::full), input);
+}
+
+namespace
+{
+// Eco's band set prepared as the engine prepares it at 4x 44.1 kHz.
+template <typename T>
+std::unique_ptr<EQBandSet<T>> ecoSet (bool flatMid, bool highPassOn)
+{
+    const double rate = 176400.0;
+    auto set = std::make_unique<EQBandSet<T>>();
+    set->prepare (rate, 4, 1);
+    set->setBand (0, 120.0 / rate, db2lin (4.0), 0, false);
+    set->setBand (1, 1500.0 / rate, flatMid ? 1.0 : db2lin (-3.0), 0, false);
+    set->setBand (2, 9000.0 / rate, db2lin (5.0), 0, false);
+    set->setHighPass (30.0 / rate, highPassOn);
+    set->reset();
+    return set;
+}
+
+template <typename T>
+T noiseSample (int i)
+{
+    const double a = std::sin (12.9898 * i) * 43758.5453;
+    const double v = a - std::floor (a) - 0.5;
+    if constexpr (std::is_same_v<T, S_Sample>)
+        return S_Sample (v, -0.7 * v);
+    else
+        return v;
+}
+
+// Eco's chain with its results split by phase (as the Eco decimator keeps
+// them) gives exactly the samples it leaves in place, on every kernel path,
+// chain form and block length, block after block.
+template <typename T>
+void expectSplitHoldsTheInPlaceResults()
+{
+    const FirKernelPath original = activeFirKernelPath();
+    for (const FirKernelPath path : { FirKernelPath::portable, FirKernelPath::vector256, FirKernelPath::vector512 })
+    {
+        if (! firKernelPathAvailable (path))
+            continue;
+        setFirKernelPath (path);
+        for (const bool flatMid : { false, true })
+            for (const bool highPassOn : { true, false })
+                for (const int shift : { 1, 2 })
+                    for (const int n : { 8, 16, 64, 96, 128 })
+                    {
+                        auto inPlace = ecoSet<T> (flatMid, highPassOn);
+                        auto split = ecoSet<T> (flatMid, highPassOn);
+                        const int stride = n + 8;
+                        std::vector<T> phases (static_cast<std::size_t> (4 * stride));
+                        const GroupSplit<T> target { phases.data(), stride, shift };
+                        for (int block = 0; block < 3; ++block)
+                        {
+                            std::vector<T> expected (static_cast<std::size_t> (n)), scratch (expected.size());
+                            for (int i = 0; i < n; ++i)
+                                expected[static_cast<std::size_t> (i)] = scratch[static_cast<std::size_t> (i)] =
+                                    noiseSample<T> (block * n + i);
+                            inPlace->processEco (expected.data(), n);
+                            split->processEco (scratch.data(), n, target);
+                            for (int i = 0; i < n; ++i)
+                                ASSERT_EQ (
+                                    std::memcmp (&target[i], &expected[static_cast<std::size_t> (i)], sizeof (T)), 0)
+                                    << firKernelPathName (path) << " flat " << flatMid << " high-pass " << highPassOn
+                                    << " step " << (1 << shift) << " n " << n << " block " << block << " sample " << i;
+                        }
+                    }
+    }
+    setFirKernelPath (original);
+}
+}   // namespace
+
+TEST (ProcessingChain, EcoSplitByPhaseHoldsTheInPlaceResults)
+{
+    expectSplitHoldsTheInPlaceResults<double>();
+    expectSplitHoldsTheInPlaceResults<S_Sample>();
 }
 
 TEST (ProcessingChain, LiveCopiesTakeTheHighPassSwitchAtOnce)
