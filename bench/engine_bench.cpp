@@ -17,7 +17,8 @@
 //   (one S_Sample per step; a mono signal one lane), or twice that where two
 //   sections share a vector (the skewed band cascades and low-passes of the
 //   512-bit path, SkewedSections.h; a mono signal's Silky filters and
-//   envelopes, DriveRegisters.h);
+//   envelopes, DriveRegisters.h), or four times where four sections share one
+//   (Eco's cascade on blocks of skewedQuadMinimum oversampled samples and more);
 // - "floor_chain_ns", the latency floor: the longest loop-carried chain of
 //   dependent operations per host sample, measured on this core: the
 //   saturator's servo (offset, clamp, polynomial, offset) where EQ Sat runs,
@@ -29,6 +30,7 @@
 // "servo_ns" and "biquad_ns" one step of each chain.
 
 #include "bench/support/PeakRate.h"
+#include "engine/filters/SkewedSections.h"
 #include "engine/fir/FirKernelPaths.h"
 #include "engine/stages/PolySaturator.h"
 #include "render/RenderCore.h"
@@ -201,15 +203,18 @@ struct Operations
     double filter = 0.0;   // FIR sums: run on the kernels' vectors
     double recursive = 0.0;   // recursions and per-sample arithmetic: two lanes (stereo) or one
     double paired = 0.0;   // sections that share a vector two by two: four lanes (stereo) or two
+    double quad = 0.0;   // sections that share a vector four by four: eight lanes (stereo) or four
 };
 
 // How the code runs the recursions: the skewed cascades exist only where the
 // 512-bit path is active (wideChainRegistersInUse); a mono signal pairs Silky's
-// filters and envelopes on every path.
+// filters and envelopes on every path. Eco's cascade shares one vector among
+// four sections on blocks of skewedQuadMinimum oversampled samples and more.
 struct Widths
 {
     bool skewed = false;
     bool mono = false;
+    int frame = 0;   // host samples per call
 };
 
 int activeBands (const render::Settings& s)
@@ -279,12 +284,14 @@ Operations countOperations (const render::Settings& s, int factor, int liveTaps,
     {
         o.filter = factor > 1 ? ecoOps (factor) : 0;
         // Bands and high-pass only, on the zero-stuffed signal; its stuffing
-        // product. Skewed, the three bands and the high-pass's biquad pair up
+        // product. Skewed, the three bands and the high-pass's biquad share
+        // vectors (all four one vector on long enough blocks, else two by two)
         // and its first-order section runs alone.
         const bool cascade = w.skewed && activeBands (s) == 3 && s.highPass;
-        const double paired = cascade ? bandSectionOps (s) + biquadOps : pairedBandOps (s, w);
-        o.paired = factor * paired;
-        o.recursive = factor * (bandSectionOps (s) + highPass - paired) + 1;
+        const double shared = cascade ? bandSectionOps (s) + biquadOps : pairedBandOps (s, w);
+        const bool oneVector = cascade && factor * w.frame >= skewedQuadMinimum;
+        (oneVector ? o.quad : o.paired) = factor * shared;
+        o.recursive = factor * (bandSectionOps (s) + highPass - shared) + 1;
         return o;
     }
     const double chain = bandOps (s) + nonlinearOps (s) - silkyPaired + highPass;
@@ -381,14 +388,15 @@ void engine (benchmark::State& state)
     const int factor = EQEngine<double>::factorForRate (rate);
     const int liveTaps = Mono ? pair->getMonoEngine().getLiveChain().getActiveFir().getTapCount()
                               : pair->getStereoEngine().getLiveChain().getActiveFir().getTapCount();
-    const Operations perChannel = countOperations (settings, factor, liveTaps, { wideChainRegistersInUse(), Mono });
+    const Operations perChannel =
+        countOperations (settings, factor, liveTaps, { wideChainRegistersInUse(), Mono, frameSize });
     const double channels = Mono ? 1.0 : 2.0;
-    const double opsFloorNs = channels * perChannel.filter / peakRate (firLanes())
-                              + channels * perChannel.recursive / peakRate (Mono ? 1 : 2)
-                              + channels * perChannel.paired / peakRate (Mono ? 2 : 4);
+    const double opsFloorNs =
+        channels * perChannel.filter / peakRate (firLanes()) + channels * perChannel.recursive / peakRate (Mono ? 1 : 2)
+        + channels * perChannel.paired / peakRate (Mono ? 2 : 4) + channels * perChannel.quad / peakRate (Mono ? 4 : 8);
     const double chainNs = chainFloorNs (settings, factor, Mono);
     const double floorNs = std::max (opsFloorNs, chainNs);
-    state.counters["ops"] = channels * (perChannel.filter + perChannel.recursive + perChannel.paired);
+    state.counters["ops"] = channels * (perChannel.filter + perChannel.recursive + perChannel.paired + perChannel.quad);
     state.counters["floor_ops_ns"] = opsFloorNs;
     state.counters["floor_chain_ns"] = chainNs;
     state.counters["x_floor"] = floorNs > 0 ? measuredNs / floorNs : 0.0;
