@@ -193,8 +193,8 @@ private:
     bool fusedBandOrder (Biquad<T>** order, int& count, int& boostCount, bool& produced) noexcept;
     bool processBandsFused (SampleBlock<T>& block, T* eqSat, bool& produced) noexcept;
     bool processSilkyChainFused (T* samples, int n, bool steadyHighPass) noexcept;
-    // The Eco chain in one loop; with a split, false when the results are still
-    // in `samples` rather than in the split.
+    // The Eco chain in one loop; false, with nothing done, where it cannot run so.
+    // With a split, a true return leaves the results in the split.
     bool processEcoFused (T* samples, int n, const GroupSplit<T>* split) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;

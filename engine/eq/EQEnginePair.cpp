@@ -27,12 +27,21 @@ namespace
     // The 512-bit forms of the frame passes below: eight doubles a vector, the
     // tail under a lane mask. They only copy, take magnitudes and maxima, and
     // compare, so every bit is the one the 128-bit forms give.
+    LUSTRE_VECTOR512 inline __m512d magnitudesWide (__m512d values) noexcept
+    {
+        return _mm512_castsi512_pd (
+            _mm512_and_epi64 (_mm512_castpd_si512 (values), _mm512_set1_epi64 (0x7fffffffffffffffLL)));
+    }
+
+    LUSTRE_VECTOR512 inline __mmask8 badMagnitudes (__m512d magnitudes) noexcept
+    {
+        // Not less than the limit: also true for not-a-number, as isBadSample.
+        return _mm512_cmp_pd_mask (magnitudes, _mm512_set1_pd (EQEnginePair::badSampleLimit), _CMP_NLT_UQ);
+    }
+
     LUSTRE_VECTOR512 inline __mmask8 badLanes (__m512d values) noexcept
     {
-        const __m512d magnitude = _mm512_castsi512_pd (
-            _mm512_and_epi64 (_mm512_castpd_si512 (values), _mm512_set1_epi64 (0x7fffffffffffffffLL)));
-        // Not less than the limit: also true for not-a-number, as isBadSample.
-        return _mm512_cmp_pd_mask (magnitude, _mm512_set1_pd (EQEnginePair::badSampleLimit), _CMP_NLT_UQ);
+        return badMagnitudes (magnitudesWide (values));
     }
 
     LUSTRE_VECTOR512 inline __mmask8 firstLanes (int count) noexcept
@@ -71,15 +80,13 @@ namespace
     {
         __m512d held = _mm512_set1_pd (start);
         __mmask8 badMask = 0;
-        const __m512i signless = _mm512_set1_epi64 (0x7fffffffffffffffLL);
         for (int i = 0; i < doubles; i += 8)
         {
             const __mmask8 lanes = firstLanes (doubles - i);
-            const __m512d x = _mm512_maskz_loadu_pd (lanes, values + i);
-            badMask |= badLanes (x);
+            const __m512d magnitude = magnitudesWide (_mm512_maskz_loadu_pd (lanes, values + i));
+            badMask |= badMagnitudes (magnitude);
             // max (m, held) keeps held unless m > held, as sampleMax does; the
             // lanes past the end keep theirs.
-            const __m512d magnitude = _mm512_castsi512_pd (_mm512_and_epi64 (_mm512_castpd_si512 (x), signless));
             held = _mm512_mask_max_pd (held, lanes, magnitude, held);
         }
         bad = badMask != 0;

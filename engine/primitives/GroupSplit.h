@@ -19,13 +19,6 @@ struct GroupSplit
 
     T& operator[] (int i) const noexcept { return first[(i & (step() - 1)) * stride + (i >> shift)]; }
 
-    // Samples [from, to) of a block, in place in `samples`.
-    void write (const T* samples, int from, int to) const noexcept
-    {
-        for (int i = from; i < to; ++i)
-            (*this)[i] = samples[i];
-    }
-
     // A whole block of `groups` groups, a phase at a time.
     void writeGroups (const T* samples, int groups) const noexcept
     {
