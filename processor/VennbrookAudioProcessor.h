@@ -98,6 +98,10 @@ public:
     void applyPriorityParameters();
     // The caller holds the callback lock.
     void applyPendingParameters();
+    // Off the audio thread (the host's own calls, JUCE's message thread, the editor):
+    // waits for a delivery another such thread has under way, then delivers unless an
+    // audio block holds the callback lock (the audio thread delivers then).
+    void applyPendingParametersOffAudio();
     // Takes the callback lock itself.
     void applyAllPendingParameters();
     void applyPendingAndUpdateHostDisplay();
@@ -193,6 +197,11 @@ protected:
     // Delivers pending parameters to the engine unless an audio block holds the
     // callback lock (the audio thread delivers them then).
     void applyPendingParametersIfFree();
+    // Held around a delivery off the audio thread, before the callback lock: a host
+    // call that comes while one of the plug-in's own threads is delivering waits for
+    // it, so the latency that delivery brings is known, and reported, before the call
+    // returns. The audio thread never takes it.
+    juce::CriticalSection& getOffAudioDeliveryLock() noexcept { return offAudioDeliveryLock; }
     // The host knows the values it has restored, or read after construction: no
     // parameter is reported to it until it changes again.
     void forgetHostNotifications();
@@ -242,6 +251,7 @@ private:
     // Guards the version text and the stored "param" element between a host saving
     // and loading state on two threads.
     juce::CriticalSection stateLock;
+    juce::CriticalSection offAudioDeliveryLock;
     // The temporary double buffer of processFloat, sized by prepareToPlay.
     juce::AudioBuffer<double> floatConversionBuffer;
     std::atomic<bool> insideAudioCallback { false };

@@ -219,7 +219,7 @@ void VennbrookAudioProcessor::applyAllPendingParameters()
 
 void VennbrookAudioProcessor::applyPendingAndUpdateHostDisplay()
 {
-    applyPendingParametersIfFree();
+    applyPendingParametersOffAudio();
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
@@ -240,7 +240,7 @@ void VennbrookAudioProcessor::notifyHostOfChangedParameters()
 void VennbrookAudioProcessor::setParameterFromEditor (int index, float normalisedValue)
 {
     paramController.setParameterFromEditor (index, normalisedValue);
-    applyPendingParametersIfFree();
+    applyPendingParametersOffAudio();
 
     if (juce::isPositiveAndBelow (index, (int) hostParameters.size()))
         sendParamChangeMessageToListeners (index, normalisedValue);
@@ -362,6 +362,12 @@ void VennbrookAudioProcessor::applyPendingParametersIfFree()
         applyPendingParameters();
 }
 
+void VennbrookAudioProcessor::applyPendingParametersOffAudio()
+{
+    const juce::ScopedLock delivering (offAudioDeliveryLock);
+    applyPendingParametersIfFree();
+}
+
 void VennbrookAudioProcessor::handOverOnMessageThread()
 {
     messageThreadIsTheHosts = ! isOnOwnThread();
@@ -369,7 +375,7 @@ void VennbrookAudioProcessor::handOverOnMessageThread()
     if (messageThreadIsTheHosts.load())
         handOverHere (true);
     else
-        applyPendingParametersIfFree();
+        applyPendingParametersOffAudio();
 }
 
 void VennbrookAudioProcessor::handOverAtHostCall (bool parameterReportsHeldBack)
@@ -408,7 +414,7 @@ void VennbrookAudioProcessor::hostProcessCallEnds() noexcept { insideAudioCallba
 
 void VennbrookAudioProcessor::handOverHere (bool reportParameters)
 {
-    applyPendingParametersIfFree();
+    applyPendingParametersOffAudio();
 
     if (getActiveEditor() == nullptr)
         handOverDeferredLatency (*this);

@@ -116,6 +116,7 @@ void VennbrookTemplateAudioProcessor::applyDeferredDeliveries()
 
     {
         // Off the audio callback each delivery runs in full.
+        const juce::ScopedLock delivering (getOffAudioDeliveryLock());
         const juce::ScopedLock callbackLock (getCallbackLock());
         const auto bits = deferredDeliveries.exchange (0);
 

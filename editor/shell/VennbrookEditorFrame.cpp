@@ -168,9 +168,7 @@ void VennbrookEditor::catchUpEngine()
         if ((manager.getParam (i).getChangeMask() & Parameter::changedEngine) == 0)
             continue;
 
-        const juce::ScopedTryLock tryLock (vennbrookProcessor.getCallbackLock());
-        if (tryLock.isLocked())
-            vennbrookProcessor.applyPendingParameters();
+        vennbrookProcessor.applyPendingParametersOffAudio();
         return;
     }
 }

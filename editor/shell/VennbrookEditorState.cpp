@@ -22,12 +22,8 @@ void VennbrookEditor::pasteState (const juce::String& text)
 
     paramController.importPresetXml (*element);
     vennbrookProcessor.notifyHostOfChangedParameters();
-    {
-        // The audio thread delivers what is left when the lock is busy.
-        const juce::ScopedTryLock callbackLock (vennbrookProcessor.getCallbackLock());
-        if (callbackLock.isLocked())
-            vennbrookProcessor.applyPendingParameters();
-    }
+    // The audio thread delivers what is left when it holds the callback lock.
+    vennbrookProcessor.applyPendingParametersOffAudio();
 
     if (! element->hasAttribute (StateCode::presetNameAttribute))
         return;
