@@ -242,9 +242,29 @@ bool XTestInput::click (juce::Point<int> screenPosition, int button, juce::Modif
     const bool moved = moveTo (screenPosition);
     const auto held = heldModifierKeys (modifiers);
     const bool holding = moved && connection->setKeys (held, true, modifiers);
-    const bool pressed = holding && press (button);
-    const bool released = release (button);
-    return connection->setKeys (held, false, {}) && released && pressed;
+    const auto lastPress = mainMouse().getLastMouseDownTime();
+
+    // Press and release reach the server together, as a user's quick click does. A
+    // release sent only once JUCE had seen the press came, on a starved machine, more
+    // than 300 ms after it, and JUCE takes a press held that long for a drag (a value
+    // box then opens no text field).
+    if (holding)
+    {
+        XTestFakeButtonEvent (connection->display, (unsigned int) button, True, CurrentTime);
+        XTestFakeButtonEvent (connection->display, (unsigned int) button, False, CurrentTime);
+        connection->flush();
+    }
+
+    const bool clicked = holding
+                         && pumpMessagesUntil (
+                             [lastPress, button]
+                             {
+                                 const auto pointer = mainMouse();
+                                 return pointer.getLastMouseDownTime() != lastPress
+                                        && ! pointer.getCurrentModifiers().testFlags (buttonFlag (button));
+                             },
+                             deliveryDeadline);
+    return connection->setKeys (held, false, {}) && clicked;
 }
 
 bool XTestInput::doubleClick (juce::Point<int> screenPosition, int button)
