@@ -193,7 +193,9 @@ protected:
     // hand-over runs here, on the host's own thread (never on its audio thread).
     // parameterReportsHeldBack: JUCE's wrapper drops parameter reports made during
     // this call (the host is setting a parameter), so they wait for another call.
-    void handOverAtHostCall (bool parameterReportsHeldBack);
+    // stateRestore: the host is restoring a state, which it never does as part of its
+    // audio processing (see isHostCallThread).
+    void handOverAtHostCall (bool parameterReportsHeldBack, bool stateRestore = false);
     // Delivers pending parameters to the engine unless an audio block holds the
     // callback lock (the audio thread delivers them then).
     void applyPendingParametersIfFree();
@@ -242,8 +244,9 @@ private:
     // Whether this thread may call the host now: not one of ours, not inside the
     // host's process call, and the host's UI thread where the wrapper named it (the
     // host may process on that thread too, between its other calls); else any
-    // thread but the latest audio thread.
-    bool isHostCallThread() const;
+    // thread but the latest audio thread, which is the host's too during a state
+    // restore (a host that renders on the thread of its other calls).
+    bool isHostCallThread (bool stateRestore) const;
     void createHostParameters();
     void readRenderingSetting();
     void setInstanceNameLocked (const juce::String& name, bool makeUnique);

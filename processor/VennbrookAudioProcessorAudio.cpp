@@ -378,13 +378,13 @@ void VennbrookAudioProcessor::handOverOnMessageThread()
         applyPendingParametersOffAudio();
 }
 
-void VennbrookAudioProcessor::handOverAtHostCall (bool parameterReportsHeldBack)
+void VennbrookAudioProcessor::handOverAtHostCall (bool parameterReportsHeldBack, bool stateRestore)
 {
-    if (! messageThreadIsTheHosts.load() && isHostCallThread())
+    if (! messageThreadIsTheHosts.load() && isHostCallThread (stateRestore))
         handOverHere (! parameterReportsHeldBack);
 }
 
-bool VennbrookAudioProcessor::isHostCallThread() const
+bool VennbrookAudioProcessor::isHostCallThread (bool stateRestore) const
 {
     // Cheapest test first: host automation calls in here on the audio thread.
     if (isInsideAudioCallback() || isOnOwnThread())
@@ -394,7 +394,16 @@ bool VennbrookAudioProcessor::isHostCallThread() const
     // other the report would reach the host from JUCE's thread.
     const auto self = juce::Thread::getCurrentThreadId();
     const auto named = hostControllerThread.load();
-    return named != nullptr ? self == named : self != audioThread.load();
+
+    if (named != nullptr)
+        return self == named;
+
+    // The latest audio thread is left out for the host's automation, which the VST 2.4
+    // wrapper passes on from the audio thread outside the audio callback. A restore
+    // is no part of the audio: on that thread it comes from a host that processes on
+    // the thread of its other calls, and a latency it brings would otherwise never
+    // reach the host.
+    return stateRestore || self != audioThread.load();
 }
 
 void VennbrookAudioProcessor::hostControllerThreadKnown (juce::Thread::ThreadID thread) noexcept

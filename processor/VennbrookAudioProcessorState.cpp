@@ -110,5 +110,5 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     // The restored values reach the engine, and a new latency the host, before the
     // host goes on (JUCE's wrapper reads the restored values back itself).
-    handOverAtHostCall (true);
+    handOverAtHostCall (true, true);
 }

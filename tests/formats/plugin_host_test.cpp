@@ -278,6 +278,39 @@ TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsARestoredLatency)
     plugin->releaseResources();
 }
 
+// The same host with the VST 2.4 plug-in, whose wrapper names no thread of the host's:
+// the restore is still the host's own call, not part of its audio, so the plug-in
+// reports the latency there (JUCE's wrapper tells the host from its message thread).
+TEST_F (PluginHost, Vst2HostProcessingOnItsOwnThreadHearsARestoredLatency)
+{
+    juce::MemoryBlock ecoState;
+    {
+        auto source = load (LUSTRE_VST2_PATH, "VST");
+        ASSERT_NE (source, nullptr);
+        parameter (*source, 20)->setValueNotifyingHost (0.5f);   // JUCE's VST 2.4 hosting parses no texts
+        ASSERT_EQ (parameter (*source, 20)->getCurrentValueAsText(), "Eco");
+        source->getStateInformation (ecoState);
+    }
+
+    auto plugin = load (LUSTRE_VST2_PATH, "VST");
+    ASSERT_NE (plugin, nullptr);
+    prepare (*plugin, 44100.0);
+    ASSERT_EQ (plugin->getLatencySamples(), 183);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    plugin->setStateInformation (ecoState.getData(), (int) ecoState.getSize());
+    EXPECT_EQ (parameter (*plugin, 20)->getCurrentValueAsText(), "Eco");
+
+    plugin->processBlock (buffer, midi);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (plugin->getLatencySamples(), 16);
+    plugin->releaseResources();
+}
+
 TEST_F (PluginHost, OutGainMinus6MeasuresMinus6)
 {
     // JUCE's VST 2.4 hosting parses no value texts: both formats get the VST3's value.
