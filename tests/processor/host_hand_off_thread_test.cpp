@@ -103,10 +103,12 @@ TEST_F (ProcessorTest, AHostCallDuringADeliveryOnThePluginsThreadReportsItsLaten
 
         const auto eco = param (*p, Index::quality).valueToNormalised (1);
         juce::MessageManager::callAsync ([&p, eco] { p->setParameterFromEditor (Index::quality, (float) eco); });
-        ASSERT_TRUE (p->deliveryStarted.wait (5000));
+        // Without the delivery under way the call would test nothing.
+        EXPECT_TRUE (p->deliveryStarted.wait (5000));
 
         call (*p);
         EXPECT_EQ (p->getLatencySamples(), 16);
+        // The edit's message ends before the processor goes.
         PluginMessageThread::drain();
     }
 }
