@@ -155,6 +155,32 @@ struct XTestInput::Connection
                                   deliveryDeadline);
     }
 
+    // Presses and releases the button `clicks` times, all of it sent to the server at
+    // once, as a user's quick clicks are: sent one by one, each once JUCE had seen the
+    // one before, the events of a starved machine came far enough apart for JUCE to
+    // take a press for a drag (held past 300 ms) or a double click for two clicks.
+    // Waits until JUCE has counted the clicks and has the button up again.
+    bool clickButton (int button, int clicks) const
+    {
+        const auto lastPress = mainMouse().getLastMouseDownTime();
+
+        for (int i = 0; i < clicks; ++i)
+        {
+            XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
+            XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
+        }
+
+        flush();
+        return pumpMessagesUntil (
+            [lastPress, button, clicks]
+            {
+                const auto pointer = mainMouse();
+                return pointer.getLastMouseDownTime() != lastPress && pointer.getNumberOfMultipleClicks() >= clicks
+                       && ! pointer.getCurrentModifiers().testFlags (buttonFlag (button));
+            },
+            deliveryDeadline);
+    }
+
     // The JUCE window that the pointer is over, as the server sees it: the deepest
     // window under the pointer that belongs to one of JUCE's peers.
     juce::ComponentPeer* peerUnderPointer() const
@@ -242,53 +268,13 @@ bool XTestInput::click (juce::Point<int> screenPosition, int button, juce::Modif
     const bool moved = moveTo (screenPosition);
     const auto held = heldModifierKeys (modifiers);
     const bool holding = moved && connection->setKeys (held, true, modifiers);
-    const auto lastPress = mainMouse().getLastMouseDownTime();
-
-    // Press and release reach the server together, as a user's quick click does. A
-    // release sent only once JUCE had seen the press came, on a starved machine, more
-    // than 300 ms after it, and JUCE takes a press held that long for a drag (a value
-    // box then opens no text field).
-    if (holding)
-    {
-        XTestFakeButtonEvent (connection->display, (unsigned int) button, True, CurrentTime);
-        XTestFakeButtonEvent (connection->display, (unsigned int) button, False, CurrentTime);
-        connection->flush();
-    }
-
-    const bool clicked = holding
-                         && pumpMessagesUntil (
-                             [lastPress, button]
-                             {
-                                 const auto pointer = mainMouse();
-                                 return pointer.getLastMouseDownTime() != lastPress
-                                        && ! pointer.getCurrentModifiers().testFlags (buttonFlag (button));
-                             },
-                             deliveryDeadline);
+    const bool clicked = holding && connection->clickButton (button, 1);
     return connection->setKeys (held, false, {}) && clicked;
 }
 
 bool XTestInput::doubleClick (juce::Point<int> screenPosition, int button)
 {
-    if (! moveTo (screenPosition))
-        return false;
-
-    const auto lastPress = mainMouse().getLastMouseDownTime();
-
-    for (int i = 0; i < 2; ++i)
-    {
-        XTestFakeButtonEvent (connection->display, (unsigned int) button, True, CurrentTime);
-        XTestFakeButtonEvent (connection->display, (unsigned int) button, False, CurrentTime);
-    }
-
-    connection->flush();
-    return pumpMessagesUntil (
-        [lastPress, button]
-        {
-            const auto pointer = mainMouse();
-            return pointer.getLastMouseDownTime() != lastPress && pointer.getNumberOfMultipleClicks() >= 2
-                   && ! pointer.getCurrentModifiers().testFlags (buttonFlag (button));
-        },
-        deliveryDeadline);
+    return moveTo (screenPosition) && connection->clickButton (button, 2);
 }
 
 bool XTestInput::clickUnseen (juce::Point<int> screenPosition, int button)
