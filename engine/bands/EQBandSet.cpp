@@ -103,6 +103,23 @@ namespace
                                      [samples] (int i, T v) LUSTRE_ALWAYS_INLINE { samples[i] = v; });
     }
 
+    // The FIR between the Live path's bands and high-pass, kept out of the
+    // 512-bit build of the loop around it.
+    template <typename T>
+    __attribute__ ((noinline)) void convolveChunk (FirFilter<T>& fir, T* samples, int n) noexcept
+    {
+        fir.convolveFir (samples, n);
+    }
+
+    template <typename T>
+    LUSTRE_VECTOR512 void runLiveLinearWide (Biquad<T>* const* bands, HighPassFilter<T>& highPass, T* samples, int n,
+                                             FirFilter<T>& fir) noexcept
+    {
+        runSkewedBandsThenHighPass (bands, highPass, samples, n,
+                                    [&fir, samples] (int from, int to) LUSTRE_ALWAYS_INLINE
+                                    { convolveChunk (fir, samples + from, to - from); });
+    }
+
     std::uint32_t fiftyMilliseconds (double rate) noexcept
     {
         return static_cast<std::uint32_t> (std::floor (0.05 * rate + 0.5));
@@ -933,6 +950,24 @@ void EQBandSet<T>::feedDetector (Biquad<T>& detector, const SampleBlock<T>& bloc
     for (int i = 0; i < n; ++i)
         rectified[i] = sampleAbs (block[i]) * scale;
     detector.advance (rectified.samples, n);
+}
+
+template <typename T>
+bool EQBandSet<T>::processLiveLinearFused (SampleBlock<T>& block, FirFilter<T>& correction) noexcept
+{
+    const int n = block.usableCount();
+    const bool steadyHighPass = ! highPassOff && std::min (switchPosition, switchLength) == switchLength;
+    if (! steadyHighPass || n < liveLinearMinimum || ! wideChainRegistersInUse())
+        return false;
+    Biquad<T>* order[numBands] {};
+    int count = 0;
+    int boostCount = 0;
+    bool produced = false;
+    if (! fusedBandOrder (order, count, boostCount, produced) || count != numBands || produced)
+        return false;
+    runLiveLinearWide (order, highPass, block.samples, n, correction);
+    processGain (block);
+    return true;
 }
 
 template <typename T>

@@ -15,6 +15,7 @@
 #include "engine/bands/EQBandExpression.h"
 #include "engine/filters/AnalogSection.h"
 #include "engine/filters/FilterSections.h"
+#include "engine/fir/FirFilter.h"
 #include "engine/primitives/Complex.h"
 #include "engine/primitives/GroupSplit.h"
 #include "engine/primitives/InstructionSets.h"
@@ -145,6 +146,11 @@ public:
     // the boost alone goes to `eqSatBlock` and `produced` becomes true;
     // otherwise `eqSatBlock` is left alone and `produced` is false.
     void processBands (SampleBlock<T>& block, SampleBlock<T>& eqSatBlock, bool& produced) noexcept;
+    // The Live path's whole linear chain on one block: the bands, `correction`
+    // (the FIR that follows them), the high-pass and the auto-gain factor, with
+    // the high-pass running beside the bands. Returns false, having done
+    // nothing, unless the three bands run skewed and the high-pass is steadily in.
+    bool processLiveLinearFused (SampleBlock<T>& block, FirFilter<T>& correction) noexcept;
     // OUT level detector and the OUT Stage model; nothing for Linear.
     void processDrive (SampleBlock<T>& block) noexcept;
     // EQ-saturation level detector, then adds the saturated EQ signal.

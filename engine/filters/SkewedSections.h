@@ -246,40 +246,131 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* band
         out (i, samples[i]);
 }
 
-// Three bands alone (the Live path's bands, Eco with the high-pass out): the
-// first two share a vector, the third runs alone.
+// Three bands skewed by two samples: the first two share a vector, the third
+// runs alone; what the pair gave in its last two steps is kept for even and odd
+// steps. Step t takes sample t and gives the third band's sample t - fill.
 template <typename T>
-LUSTRE_ALWAYS_INLINE inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n) noexcept
+struct SkewedBands
 {
     using PairRegisters = SectionPairRegisters<T>;
     using Pair = typename PairRegisters::Pair;
     using Vector = typename Pair::Vector;
-    constexpr int lag = 2;
-    constexpr int fill = 2 * lag;
+    static constexpr int fill = 4;
 
-    runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, 0, fill - lag);
+    // At the start, each of the first two bands takes the samples it runs ahead
+    // of the third; then the sections go to registers.
+    LUSTRE_ALWAYS_INLINE static SkewedBands start (Biquad<T>* const* bands, T* samples) noexcept
+    {
+        runSection<BiquadRegisters<T>> (*bands[0], samples, 0, fill);
+        runSection<BiquadRegisters<T>> (*bands[1], samples, 0, 2);
+        return { bands, PairRegisters (*bands[0], *bands[1]), BiquadRegisters<T> (*bands[2]),
+                 Pair::join (samples[2], samples[0]), Pair::join (samples[3], samples[1]) };
+    }
 
-    PairRegisters front (*bands[0], *bands[1]);
-    BiquadRegisters<T> back (*bands[2]);
-    Vector frontEven = Pair::join (samples[2], samples[0]), frontOdd = Pair::join (samples[3], samples[1]);
-    const auto step = [&] (int t, Vector& frontOut) LUSTRE_ALWAYS_INLINE
+    LUSTRE_ALWAYS_INLINE void step (T* samples, int t, Vector& frontOut) noexcept
     {
         const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
         const T backIn = Pair::second (frontOut);
         frontOut = front.tick (frontIn);
         samples[t - fill] = back.tick (backIn);
-    };
-    runSteps (
-        fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontEven); },
-        [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontOdd); });
-    front.save (*bands[0], *bands[1]);
-    back.save (*bands[2]);
+    }
+    LUSTRE_ALWAYS_INLINE void stepEven (T* samples, int t) noexcept { step (samples, t, frontEven); }
+    LUSTRE_ALWAYS_INLINE void stepOdd (T* samples, int t) noexcept { step (samples, t, frontOdd); }
 
-    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
-    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
-    runSection<BiquadRegisters<T>> (*bands[1], samples, n - lag, n);
-    runSection<BiquadRegisters<T>> (*bands[2], samples, n - fill, n);
+    // After the last step (n - 1): the sections' states, the outputs still on
+    // their way, then each of the last two bands takes the samples it trails by.
+    LUSTRE_ALWAYS_INLINE void finish (T* samples, int n) noexcept
+    {
+        front.save (*bands[0], *bands[1]);
+        back.save (*bands[2]);
+        writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+        writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+        runSection<BiquadRegisters<T>> (*bands[1], samples, n - 2, n);
+        runSection<BiquadRegisters<T>> (*bands[2], samples, n - fill, n);
+    }
+
+    Biquad<T>* const* bands;
+    PairRegisters front;
+    BiquadRegisters<T> back;
+    Vector frontEven, frontOdd;
+};
+
+// Three bands alone (the Live path's bands, Eco with the high-pass out).
+template <typename T>
+LUSTRE_ALWAYS_INLINE inline void runSkewedBands (Biquad<T>* const* bands, T* samples, int n) noexcept
+{
+    auto skewed = SkewedBands<T>::start (bands, samples);
+    runSteps (
+        SkewedBands<T>::fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { skewed.stepEven (samples, t); },
+        [&] (int t) LUSTRE_ALWAYS_INLINE { skewed.stepOdd (samples, t); });
+    skewed.finish (samples, n);
+}
+
+// The Live path's linear chain below: the bands hand the stage after them
+// chunks of this many samples (measured: shorter chunks cost the FIR more in
+// calls than the high-pass gains in overlap)...
+constexpr int liveLinearChunk = 16;
+// ...and blocks shorter than one chunk past the bands' start gain nothing.
+constexpr int liveLinearMinimum = liveLinearChunk + SkewedBands<double>::fill;
+
+// The three bands of SkewedBands, a stage in place after them (`between (from,
+// to)`, called on each chunk of liveLinearChunk samples as soon as the bands
+// have given it, and on the rest at the end), then the high-pass (first-order,
+// then biquad). The bands and the high-pass are both bound by their feedback,
+// not by their operations: the high-pass works on the chunk before while the
+// bands work on the next one, so the two recursions overlap. Each filter still
+// takes its samples in order, so the bits are those of the three stages one
+// after the other. Needs n >= liveLinearMinimum.
+template <typename T, typename Between>
+LUSTRE_ALWAYS_INLINE inline void runSkewedBandsThenHighPass (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
+                                                             T* samples, int n, Between&& between) noexcept
+{
+    constexpr int fill = SkewedBands<T>::fill;
+    constexpr int chunk = liveLinearChunk;
+    static_assert (chunk % 2 == 0, "every chunk's steps start on an even step");
+
+    auto skewed = SkewedBands<T>::start (bands, samples);
+    FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
+    BiquadRegisters<T> highPass2 (highPass.secondOrder);
+    const auto highPassTick = [&] (int i) LUSTRE_ALWAYS_INLINE
+    { samples[i] = highPass2.tick (highPass1.tick (samples[i])); };
+
+    // Band steps [t, end) beside the high-pass on samples [h, hEnd), two of
+    // each a pass while both have work.
+    const auto segment = [&] (int t, int end, int h, int hEnd) LUSTRE_ALWAYS_INLINE
+    {
+        for (; t + 1 < end && h + 1 < hEnd; t += 2, h += 2)
+        {
+            skewed.stepEven (samples, t);
+            skewed.stepOdd (samples, t + 1);
+            highPassTick (h);
+            highPassTick (h + 1);
+        }
+        runSteps (
+            t, end, [&] (int u) LUSTRE_ALWAYS_INLINE { skewed.stepEven (samples, u); },
+            [&] (int u) LUSTRE_ALWAYS_INLINE { skewed.stepOdd (samples, u); });
+        for (; h < hEnd; ++h)
+            highPassTick (h);
+    };
+
+    // Step t gives the bands' sample t - fill.
+    int t = fill;
+    int given = 0;   // the bands have given [0, given), and `between` has run on it
+    int passed = 0;   // the high-pass has run on [0, passed)
+    for (; t + chunk <= n; t += chunk)
+    {
+        segment (t, t + chunk, passed, given);
+        passed = given;
+        given = t + chunk - fill;
+        between (passed, given);
+    }
+    segment (t, n, passed, given);
+    skewed.finish (samples, n);
+    between (given, n);
+    for (int i = given; i < n; ++i)
+        highPassTick (i);
+    highPass1.save (highPass.firstOrder);
+    highPass2.save (highPass.secondOrder);
 }
 
 // Four sections (the Live path's low-passes), two pairs.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace lustre::dsp
 {
@@ -707,13 +708,13 @@ void LiveFirChain<T>::process (Block& block) noexcept
 
     if (crossfadePosition >= crossfadeLength)
     {
-        processWith (active, block);
+        processSlot (active, block);
         return;
     }
 
     Block old = block;
-    processWith (active, block);
-    processWith (previous, old);
+    processSlot (active, block);
+    processSlot (previous, old);
 
     const double length = (double) crossfadeLength;
     for (int i = 0; i < n && crossfadePosition < crossfadeLength; ++i, ++crossfadePosition)
@@ -721,6 +722,20 @@ void LiveFirChain<T>::process (Block& block) noexcept
         const double x = crossfadePosition / length;
         block.samples[i] = old.samples[i] * (1.0 - x) + block.samples[i] * x;
     }
+}
+
+template <typename T>
+void LiveFirChain<T>::processSlot (LiveSlot<T>& slot, Block& block) noexcept
+{
+    // A mono signal's FIR does half a stereo one's work, so there the fused
+    // form's extra FIR calls cost what the overlap wins (measured): stereo only.
+    if constexpr (std::is_same_v<T, S_Sample>)
+    {
+        const bool linear = ! slot.bands.isEqSaturationOn() && slot.bands.getOutStageModel() == 0;
+        if (linear && slot.bands.processLiveLinearFused (block, slot.fir))
+            return;
+    }
+    processWith (slot, block);
 }
 
 template <typename T>

@@ -167,6 +167,9 @@ private:
     void computeIdealResponse (const EQBandSet<T>& bands) noexcept;
     void adoptStaged() noexcept;
     static void resetLowPasses (LiveSlot<T>& slot) noexcept;
+    // One slot's chain: a stereo linear one fused where the band set covers it
+    // (EQBandSet::processLiveLinearFused), else processWith, stage by stage.
+    void processSlot (LiveSlot<T>& slot, Block& block) noexcept;
     void processWith (LiveSlot<T>& slot, Block& block) noexcept;
     void oversampleNonlinear (LiveSlot<T>& slot, Block& block, const Block& eqSat, bool eqSatProduced) noexcept;
 

@@ -4,6 +4,8 @@
 #include "tests/engine/band_set_support.h"
 
 #include "engine/bands/EQBandSet.h"
+#include "engine/filters/SkewedSections.h"
+#include "engine/fir/FirFilter.h"
 #include "engine/fir/FirKernelPaths.h"
 #include "engine/primitives/Decibels.h"
 #include "engine/primitives/GroupSplit.h"
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace lustre::dsp;
 
@@ -223,11 +226,10 @@ T noiseSample (int i)
         return v;
 }
 
-// Eco's chain with its results split by phase (as the Eco decimator keeps
-// them) gives exactly the samples it leaves in place, on every kernel path,
-// chain form and block length, block after block.
-template <typename T>
-void expectSplitHoldsTheInPlaceResults()
+// check (path) with each kernel path this processor has made the active one,
+// then the path that was active before.
+template <typename Check>
+void onEveryKernelPath (Check&& check)
 {
     const FirKernelPath original = activeFirKernelPath();
     for (const FirKernelPath path : { FirKernelPath::portable, FirKernelPath::vector256, FirKernelPath::vector512 })
@@ -235,40 +237,127 @@ void expectSplitHoldsTheInPlaceResults()
         if (! firKernelPathAvailable (path))
             continue;
         setFirKernelPath (path);
-        for (const bool flatMid : { false, true })
-            for (const bool highPassOn : { true, false })
-                for (const int shift : { 1, 2 })
-                    for (const int n : { 8, 16, 64, 96, 128 })
-                    {
-                        auto inPlace = ecoSet<T> (flatMid, highPassOn);
-                        auto split = ecoSet<T> (flatMid, highPassOn);
-                        const int stride = n + 8;
-                        std::vector<T> phases (static_cast<std::size_t> (4 * stride));
-                        const GroupSplit<T> target { phases.data(), stride, shift };
-                        for (int block = 0; block < 3; ++block)
-                        {
-                            std::vector<T> expected (static_cast<std::size_t> (n)), scratch (expected.size());
-                            for (int i = 0; i < n; ++i)
-                                expected[static_cast<std::size_t> (i)] = scratch[static_cast<std::size_t> (i)] =
-                                    noiseSample<T> (block * n + i);
-                            inPlace->processEco (expected.data(), n);
-                            split->processEco (scratch.data(), n, target);
-                            for (int i = 0; i < n; ++i)
-                                ASSERT_EQ (
-                                    std::memcmp (&target[i], &expected[static_cast<std::size_t> (i)], sizeof (T)), 0)
-                                    << firKernelPathName (path) << " flat " << flatMid << " high-pass " << highPassOn
-                                    << " step " << (1 << shift) << " n " << n << " block " << block << " sample " << i;
-                        }
-                    }
+        check (path);
     }
     setFirKernelPath (original);
+}
+
+// Eco's chain with its results split by phase (as the Eco decimator keeps
+// them) gives exactly the samples it leaves in place, on every kernel path,
+// chain form and block length, block after block.
+template <typename T>
+void expectSplitHoldsTheInPlaceResults (FirKernelPath path)
+{
+    for (const bool flatMid : { false, true })
+        for (const bool highPassOn : { true, false })
+            for (const int shift : { 1, 2 })
+                for (const int n : { 8, 16, 64, 96, 128 })
+                {
+                    auto inPlace = ecoSet<T> (flatMid, highPassOn);
+                    auto split = ecoSet<T> (flatMid, highPassOn);
+                    const int stride = n + 8;
+                    std::vector<T> phases (static_cast<std::size_t> (4 * stride));
+                    const GroupSplit<T> target { phases.data(), stride, shift };
+                    for (int block = 0; block < 3; ++block)
+                    {
+                        std::vector<T> expected (static_cast<std::size_t> (n)), scratch (expected.size());
+                        for (int i = 0; i < n; ++i)
+                            expected[static_cast<std::size_t> (i)] = scratch[static_cast<std::size_t> (i)] =
+                                noiseSample<T> (block * n + i);
+                        inPlace->processEco (expected.data(), n);
+                        split->processEco (scratch.data(), n, target);
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ (std::memcmp (&target[i], &expected[static_cast<std::size_t> (i)], sizeof (T)), 0)
+                                << firKernelPathName (path) << " flat " << flatMid << " high-pass " << highPassOn
+                                << " step " << (1 << shift) << " n " << n << " block " << block << " sample " << i;
+                    }
+                }
 }
 }   // namespace
 
 TEST (ProcessingChain, EcoSplitByPhaseHoldsTheInPlaceResults)
 {
-    expectSplitHoldsTheInPlaceResults<double>();
-    expectSplitHoldsTheInPlaceResults<S_Sample>();
+    onEveryKernelPath ([] (FirKernelPath path) { expectSplitHoldsTheInPlaceResults<double> (path); });
+    onEveryKernelPath ([] (FirKernelPath path) { expectSplitHoldsTheInPlaceResults<S_Sample> (path); });
+}
+
+namespace
+{
+// The Live path's band set at 44.1 kHz and a correction FIR of 45 taps.
+template <typename T>
+struct LiveLinearChain
+{
+    EQBandSet<T> bands;
+    FirFilter<T> fir;
+
+    LiveLinearChain (bool midBypassed, bool highPassOn)
+    {
+        const double rate = 44100.0;
+        bands.setLiveFlags();
+        bands.prepare (rate, 1, 4);
+        bands.setBand (0, 90.0 / rate, db2lin (5.0), 0, false);
+        bands.setBand (1, 1200.0 / rate, db2lin (-4.0), 0, midBypassed);
+        bands.setBand (2, 7000.0 / rate, db2lin (3.0), 0, false);
+        bands.setHighPass (40.0 / rate, highPassOn);
+        bands.setAutoGain (true);
+        bands.updateAutoGain();
+        bands.reset();
+        std::vector<double> taps (45);
+        for (int i = 0; i < 45; ++i)
+            taps[static_cast<std::size_t> (i)] = (i == 0 ? 0.9 : 0.0) + 0.05 * noiseSample<double> (i) / (1 + i);
+        fir.setDesign (taps.data(), 45, 128);
+    }
+
+    // The stages one after the other, as the Live path runs them without the fused form.
+    void processByStages (SampleBlock<T>& block)
+    {
+        SampleBlock<T> unused (block.count);
+        bool produced = false;
+        bands.processBands (block, unused, produced);
+        fir.convolveFir (block.samples, block.usableCount());
+        bands.processOutput (block);
+    }
+};
+
+// The fused form of the Live path's linear chain gives the bits of its stages
+// run one after the other, block after block, on every kernel path and block
+// length; it runs exactly where it covers the settings and refuses the rest.
+template <typename T>
+void expectLiveLinearFusedGivesTheStagesBits (FirKernelPath path)
+{
+    for (const bool midBypassed : { false, true })
+        for (const bool highPassOn : { true, false })
+            for (const int n : { 1, 8, liveLinearMinimum - 1, liveLinearMinimum, 21, 31, 32, 33 })
+            {
+                LiveLinearChain<T> fused (midBypassed, highPassOn), stages (midBypassed, highPassOn);
+                ASSERT_NE (fused.bands.getAutoGainFactor(), 1.0);
+                const bool covered =
+                    path == FirKernelPath::vector512 && ! midBypassed && highPassOn && n >= liveLinearMinimum;
+                const std::string where = std::string (firKernelPathName (path)) + " mid bypassed "
+                                          + std::to_string (midBypassed) + " high-pass " + std::to_string (highPassOn)
+                                          + " n " + std::to_string (n);
+                for (int block = 0; block < 3; ++block)
+                {
+                    SampleBlock<T> expected (n), actual (n);
+                    for (int i = 0; i < n; ++i)
+                        expected[i] = actual[i] = noiseSample<T> (block * n + i);
+                    stages.processByStages (expected);
+                    const bool ran = fused.bands.processLiveLinearFused (actual, fused.fir);
+                    ASSERT_EQ (ran, covered) << where;
+                    if (! ran)
+                        fused.processByStages (actual);
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (std::memcmp (&actual[i], &expected[i], sizeof (T)), 0)
+                            << where << " block " << block << " sample " << i;
+                }
+            }
+}
+}   // namespace
+
+TEST (ProcessingChain, LiveLinearFusedGivesTheBitsOfItsStagesInTurn)
+{
+    onEveryKernelPath ([] (FirKernelPath path) { expectLiveLinearFusedGivesTheStagesBits<double> (path); });
+    onEveryKernelPath ([] (FirKernelPath path) { expectLiveLinearFusedGivesTheStagesBits<S_Sample> (path); });
 }
 
 TEST (ProcessingChain, LiveCopiesTakeTheHighPassSwitchAtOnce)
