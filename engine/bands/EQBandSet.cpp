@@ -600,12 +600,17 @@ bool EQBandSet<T>::processBandsFused (SampleBlock<T>& block, T* eqSat, bool& pro
 }
 
 template <typename T>
+bool EQBandSet<T>::highPassSteadilyIn() const noexcept
+{
+    return ! highPassOff && std::min (switchPosition, switchLength) == switchLength;
+}
+
+template <typename T>
 bool EQBandSet<T>::fullChainIsSteady() const noexcept
 {
-    const auto position = std::min (switchPosition, switchLength);
-    const bool steadyHighPass = ! highPassOff && position == switchLength;
-    const bool highPassOut = highPassOff && position == 0;
-    return ! live && outputStage.model == OutStageModel::silky && (steadyHighPass || highPassOut) && autoGainIsSteady();
+    const bool highPassOut = highPassOff && std::min (switchPosition, switchLength) == 0;
+    return ! live && outputStage.model == OutStageModel::silky && (highPassSteadilyIn() || highPassOut)
+           && autoGainIsSteady();
 }
 
 template <typename T>
@@ -956,8 +961,7 @@ template <typename T>
 bool EQBandSet<T>::processLiveLinearFused (SampleBlock<T>& block, FirFilter<T>& correction) noexcept
 {
     const int n = block.usableCount();
-    const bool steadyHighPass = ! highPassOff && std::min (switchPosition, switchLength) == switchLength;
-    if (! steadyHighPass || n < liveLinearMinimum || ! wideChainRegistersInUse())
+    if (! highPassSteadilyIn() || n < liveLinearMinimum || ! wideChainRegistersInUse())
         return false;
     Biquad<T>* order[numBands] {};
     int count = 0;

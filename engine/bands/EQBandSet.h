@@ -192,6 +192,9 @@ private:
     void processAutoGain (T* samples, int n) noexcept;
     // Whether processAutoGain would scale by one steady factor, starting no ramp.
     bool autoGainIsSteady() const noexcept;
+    // The high-pass wholly in: on, with its switch crossfade over (a position past
+    // the length, never made here, counts as the end).
+    bool highPassSteadilyIn() const noexcept;
 
     // The chains with their sections in one loop per block (see the .cpp).
     // The band forms refuse (false) a setting they do not cover: a flat band
