@@ -1,3 +1,4 @@
+#include "tests/gui/support/ClipboardReading.h"
 #include "tests/gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest-spi.h>
@@ -52,4 +53,18 @@ TEST (GuiTestSupport, PaintedComponentsAreProbedByPixelAndInk)
     EXPECT_EQ (square.downAt, juce::Point<float> (12.0f, 7.0f));
     sendWheel (square, { 1.0f, 1.0f }, 0.25f);
     EXPECT_FLOAT_EQ (square.wheelY, 0.25f);
+}
+
+TEST (GuiTestSupport, AClipboardAnswerAfterTheReadersDeadlineLeavesTheProcessRunning)
+{
+    // This process owns the clipboard once its message loop has run; it answers only
+    // while that loop runs, so reads that give up at once leave requests it answers later.
+    juce::SystemClipboard::copyTextToClipboard ("answered late");
+    ASSERT_TRUE (pumpMessagesUntil ([] { return readClipboardText (200) == "answered late"; }, 2000));
+
+    for (int read = 0; read < 10; ++read)
+        readClipboardText (0);
+
+    pumpMessages (200);
+    EXPECT_EQ (readClipboardText (2000), "answered late");
 }
