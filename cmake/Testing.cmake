@@ -3,6 +3,7 @@ include(GoogleTest)
 # The main and helpers every GUI test binary is built with.
 set(LUSTRE_GUI_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/gui/support/GuiTestSupport.cpp
                             ${PROJECT_SOURCE_DIR}/tests/gui/support/ClipboardReading.cpp
+                            ${PROJECT_SOURCE_DIR}/tests/gui/support/FocusChurn.cpp
                             ${PROJECT_SOURCE_DIR}/tests/gui/support/ScreenCapture.cpp
                             ${PROJECT_SOURCE_DIR}/tests/gui/support/XTestInput.cpp)
 # The GUI tests send real input (pointer, wheel, keys) through the X server's XTest

@@ -258,7 +258,7 @@ bool DynamicHelpOverlay::hasFocusForTips()
 
     // Tips only help the user working in the editor's window: a host that embeds the
     // editor keeps the focus in its own window around it, which counts as well.
-    return peer->isFocused() || windowFocus.isHeldBy (*peer);
+    return windowFocus.isHeldBy (*peer);
 }
 
 void DynamicHelpOverlay::hideTip() { tip.setVisible (false); }

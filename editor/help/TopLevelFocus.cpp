@@ -1,67 +1,92 @@
 #include "editor/help/TopLevelFocus.h"
 
 #if JUCE_LINUX
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
-// The X library is loaded at run time, as JUCE loads it, so the plug-in still loads in
-// a host without one.
+#include <cstdlib>
+
+// The server is asked over XCB, loaded at run time as JUCE loads the X library, so the
+// plug-in still loads in a host without one. XCB hands a request's error back to the
+// caller: the focus may sit in another program's window, which can vanish between two
+// requests, and over Xlib that error went to the process's X error handler, which in a
+// host without one of its own ends the host.
 struct TopLevelFocus::Connection
 {
     Connection()
     {
-        if (! library.open ("libX11.so.6"))
+        if (! library.open ("libxcb.so.1"))
             return;
 
-        openDisplay = reinterpret_cast<decltype (&XOpenDisplay)> (library.getFunction ("XOpenDisplay"));
-        closeDisplay = reinterpret_cast<decltype (&XCloseDisplay)> (library.getFunction ("XCloseDisplay"));
-        getInputFocus = reinterpret_cast<decltype (&XGetInputFocus)> (library.getFunction ("XGetInputFocus"));
-        queryTree = reinterpret_cast<decltype (&XQueryTree)> (library.getFunction ("XQueryTree"));
-        freeData = reinterpret_cast<decltype (&XFree)> (library.getFunction ("XFree"));
+        connect = reinterpret_cast<decltype (&xcb_connect)> (library.getFunction ("xcb_connect"));
+        disconnect = reinterpret_cast<decltype (&xcb_disconnect)> (library.getFunction ("xcb_disconnect"));
+        hasError =
+            reinterpret_cast<decltype (&xcb_connection_has_error)> (library.getFunction ("xcb_connection_has_error"));
+        getInputFocus = reinterpret_cast<decltype (&xcb_get_input_focus)> (library.getFunction ("xcb_get_input_focus"));
+        getInputFocusReply =
+            reinterpret_cast<decltype (&xcb_get_input_focus_reply)> (library.getFunction ("xcb_get_input_focus_reply"));
+        queryTree = reinterpret_cast<decltype (&xcb_query_tree)> (library.getFunction ("xcb_query_tree"));
+        queryTreeReply =
+            reinterpret_cast<decltype (&xcb_query_tree_reply)> (library.getFunction ("xcb_query_tree_reply"));
 
-        if (openDisplay != nullptr && closeDisplay != nullptr && getInputFocus != nullptr && queryTree != nullptr
-            && freeData != nullptr)
-            display = openDisplay (nullptr);
+        if (connect == nullptr || disconnect == nullptr || hasError == nullptr || getInputFocus == nullptr
+            || getInputFocusReply == nullptr || queryTree == nullptr || queryTreeReply == nullptr)
+            return;
+
+        // A failed connection is still an object of its own, to be let go.
+        connection = connect (nullptr, nullptr);
+
+        if (connection != nullptr && hasError (connection) != 0)
+        {
+            disconnect (connection);
+            connection = nullptr;
+        }
     }
 
     ~Connection()
     {
-        if (display != nullptr)
-            closeDisplay (display);
+        if (connection != nullptr)
+            disconnect (connection);
     }
 
-    bool holdsFocus (::Window window) const
+    bool isOpen() const { return connection != nullptr; }
+
+    bool holdsFocus (xcb_window_t window) const
     {
-        if (display == nullptr)
+        xcb_generic_error_t* error = nullptr;
+        auto* reply = getInputFocusReply (connection, getInputFocus (connection), &error);
+        std::free (error);
+
+        if (reply == nullptr)
             return false;
 
-        ::Window focus = 0;
-        int revertTo = 0;
-        getInputFocus (display, &focus, &revertTo);
+        const auto focus = reply->focus;
+        std::free (reply);
 
         // PointerRoot: no window holds the focus, the keys go where the pointer is.
-        if (focus == None || focus == PointerRoot)
+        if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
             return false;
 
         const auto topLevel = topLevelOf (window);
-        return topLevel != 0 && topLevel == topLevelOf (focus);
+        return topLevel != XCB_NONE && topLevel == topLevelOf (focus);
     }
 
     // The ancestor just below the root window: the window a window manager frames. The
-    // root window is its own top level.
-    ::Window topLevelOf (::Window window) const
+    // root window is its own top level; a window gone meanwhile has none.
+    xcb_window_t topLevelOf (xcb_window_t window) const
     {
         for (;;)
         {
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
+            xcb_generic_error_t* error = nullptr;
+            auto* reply = queryTreeReply (connection, queryTree (connection, window), &error);
+            std::free (error);
 
-            if (queryTree (display, window, &root, &parent, &children, &count) == 0)
-                return 0;
+            if (reply == nullptr)
+                return XCB_NONE;
 
-            if (children != nullptr)
-                freeData (children);
+            const auto root = reply->root, parent = reply->parent;
+            std::free (reply);
 
-            if (parent == 0 || parent == root)
+            if (parent == XCB_NONE || parent == root)
                 return window;
 
             window = parent;
@@ -69,12 +94,14 @@ struct TopLevelFocus::Connection
     }
 
     juce::DynamicLibrary library;
-    decltype (&XOpenDisplay) openDisplay = nullptr;
-    decltype (&XCloseDisplay) closeDisplay = nullptr;
-    decltype (&XGetInputFocus) getInputFocus = nullptr;
-    decltype (&XQueryTree) queryTree = nullptr;
-    decltype (&XFree) freeData = nullptr;
-    Display* display = nullptr;
+    decltype (&xcb_connect) connect = nullptr;
+    decltype (&xcb_disconnect) disconnect = nullptr;
+    decltype (&xcb_connection_has_error) hasError = nullptr;
+    decltype (&xcb_get_input_focus) getInputFocus = nullptr;
+    decltype (&xcb_get_input_focus_reply) getInputFocusReply = nullptr;
+    decltype (&xcb_query_tree) queryTree = nullptr;
+    decltype (&xcb_query_tree_reply) queryTreeReply = nullptr;
+    xcb_connection_t* connection = nullptr;
 };
 #else
 struct TopLevelFocus::Connection
@@ -92,9 +119,9 @@ bool TopLevelFocus::isHeldBy (juce::ComponentPeer& peer)
     if (connection == nullptr)
         connection = std::make_unique<Connection>();
 
-    return connection->holdsFocus ((::Window) peer.getNativeHandle());
-#else
-    juce::ignoreUnused (peer);
-    return false;
+    if (connection->isOpen())
+        return connection->holdsFocus ((xcb_window_t) (juce::pointer_sized_uint) peer.getNativeHandle());
 #endif
+
+    return peer.isFocused();
 }

@@ -8,7 +8,8 @@
 // own window, or the host's window around an editor embedded in it. JUCE's peer only
 // knows about its own window, and hosts on Linux embed the editor without handing that
 // window the focus. Asks the X server itself over a connection of its own, opened on
-// first use; elsewhere it never claims the focus (the peer's own answer holds there).
+// first use, whose failed requests never reach the host's X error handler; elsewhere,
+// or without that connection, the peer's own answer holds.
 class TopLevelFocus
 {
 public:

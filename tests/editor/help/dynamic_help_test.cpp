@@ -6,6 +6,7 @@
 
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include "tests/gui/support/FocusChurn.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
 
@@ -452,6 +453,21 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
         ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
         EXPECT_EQ (help.overlay->getTip().title, "EQ Saturation");
     }
+}
+
+// The overlay asks the server which window holds the focus, then walks up from it. In a
+// process without an X error handler (this one, as in a bare host) an error on that walk
+// would end the process, and the focused window may be another program's that is gone
+// by the second request.
+TEST (DynamicHelp, AFocusedWindowOfAnotherProgramVanishingMidQueryLeavesTheProcessRunning)
+{
+    HelpWindow help ({ 100, 100, 300, 200 });
+    FocusChurn churn;
+
+    for (int tick = 0; tick < 2000; ++tick)
+        help.overlay->timerCallback();
+
+    EXPECT_GT (churn.focusedWindows(), 0);
 }
 
 TEST (DynamicHelp, AnAreaRegisteredUnderTheRestingPointerGetsItsTip)
