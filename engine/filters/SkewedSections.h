@@ -373,44 +373,104 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedBandsThenHighPass (Biquad<T>* const* b
     highPass2.save (highPass.secondOrder);
 }
 
-// Four sections (the Live path's low-passes), two pairs.
+// Four sections (the Live path's low-passes) skewed by two samples, in two pairs.
+// Step t takes sample t and gives the last section's sample t - fill.
 template <typename T>
-LUSTRE_ALWAYS_INLINE inline void runSkewedFourSections (Biquad<T>* const* sections, T* samples, int n) noexcept
+struct SkewedFourSections
 {
     using PairRegisters = SectionPairRegisters<T>;
     using Pair = typename PairRegisters::Pair;
     using Vector = typename Pair::Vector;
-    constexpr int lag = 2;
-    constexpr int fill = 3 * lag;
+    static constexpr int lag = 2;
+    static constexpr int fill = 3 * lag;
 
-    runSection<BiquadRegisters<T>> (*sections[0], samples, 0, fill);
-    runSection<BiquadRegisters<T>> (*sections[1], samples, 0, fill - lag);
-    runSection<BiquadRegisters<T>> (*sections[2], samples, 0, fill - 2 * lag);
+    // At the start, each of the first three sections takes the samples it runs
+    // ahead of the last; then the sections go to registers.
+    LUSTRE_ALWAYS_INLINE static SkewedFourSections start (Biquad<T>* const* sections, T* samples) noexcept
+    {
+        runSection<BiquadRegisters<T>> (*sections[0], samples, 0, fill);
+        runSection<BiquadRegisters<T>> (*sections[1], samples, 0, fill - lag);
+        runSection<BiquadRegisters<T>> (*sections[2], samples, 0, fill - 2 * lag);
+        return { sections,
+                 PairRegisters (*sections[0], *sections[1]),
+                 PairRegisters (*sections[2], *sections[3]),
+                 Pair::join (samples[4], samples[2]),
+                 Pair::join (samples[5], samples[3]),
+                 Pair::join (samples[0], T {}),
+                 Pair::join (samples[1], T {}) };
+    }
 
-    PairRegisters front (*sections[0], *sections[1]);
-    PairRegisters back (*sections[2], *sections[3]);
-    Vector frontEven = Pair::join (samples[4], samples[2]), frontOdd = Pair::join (samples[5], samples[3]);
-    Vector backEven = Pair::join (samples[0], T {}), backOdd = Pair::join (samples[1], T {});
-    const auto step = [&] (int t, Vector& frontOut, Vector& backOut) LUSTRE_ALWAYS_INLINE
+    LUSTRE_ALWAYS_INLINE void step (T* samples, int t, Vector& frontOut, Vector& backOut) noexcept
     {
         const Vector frontIn = Pair::join (samples[t], Pair::first (frontOut));
         const Vector backIn = Pair::join (Pair::second (frontOut), Pair::first (backOut));
         frontOut = front.tick (frontIn);
         backOut = back.tick (backIn);
         samples[t - fill] = Pair::second (backOut);
-    };
-    runSteps (
-        fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontEven, backEven); },
-        [&] (int t) LUSTRE_ALWAYS_INLINE { step (t, frontOdd, backOdd); });
-    front.save (*sections[0], *sections[1]);
-    back.save (*sections[2], *sections[3]);
+    }
+    LUSTRE_ALWAYS_INLINE void stepEven (T* samples, int t) noexcept { step (samples, t, frontEven, backEven); }
+    LUSTRE_ALWAYS_INLINE void stepOdd (T* samples, int t) noexcept { step (samples, t, frontOdd, backOdd); }
 
-    writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
-    writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
-    writePending (Pair::first (backEven), Pair::first (backOdd), samples, n, n - 6);
-    runSection<BiquadRegisters<T>> (*sections[1], samples, n - lag, n);
-    runSection<BiquadRegisters<T>> (*sections[2], samples, n - 2 * lag, n);
-    runSection<BiquadRegisters<T>> (*sections[3], samples, n - fill, n);
+    // After the last step (n - 1): the sections' states, the outputs still on
+    // their way, then each of the last three sections takes the samples it trails by.
+    LUSTRE_ALWAYS_INLINE void finish (T* samples, int n) noexcept
+    {
+        front.save (*sections[0], *sections[1]);
+        back.save (*sections[2], *sections[3]);
+        writePending (Pair::first (frontEven), Pair::first (frontOdd), samples, n, n - 2);
+        writePending (Pair::second (frontEven), Pair::second (frontOdd), samples, n, n - 4);
+        writePending (Pair::first (backEven), Pair::first (backOdd), samples, n, n - 6);
+        runSection<BiquadRegisters<T>> (*sections[1], samples, n - lag, n);
+        runSection<BiquadRegisters<T>> (*sections[2], samples, n - 2 * lag, n);
+        runSection<BiquadRegisters<T>> (*sections[3], samples, n - fill, n);
+    }
+
+    Biquad<T>* const* sections;
+    PairRegisters front, back;
+    Vector frontEven, frontOdd, backEven, backOdd;
+};
+
+template <typename T>
+LUSTRE_ALWAYS_INLINE inline void runSkewedFourSections (Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    auto skewed = SkewedFourSections<T>::start (sections, samples);
+    runSteps (
+        SkewedFourSections<T>::fill, n, [&] (int t) LUSTRE_ALWAYS_INLINE { skewed.stepEven (samples, t); },
+        [&] (int t) LUSTRE_ALWAYS_INLINE { skewed.stepOdd (samples, t); });
+    skewed.finish (samples, n);
+}
+
+// The four sections with the stage before them in the same loop: `before (i)`
+// gives sample i, `lead` samples ahead of the sections' step. A stage bound by
+// its operations then fills the issue slots the sections leave while they wait
+// on their feedback. Each still takes its samples in order, so the bits are
+// those of the stage over the block followed by the sections.
+template <int lead, typename T, typename Before>
+LUSTRE_ALWAYS_INLINE inline void runSkewedFourSectionsAfter (Biquad<T>* const* sections, T* samples, int n,
+                                                             Before&& before) noexcept
+{
+    using Skewed = SkewedFourSections<T>;
+    static_assert (lead >= 0 && Skewed::fill % 2 == 0, "every pair of steps starts on an even step");
+
+    int given = 0;   // `before` has given [0, given)
+    for (; given < n && given < Skewed::fill + lead; ++given)
+        before (given);
+
+    auto skewed = Skewed::start (sections, samples);
+    int t = Skewed::fill;
+    for (; given + 1 < n; t += 2, given += 2)
+    {
+        before (given);
+        before (given + 1);
+        skewed.stepEven (samples, t);
+        skewed.stepOdd (samples, t + 1);
+    }
+    for (; given < n; ++given)
+        before (given);
+    runSteps (
+        t, n, [&] (int u) LUSTRE_ALWAYS_INLINE { skewed.stepEven (samples, u); },
+        [&] (int u) LUSTRE_ALWAYS_INLINE { skewed.stepOdd (samples, u); });
+    skewed.finish (samples, n);
 }
 
 LUSTRE_END_TARGET

@@ -221,14 +221,48 @@ namespace
         runSkewedFourSections (sections, samples, count);
     }
 
+    // How far the OUT stage and the saturator run ahead of the decimation low-pass
+    // in their shared loop.
+    constexpr int decimationLead = 8;
+
+    // What the OUT stage and the saturator add to oversampled sample t (see
+    // runOversampledBody); only the inputs in use are read.
+    template <bool SignalPath, bool Saturate, typename Drive, typename T>
+    LUSTRE_ALWAYS_INLINE inline T driveDifference (Drive& drive, const T* linear, const T* e, int t) noexcept
+    {
+        if constexpr (SignalPath)
+            return drive.tick (linear[t], Saturate ? e[t] : T {}) - linear[t];
+        else
+            return T {} + drive.saturated (e[t]);
+    }
+
+    // The OUT stage and the saturator, then the decimation low-pass over the
+    // difference they make, in one loop: the first are bound by their operations,
+    // the low-pass by its feedback, so they overlap (the wide build).
+    template <typename T, bool Silky, bool Saturate, bool SignalPath>
+    LUSTRE_VECTOR512 void runDriveAndDecimationWide (LiveSlot<T>& slot, const T* linear, const T* e, T* difference,
+                                                     int count) noexcept
+    {
+        auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
+        Biquad<T>* const sections[4] = { &slot.decimationLowPass.sections[0], &slot.decimationLowPass.sections[1],
+                                         &slot.decimationLowPass.sections[2], &slot.decimationLowPass.sections[3] };
+        runSkewedFourSectionsAfter<decimationLead> (sections, difference, count,
+                                                    [&] (int t) LUSTRE_ALWAYS_INLINE {
+                                                        difference[t] =
+                                                            driveDifference<SignalPath, Saturate> (drive, linear, e, t);
+                                                    });
+        slot.bands.saveDriveRegisters (drive);
+    }
+
     /** The oversampled non-linear part of the Live path over the oversampled
     samples t (Factor per host sample, the first of each group the zero-stuffed
-    input), in three passes over the block: the signal and EQ-saturation
+    input), in three steps over the block: the signal and EQ-saturation
     low-passes, then the OUT stage and the saturator, then the difference they
     make through the decimation low-pass, whose first output of each group joins
     its host sample. Each recursion sees the same inputs in the same order as in
     the stage-by-stage form. The low-passes run skewed in the wide build
-    (SkewedSections.h), sample by sample in one loop otherwise. Without the
+    (SkewedSections.h), the decimation low-pass in one loop with the OUT stage
+    and the saturator; sample by sample in one loop otherwise. Without the
     signal path only the saturator runs (the OUT stage is Linear), as its own
     difference from silence. */
     template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
@@ -283,29 +317,23 @@ namespace
             if constexpr (Saturate)
                 eqSatUp.save (slot.eqSatLowPass);
         }
-        {
-            auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
-            forEachInPairs (count,
-                            [&] (int t) LUSTRE_ALWAYS_INLINE
-                            {
-                                if constexpr (SignalPath)
-                                    difference[t] = drive.tick (linear[t], Saturate ? e[t] : zero) - linear[t];
-                                else
-                                    difference[t] = zero + drive.saturated (e[t]);
-                            });
-            slot.bands.saveDriveRegisters (drive);
-        }
         if constexpr (Skewed)
         {
             if (skewed)
             {
-                runSkewedLowPass (slot.decimationLowPass, difference.data(), count);
+                runDriveAndDecimationWide<T, Silky, Saturate, SignalPath> (slot, linear.data(), e.data(),
+                                                                           difference.data(), count);
                 for (int i = 0; i < n; ++i)
                     samples[i] += difference[i * Factor];
             }
         }
         if (! skewed)
         {
+            auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
+            forEachInPairs (
+                count, [&] (int t) LUSTRE_ALWAYS_INLINE
+                { difference[t] = driveDifference<SignalPath, Saturate> (drive, linear.data(), e.data(), t); });
+            slot.bands.saveDriveRegisters (drive);
             LowPassRegisters<T> decimation (slot.decimationLowPass);
             for (int i = 0; i < n; ++i)
             {

@@ -855,3 +855,72 @@ TEST (FirFilter, WideAndPortableKernelsGiveTheSameBits)
     const auto wide = run (true);
     EXPECT_EQ (portable, wide);
 }
+
+namespace
+{
+/** A stereo chain's output for a noise input in blocks of many lengths, on one
+    kernel path. */
+std::vector<double> oversampledPartOnPath (FirKernelPath path, double rate, int model, bool eqSat)
+{
+    setFirKernelPath (path);
+    LiveFirChain<S_Sample> chain;
+    chain.prepare (rate);
+    chain.setBand (0, 100.0 / rate, db2lin (9.0), shelf, false);
+    chain.setBand (1, 2000.0 / rate, db2lin (-6.0), bell, false);
+    chain.setOutStageModel (model);
+    chain.setEqSaturation (eqSat);
+    chain.refresh();
+
+    const auto x = randomValues (700, 61u);
+    const std::vector<int> sizes { 1, 2, 3, 4, 5, 7, 8, 13, 32, 33 };
+    std::vector<double> y;
+    size_t next = 0;
+    for (size_t start = 0; start < x.size();)
+    {
+        const int n = (int) std::min ((size_t) sizes[next++ % sizes.size()], x.size() - start);
+        SampleBlock<S_Sample> block (n);
+        for (int i = 0; i < n; ++i)
+            block.samples[i] = S_Sample (x[start + (size_t) i], -0.7 * x[start + (size_t) i]);
+        chain.process (block);
+        for (int i = 0; i < n; ++i)
+        {
+            y.push_back (block.samples[i].left());
+            y.push_back (block.samples[i].right());
+        }
+        start += (size_t) n;
+    }
+    return y;
+}
+}   // namespace
+
+// The oversampled OUT stage and saturator run in one loop with the decimation
+// low-pass on the widest path, in their own loops on the others: the bits are the
+// same for every block length, at both oversampling factors.
+TEST (LiveFirChain, OversampledPartGivesTheSameBitsOnEveryKernelPath)
+{
+    struct Case
+    {
+        double rate;
+        int model;
+        bool eqSat;
+    };
+    const Case cases[] = { { 44100.0, OutStageModel::silky, false },
+                           { 44100.0, OutStageModel::silky, true },
+                           { 44100.0, OutStageModel::linear, true },
+                           { 96000.0, OutStageModel::silky, true } };
+    const FirKernelPath original = activeFirKernelPath();
+
+    for (const auto& c : cases)
+    {
+        const auto portable = oversampledPartOnPath (FirKernelPath::portable, c.rate, c.model, c.eqSat);
+        for (const FirKernelPath path : { FirKernelPath::vector256, FirKernelPath::vector512 })
+        {
+            if (! firKernelPathAvailable (path))
+                continue;
+            EXPECT_EQ (oversampledPartOnPath (path, c.rate, c.model, c.eqSat), portable)
+                << c.rate << " " << c.model << " " << c.eqSat << " on " << firKernelPathName (path);
+        }
+    }
+
+    setFirKernelPath (original);
+}
