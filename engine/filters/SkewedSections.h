@@ -440,6 +440,30 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedFourSections (Biquad<T>* const* sectio
     skewed.finish (samples, n);
 }
 
+// Two chains of four sections over two blocks in one loop: each waits on its own
+// feedback, so the two overlap.
+template <typename T>
+LUSTRE_ALWAYS_INLINE inline void runTwoSkewedFourSections (Biquad<T>* const* first, T* firstSamples,
+                                                           Biquad<T>* const* second, T* secondSamples, int n) noexcept
+{
+    auto a = SkewedFourSections<T>::start (first, firstSamples);
+    auto b = SkewedFourSections<T>::start (second, secondSamples);
+    runSteps (
+        SkewedFourSections<T>::fill, n,
+        [&] (int t) LUSTRE_ALWAYS_INLINE
+        {
+            a.stepEven (firstSamples, t);
+            b.stepEven (secondSamples, t);
+        },
+        [&] (int t) LUSTRE_ALWAYS_INLINE
+        {
+            a.stepOdd (firstSamples, t);
+            b.stepOdd (secondSamples, t);
+        });
+    a.finish (firstSamples, n);
+    b.finish (secondSamples, n);
+}
+
 // The four sections with the stage before them in the same loop: `before (i)`
 // gives sample i, `lead` samples ahead of the sections' step. A stage bound by
 // its operations then fills the issue slots the sections leave while they wait

@@ -7,6 +7,7 @@
 #include "engine/primitives/ScratchArray.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 
@@ -211,14 +212,28 @@ namespace
         BiquadRegisters<T> s0, s1, s2, s3;
     };
 
+    // A four-section low-pass's sections, as the skewed forms take them.
+    template <typename T>
+    std::array<Biquad<T>*, 4> sectionsOf (BiquadCascade<T>& cascade) noexcept
+    {
+        return { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2], &cascade.sections[3] };
+    }
+
     // A four-section low-pass over samples [0, count) in place, skewed
     // (SkewedSections.h): only the wide build calls it.
     template <typename T>
     LUSTRE_VECTOR512 void runSkewedLowPass (BiquadCascade<T>& cascade, T* samples, int count) noexcept
     {
-        Biquad<T>* const sections[4] = { &cascade.sections[0], &cascade.sections[1], &cascade.sections[2],
-                                         &cascade.sections[3] };
-        runSkewedFourSections (sections, samples, count);
+        runSkewedFourSections (sectionsOf (cascade).data(), samples, count);
+    }
+
+    // Two four-section low-passes over their own samples in one loop (the wide build).
+    template <typename T>
+    LUSTRE_VECTOR512 void runTwoSkewedLowPasses (BiquadCascade<T>& first, T* firstSamples, BiquadCascade<T>& second,
+                                                 T* secondSamples, int count) noexcept
+    {
+        runTwoSkewedFourSections (sectionsOf (first).data(), firstSamples, sectionsOf (second).data(), secondSamples,
+                                  count);
     }
 
     // How far the OUT stage and the saturator run ahead of the decimation low-pass
@@ -244,9 +259,7 @@ namespace
                                                      int count) noexcept
     {
         auto drive = slot.bands.template loadDriveRegisters<Silky, Saturate>();
-        Biquad<T>* const sections[4] = { &slot.decimationLowPass.sections[0], &slot.decimationLowPass.sections[1],
-                                         &slot.decimationLowPass.sections[2], &slot.decimationLowPass.sections[3] };
-        runSkewedFourSectionsAfter<decimationLead> (sections, difference, count,
+        runSkewedFourSectionsAfter<decimationLead> (sectionsOf (slot.decimationLowPass).data(), difference, count,
                                                     [&] (int t) LUSTRE_ALWAYS_INLINE {
                                                         difference[t] =
                                                             driveDifference<SignalPath, Saturate> (drive, linear, e, t);
@@ -261,10 +274,10 @@ namespace
     make through the decimation low-pass, whose first output of each group joins
     its host sample. Each recursion sees the same inputs in the same order as in
     the stage-by-stage form. The low-passes run skewed in the wide build
-    (SkewedSections.h), the decimation low-pass in one loop with the OUT stage
-    and the saturator; sample by sample in one loop otherwise. Without the
-    signal path only the saturator runs (the OUT stage is Linear), as its own
-    difference from silence. */
+    (SkewedSections.h): the signal and EQ-saturation ones in one loop, the
+    decimation one in one loop with the OUT stage and the saturator; sample by
+    sample in one loop otherwise. Without the signal path only the saturator
+    runs (the OUT stage is Linear), as its own difference from silence. */
     template <typename T, int Factor, bool Silky, bool Saturate, bool SignalPath, bool Skewed>
     LUSTRE_ALWAYS_INLINE inline void runOversampledBody (LiveSlot<T>& slot, T* samples, const T* eqSat, int n) noexcept
     {
@@ -276,8 +289,8 @@ namespace
         ScratchArray<T, maxCount> e;
         ScratchArray<T, maxCount> difference;
 
-        // The wide build runs the low-passes skewed (SkewedSections.h), one after
-        // the other over the whole oversampled block.
+        // The wide build runs the low-passes skewed (SkewedSections.h) over the
+        // whole oversampled block.
         bool skewed = false;
         if constexpr (Skewed)
         {
@@ -293,9 +306,11 @@ namespace
                     if constexpr (Saturate)
                         stuffGroup<Factor> (eqSat[i] * gain, e.data() + i * Factor);
                 }
-                if constexpr (SignalPath)
+                if constexpr (SignalPath && Saturate)
+                    runTwoSkewedLowPasses (slot.signalLowPass, linear.data(), slot.eqSatLowPass, e.data(), count);
+                else if constexpr (SignalPath)
                     runSkewedLowPass (slot.signalLowPass, linear.data(), count);
-                if constexpr (Saturate)
+                else if constexpr (Saturate)
                     runSkewedLowPass (slot.eqSatLowPass, e.data(), count);
             }
         }

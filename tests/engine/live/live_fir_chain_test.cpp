@@ -893,9 +893,10 @@ std::vector<double> oversampledPartOnPath (FirKernelPath path, double rate, int 
 }
 }   // namespace
 
-// The oversampled OUT stage and saturator run in one loop with the decimation
-// low-pass on the widest path, in their own loops on the others: the bits are the
-// same for every block length, at both oversampling factors.
+// On the widest path the oversampled part shares its loops (the two up-sampling
+// low-passes in one, the OUT stage and saturator with the decimation low-pass in
+// another); on the others each runs its own: the bits are the same for every
+// block length, at both oversampling factors.
 TEST (LiveFirChain, OversampledPartGivesTheSameBitsOnEveryKernelPath)
 {
     struct Case
