@@ -169,7 +169,11 @@ TEST_F (AsyncUrlTest, DestroyingDuringStalledFetchReturnsPromptlyAndTellsNobody)
         EXPECT_LT (elapsed, 1000.0);
         GuiTestSupport::pumpMessages (200);
         EXPECT_TRUE (listener.reports.empty());
-        EXPECT_EQ (countThreads(), threadsBefore);
+        // JUCE's threads are detached: one that has stopped (the fetcher's, or one
+        // an earlier test joined) leaves the process's list a moment later, so the
+        // count may still fall, never stay above where it began.
+        EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return countThreads() <= threadsBefore; }, 2000))
+            << countThreads() << " threads against " << threadsBefore;
     }
 }
 }   // namespace
