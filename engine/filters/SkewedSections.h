@@ -468,13 +468,15 @@ LUSTRE_ALWAYS_INLINE inline void runTwoSkewedFourSections (Biquad<T>* const* fir
 // gives sample i, `lead` samples ahead of the sections' step. A stage bound by
 // its operations then fills the issue slots the sections leave while they wait
 // on their feedback. Each still takes its samples in order, so the bits are
-// those of the stage over the block followed by the sections.
+// those of the stage over the block followed by the sections. Needs
+// n >= skewedMinimum.
 template <int lead, typename T, typename Before>
 LUSTRE_ALWAYS_INLINE inline void runSkewedFourSectionsAfter (Biquad<T>* const* sections, T* samples, int n,
                                                              Before&& before) noexcept
 {
     using Skewed = SkewedFourSections<T>;
-    static_assert (lead >= 0 && Skewed::fill % 2 == 0, "every pair of steps starts on an even step");
+    static_assert (lead >= 0, "the stage before runs ahead of the sections");
+    static_assert (Skewed::fill % 2 == 0, "every pair of steps starts on an even step");
 
     int given = 0;   // `before` has given [0, given)
     for (; given < n && given < Skewed::fill + lead; ++given)
