@@ -774,7 +774,7 @@ void LiveFirChain<T>::processSlot (LiveSlot<T>& slot, Block& block) noexcept
     // form's extra FIR calls cost what the overlap wins (measured): stereo only.
     if constexpr (std::is_same_v<T, S_Sample>)
     {
-        const bool linear = ! slot.bands.isEqSaturationOn() && slot.bands.getOutStageModel() == 0;
+        const bool linear = ! slot.bands.isEqSaturationOn() && slot.bands.getOutStageModel() == OutStageModel::linear;
         if (linear && slot.bands.processLiveLinearFused (block, slot.fir))
             return;
     }

@@ -2,6 +2,7 @@
 // the high-pass switch crossfade and the auto-gain ramp.
 
 #include "tests/engine/band_set_support.h"
+#include "tests/engine/kernel_path_support.h"
 
 #include "engine/bands/EQBandSet.h"
 #include "engine/filters/SkewedSections.h"
@@ -224,22 +225,6 @@ T noiseSample (int i)
         return S_Sample (v, -0.7 * v);
     else
         return v;
-}
-
-// check (path) with each kernel path this processor has made the active one,
-// then the path that was active before.
-template <typename Check>
-void onEveryKernelPath (Check&& check)
-{
-    const FirKernelPath original = activeFirKernelPath();
-    for (const FirKernelPath path : { FirKernelPath::portable, FirKernelPath::vector256, FirKernelPath::vector512 })
-    {
-        if (! firKernelPathAvailable (path))
-            continue;
-        setFirKernelPath (path);
-        check (path);
-    }
-    setFirKernelPath (original);
 }
 
 // Eco's chain with its results split by phase (as the Eco decimator keeps

@@ -6,6 +6,7 @@
 
 #include "engine/fir/FirKernelPaths.h"
 #include "render/RenderCore.h"
+#include "tests/engine/kernel_path_support.h"
 
 #include <gtest/gtest.h>
 
@@ -228,15 +229,13 @@ TEST (EngineGolden, OutputBitsMatchTheRecordedHashes)
 // as the wide ones the processor may pick, and so does every build in between.
 TEST (EngineGolden, BaselineKernelsGiveTheSameBits)
 {
-    for (const FirKernelPath path : { FirKernelPath::portable, FirKernelPath::vector256, FirKernelPath::vector512 })
-    {
-        if (setFirKernelPath (path) != path)
-            continue;
-        for (const GoldenCase& c : goldenCases)
+    onEveryKernelPath (
+        [] (FirKernelPath path)
         {
-            const std::uint64_t hash = hashBits (renderCase (c));
-            EXPECT_EQ (hex (hash), hex (c.expected)) << c.name << " on " << firKernelPathName (path);
-        }
-    }
-    setWideFirKernelsEnabled (true);
+            for (const GoldenCase& c : goldenCases)
+            {
+                const std::uint64_t hash = hashBits (renderCase (c));
+                EXPECT_EQ (hex (hash), hex (c.expected)) << c.name << " on " << firKernelPathName (path);
+            }
+        });
 }

@@ -5,6 +5,7 @@
 #include "engine/fir/FirKernelPaths.h"
 #include "engine/primitives/Decibels.h"
 #include "render/RenderCore.h"
+#include "tests/engine/kernel_path_support.h"
 
 #include <gtest/gtest.h>
 
@@ -858,11 +859,10 @@ TEST (FirFilter, WideAndPortableKernelsGiveTheSameBits)
 
 namespace
 {
-/** A stereo chain's output for a noise input in blocks of many lengths, on one
-    kernel path. */
-std::vector<double> oversampledPartOnPath (FirKernelPath path, double rate, int model, bool eqSat)
+/** A stereo chain's output for a noise input in blocks of many lengths, on the
+    active kernel path. */
+std::vector<double> oversampledPart (double rate, int model, bool eqSat)
 {
-    setFirKernelPath (path);
     LiveFirChain<S_Sample> chain;
     chain.prepare (rate);
     chain.setBand (0, 100.0 / rate, db2lin (9.0), shelf, false);
@@ -909,19 +909,20 @@ TEST (LiveFirChain, OversampledPartGivesTheSameBitsOnEveryKernelPath)
                            { 44100.0, OutStageModel::silky, true },
                            { 44100.0, OutStageModel::linear, true },
                            { 96000.0, OutStageModel::silky, true } };
-    const FirKernelPath original = activeFirKernelPath();
-
     for (const auto& c : cases)
     {
-        const auto portable = oversampledPartOnPath (FirKernelPath::portable, c.rate, c.model, c.eqSat);
-        for (const FirKernelPath path : { FirKernelPath::vector256, FirKernelPath::vector512 })
-        {
-            if (! firKernelPathAvailable (path))
-                continue;
-            EXPECT_EQ (oversampledPartOnPath (path, c.rate, c.model, c.eqSat), portable)
-                << c.rate << " " << c.model << " " << c.eqSat << " on " << firKernelPathName (path);
-        }
+        std::vector<double> portable;
+        onEveryKernelPath (
+            [&] (FirKernelPath path)
+            {
+                // The portable path comes first: the others are compared with it.
+                if (path == FirKernelPath::portable)
+                {
+                    portable = oversampledPart (c.rate, c.model, c.eqSat);
+                    return;
+                }
+                EXPECT_EQ (oversampledPart (c.rate, c.model, c.eqSat), portable)
+                    << c.rate << " " << c.model << " " << c.eqSat << " on " << firKernelPathName (path);
+            });
     }
-
-    setFirKernelPath (original);
 }
