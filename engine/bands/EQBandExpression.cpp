@@ -15,45 +15,74 @@ namespace
 
     bool isSign (juce::juce_wchar c) noexcept { return c == '+' || c == '-'; }
 
+    bool isWordCharacter (juce::juce_wchar c) noexcept
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_';
+    }
+
     // Nesting the recursive-descent parser would reach: open parentheses, plus the
-    // unary signs still waiting for their operand (signs written before an open
-    // parenthesis stay open until it closes). Binary signs count as well, which only
-    // errs on the safe side.
+    // unary signs and the dots of dotted names still waiting for their operand. A
+    // unary sign waits for its whole operand, a call's parentheses included; each dot
+    // of a dotted name reads the rest of the name one level deeper. Signs and dots
+    // written before an open parenthesis stay open until it closes. A binary sign and
+    // the decimal point of a number nest nothing; '@' marks an operand and is passed
+    // over as the parser passes it.
     template <int limit>
     bool nestsTooDeeply (const juce::String& text)
     {
-        std::array<int, static_cast<std::size_t> (limit) + 1> signsBeforeParenthesis {};
+        std::array<int, static_cast<std::size_t> (limit) + 1> waitingBeforeParenthesis {};
         int openParentheses = 0;
-        int openSigns = 0;
-        int signRun = 0;
+        int openWaiting = 0;   // signs and dots held open by the open parentheses
+        int waiting = 0;   // signs and dots waiting for the current operand to end
+        bool afterOperand = false;   // the last thing read ends an operand: a word or ')'
+        bool inName = false;   // the last word read starts with a letter or an underscore
+        juce::juce_wchar previous = 0;
 
         for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
             const juce::juce_wchar c = *p;
-            if (juce::CharacterFunctions::isWhitespace (c))
+            const bool continuesWord = isWordCharacter (previous);
+            previous = c;
+
+            if (juce::CharacterFunctions::isWhitespace (c) || c == '@')
                 continue;
-            if (isSign (c))
+
+            if (isWordCharacter (c))
             {
-                ++signRun;
-                if (openParentheses + openSigns + signRun > limit)
+                if (! continuesWord)
+                    inName = juce::CharacterFunctions::isLetter (c) || c == '_';
+                afterOperand = true;
+                continue;
+            }
+
+            const bool nameDot = c == '.' && inName;
+            const bool unarySign = isSign (c) && ! afterOperand;
+            inName = false;
+            afterOperand = false;
+
+            if (nameDot || unarySign)
+            {
+                if (openParentheses + openWaiting + ++waiting > limit)
                     return true;
             }
             else if (c == '(')
             {
-                if (openParentheses + openSigns + signRun + 1 > limit)
+                if (openParentheses + openWaiting + waiting + 1 > limit)
                     return true;
-                signsBeforeParenthesis[static_cast<std::size_t> (openParentheses)] = signRun;
-                openSigns += signRun;
+                waitingBeforeParenthesis[static_cast<std::size_t> (openParentheses)] = waiting;
+                openWaiting += waiting;
                 ++openParentheses;
-                signRun = 0;
+                waiting = 0;
             }
             else
             {
-                signRun = 0;
+                // A binary sign, a closing parenthesis or anything else ends the operand.
+                waiting = 0;
                 if (c == ')' && openParentheses > 0)
                 {
                     --openParentheses;
-                    openSigns -= signsBeforeParenthesis[static_cast<std::size_t> (openParentheses)];
+                    openWaiting -= waitingBeforeParenthesis[static_cast<std::size_t> (openParentheses)];
+                    afterOperand = true;
                 }
             }
         }

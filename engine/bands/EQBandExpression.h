@@ -44,9 +44,9 @@ public:
     static constexpr int numBands = 3;
     // Texts longer than this many UTF-8 bytes are refused.
     static constexpr int maxTextBytes = 8192;
-    // Deepest nesting of parentheses and signs accepted. Above the machinery's own
-    // limit of 256 nested evaluations, so that limit stays reachable and reported
-    // the way the machinery reports it.
+    // Deepest nesting of parentheses, unary signs and dotted names accepted. Above
+    // the machinery's own limit of 256 nested evaluations, so that limit stays
+    // reachable and reported the way the machinery reports it.
     static constexpr int maxNesting = 300;
     // Deepest walk (every term counts, operators too) before the evaluation stops.
     static constexpr int maxWalkLevels = 512;

@@ -463,6 +463,14 @@ std::vector<HostileCase> hostileCases()
         { repeated ("-(", 200) + "1" + repeated (")", 200), false, "parse error: expression too deeply nested" },
         { nested ("(", 298, "filter(0, unity())", ")"), true, "" },   // 300 deep with the two calls
         { nested ("(", 299, "filter(0, unity())", ")"), false, "parse error: expression too deeply nested" },
+        // Each dot of a dotted name, and a unary sign until its operand (a call's
+        // parentheses included) ends, is a level as well.
+        { "a" + repeated (".a", 4095), false, "parse error: expression too deeply nested" },
+        { repeated (repeated ("-", 250) + "a(", 32) + "1" + repeated (")", 32), false,
+          "parse error: expression too deeply nested" },
+        { repeated ("-@a (", 151) + "1" + repeated (")", 151), false, "parse error: expression too deeply nested" },
+        { repeated ("-a.b(", 100) + "1" + repeated (")", 100), true, "Unknown symbol: a" },
+        { "seq(" + repeated ("1-", 400) + "1, filter(0, unity()))", true, "" },
         { "seq(" + repeated ("(1)+", 300) + "1, filter(0, unity()))", true, "" },
         // Within the length limit, but deeper than the walker goes: it stops before
         // reaching the filter, which as the leftmost operand would run last.
@@ -562,6 +570,9 @@ TEST (HostileExpressions, WorstAcceptedTextsFitASmallThreadStack)
                 nested ("(", 300, "1", ")"),   // deepest nesting the parser is given
                 nested ("abs(", 257, "1", ")"),   // deepest nesting the walker evaluates
                 repeated ("-(", 150) + "1" + repeated (")", 150),   // signs and parentheses together
+                "a" + repeated (".a", 300),   // the longest dotted name
+                repeated ("-a.b(", 100) + "1" + repeated (")", 100),   // signs, dots and calls together
+                repeated ("1-(", 300) + "1" + repeated (")", 300),   // binary signs before parentheses
             };
             for (const auto& text : texts)
             {
@@ -573,5 +584,5 @@ TEST (HostileExpressions, WorstAcceptedTextsFitASmallThreadStack)
         });
     thread.startThread();
     ASSERT_TRUE (thread.waitForThreadToExit (20000));
-    EXPECT_EQ (evaluated.load(), 4);
+    EXPECT_EQ (evaluated.load(), 7);
 }
