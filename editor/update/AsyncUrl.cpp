@@ -127,8 +127,12 @@ void AsyncUrl::run()
         const auto connected = publishStream (stream.get()) && stream->connect (nullptr);
         statusCode = stream->getStatusCode();
 
+        // A transfer that broke off (the server closed before the body was whole)
+        // gave no reply, however much of one arrived.
         if (connected)
             text = readBody (*stream);
+        if (stream->isError())
+            text.clear();
 
         publishStream (nullptr);
     }

@@ -20,7 +20,7 @@ public:
     public:
         virtual ~Listener() = default;
 
-        /** The fetch gave a non-empty body with a status below 400. */
+        /** The fetch gave a whole, non-empty body with a status below 400. */
         virtual void urlLoaded (AsyncUrl* source, const juce::String& text);
 
         /** The fetch failed; the status is the HTTP status code as decimal text,

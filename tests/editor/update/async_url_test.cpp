@@ -59,6 +59,8 @@ protected:
         { "/moved", { 302, "", "Location: /version\r\n", false, false } },
         { "/stall", { 200, "", {}, true, false } },
         { "/slow", { 200, "1.", {}, false, true } },
+        { "/cut", { 200, "1.4", {}, false, false, true } },
+        { "/long", { 200, "1.4" + juce::String::repeatedString (" ", 9000), {}, false, false } },
     } };
 };
 
@@ -82,6 +84,10 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
         { responder.urlFor ("/empty"), false, "200", 200 },
         { juce::URL ("http://127.0.0.1:" + juce::String (closedPort) + "/version"), false, "0", 0 },
         { responder.urlFor ("/moved"), true, "1.4", 200 },
+        // The connection closed before the body was whole: what came is no reply.
+        { responder.urlFor ("/cut"), false, "200", 200 },
+        // A whole body longer than anyone reads is cut here, not refused.
+        { responder.urlFor ("/long"), true, "1.4" + juce::String::repeatedString (" ", 4093), 200 },
         { juce::URL (juce::File ("/etc/hostname")), false, "0", 0 },
     };
 
@@ -105,7 +111,8 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
     }
 
     // The redirect was followed to the version page.
-    EXPECT_EQ (responder.getRequestedPaths().joinIntoString (" "), "/version /missing /broken /empty /moved /version");
+    EXPECT_EQ (responder.getRequestedPaths().joinIntoString (" "),
+               "/version /missing /broken /empty /moved /version /cut /long");
 }
 
 TEST_F (AsyncUrlTest, SecondFetchWhileRunningIsDropped)

@@ -64,9 +64,9 @@ protected:
         GuiTestSupport::pumpMessages (400);
     }
 
-    static std::map<juce::String, HttpReply> replying (int status, const juce::String& body)
+    static std::map<juce::String, HttpReply> replying (int status, const juce::String& body, bool cut = false)
     {
-        return { { "/api/version.php?p=VBK%20KEL%20LustreEQ", HttpReply { status, body, {}, false, false } } };
+        return { { "/api/version.php?p=VBK%20KEL%20LustreEQ", HttpReply { status, body, {}, false, false, cut } } };
     }
 
     std::unique_ptr<VennbrookTemplateAudioProcessor> processor;
@@ -117,6 +117,23 @@ TEST_F (EditorUpdate, RepliesStoreOnlyVersions)
         EXPECT_EQ (editor->getLatestVersion(), juce::String (c.latest));
         editor.reset();
     }
+}
+
+TEST_F (EditorUpdate, AReplyBrokenOffStoresNothing)
+{
+    // "1.4" of a longer reply: the server closed before the body was whole.
+    store ("version", "1.3.8");
+    store ("time", {});
+    LocalHttpResponder responder (replying (200, "1.4", true));
+    open (responder);
+
+    editor->startUpdateCheck();
+    settle (responder, 1);
+
+    EXPECT_EQ (responder.getRequestCount(), 1);
+    EXPECT_EQ (stored ("version"), "1.3.8");
+    EXPECT_TRUE (stored ("time").isEmpty());
+    EXPECT_FALSE (editor->isUpdateAvailable());
 }
 
 TEST_F (EditorUpdate, TwoQuickChecksSendOneRequest)

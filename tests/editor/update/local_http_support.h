@@ -16,6 +16,7 @@ struct HttpReply
     juce::String extraHeaders;   // each line ending in "\r\n"
     bool stallBeforeReply = false;   // accepts, reads the request, never answers
     bool stallInBody = false;   // sends the headers and part of the body, then waits
+    bool cutInBody = false;   // sends the headers and part of the body, then closes
 };
 
 class LocalHttpResponder : private juce::Thread
@@ -136,7 +137,8 @@ private:
 
         const auto bodyBytes = (int) reply.body.getNumBytesAsUTF8();
         send (client, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + "Content-Type: text/plain\r\n"
-                          + "Content-Length: " + juce::String (reply.stallInBody ? bodyBytes + 100 : bodyBytes) + "\r\n"
+                          + "Content-Length: "
+                          + juce::String (reply.stallInBody || reply.cutInBody ? bodyBytes + 100 : bodyBytes) + "\r\n"
                           + reply.extraHeaders + "Connection: close\r\n\r\n" + reply.body);
 
         if (reply.stallInBody)
