@@ -139,6 +139,19 @@ namespace
         return true;
     }
 
+    // A folder entry naming the package's top folder itself, as tar-based ZIP tools
+    // store it ("./"): there is nothing to unpack for it.
+    bool namesTopFolder (const juce::String& name)
+    {
+        const auto path = name.replaceCharacter ('\\', '/');
+        if (! path.endsWithChar ('/') || path.startsWithChar ('/'))
+            return false;
+        for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
+            if (part.isNotEmpty() && part != ".")
+                return false;
+        return true;
+    }
+
     // A cap in the largest whole unit ("256 MB", not "256.0 MB").
     juce::String describeWholeSize (juce::int64 bytes)
     {
@@ -178,6 +191,8 @@ namespace
                 return refuse ("It holds a link.");
             if (! isPlausibleEntryName (entry->filename))
                 return refuse (unsafeName);
+            if (namesTopFolder (entry->filename))
+                continue;
             const auto isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
             const auto relative = sanitiseEntryName (entry->filename);
             if (relative.isEmpty())

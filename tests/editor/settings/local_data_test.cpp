@@ -138,6 +138,8 @@ TEST_F (LocalDataTest, RefusedPackagesChangeNothingAndWriteNothingOutside)
         { "..\\x", withExtra ("..\\x"), unsafeName },
         { "a/../../x", withExtra ("a/../../x"), unsafeName },
         { "C:/x", withExtra ("C:/x"), unsafeName },
+        { "the folder ../", withExtra ("../"), unsafeName },
+        { "the folder /", withExtra ("/"), unsafeName },
         { "a name of 513 characters", withExtra (juce::String::repeatedString ("n", 513)), unsafeName },
         { "a name 33 levels deep", withExtra (juce::String::repeatedString ("a/", 33) + "x"), unsafeName },
         { "symlink entry",
@@ -417,6 +419,25 @@ TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
 
     EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
     EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" }, { "presets/empty.txt", "" } }));
+}
+
+// Tar-based ZIP tools (bsdtar, the tar of Windows and macOS) packing a folder's
+// content store the folder itself first, as "./", and every file under "./".
+TEST_F (LocalDataTest, APackageWhoseTopFolderIsStoredAsDotIsImported)
+{
+    for (const auto* top : { "./", ".\\", "././" })
+    {
+        SCOPED_TRACE (top);
+        const auto package =
+            writeRawZip (home.getChildFile ("tar.zip"),
+                         { storedEntry (top, ""), storedEntry ("./global.conf", "<tar/>"),
+                           storedEntry ("./presets/", ""), storedEntry ("./presets/Tar.xml", "<p/>") });
+
+        const auto result = LocalDataManager::importLocalData (package);
+
+        EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
+        EXPECT_EQ (readTree (data), (Files { { "global.conf", "<tar/>" }, { "presets/Tar.xml", "<p/>" } }));
+    }
 }
 
 TEST_F (LocalDataTest, ExportSkipsANamedPipeWithoutOpeningIt)
