@@ -265,6 +265,16 @@ namespace
         return previous.getSiblingFile (previous.getFileName() + ".replaced");
     }
 
+    // Removes the ".old" of the import before once it is no longer needed. A folder
+    // the user made read-only inside it would keep its entries, and the set-aside
+    // folder left behind would stop every later import as one cut short, so the
+    // owner's write bit is given back first.
+    bool discardSetAside (const juce::File& setAside)
+    {
+        makeOwnerWritable (setAside);
+        return setAside.deleteRecursively();
+    }
+
     // An empty set-aside folder only marked a swap: there was no ".old" before it.
     bool putSetAsideBack (const juce::File& setAside, const juce::File& previous)
     {
@@ -310,7 +320,7 @@ namespace
         if (! previous.exists())
             return putSetAsideBack (setAside, previous) ? success ({}, {}) : cannotSettle (data);
 
-        return setAside.deleteRecursively() ? success ({}, {}) : cannotSettle (previous);
+        return discardSetAside (setAside) ? success ({}, {}) : cannotSettle (previous);
     }
 
     // Without a data folder there is nothing to keep: the new data moves in and an
@@ -367,7 +377,7 @@ namespace
                 "The new local data could not be put in place. The previous local data was restored.");
         }
 
-        setAside.deleteRecursively();
+        discardSetAside (setAside);
         return success ("Local data import complete",
                         "The local data package has been imported. The previous local data is kept in "
                             + previous.getFullPathName() + ".");

@@ -2,6 +2,7 @@
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,48 @@ TEST_F (LocalDataTest, WriteCheckRepairsTheOwnersWriteBitNeverThroughLinksAndLea
         EXPECT_TRUE (ownerMayWrite (f)) << f.getFullPathName();
     EXPECT_FALSE (ownerMayWrite (outside)) << "links are never followed";
     outside.setReadOnly (false);
+}
+
+// A folder the user made read-only inside the local data (a set of factory files
+// kept safe, say) travels into ".old" with the first import and is set aside by the
+// second; the third import finds the folders as the second left them.
+TEST_F (LocalDataTest, AReadOnlyFolderInTheDataDoesNotBlockLaterImports)
+{
+    const auto kept = data.getChildFile ("factory");
+    writeTree (kept, { { "kept.xml", "<kept/>" } });
+    ASSERT_EQ (::chmod (kept.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto previous = LocalDataManager::getPreviousDataFolder();
+    const Files second { { "global.conf", "<second/>" } }, third { { "global.conf", "<third/>" } };
+    makePackage (home.getChildFile ("first.zip"), { { "global.conf", "<first/>" } });
+    makePackage (home.getChildFile ("second.zip"), second);
+    makePackage (home.getChildFile ("third.zip"), third);
+
+    const auto imported =
+        OrdinaryUser::run (home,
+                           [this]
+                           {
+                               int done = 0;
+                               for (const auto* name : { "first.zip", "second.zip", "third.zip" })
+                                   if (LocalDataManager::importLocalData (home.getChildFile (name)).succeeded)
+                                       ++done;
+                               return done;
+                           });
+
+    EXPECT_EQ (imported, 3);
+    EXPECT_EQ (readTree (data), third);
+    EXPECT_EQ (readTree (previous), second);
+    const auto setAside = data.getSiblingFile ("Vennbrook Works.old.replaced");
+    EXPECT_FALSE (setAside.exists());
+
+    // A set-aside folder that such a folder kept behind is removed by the next import.
+    writeTree (setAside.getChildFile ("factory"), { { "kept.xml", "<kept/>" } });
+    ASSERT_EQ (::chmod (setAside.getChildFile ("factory").getFullPathName().toRawUTF8(), 0555), 0);
+    EXPECT_EQ (OrdinaryUser::run (
+                   home, [this]
+                   { return LocalDataManager::importLocalData (home.getChildFile ("first.zip")).succeeded ? 1 : 0; }),
+               1);
+    EXPECT_FALSE (setAside.exists());
+    EXPECT_EQ (readTree (previous), third);
 }
 
 TEST_F (LocalDataTest, WriteCheckCreatesAMissingFolder)
