@@ -23,7 +23,7 @@ public:
     juce::File getFile() const;
 
     // True when a save can write: the maker's folder exists (created when missing)
-    // and the file is missing, or parses and is not read-only.
+    // and takes new files, and the file is missing, or parses and is not read-only.
     bool canWrite() const;
 
     // Writes one entry: the first `preset` whose `_No_` is number is revived

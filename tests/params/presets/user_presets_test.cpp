@@ -6,6 +6,7 @@
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -283,4 +284,38 @@ TEST_F (UserPresetsTest, RevertWithADamagedFileKeepsTheLastSavedVersion)
     manager->revertCurrentPreset (settingsName);
     EXPECT_FALSE (manager->slotExists (20));
     EXPECT_EQ (manager->getSlotName (20), "USER001");
+}
+
+// A folder that takes no new file (the user made it read-only) keeps every save from
+// reaching the file, whose replacement is written beside it first: Save As and
+// overwriting the Default change nothing, as with a read-only file.
+TEST_F (UserPresetsTest, AFolderThatTakesNoNewFileLeavesTheBankAsItWas)
+{
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+    const auto text = settingsFile().loadFileAsString();
+    const auto folder = settingsFile().getParentDirectory();
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+    const auto changes = OrdinaryUser::run (home,
+                                            []
+                                            {
+                                                auto manager = makeInstance();
+                                                manager->getParam (lowBandGain).setValue (5.0, false);
+                                                int changed = 0;
+                                                if (manager->saveAsUserPreset (settingsName, 20, "Kept out"))
+                                                    changed |= 1;
+                                                if (manager->getCurrentSlot() != 0)
+                                                    changed |= 2;
+                                                if (manager->getSlotName (20) != "USER001")
+                                                    changed |= 4;
+                                                if (manager->overwriteDefaultPreset (settingsName))
+                                                    changed |= 8;
+                                                if (manager->getSlot (0).getValue (lowBandGain) == 5.0)
+                                                    changed |= 16;
+                                                return changed;
+                                            });
+
+    EXPECT_EQ (changes, 0);
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    EXPECT_EQ (settingsFile().loadFileAsString(), text);
 }
