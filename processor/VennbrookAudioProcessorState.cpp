@@ -69,8 +69,7 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateRootTag()))
     {
         // Not ours, or damaged: the default preset, with A and B linked copies of it.
-        const juce::ScopedLock lock (paramController.getLock());
-        paramController.getParamManager().resetBankToStoredCopy();
+        paramController.resetToStoredBank();
         return;
     }
 

@@ -533,6 +533,13 @@ void ParamController::readState (const juce::XmlElement& root)
     recomputeFlags();
 }
 
+void ParamController::resetToStoredBank()
+{
+    const Lock lock (parameterLock);
+    manager->resetBankToStoredCopy();
+    recomputeFlags();
+}
+
 //==============================================================================
 bool ParamController::getSettingWithReload (const juce::String& section, const juce::String& key, juce::String& out)
 {

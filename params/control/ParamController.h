@@ -114,6 +114,9 @@ public:
     //==== Plug-in state
     void writeState (juce::XmlElement& root);
     void readState (const juce::XmlElement& root);
+    // A state that cannot be read: the stored bank, its default preset recalled, A and
+    // B linked copies of it.
+    void resetToStoredBank();
 
     //==== Product settings
     bool getSettingWithReload (const juce::String& section, const juce::String& key, juce::String& out);

@@ -54,6 +54,9 @@ void expectDefaultWithLinkedAB (VennbrookAudioProcessor& p)
     EXPECT_FALSE (manager.isBActive());
     EXPECT_EQ (param (p, Index::outGain).getValue(), 0.0);
     EXPECT_EQ (param (p, Index::midBandFreq).getValue(), 2500.0);
+    // The flags the editor polls describe the default preset too.
+    EXPECT_FALSE (p.getParamController().getPresetModified());
+    EXPECT_TRUE (p.getParamController().getABEqual());
 }
 }   // namespace
 
