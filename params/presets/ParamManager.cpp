@@ -324,6 +324,19 @@ void ParamManager::resetBankToStoredCopy()
     linked = true;
 }
 
+void ParamManager::restoreUnchangedSlot (int slot)
+{
+    auto& target = slotAt (slot);
+    const auto oldName = target.getName();
+    const auto existed = target.exists();
+    target = revertTarget (slot);
+    target.setModified (false);
+    target.setExists (revertsFromFile (slot) || storedBank[(size_t) slot].exists());
+    // The preset menu lists the names of the slots that exist.
+    if (oldName != target.getName() || existed != target.exists())
+        dirty = true;
+}
+
 bool ParamManager::revertsFromFile (int slot) const
 {
     return (slot == 0 || isUserSlot (slot)) && fileVersions[(size_t) slot].has_value();
@@ -616,6 +629,11 @@ void ParamManager::writeState (const StateSnapshot& snapshot, juce::XmlElement& 
 
 void ParamManager::restoreState (const juce::XmlElement& root)
 {
+    // A state lists only the slots it changed: the others hold what the factory
+    // presets and the settings file gave them, not what an earlier state brought.
+    for (int slot = 0; slot < bankSize; ++slot)
+        restoreUnchangedSlot (slot);
+
     importPresetXml (root);
 
     if (const auto* presets = findChildIgnoringCase (root, presetsTag))

@@ -219,6 +219,8 @@ private:
     void finishLoadedBank();
     void rememberFileVersion (int slot);
     const PresetSlot& revertTarget (int slot) const;
+    // The slot as the factory presets and the settings file left it.
+    void restoreUnchangedSlot (int slot);
 
     // Preset-file helpers (ParamManagerPresetFiles.cpp).
     std::unique_ptr<juce::XmlElement> makeEntryValues (const PresetSlot& slot, juce::StringArray& removed) const;

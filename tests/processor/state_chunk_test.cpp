@@ -208,3 +208,52 @@ TEST_F (ProcessorTest, ARestoredNameBorneByAnotherInstanceIsNumbered)
     EXPECT_EQ (a->getInstanceName(), "VBK KEL LustreEQ (1)");
     EXPECT_TRUE (a->isInstanceNameAutomatic());
 }
+
+// A host that restores one state after another (its undo, its own preset of the
+// plug-in) gets the second state alone: the preset changes the first one brought,
+// which the second does not list, go, as in an instance that only ever had the second.
+TEST_F (ProcessorTest, ASecondStateReplacesThePresetChangesOfTheFirst)
+{
+    // A user preset in the settings file, which the first state renames.
+    makeProcessor()->getParamController().saveAsUserPreset (20, "Mine");
+
+    juce::MemoryBlock first, second;
+    {
+        auto p = makeProcessor();
+        ASSERT_EQ (p->getProgramName (20), "Mine");
+        p->getParamController().setPresetName (20, "Not Mine");
+        p->getParamController().setPresetName (3, "Renamed Copper");
+        p->setCurrentProgram (5);
+        setHostValue (*p, Index::outGain, -4.5);   // slot 5 modified
+        p->setCurrentProgram (2);
+        first = saveState (*p);
+    }
+    {
+        auto p = makeProcessor();
+        p->setCurrentProgram (7);
+        setHostValue (*p, Index::lowBandGain, 2.0);
+        second = saveState (*p);
+    }
+
+    auto fresh = makeProcessor();
+    loadState (*fresh, second);
+    auto q = makeProcessor();
+    loadState (*q, first);
+    ASSERT_EQ (q->getProgramName (3), "Renamed Copper");
+    ASSERT_EQ (q->getProgramName (20), "Not Mine");
+    loadState (*q, second);
+    EXPECT_EQ (q->getProgramName (20), "Mine");
+
+    for (int slot = 0; slot < q->getNumPrograms(); ++slot)
+        EXPECT_EQ (q->getProgramName (slot), fresh->getProgramName (slot)) << slot;
+    EXPECT_EQ (q->getCurrentProgram(), 7);
+    EXPECT_EQ (param (*q, Index::lowBandGain).getValue(), param (*fresh, Index::lowBandGain).getValue());
+
+    q->setCurrentProgram (5);
+    fresh->setCurrentProgram (5);
+    EXPECT_EQ (param (*q, Index::outGain).getValue(), param (*fresh, Index::outGain).getValue());
+
+    const auto presetsOf = [] (VennbrookAudioProcessor& p)
+    { return stateXml (saveState (p))->getChildByName ("presets")->toString(); };
+    EXPECT_EQ (presetsOf (*q), presetsOf (*fresh));
+}
