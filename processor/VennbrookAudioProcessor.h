@@ -184,7 +184,7 @@ protected:
     void updateLatency (int samples);
     // One parameter to the engine when its engine bit was set.
     void deliverParameter (int index);
-    // Keeps the temporary double buffer of processFloat big enough for a block.
+    // Keeps the temporary double buffer big enough for a block.
     void prepareFloatConversion (int numSamples);
     // Asks for handOverOnMessageThread, unless this is the audio callback (asking
     // posts a message); what the audio callback changes is handed over later.
@@ -248,6 +248,11 @@ private:
     // restore (a host that renders on the thread of its other calls).
     bool isHostCallThread (bool stateRestore) const;
     void createHostParameters();
+    // A double block from the host: in place, unless it lacks channels of the layout.
+    void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    // A block through the temporary double buffer, which holds every channel of the layout.
+    template <typename Sample>
+    void processThroughConversionBuffer (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void readRenderingSetting();
     void setInstanceNameLocked (const juce::String& name, bool makeUnique);
 
@@ -255,7 +260,8 @@ private:
     // and loading state on two threads.
     juce::CriticalSection stateLock;
     juce::CriticalSection offAudioDeliveryLock;
-    // The temporary double buffer of processFloat, sized by prepareToPlay.
+    // The temporary double buffer of float blocks (and of double blocks that lack
+    // channels), sized by prepareToPlay.
     juce::AudioBuffer<double> floatConversionBuffer;
     std::atomic<bool> insideAudioCallback { false };
     // JUCE's block size as the latest prepareToPlay found it (0 until the host sets one).

@@ -72,14 +72,27 @@ void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& bu
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
-    processDouble (buffer, midi, false);
-    flushSubnormalOutput (buffer, getTotalNumOutputChannels());
+    processDoubleBlock (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
-    processDouble (buffer, midi, true);
+    processDoubleBlock (buffer, midi, true);
+}
+
+void VennbrookAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
+                                                  bool bypassed)
+{
+    // The bus buffers of a block name every channel of the layout: a block with fewer
+    // channels goes through the conversion buffer, as a float block does.
+    if (buffer.getNumChannels() < juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()))
+    {
+        processThroughConversionBuffer (buffer, midi, bypassed);
+        return;
+    }
+
+    processDouble (buffer, midi, bypassed);
     flushSubnormalOutput (buffer, getTotalNumOutputChannels());
 }
 
@@ -90,6 +103,15 @@ void VennbrookAudioProcessor::prepareFloatConversion (int numSamples)
 }
 
 void VennbrookAudioProcessor::processFloat (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
+    processThroughConversionBuffer (buffer, midi, bypassed);
+}
+
+// Every channel of the layout in the conversion buffer: the block's inputs, silence
+// for inputs it lacks; the outputs it has are copied back.
+template <typename Sample>
+void VennbrookAudioProcessor::processThroughConversionBuffer (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi,
+                                                              bool bypassed)
 {
     const auto ins = getTotalNumInputChannels();
     const auto outs = getTotalNumOutputChannels();
@@ -126,7 +148,7 @@ void VennbrookAudioProcessor::processFloat (juce::AudioBuffer<float>& buffer, ju
         const auto* src = temp.getReadPointer (c);
         auto* dest = buffer.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
-            dest[i] = withoutSubnormal ((float) src[i]);
+            dest[i] = withoutSubnormal ((Sample) src[i]);
     }
 }
 

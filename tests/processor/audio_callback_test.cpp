@@ -137,25 +137,63 @@ TEST_F (ProcessorTest, ANaNZeroesItsFrameAndTheOutputStaysClean)
     }
 }
 
-TEST_F (ProcessorTest, MissingInputChannelsOfAFloatBlockAreProcessedAsSilence)
+namespace
 {
-    const auto render = [this] (juce::AudioBuffer<float>& buffer)
+// A block of one channel through a stereo processor, in the host's sample type, and
+// the same block with a silent second channel: the first channel comes out the same.
+template <typename Sample>
+void expectAMissingChannelToBeSilence (bool hostBypass)
+{
+    const auto render = [hostBypass] (juce::AudioBuffer<Sample>& buffer)
     {
-        auto p = makeProcessor();
+        auto p = std::make_unique<VennbrookTemplateAudioProcessor>();
         setHostValue (*p, Index::mode, ChannelMode::sum);
         p->prepareToPlay (44100.0, 512);
-        processInBlocks (*p, buffer, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<Sample> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, 512);
+            const juce::ScopedLock lock (p->getCallbackLock());
+            if (hostBypass)
+                p->processBlockBypassed (block, midi);
+            else
+                p->processBlock (block, midi);
+        }
     };
 
-    auto oneChannel = noise (1, 1024, 5);
-    auto withSilence = noise (2, 1024, 5);
-    withSilence.copyFrom (0, 0, oneChannel, 0, 0, 1024);
-    withSilence.clear (1, 0, 1024);
+    const auto source = noise (1, 1024, 5);
+    juce::AudioBuffer<Sample> oneChannel (1, 1024), withSilence (2, 1024);
+    withSilence.clear();
+    for (int i = 0; i < 1024; ++i)
+    {
+        oneChannel.setSample (0, i, (Sample) source.getSample (0, i));
+        withSilence.setSample (0, i, (Sample) source.getSample (0, i));
+    }
 
     render (oneChannel);
     render (withSilence);
     for (int i = 0; i < 1024; ++i)
         ASSERT_EQ (oneChannel.getSample (0, i), withSilence.getSample (0, i)) << i;
+}
+}   // namespace
+
+// A host that hands over fewer channels than the layout has (the input's second
+// channel missing): in either sample type the block is processed as if that channel
+// were silent, and nothing is read or written past the channels there are.
+TEST_F (ProcessorTest, MissingInputChannelsOfABlockAreProcessedAsSilence)
+{
+    for (const bool hostBypass : { false, true })
+    {
+        SCOPED_TRACE (hostBypass ? "host bypass" : "processed");
+        {
+            SCOPED_TRACE ("float");
+            expectAMissingChannelToBeSilence<float> (hostBypass);
+        }
+        {
+            SCOPED_TRACE ("double");
+            expectAMissingChannelToBeSilence<double> (hostBypass);
+        }
+    }
 }
 
 TEST_F (ProcessorTest, TheDataValuesDescribeTheAudioSide)
