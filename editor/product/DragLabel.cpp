@@ -13,6 +13,12 @@ DragLabel::DragLabel (ParamController& controller, int xParameterIndex, int yPar
 {
 }
 
+DragLabel::~DragLabel()
+{
+    if (dragging)
+        endGestures();
+}
+
 float DragLabel::currentNormalised (int index) const
 {
     return paramController.getParamManager().getParam (index).getNormalisedValue();
@@ -68,6 +74,11 @@ void DragLabel::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
+    endGestures();
+}
+
+void DragLabel::endGestures()
+{
     dragging = false;
     paramController.endGesture (xIndex);
     paramController.endGesture (yIndex);

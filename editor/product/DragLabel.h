@@ -14,6 +14,8 @@ class DragLabel : public juce::Label
 public:
     DragLabel (ParamController& controller, int xParameterIndex, int yParameterIndex, BetterSlider& xKnobToFollow,
                BetterSlider& yKnobToFollow);
+    // A drag still running (the host closing the editor under it) ends its gestures.
+    ~DragLabel() override;
 
     int getXParameterIndex() const noexcept { return xIndex; }
     int getYParameterIndex() const noexcept { return yIndex; }
@@ -27,6 +29,7 @@ private:
     juce::Component* findEditor() const;
     void passToEditor (const juce::MouseEvent& e, void (juce::Component::*handler) (const juce::MouseEvent&));
     float currentNormalised (int index) const;
+    void endGestures();
 
     ParamController& paramController;
     const int xIndex, yIndex;

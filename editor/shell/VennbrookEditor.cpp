@@ -51,6 +51,10 @@ VennbrookEditor::~VennbrookEditor()
     if (keyCommandsTopLevel != nullptr)
         keyCommandsTopLevel->removeKeyListener (this);
 
+    // The host must not be left inside a gesture it will never see end.
+    while (! draggedParameters.empty())
+        endDragGestures (draggedParameters.begin()->first);
+
     // The fetcher's own destructor cancels and waits; nothing more to do here.
     closeDialog();
     closeOverlay();

@@ -24,6 +24,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <map>
 
 class AddUserPresetOverlay;
 class DynamicHelpOverlay;
@@ -271,6 +272,14 @@ private:
     void applySetting (const juce::String& message, const SettingsOverlay& page);
     void saveAsNewUserPreset (const juce::String& name);
     void renameAndSaveCurrentPreset (const juce::String& name);
+    // Closes the gestures the slider's drag opened, if any.
+    void endDragGestures (const juce::Slider* slider);
+
+    // The parameter on which each slider's running drag holds the gestures, by the
+    // slider's address: a slider deleted mid-drag (the host closing the editor) reports
+    // the end of its drag from its destructor, when it can no longer say which
+    // parameter it was bound to. Drags still open when the editor goes end with it.
+    std::map<const juce::Slider*, int> draggedParameters;
 
     juce::uint64 registryGeneration = 0;
     bool framesStopped = false;

@@ -257,20 +257,30 @@ void VennbrookEditor::sliderDragStarted (juce::Slider* slider)
     if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider);
         bound != nullptr && bound->getParameterIndex() >= 0)
     {
-        vennbrookProcessor.beginHostGesture (bound->getParameterIndex());
-        paramController.beginGesture (bound->getParameterIndex());
+        const auto index = bound->getParameterIndex();
+        draggedParameters[slider] = index;
+        vennbrookProcessor.beginHostGesture (index);
+        paramController.beginGesture (index);
     }
 }
 
 void VennbrookEditor::sliderDragEnded (juce::Slider* slider)
 {
     sliderDragging = false;
-    if (auto* bound = dynamic_cast<ParamManagerComponent*> (slider);
-        bound != nullptr && bound->getParameterIndex() >= 0)
-    {
-        paramController.endGesture (bound->getParameterIndex());
-        vennbrookProcessor.endHostGesture (bound->getParameterIndex());
-    }
+    endDragGestures (slider);
+}
+
+void VennbrookEditor::endDragGestures (const juce::Slider* slider)
+{
+    // Found by address only: the slider may be half destroyed.
+    const auto found = draggedParameters.find (slider);
+    if (found == draggedParameters.end())
+        return;
+
+    const auto index = found->second;
+    draggedParameters.erase (found);
+    paramController.endGesture (index);
+    vennbrookProcessor.endHostGesture (index);
 }
 
 //==============================================================================

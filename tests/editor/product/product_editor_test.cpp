@@ -814,6 +814,73 @@ TEST_F (ProductEditor, DraggingABandLabelMovesFrequencyAndGain)
     EXPECT_GT (param (PP::highBandGain).getNormalisedValue(), gain);
 }
 
+TEST_F (ProductEditor, AnEditorClosedMidDragEndsTheGesturesTheDragOpened)
+{
+    // The host closes the editor while the user still holds the button on a knob or a
+    // band label: the gestures the drag opened end with the editor, so the host is not
+    // left waiting for the end and later edits of the parameters stay undoable.
+    XTestInput input;
+    struct Case
+    {
+        const char* name;
+        juce::Component& (*find) (VennbrookTemplateAudioProcessorEditor&);
+        std::vector<int> indices;
+        bool hostGesture;
+    };
+    const Case cases[] = {
+        { "knob", [] (auto& e) -> juce::Component& { return e.getBands().lowGainKnob; }, { PP::lowBandGain }, true },
+        { "band label",
+          [] (auto& e) -> juce::Component& { return e.getBands().highDragLabel; },
+          { PP::highBandFreq, PP::highBandGain },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // The host's window stays while it deletes the editor in it, and hears the release.
+        juce::Component window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        ASSERT_TRUE (input.showOnDesktop (window, { 200, 200 }));
+        frames (4);
+
+        GestureCounter gestures (*processor);
+        std::vector<float> before;
+        for (auto index : c.indices)
+            before.push_back (param (index).getNormalisedValue());
+
+        const auto start = c.find (*editor).getScreenBounds().getCentre();
+        ASSERT_TRUE (input.moveTo (start));
+        ASSERT_TRUE (input.press());
+        input.moveTo (start.translated (4, -8));
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&] { return param (c.indices.back()).getNormalisedValue() != before.back(); }));
+
+        editor.reset();
+        EXPECT_TRUE (input.release());
+        gestures.stopListening();
+
+        EXPECT_EQ (gestures.begun, c.hostGesture ? c.indices : std::vector<int>());
+        EXPECT_EQ (gestures.ended, gestures.begun);
+
+        // Every step undone, a later edit from the editor is an undo step again.
+        while (params().undo())
+            ;
+        for (auto index : c.indices)
+        {
+            params().setParameterFromEditor (index, param (index).getNormalisedValue() < 0.5f ? 0.9 : 0.1);
+            EXPECT_TRUE (params().canUndo()) << param (index).getName();
+            while (params().undo())
+                ;
+        }
+
+        window.removeFromDesktop();
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+    }
+}
+
 TEST_F (ProductEditor, HelpAreasCoverTheirControls)
 {
     const auto rows = editor->getHelpAreas();
