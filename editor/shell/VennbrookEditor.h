@@ -272,6 +272,10 @@ private:
     void applySetting (const juce::String& message, const SettingsOverlay& page);
     void saveAsNewUserPreset (const juce::String& name);
     void renameAndSaveCurrentPreset (const juce::String& name);
+    // Whether the preset the open overwrite or delete dialog names is still the current
+    // one: the host's own preset list works while the dialog is open, and the user's
+    // yes was for the named preset only.
+    bool isDialogPresetCurrent() const;
     // Closes the gestures the slider's drag opened, if any.
     void endDragGestures (const juce::Slider* slider);
 
@@ -280,6 +284,8 @@ private:
     // the end of its drag from its destructor, when it can no longer say which
     // parameter it was bound to. Drags still open when the editor goes end with it.
     std::map<const juce::Slider*, int> draggedParameters;
+    // The preset slot the overwrite or delete dialog was opened for.
+    int dialogPresetSlot = -1;
 
     juce::uint64 registryGeneration = 0;
     bool framesStopped = false;

@@ -93,6 +93,7 @@ void VennbrookEditor::handleMenuCommand (int itemId)
             {
                 const juce::ScopedLock lock (paramController.getLock());
                 overwrite->setPresetName (paramController.getCurrentPresetName());
+                dialogPresetSlot = paramController.getParamManager().getCurrentSlot();
             }
             openDialog (overwrite);
             break;
@@ -100,7 +101,11 @@ void VennbrookEditor::handleMenuCommand (int itemId)
         case PresetComboBox::deleteUserPreset:
         {
             auto* deletion = new DeleteUserPresetOverlay ("DELETE USER PRESET");
-            deletion->setPresetName (paramController.getCurrentPresetName());
+            {
+                const juce::ScopedLock lock (paramController.getLock());
+                deletion->setPresetName (paramController.getCurrentPresetName());
+                dialogPresetSlot = paramController.getParamManager().getCurrentSlot();
+            }
             openDialog (deletion);
             break;
         }
@@ -328,12 +333,13 @@ void VennbrookEditor::actionListenerCallback (const juce::String& message)
     }
     else if (message == "overwriteUserPresetOverlay_add")
     {
-        if (auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (dialogOverlay))
+        if (auto* overwrite = dynamic_cast<OverwriteUserPresetOverlay*> (dialogOverlay);
+            overwrite != nullptr && isDialogPresetCurrent())
             renameAndSaveCurrentPreset (overwrite->getEnteredName());
     }
     else if (message == "deleteUserPresetOverlay_delete")
     {
-        if (dynamic_cast<DeleteUserPresetOverlay*> (dialogOverlay) != nullptr)
+        if (dynamic_cast<DeleteUserPresetOverlay*> (dialogOverlay) != nullptr && isDialogPresetCurrent())
         {
             paramController.deleteCurrentUserPreset();
             notifyHostAndApply();
@@ -356,6 +362,11 @@ void VennbrookEditor::actionListenerCallback (const juce::String& message)
     {
         openExternalUrl (MakerPages::page (MakerPages::productPath));
     }
+}
+
+bool VennbrookEditor::isDialogPresetCurrent() const
+{
+    return paramController.getParamManager().getCurrentSlot() == dialogPresetSlot;
 }
 
 void VennbrookEditor::applySetting (const juce::String& message, const SettingsOverlay& page)

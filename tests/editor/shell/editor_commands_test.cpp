@@ -449,6 +449,50 @@ TEST_F (EditorCommands, PresetActionsReachTheSettingsFile)
     EXPECT_NE (value (0), stored);
 }
 
+TEST_F (EditorCommands, APresetTheHostSelectsWhileTheDeleteOrOverwriteDialogIsOpenIsLeftAlone)
+{
+    // The dialog is modal only for this plug-in's windows: the host's own preset list
+    // still works, and its choice reaches the plug-in as a program change.
+    XTestInput input;
+    for (const int command : { (int) PresetComboBox::deleteUserPreset, (int) PresetComboBox::overwriteUserPreset })
+    {
+        SCOPED_TRACE (command);
+        const juce::String named ("Named " + juce::String (command)), chosen ("Chosen " + juce::String (command));
+        const auto namedSlot = controller().findFreeUserPresetSlot();
+        controller().saveAsUserPreset (namedSlot, named);
+        const auto chosenSlot = controller().findFreeUserPresetSlot();
+        controller().saveAsUserPreset (chosenSlot, chosen);
+        controller().selectPreset (namedSlot);
+        editor->timerCallback();
+
+        editor->handleMenuCommand (command);
+        ASSERT_NE (editor->getDialog(), nullptr);
+        auto* overlay = editor->getDialogOverlay();
+        juce::Button* confirm = nullptr;
+        if (auto* confirmation = dynamic_cast<ConfirmationOverlay*> (overlay))
+            confirm = &confirmation->getConfirmButton();
+        else if (auto* nameEntry = dynamic_cast<NameEntryOverlay*> (overlay))
+            confirm = &nameEntry->getConfirmButton();
+        ASSERT_NE (confirm, nullptr);
+        ASSERT_TRUE (confirm->isEnabled());
+
+        processor->setCurrentProgram (chosenSlot);
+        ASSERT_EQ (controller().getParamManager().getCurrentSlot(), chosenSlot);
+
+        ASSERT_TRUE (input.focus (*editor->getDialog()));
+        ASSERT_TRUE (input.click (confirm->getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getDialog() == nullptr; }));
+        pumpMessages (50);
+
+        // Neither the preset the dialog named nor the one the host chose was touched.
+        EXPECT_NE (presetEntryNamed (chosen), nullptr) << settingsText();
+        EXPECT_NE (presetEntryNamed (named), nullptr) << settingsText();
+        EXPECT_EQ (controller().getPresetName (chosenSlot), chosen);
+        EXPECT_EQ (controller().getPresetName (namedSlot), named);
+        EXPECT_EQ (controller().getParamManager().getCurrentSlot(), chosenSlot);
+    }
+}
+
 TEST_F (EditorCommands, RevertDefaultIsOfferedOnlyWhileTheSettingsFileHoldsAStoredDefault)
 {
     XTestInput input;
