@@ -43,6 +43,11 @@ SettingsOverlay::SettingsOverlay (const juce::String& windowTitle, juce::AudioPr
 
 SettingsOverlay::~SettingsOverlay()
 {
+    // A page closed mid-drag (the host closing the editor) never hears the release: the
+    // rate the user left the slider at, which the editor already runs at, is kept.
+    if (frameRateDragging)
+        writeFrameRate();
+
     graphicsSection.frameRateSlider.removeListener (this);
     slidersSection.sensitivitySlider.removeListener (this);
 }

@@ -294,6 +294,16 @@ TEST_F (SettingsPage, FrameRateReadsLimitedAndIsWrittenWhenTheDragEnds)
     pumpMessages (30);
     EXPECT_EQ (setting ("refreshRate", "fps"), juce::String (dragged));
     EXPECT_NE (settingsFile.loadFileAsString(), before);
+
+    // The host closes the editor in the middle of another drag: the release never comes,
+    // and the rate the user left the slider at is written as the release would have.
+    sendMouseDown (slider, centre);
+    sendMouseDrag (slider, centre, centre.translated (0.0f, 20.0f));
+    pumpMessages (30);
+    const auto draggedAgain = page->getFrameRate();
+    ASSERT_NE (draggedAgain, dragged);
+    editor.reset();
+    EXPECT_EQ (setting ("refreshRate", "fps"), juce::String (draggedAgain));
 }
 
 TEST_F (SettingsPage, ClosingThePageTakesItsOpenQuestionWithIt)
