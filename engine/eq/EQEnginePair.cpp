@@ -407,15 +407,23 @@ void EQEnginePair::setChannelMode (ChannelMode::Type mode) noexcept
 {
     const bool stereoWasActive = isStereoEngineActive();
     const auto isSplit = [] (int m) { return m >= ChannelMode::sum && m <= ChannelMode::right; };
+    // The signal the mono engine processes from a stereo input: the left channel in
+    // Mono and Left alike.
+    const auto processedSource = [] (int m) { return m == ChannelMode::left ? ChannelMode::mono : m; };
 
     // Mono and Stereo leave the side delay standing; entering a split mode from them
-    // must not replay what it held from an earlier split mode.
-    if (isSplit (mode) && ! isSplit (channelMode))
+    // must not replay what it held from an earlier split mode. Another split mode's
+    // delayed half is another signal, which the new mode would put back together
+    // with the wrong channel or sign.
+    if (isSplit (mode) && mode != channelMode)
         sideDelay.clear();
 
+    const bool sourceChanges = processedSource (mode) != processedSource (channelMode);
     channelMode = mode;
     if (stereoWasActive != isStereoEngineActive())
         switchActiveEngine (stereoWasActive);
+    else if (sourceChanges && ! monoInput && ! isStereoEngineActive())
+        monoEngine.clearSignalState();   // its latency still holds the old mode's signal
 }
 
 void EQEnginePair::setMonoInput (bool isMono) noexcept

@@ -510,3 +510,57 @@ TEST_F (ProcessorTest, ThePassThroughKeepsNegativeZeroAndFlushesOnlySubnormals)
                 expectOnlySubnormalsFlushed<float> (*p, row.hostBypass);
         }
 }
+
+// With flat bands every split mode gives its input back, latency-delayed. A switch
+// between Mono and the split modes starts the new routing from silence: the halves
+// the old mode left in the engine and the side delay are other signals, which the
+// new mode would put together on the wrong side or with the wrong sign. Into a split
+// mode the right input is silent, so the right output must stay so; into Mono, which
+// gives the left input on both sides, the left input is the silent one.
+TEST_F (ProcessorTest, AChannelModeSwitchNeverRebuildsTheOldModesSignal)
+{
+    constexpr int blockLength = 128, blocks = 64, switchBlock = 40;
+
+    for (const int quality : { 0, 1, 2 })
+        for (const auto from :
+             { ChannelMode::mono, ChannelMode::sum, ChannelMode::diff, ChannelMode::left, ChannelMode::right })
+            for (const auto to :
+                 { ChannelMode::mono, ChannelMode::sum, ChannelMode::diff, ChannelMode::left, ChannelMode::right })
+            {
+                if (from == to)
+                    continue;
+
+                const auto intoMono = to == ChannelMode::mono;
+                const auto loud = intoMono ? 1 : 0;
+
+                SCOPED_TRACE ("quality " + juce::String (quality) + ", mode " + juce::String (from) + " to "
+                              + juce::String (to));
+                auto p = makeProcessor();
+                makeFlat (*p);
+                setHostValue (*p, Index::quality, quality);
+                setHostValue (*p, Index::mode, from);
+                p->prepareToPlay (44100.0, blockLength);
+
+                juce::AudioBuffer<float> buffer (2, blockLength * blocks);
+                buffer.clear();
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (loud, i, 0.5f * std::sin ((float) i * 0.01f));
+
+                juce::MidiBuffer midi;
+                for (int b = 0; b < blocks; ++b)
+                {
+                    if (b == switchBlock)
+                        setHostValue (*p, Index::mode, to);
+
+                    juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, b * blockLength, blockLength);
+                    const juce::ScopedLock lock (p->getCallbackLock());
+                    p->processBlock (block, midi);
+                }
+
+                const auto switchStart = switchBlock * blockLength;
+                EXPECT_LT (buffer.getMagnitude (1, switchStart, buffer.getNumSamples() - switchStart), 0.01f);
+                EXPECT_LT (buffer.getMagnitude (0, intoMono ? switchStart : 0,
+                                                buffer.getNumSamples() - (intoMono ? switchStart : 0)),
+                           intoMono ? 0.01f : 0.51f);
+            }
+}
