@@ -113,6 +113,11 @@ void VennbrookAudioProcessor::setCurrentProgram (int index)
     paramController.selectPresetIfExists (index);
     applyPendingParametersIfFree();
 
+    // JUCE's VST3 wrapper keeps the host's program value after this call returns, so a
+    // refused program is reported with the hand-over, once the call is over.
+    if (getCurrentProgram() != index)
+        programReportPending = true;
+
     // The host shows (and may write back) the preset's values only once it is told.
     requestMessageThreadHandOff();
 }

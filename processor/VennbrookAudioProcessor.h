@@ -114,7 +114,8 @@ public:
     // What the host must hear about without an editor: pending parameters reach the
     // engine when the callback lock is free, a deferred latency is reported (an open
     // editor reports it itself, with its banner) and parameters the plug-in changed
-    // on its own are reported with their current values. Runs on the message thread
+    // on its own are reported with their current values, as is the current program
+    // after the host asked for one the bank refused. Runs on the message thread
     // soon after a state restore, a program change, a deferred latency or a model
     // that changed ranges.
     // Hosts read what they are told on their own UI thread, and JUCE's wrapper calls
@@ -274,6 +275,9 @@ private:
     // Whether JUCE's message thread is the host's UI thread, as the latest hand-over
     // found it; at first, whether the host created the plug-in on it.
     std::atomic<bool> messageThreadIsTheHosts { true };
+    // The host asked for a program the bank did not take (an empty user slot): the
+    // host still shows the one it asked for until it hears which program is current.
+    std::atomic<bool> programReportPending { false };
 
 protected:
     // Declared last: the first member to go, so no hand-over runs into a processor

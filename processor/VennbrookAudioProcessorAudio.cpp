@@ -451,5 +451,11 @@ void VennbrookAudioProcessor::handOverHere (bool reportParameters)
         handOverDeferredLatency (*this);
 
     if (reportParameters)
+    {
         notifyHostOfChangedParameters();
+
+        // The wrapper sets its program parameter back to the current program.
+        if (programReportPending.exchange (false))
+            updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    }
 }

@@ -290,6 +290,40 @@ TEST_F (HostRobustness, Vst3StateRestoresEveryParameterAfterAFuzz)
     }
 }
 
+// A host chooses an empty user slot from its program list: the plug-in keeps the
+// program it had, and the host shows that program again once its next call on its
+// own thread (here a state save) is over, not the empty slot it asked for, which
+// its later program changes and saved sessions would otherwise start from.
+TEST_F (HostRobustness, AnEmptyProgramChosenByTheHostLeavesItOnTheCurrentProgram)
+{
+    for (const auto& d : deliverables)
+    {
+        SCOPED_TRACE (d.format);
+        auto plugin = load (d);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_GT (plugin->getNumPrograms(), factoryPrograms + 5);
+        plugin->setCurrentProgram (3);
+        pump (50);
+        ASSERT_EQ (plugin->getCurrentProgram(), 3);
+        const auto heldValues = valuesOf (*plugin);
+
+        juce::MemoryBlock state;
+        plugin->setCurrentProgram (factoryPrograms + 5);
+        pump (50);
+        plugin->getStateInformation (state);
+        pump (50);
+        EXPECT_EQ (plugin->getCurrentProgram(), 3);
+        EXPECT_EQ (valuesOf (*plugin), heldValues);
+
+        // The next program the host chooses is taken as before.
+        plugin->setCurrentProgram (5);
+        pump (50);
+        plugin->getStateInformation (state);
+        pump (50);
+        EXPECT_EQ (plugin->getCurrentProgram(), 5);
+    }
+}
+
 namespace
 {
 // A host's worker thread: JUCE's hosting keeps what it sets there for its message
