@@ -344,8 +344,22 @@ void ParamController::markReverted()
 
 void ParamController::revertDefaultPreset()
 {
+    // From another preset the revert moves to the Default, so undo has to go back to
+    // that preset: a values entry would put its name and values onto the Default.
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this] { pushPresetValues(); };
+    steps.beforeChange = [this]
+    {
+        const int current = manager->getCurrentSlot();
+
+        if (current == 0)
+        {
+            pushPresetValues();
+            return;
+        }
+
+        history.pushPresetSwitch (current);
+        recordPushed();
+    };
     manager->revertDefaultPreset (settingsFileName, steps);
 }
 

@@ -452,6 +452,33 @@ TEST_F (ParamControllerTest, RevertAndImportAreUndoable)
     EXPECT_EQ (exported.getChildByName ("logical"), nullptr);
 }
 
+// Reverting the Default from another preset moves to the Default; undo takes the user
+// back to the preset they were on, as they left it, and leaves the Default's name alone.
+TEST_F (ParamControllerTest, UndoOfRevertingTheDefaultFromAnotherPresetGoesBackToIt)
+{
+    edit (outGain, 4.0);
+    controller->overwriteDefaultPreset();
+    ASSERT_TRUE (controller->hasStoredDefault());
+
+    controller->selectPreset (2);
+    now += 5000;
+    edit (lowBandGain, 6.0);
+    controller->revertDefaultPreset();
+    EXPECT_EQ (manager().getCurrentSlot(), 0);
+    EXPECT_NEAR (param (outGain).getValue(), 0.0, 1e-5);
+
+    ASSERT_TRUE (controller->undo());
+    EXPECT_EQ (manager().getCurrentSlot(), 2);
+    EXPECT_EQ (controller->getPresetName (0), "Default");
+    EXPECT_NEAR (param (lowBandGain).getValue(), 6.0, 1e-5);
+    EXPECT_NEAR (param (outGain).getValue(), 0.0, 1e-5);
+
+    ASSERT_TRUE (controller->redo());
+    EXPECT_EQ (manager().getCurrentSlot(), 0);
+    EXPECT_EQ (controller->getCurrentPresetName(), "Default");
+    EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+}
+
 TEST_F (ParamControllerTest, ABOperationsAreUndoable)
 {
     controller->copyAToB();   // linked: undo only re-links
