@@ -363,11 +363,40 @@ void ParamController::revertDefaultPreset()
     manager->revertDefaultPreset (settingsFileName, steps);
 }
 
-void ParamController::overwriteDefaultPreset() { manager->overwriteDefaultPreset (settingsFileName); }
+void ParamController::overwriteDefaultPreset()
+{
+    const int origin = getCurrentSlotLocked();
+
+    if (manager->overwriteDefaultPreset (settingsFileName))
+        recordSaveMove (origin, 0);
+}
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
 {
-    manager->saveAsUserPreset (settingsFileName, slot, name);
+    const int origin = getCurrentSlotLocked();
+
+    if (manager->saveAsUserPreset (settingsFileName, slot, name))
+        recordSaveMove (origin, slot);
+}
+
+int ParamController::getCurrentSlotLocked() const
+{
+    const Lock lock (parameterLock);
+    return manager->getCurrentSlot();
+}
+
+// A save that moved to another preset is undone as a switch back to the preset left:
+// the entries before it were made there, and would otherwise rename or change the
+// saved preset.
+void ParamController::recordSaveMove (int origin, int saved)
+{
+    const Lock lock (parameterLock);
+
+    if (origin == saved || manager->getCurrentSlot() != saved)
+        return;
+
+    history.pushPresetSwitch (origin);
+    recordPushed();
 }
 
 void ParamController::saveCurrentPreset()

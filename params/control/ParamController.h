@@ -147,6 +147,8 @@ private:
     int getParameterCount() const { return manager->getCount(); }
 
     void recomputeFlags();
+    int getCurrentSlotLocked() const;
+    void recordSaveMove (int origin, int saved);
     void recordPushed();
     void revertToStoredCopyWithUndo();
     void markReverted();

@@ -479,6 +479,37 @@ TEST_F (ParamControllerTest, UndoOfRevertingTheDefaultFromAnotherPresetGoesBackT
     EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
 }
 
+// Save As and saving over the Default move to another preset; undo of what was done
+// on the preset the user came from acts on that preset again, not on the saved one.
+TEST_F (ParamControllerTest, UndoAfterASaveThatMovedToAnotherPresetActsOnThePresetLeft)
+{
+    for (const bool asDefault : { false, true })
+    {
+        SCOPED_TRACE (asDefault ? "saved over the Default" : "saved as a new preset");
+        SetUp();
+
+        controller->saveAsUserPreset (controller->findFreeUserPresetSlot(), "First");
+        const int first = manager().getCurrentSlot();
+        now += 5000;
+        controller->renameCurrentPreset ("Renamed");
+
+        if (asDefault)
+            controller->overwriteDefaultPreset();
+        else
+            controller->saveAsUserPreset (controller->findFreeUserPresetSlot(), "Second");
+        const int saved = manager().getCurrentSlot();
+        const auto savedName = controller->getPresetName (saved);
+        ASSERT_NE (saved, first);
+
+        while (controller->undo())
+        {
+        }
+        EXPECT_EQ (controller->getPresetName (saved), savedName);
+
+        TearDown();
+    }
+}
+
 TEST_F (ParamControllerTest, ABOperationsAreUndoable)
 {
     controller->copyAToB();   // linked: undo only re-links
@@ -532,16 +563,18 @@ TEST_F (ParamControllerTest, DeletingAUserPresetForgetsItsHistory)
     controller->deleteCurrentUserPreset();
 
     // Back to the preset the user came from. What was done in the deleted one goes,
-    // and so does the switch from it to 5 (saving made it current) and the switch
-    // from 5 into it.
+    // and so does the switch from it to 5 and the switch from 5 into it; the save
+    // that moved from 3 into it stays as the way back to 3.
     EXPECT_EQ (manager().getCurrentSlot(), 5);
     EXPECT_FALSE (manager().slotExists (21));
     std::vector<int> presets;
     for (const auto& e : entries())
         presets.push_back (e.kind == undoKindPresetSwitch ? e.presetIndex : -e.kind);
-    EXPECT_EQ (presets, (std::vector<int> { 0 }));
+    EXPECT_EQ (presets, (std::vector<int> { 0, 3 }));
     EXPECT_FALSE (controller->canRedo());
 
+    ASSERT_TRUE (controller->undo());
+    EXPECT_EQ (manager().getCurrentSlot(), 3);
     ASSERT_TRUE (controller->undo());
     EXPECT_EQ (manager().getCurrentSlot(), 0);
     EXPECT_EQ (controller->findFreeUserPresetSlot(), 20);
