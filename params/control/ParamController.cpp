@@ -235,8 +235,7 @@ void ParamController::setSampleRate (double rate)
 void ParamController::selectPreset (int slot)
 {
     const Lock lock (parameterLock);
-    history.pushPresetSwitch (manager->getCurrentSlot());
-    recordPushed();
+    pushPresetSwitch (manager->getCurrentSlot());
     manager->selectPreset (slot, true);
     recomputeFlags();
 }
@@ -266,8 +265,7 @@ bool ParamController::selectNeighbourPreset (int target)
     // Without a target no step is recorded, so the history stays exactly as it was.
     if (target >= 0)
     {
-        history.pushPresetSwitch (manager->getCurrentSlot());
-        recordPushed();
+        pushPresetSwitch (manager->getCurrentSlot());
         manager->selectPreset (target, true);
     }
 
@@ -350,15 +348,10 @@ void ParamController::revertDefaultPreset()
     steps.beforeChange = [this]
     {
         const int current = manager->getCurrentSlot();
-
         if (current == 0)
-        {
             pushPresetValues();
-            return;
-        }
-
-        history.pushPresetSwitch (current);
-        recordPushed();
+        else
+            pushPresetSwitch (current);
     };
     manager->revertDefaultPreset (settingsFileName, steps);
 }
@@ -395,8 +388,7 @@ void ParamController::recordSaveMove (int origin, int saved)
     if (origin == saved || manager->getCurrentSlot() != saved)
         return;
 
-    history.pushPresetSwitch (origin);
-    recordPushed();
+    pushPresetSwitch (origin);
 }
 
 void ParamController::saveCurrentPreset()
@@ -954,6 +946,12 @@ std::vector<double> ParamController::slotValues (const PresetSlot& slot) const
         values[(size_t) i] = slot.getValue (i);
 
     return values;
+}
+
+void ParamController::pushPresetSwitch (int slot)
+{
+    history.pushPresetSwitch (slot);
+    recordPushed();
 }
 
 void ParamController::pushPresetValues()

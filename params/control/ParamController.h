@@ -156,6 +156,8 @@ private:
 
     std::vector<double> currentValues() const;
     std::vector<double> slotValues (const PresetSlot& slot) const;
+    // A preset-switch entry back to slot, recorded.
+    void pushPresetSwitch (int slot);
     void pushPresetValues();
     void setValues (const std::vector<double>& values);
     void setParameterForUndo (int index, float normalised);
