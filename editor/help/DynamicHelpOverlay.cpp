@@ -2,6 +2,7 @@
 
 #include "gui/resources/BinaryData.h"
 #include "gui/text/SharedTypefaces.h"
+#include "params/settings/ValidUtf8.h"
 
 namespace
 {
@@ -162,7 +163,7 @@ void DynamicHelpOverlay::readUserHelpFile()
         problem = "The help file is larger than " + juce::String (maxUserFileBytes / 1024) + " KB.";
     else
     {
-        const auto text = file.loadFileAsString();
+        const auto text = toValidUtf8 (file.loadFileAsString());
 
         if (nestsDeeperThan (text, maxJsonDepth))
             problem = "The help file nests deeper than " + juce::String (maxJsonDepth) + " levels.";

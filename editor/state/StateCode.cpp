@@ -2,6 +2,7 @@
 
 #include "params/control/ParamController.h"
 #include "params/settings/MakerData.h"
+#include "params/settings/ValidUtf8.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 namespace
@@ -50,8 +51,11 @@ juce::String StateCode::makeStateCode (const ParamController& controller)
     return writeSingleLine (element);
 }
 
-std::unique_ptr<juce::XmlElement> StateCode::extractStateCodeElement (const juce::String& text)
+std::unique_ptr<juce::XmlElement> StateCode::extractStateCodeElement (const juce::String& pasted)
 {
+    // Any program can put any bytes on the clipboard.
+    const auto text = toValidUtf8 (pasted);
+
     if (text.length() > maximumPastedLength)
         return nullptr;
 

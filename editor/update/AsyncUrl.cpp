@@ -1,5 +1,7 @@
 #include "editor/update/AsyncUrl.h"
 
+#include "params/settings/ValidUtf8.h"
+
 #include <juce_events/juce_events.h>
 
 namespace
@@ -112,7 +114,8 @@ juce::String AsyncUrl::readBody (juce::WebInputStream& stream)
         body.write (buffer, (size_t) got);
     }
 
-    return body.toString();
+    // The cap may cut a character in two, and a server may send any bytes.
+    return toValidUtf8 (body.toString());
 }
 
 void AsyncUrl::run()

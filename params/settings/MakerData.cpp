@@ -1,5 +1,6 @@
 #include "params/settings/MakerData.h"
 
+#include "params/settings/ValidUtf8.h"
 #include "params/settings/XmlNestingCheck.h"
 
 #include <limits>
@@ -71,8 +72,10 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
     return parseXmlText (text, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text, int maxAttributes, int maxValueLength)
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& outsideText, int maxAttributes, int maxValueLength)
 {
+    const auto text = toValidUtf8 (outsideText);
+
     if (declaresDoctypeOrEntity (text) || ! xmlWithinLimits (text, { maxNestingDepth, maxAttributes, maxValueLength }))
         return nullptr;
     return juce::parseXML (text);

@@ -36,7 +36,8 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // reference the parser would misread: a name other than the five predefined
 // entities, or a number that is no Unicode code point (see xmlNestsWithin). A crafted
 // text gets the same refusal as a damaged one, and a file refused here is never
-// written back by the readers that would rewrite it.
+// written back by the readers that would rewrite it. Bytes that are not UTF-8 are
+// read as U+FFFD (toValidUtf8), so one stray byte costs one character, not the text.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
 // parseXmlText for a text that must stay small in what it carries: more than

@@ -16,14 +16,19 @@ std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
-juce::MemoryBlock chunk (juce::uint32 magic, juce::uint32 length, const juce::String& text)
+juce::MemoryBlock chunkOfBytes (juce::uint32 magic, juce::uint32 length, const std::string& bytes)
 {
     juce::MemoryOutputStream out;
     out.writeInt ((int) magic);
     out.writeInt ((int) length);
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+juce::MemoryBlock chunk (juce::uint32 magic, juce::uint32 length, const juce::String& text)
+{
+    return chunkOfBytes (magic, length, text.toStdString());
 }
 
 juce::MemoryBlock chunkFor (const juce::String& text)
@@ -168,6 +173,16 @@ TEST_F (ProcessorTest, ChunkReadingFollowsTheHeaderRules)
     setHostValue (*q, Index::outGain, 6.0);
     loadState (*q, chunkFor ("<vbkkellustreeq><info version=\"1.2.0\"/></vbkkellustreeq>"));
     EXPECT_EQ (q->getVersionText(), "1.2.0");
+
+    // Bytes that are not UTF-8, inside a value or cut off at the end, read as U+FFFD
+    // and the state is taken.
+    auto r = makeProcessor();
+    setHostValue (*r, Index::outGain, 6.0);
+    const std::string bytes (
+        "<VBKKELLustreEQ outGainParam=\"-3.0\"><param instance=\"Caf\xe9\"/></VBKKELLustreEQ>\xf3");
+    loadState (*r, chunkOfBytes (0x21324356, (juce::uint32) bytes.size(), bytes));
+    EXPECT_EQ (r->getInstanceName(), "Caf" + juce::String::charToString (0xfffd));
+    EXPECT_EQ (param (*r, Index::outGain).getValue(), -3.0);
 }
 
 TEST_F (ProcessorTest, VersionAndParamElementTravelWithTheState)

@@ -111,6 +111,12 @@ struct UserHelpFile
         file.replaceWithText (text);
     }
 
+    void writeBytes (const std::string& bytes)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.data(), bytes.size());
+    }
+
     ~UserHelpFile() { file.deleteFile(); }
 
     const juce::File file = DynamicHelpOverlay::getUserHelpFile();
@@ -402,6 +408,21 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
     // Entries the file does not name keep the embedded texts.
     parkPointer (help.window.localAreaToGlobal (juce::Rectangle<int> { 500, 120, 40, 40 }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return help.overlay->getTip().title == "Auto Gain"; }, conditionDeadline));
+    EXPECT_EQ (findAlert(), nullptr);
+}
+
+// "." written in two bytes, an over-long form JUCE's file reader takes for UTF-8,
+// reads as U+FFFD like any byte that is not UTF-8; the file is used.
+TEST (DynamicHelp, BytesOfAUserFileThatAreNotUtf8ReadAsReplacementCharacters)
+{
+    UserHelpFile userFile;
+    userFile.writeBytes ("{\"help\":{\"eqSat\":{\"title\":\"X\xc0\xae\",\"description\":\"d\"}}}");
+    HelpWindow help ({ 200, 200, 700, 300 });
+    help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+
+    ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
+    EXPECT_EQ (help.overlay->getTip().title,
+               "X" + juce::String::repeatedString (juce::String::charToString (0xfffd), 2));
     EXPECT_EQ (findAlert(), nullptr);
 }
 

@@ -69,6 +69,10 @@ TEST (StateCode, PasteFindsTheCodeOrNothing)
         { "another product", "<SomethingElse a=\"1\"/>", nullptr },
         { "another root after the tag", "<VBKKELLustreEQX a=\"1\"/>", nullptr },
         { "empty", {}, nullptr },
+        // Any program can put any bytes on the clipboard: they read as U+FFFD.
+        { "a byte that is not UTF-8 before the end",
+          juce::String::fromUTF8 ("<VBKKELLustreEQ lowBandGainParam=\"1\" _preset_name=\"Caf\xe9\"/>"),
+          "VBKKELLustreEQ" },
     };
 
     for (const auto& c : cases)

@@ -41,6 +41,25 @@ struct RecordingListener : AsyncUrl::Listener
 
 int countThreads() { return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories); }
 
+std::map<juce::String, HttpReply> replies()
+{
+    // "." written in two bytes: an over-long form, which JUCE's UTF-8 check lets through.
+    const auto overlong = juce::String::fromUTF8 ("1.4\xc0\xae"
+                                                  "5");
+    return {
+        { "/version", { 200, "1.4", {}, false, false } },
+        { "/missing", { 404, "not found here", {}, false, false } },
+        { "/broken", { 500, "server fault", {}, false, false } },
+        { "/empty", { 200, "", {}, false, false } },
+        { "/moved", { 302, "", "Location: /version\r\n", false, false } },
+        { "/stall", { 200, "", {}, true, false } },
+        { "/slow", { 200, "1.", {}, false, true } },
+        { "/cut", { 200, "1.4", {}, false, false, true } },
+        { "/long", { 200, "1.4" + juce::String::repeatedString (" ", 9000), {}, false, false } },
+        { "/overlong", { 200, overlong, {}, false, false } },
+    };
+}
+
 class AsyncUrlTest : public ::testing::Test
 {
 protected:
@@ -51,17 +70,8 @@ protected:
         setenv ("no_proxy", "127.0.0.1,localhost", 1);
     }
 
-    LocalHttpResponder responder { {
-        { "/version", { 200, "1.4", {}, false, false } },
-        { "/missing", { 404, "not found here", {}, false, false } },
-        { "/broken", { 500, "server fault", {}, false, false } },
-        { "/empty", { 200, "", {}, false, false } },
-        { "/moved", { 302, "", "Location: /version\r\n", false, false } },
-        { "/stall", { 200, "", {}, true, false } },
-        { "/slow", { 200, "1.", {}, false, true } },
-        { "/cut", { 200, "1.4", {}, false, false, true } },
-        { "/long", { 200, "1.4" + juce::String::repeatedString (" ", 9000), {}, false, false } },
-    } };
+    // Each fetch of the outcome table takes one connection, the redirect two.
+    LocalHttpResponder responder { replies(), 10 };
 };
 
 TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
@@ -88,6 +98,9 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
         { responder.urlFor ("/cut"), false, "200", 200 },
         // A whole body longer than anyone reads is cut here, not refused.
         { responder.urlFor ("/long"), true, "1.4" + juce::String::repeatedString (" ", 4093), 200 },
+        // Bytes that are not UTF-8 read as U+FFFD.
+        { responder.urlFor ("/overlong"), true,
+          "1.4" + juce::String::repeatedString (juce::String::charToString (0xfffd), 2) + "5", 200 },
         { juce::URL (juce::File ("/etc/hostname")), false, "0", 0 },
     };
 
@@ -112,7 +125,7 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
 
     // The redirect was followed to the version page.
     EXPECT_EQ (responder.getRequestedPaths().joinIntoString (" "),
-               "/version /missing /broken /empty /moved /version /cut /long");
+               "/version /missing /broken /empty /moved /version /cut /long /overlong");
 }
 
 TEST_F (AsyncUrlTest, SecondFetchWhileRunningIsDropped)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 // A tiny HTTP responder on 127.0.0.1 for fetch tests: fixed replies by path,
 // an ephemeral port, a bounded number of connections and a bounded lifetime,
 // after which it stops by itself.
@@ -102,9 +104,12 @@ private:
             .upToFirstOccurrenceOf (" ", false, false);
     }
 
+    // Raw bytes: a body may carry bytes that are not UTF-8.
+    static int byteCount (const juce::String& text) { return (int) std::strlen (text.toRawUTF8()); }
+
     void send (juce::StreamingSocket& client, const juce::String& text)
     {
-        client.write (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+        client.write (text.toRawUTF8(), byteCount (text));
     }
 
     // Holds the connection open until the client gives up or the responder stops.
@@ -135,7 +140,7 @@ private:
         if (reply.stallBeforeReply)
             return stall (client);
 
-        const auto bodyBytes = (int) reply.body.getNumBytesAsUTF8();
+        const auto bodyBytes = byteCount (reply.body);
         send (client, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + "Content-Type: text/plain\r\n"
                           + "Content-Length: "
                           + juce::String (reply.stallInBody || reply.cutInBody ? bodyBytes + 100 : bodyBytes) + "\r\n"

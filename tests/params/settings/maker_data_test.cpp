@@ -159,3 +159,55 @@ TEST_F (MakerDataFileTest, EveryCharacterWrittenReadsBack)
     EXPECT_EQ (read->getChildByName ("preset")->getStringAttribute ("_Name_"), text);
     EXPECT_EQ (read->getChildByName ("preset")->getAllSubText(), content);
 }
+
+// Bytes that are not UTF-8 (a damaged chunk, a pasted code, a character cut off)
+// read as U+FFFD each, and the rest of the text as it is: before, the readers
+// stepped over the bytes after a broken character, misread the text around it and,
+// at the end of a text, read past it. A file JUCE finds no UTF-8 in at all it reads
+// as Windows-1252 itself; the forms its check lets through are repaired here too.
+TEST_F (MakerDataFileTest, BytesThatAreNotUtf8ReadAsReplacementCharacters)
+{
+    const auto fffd = [] (int count)
+    { return juce::String::repeatedString (juce::String::charToString (0xfffd), count); };
+    struct Row
+    {
+        const char* what;
+        std::string value;
+        juce::String expected;
+        bool fileReadAsUtf8;
+    };
+    const std::vector<Row> table {
+        { "Latin-1 letter", "Caf\xe9", "Caf" + fffd (1), false },
+        { "character cut off before the quote", "ab\xf3", "ab" + fffd (1), false },
+        { "stray continuation bytes", "\x80x\xbf", fffd (1) + "x" + fffd (1), false },
+        { "two-byte over-long form", "\xc0\xaf", fffd (2), true },
+        { "three-byte over-long form", "\xe0\x80\xaf", fffd (3), true },
+        { "surrogate", "\xed\xa0\x80", fffd (3), true },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", fffd (4), false },
+        { "byte no character starts with", "\xf8\x88\x80\x80\x80", fffd (5), false },
+        { "well-formed characters stay", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80",
+          juce::String (juce::CharPointer_UTF8 ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80")), true },
+    };
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("global.conf"));
+
+    for (const auto& row : table)
+    {
+        // Also at the very end of the text, after the root element.
+        const auto bytes = "<r n=\"" + row.value + "\"/>" + row.value;
+        std::vector<std::unique_ptr<juce::XmlElement>> reads;
+        reads.push_back (parseOutsideXml (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())));
+
+        if (row.fileReadAsUtf8)
+        {
+            ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            reads.push_back (readOutsideXmlFile (file));
+        }
+
+        for (const auto& read : reads)
+        {
+            ASSERT_NE (read, nullptr) << row.what;
+            EXPECT_EQ (read->getStringAttribute ("n"), row.expected) << row.what;
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#include "params/settings/ValidUtf8.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+using Byte = juce::uint8;
+
+bool isContinuation (Byte b, Byte lowest = 0x80, Byte highest = 0xbf) noexcept { return b >= lowest && b <= highest; }
+
+// Bytes the sequence at p takes, up to end: a whole well-formed character, or its
+// longest ill-formed start (at least one byte), which stands for one U+FFFD.
+int sequenceLength (const Byte* p, const Byte* end, bool& wellFormed) noexcept
+{
+    const auto lead = p[0];
+    wellFormed = lead < 0x80;
+    if (wellFormed)
+        return 1;
+
+    int length = 0;
+    Byte lowest = 0x80, highest = 0xbf;   // the first continuation byte's range
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        length = 3;
+        lowest = lead == 0xe0 ? 0xa0 : 0x80;   // no over-long form
+        highest = lead == 0xed ? 0x9f : 0xbf;   // no surrogate
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        length = 4;
+        lowest = lead == 0xf0 ? 0x90 : 0x80;   // no over-long form
+        highest = lead == 0xf4 ? 0x8f : 0xbf;   // nothing beyond U+10FFFF
+    }
+    else
+        return 1;
+
+    int taken = 1;
+
+    for (; taken < length; ++taken)
+    {
+        if (p + taken >= end || ! isContinuation (p[taken], taken == 1 ? lowest : 0x80, taken == 1 ? highest : 0xbf))
+            return taken;
+    }
+
+    wellFormed = true;
+    return taken;
+}
+
+bool isValid (const Byte* p, const Byte* end) noexcept
+{
+    while (p < end)
+    {
+        bool wellFormed = false;
+        p += sequenceLength (p, end, wellFormed);
+
+        if (! wellFormed)
+            return false;
+    }
+    return true;
+}
+}   // namespace
+
+juce::String toValidUtf8 (const juce::String& text)
+{
+    // The raw bytes, up to the first zero byte as every reader of the string stops
+    // there (JUCE's own byte count decodes, so it cannot be used on them).
+    const auto* raw = text.toRawUTF8();
+    const auto* begin = reinterpret_cast<const Byte*> (raw);
+    const auto* end = begin + std::strlen (raw);
+
+    if (isValid (begin, end))
+        return text;
+
+    std::string repaired;
+    repaired.reserve ((size_t) (end - begin) + 16);
+
+    for (const auto* p = begin; p < end;)
+    {
+        bool wellFormed = false;
+        const auto length = sequenceLength (p, end, wellFormed);
+
+        if (wellFormed)
+            repaired.append (reinterpret_cast<const char*> (p), (size_t) length);
+        else
+            repaired.append ("\xef\xbf\xbd");
+
+        p += length;
+    }
+
+    return juce::String::fromUTF8 (repaired.data(), (int) repaired.size());
+}

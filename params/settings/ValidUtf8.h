@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Text from outside (a host's state chunk, files, the clipboard, a server's reply)
+// may hold bytes that are not UTF-8, or a character cut off at the end. JUCE's
+// strings take UTF-8 on trust: stepping over a character cut short at the end
+// reads past the string, and an over-long form re-encodes to another size than it
+// was counted at. Such text is made valid before anything else reads it: every
+// ill-formed sequence (a stray or cut byte, an over-long form, a surrogate, a
+// value beyond U+10FFFF) becomes U+FFFD, as a web browser decodes it. Valid text
+// comes back as the same string.
+juce::String toValidUtf8 (const juce::String& text);
