@@ -232,7 +232,7 @@ private:
             else if (startsWith (p, "<![CDATA["))
                 skipped = skipConstruct (p, "<![CDATA[", "]]>");
             else if (startsWith (p, "<?"))
-                skipped = skipConstruct (p, "<?", "?>");
+                skipped = skipConstruct (p, "<?", "?>") && markupFollows();
             else if (startsWith (p, "</"))
             {
                 // The parser closes the open element at any end tag, whatever its name.
@@ -251,6 +251,18 @@ private:
             if (! skipped)
                 return false;
         }
+    }
+
+    // Whether markup comes next, after whitespace, comments and instructions. The
+    // parser reads an instruction in content as whitespace, and when text follows it
+    // steps back to read the text from before the instruction, which it stops at at
+    // once: it loops forever.
+    bool markupFollows() noexcept
+    {
+        const auto start = p;
+        const bool follows = skipSpaceAndMarkup() && *p == '<';
+        p = start;
+        return follows;
     }
 
     Pointer p;

@@ -16,7 +16,9 @@
 // is refused, as the parser would reject or misread it anyway. So is a reference
 // the parser would turn into other text than the document's: an entity other
 // than amp, lt, gt, quot and apos, or a character reference to 0 or beyond
-// U+10FFFF. Reading stops where the parser stops, after the root element.
+// U+10FFFF, and a processing instruction inside an element that text follows,
+// which the parser loops on forever. Reading stops where the parser stops, after
+// the root element.
 //
 // True when the text is read through to the end of its root element and no
 // element nests deeper than maxDepth.

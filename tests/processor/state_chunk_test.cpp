@@ -140,6 +140,8 @@ TEST_F (ProcessorTest, RefusedChunksFallBackToTheDefaultPreset)
         { "bad xml", chunkFor ("<VBKKELLustreEQ><unclosed></VBKKELLustreEQ>") },
         { "foreign root", chunkFor ("<OtherProduct/>") },
         { "doctype", chunkFor ("<!DOCTYPE x [<!ENTITY a \"b\">]><VBKKELLustreEQ/>") },
+        { "instruction before text, which JUCE's parser loops on",
+          chunkFor ("<VBKKELLustreEQ><param><?x?>a</param></VBKKELLustreEQ>") },
         { "empty", juce::MemoryBlock() },
     };
 

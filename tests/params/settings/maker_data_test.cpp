@@ -60,6 +60,11 @@ std::vector<OutsideText> outsideTexts()
           "<!-- \" --><b c='\"'/>text &lt; more</r>",
           true },
         { "anything after the root is left to the parser", "<r/><!-- unterminated '", true },
+        // The parser loops forever on an instruction in content that text follows.
+        { "instruction before text", "<r><?x?>a</r>", false },
+        { "instruction between texts", "<r>a<?x?> <!-- c --> b</r>", false },
+        { "instruction before a reference", "<r><?x?>&amp;</r>", false },
+        { "instructions before markup and the end tag", "<r><?x?> <?y?><b/><?z?>\n</r>", true },
         // References the parser would read as other text than the file's.
         { "undefined entity in a value", "<Vennbrook><p _Name_=\"&foo;\"/></Vennbrook>", false },
         { "undefined entity in text", "<Vennbrook><sliderMode>&foo;</sliderMode></Vennbrook>", false },
