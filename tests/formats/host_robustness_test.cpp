@@ -1,8 +1,9 @@
 // What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
 // classes: subnormal output in the first block, blocks longer than the host
-// promised, state restored over fuzzed and automated parameters, and (through the
-// VST3's own interfaces) a set-up changed while audio runs and blocks of the wrong
-// sample size.
+// promised, state restored over fuzzed and automated parameters, (through the
+// VST 2.4 dispatcher) set-up calls out of their order, and (through the VST3's own
+// interfaces) a set-up changed while audio runs and blocks of the wrong sample
+// size.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -32,6 +34,18 @@ const Deliverable deliverables[] = { { LUSTRE_VST3_BUNDLE_PATH, "VST3" }, { LUST
 
 constexpr int preparedBlock = 512;
 constexpr double rate = 44100.0;
+
+// The VST 2.4 opcodes the tests send through JUCE's hosting, by their numbers.
+namespace Vst2Opcode
+{
+    constexpr juce::int32 setBlockSize = 11;
+}
+
+juce::pointer_sized_int dispatchVst2 (juce::AudioPluginInstance& plugin, juce::int32 opcode, juce::int32 index,
+                                      juce::pointer_sized_int value, void* ptr = nullptr)
+{
+    return juce::VSTPluginFormat::dispatcher (&plugin, opcode, index, value, ptr, 0.0f);
+}
 
 class HostRobustness : public ::testing::Test
 {
@@ -150,8 +164,10 @@ namespace
 {
 // Noise through a freshly prepared plug-in in blocks of the given length. With
 // shared channels both channels are one buffer, as hosts give outputs they leave
-// unused; the result is what the host's buffers hold afterwards.
-std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length, int blockLength, bool shared)
+// unused; the result is what the host's buffers hold afterwards. What the host does
+// between the prepare and the first block comes in as afterPrepare.
+std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length, int blockLength, bool shared,
+                                   const std::function<void()>& afterPrepare = {})
 {
     juce::Random random (length);
     std::vector<float> data ((size_t) (shared ? length : 2 * length));
@@ -161,6 +177,10 @@ std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length
 
     float* channels[] = { data.data(), shared ? data.data() : data.data() + length };
     plugin.prepareToPlay (rate, preparedBlock);
+
+    if (afterPrepare)
+        afterPrepare();
+
     juce::MidiBuffer midi;
 
     for (int start = 0; start < length; start += blockLength)
@@ -170,6 +190,17 @@ std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length
     }
 
     return data;
+}
+
+// One block of silence of the prepared length, through channels as processedNoise
+// passes them: what a running host has processed before it goes on.
+void processSilence (juce::AudioPluginInstance& plugin, bool shared)
+{
+    std::vector<float> data ((size_t) (2 * preparedBlock), 0.0f);
+    float* channels[] = { data.data(), shared ? data.data() : data.data() + preparedBlock };
+    juce::AudioBuffer<float> block (channels, 2, preparedBlock);
+    juce::MidiBuffer midi;
+    plugin.processBlock (block, midi);
 }
 }   // namespace
 
@@ -199,6 +230,35 @@ TEST_F (HostRobustness, BlocksLongerThanPreparedAreProcessedWhole)
                 EXPECT_TRUE (std::all_of (after.begin(), after.end(), [] (float x) { return std::isfinite (x); }));
             }
         }
+    }
+}
+
+// A VST 2.4 host that sets a longer block size while the plug-in runs (the rules
+// have it set while the plug-in is suspended) and then sends blocks of it: they are
+// processed as blocks of the size the plug-in was prepared with, and nothing is
+// written past the buffers made for that size. The new size takes effect at the
+// next resume.
+TEST_F (HostRobustness, Vst2BlockSizeSetWhileRunningWaitsForTheNextResume)
+{
+    constexpr int length = 65536;
+
+    for (const bool shared : { false, true })
+    {
+        SCOPED_TRACE (shared ? "shared" : "apart");
+        auto plugin = load (deliverables[1]);
+        auto reference = load (deliverables[1]);
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_NE (reference, nullptr);
+
+        const auto expected =
+            processedNoise (*reference, length, preparedBlock, shared, [&] { processSilence (*reference, shared); });
+        const auto output = processedNoise (*plugin, length, length, shared,
+                                            [&]
+                                            {
+                                                processSilence (*plugin, shared);
+                                                dispatchVst2 (*plugin, Vst2Opcode::setBlockSize, 0, length);
+                                            });
+        EXPECT_TRUE (output == expected);
     }
 }
 
