@@ -38,7 +38,7 @@ constexpr double rate = 44100.0;
 // The VST 2.4 opcodes the tests send through JUCE's hosting, by their numbers.
 namespace Vst2Opcode
 {
-    constexpr juce::int32 setBlockSize = 11;
+    constexpr juce::int32 setBlockSize = 11, mainsChanged = 12;
 }
 
 juce::pointer_sized_int dispatchVst2 (juce::AudioPluginInstance& plugin, juce::int32 opcode, juce::int32 index,
@@ -259,6 +259,37 @@ TEST_F (HostRobustness, Vst2BlockSizeSetWhileRunningWaitsForTheNextResume)
                                                 dispatchVst2 (*plugin, Vst2Opcode::setBlockSize, 0, length);
                                             });
         EXPECT_TRUE (output == expected);
+    }
+}
+
+// A VST 2.4 host that suspends the plug-in (effMainsChanged 0) and goes on calling
+// process: those blocks come out silent, without touching what the suspend freed,
+// and once resumed the plug-in processes as before.
+TEST_F (HostRobustness, Vst2BlocksWhileSuspendedComeOutSilent)
+{
+    for (const bool shared : { false, true })
+    {
+        SCOPED_TRACE (shared ? "shared" : "apart");
+        auto plugin = load (deliverables[1]);
+        ASSERT_NE (plugin, nullptr);
+
+        const auto suspended = processedNoise (*plugin, 4 * preparedBlock, preparedBlock, shared,
+                                               [&]
+                                               {
+                                                   processSilence (*plugin, shared);
+                                                   dispatchVst2 (*plugin, Vst2Opcode::mainsChanged, 0, 0);
+                                               });
+        EXPECT_TRUE (std::all_of (suspended.begin(), suspended.end(), [] (float x) { return x == 0.0f; }));
+
+        const auto resumed = processedNoise (*plugin, 4 * preparedBlock, preparedBlock, shared,
+                                             [&]
+                                             {
+                                                 dispatchVst2 (*plugin, Vst2Opcode::mainsChanged, 0, 0);
+                                                 dispatchVst2 (*plugin, Vst2Opcode::mainsChanged, 0, 1);
+                                             });
+        EXPECT_TRUE (std::any_of (resumed.begin(), resumed.end(), [] (float x) { return x != 0.0f; }));
+        EXPECT_TRUE (std::all_of (resumed.begin(), resumed.end(), [] (float x) { return std::isfinite (x); }));
+        plugin->releaseResources();
     }
 }
 
