@@ -1,9 +1,9 @@
 // What careless or hostile hosts do to the built plug-ins, through JUCE's hosting
 // classes: subnormal output in the first block, blocks longer than the host
 // promised, state restored over fuzzed and automated parameters, (through the
-// VST 2.4 dispatcher) set-up calls out of their order, and (through the VST3's own
-// interfaces) a set-up changed while audio runs and blocks of the wrong sample
-// size.
+// VST 2.4 dispatcher) set-up calls out of their order and texts the plug-in cannot
+// read, and (through the VST3's own interfaces) a set-up changed while audio runs
+// and blocks of the wrong sample size.
 #include "tests/support/PluginLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -38,7 +39,7 @@ constexpr double rate = 44100.0;
 // The VST 2.4 opcodes the tests send through JUCE's hosting, by their numbers.
 namespace Vst2Opcode
 {
-    constexpr juce::int32 setBlockSize = 11, mainsChanged = 12;
+    constexpr juce::int32 setBlockSize = 11, mainsChanged = 12, string2Parameter = 27;
 }
 
 juce::pointer_sized_int dispatchVst2 (juce::AudioPluginInstance& plugin, juce::int32 opcode, juce::int32 index,
@@ -291,6 +292,47 @@ TEST_F (HostRobustness, Vst2BlocksWhileSuspendedComeOutSilent)
         EXPECT_TRUE (std::all_of (resumed.begin(), resumed.end(), [] (float x) { return std::isfinite (x); }));
         plugin->releaseResources();
     }
+}
+
+// A host hands over a value text the parameter cannot read (a typo in the host's
+// own parameter view): the plug-in refuses it, and the parameter keeps its value,
+// where the plug-in's answer of no reading (-1) set it to its minimum. A text it
+// reads is taken as before.
+TEST_F (HostRobustness, AValueTextThePlugInCannotReadIsRefused)
+{
+    auto vst2 = load (deliverables[1]);
+    auto vst3 = load (deliverables[0]);
+    ASSERT_NE (vst2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+    constexpr int parameterCount = 21;
+
+    for (int index = 0; index < parameterCount; ++index)
+    {
+        auto* parameter = vst2->getParameters()[index];
+        parameter->setValue (0.5f);
+        const auto held = parameter->getValue();
+
+        // A question without a text, whether texts are taken at all, changes nothing.
+        EXPECT_EQ (dispatchVst2 (*vst2, Vst2Opcode::string2Parameter, index, 0), 1) << index;
+        EXPECT_EQ (parameter->getValue(), held) << index;
+
+        for (const auto* text : { "abc", "?" })
+        {
+            char buffer[64] = {};
+            std::strcpy (buffer, text);
+            EXPECT_EQ (dispatchVst2 (*vst2, Vst2Opcode::string2Parameter, index, 0, buffer), 0) << index << " " << text;
+            EXPECT_EQ (parameter->getValue(), held) << index << " " << text;
+
+            // The VST3 refuses it, so its host falls back on a reading of its own.
+            const auto vst3Reading = vst3->getParameters()[index]->getValueForText (text);
+            EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (vst3Reading, 1.0f)) << index << " " << text;
+        }
+    }
+
+    char six[] = "6";
+    EXPECT_EQ (dispatchVst2 (*vst2, Vst2Opcode::string2Parameter, 0, 0, six), 1);
+    EXPECT_FLOAT_EQ (vst2->getParameters()[0]->getValue(), vst3->getParameters()[0]->getValueForText ("6"));
+    EXPECT_NEAR (vst2->getParameters()[0]->getValue(), 2.0f / 3.0f, 1.0e-6f);
 }
 
 namespace
