@@ -39,7 +39,8 @@ constexpr double rate = 44100.0;
 // The VST 2.4 opcodes the tests send through JUCE's hosting, by their numbers.
 namespace Vst2Opcode
 {
-    constexpr juce::int32 setBlockSize = 11, mainsChanged = 12, string2Parameter = 27;
+    constexpr juce::int32 setProgram = 2, setProgramName = 4, getProgramName = 5, setBlockSize = 11, mainsChanged = 12,
+                          string2Parameter = 27;
 }
 
 juce::pointer_sized_int dispatchVst2 (juce::AudioPluginInstance& plugin, juce::int32 opcode, juce::int32 index,
@@ -333,6 +334,25 @@ TEST_F (HostRobustness, AValueTextThePlugInCannotReadIsRefused)
     EXPECT_EQ (dispatchVst2 (*vst2, Vst2Opcode::string2Parameter, 0, 0, six), 1);
     EXPECT_FLOAT_EQ (vst2->getParameters()[0]->getValue(), vst3->getParameters()[0]->getValueForText ("6"));
     EXPECT_NEAR (vst2->getParameters()[0]->getValue(), 2.0f / 3.0f, 1.0e-6f);
+}
+
+// A VST 2.4 host names the current program in UTF-8, as hosts pass their users' text:
+// the name reads back as it was written, not each of its bytes taken for a character.
+TEST_F (HostRobustness, Vst2ProgramNamesKeepTheirUtf8Text)
+{
+    auto plugin = load (deliverables[1]);
+    ASSERT_NE (plugin, nullptr);
+    dispatchVst2 (*plugin, Vst2Opcode::setProgram, 0, 3);
+
+    for (const auto* name : { "Caf\xc3\xa9 \xe2\x80\x94 bright", "Plain name" })
+    {
+        char written[64] = {};
+        std::strcpy (written, name);
+        dispatchVst2 (*plugin, Vst2Opcode::setProgramName, 0, 0, written);
+        char read[64] = {};
+        dispatchVst2 (*plugin, Vst2Opcode::getProgramName, 0, 0, read);
+        EXPECT_STREQ (read, name);
+    }
 }
 
 namespace
