@@ -1,5 +1,7 @@
 #include "processor/ReaperApiAccess.h"
 
+#include "params/settings/ValidUtf8.h"
+
 #include <atomic>
 
 namespace
@@ -16,7 +18,7 @@ std::atomic<int> hostIsReaperOverride { -1 };
 
 juce::String textFromHost (const char* text)
 {
-    return text != nullptr ? juce::String::fromUTF8 (text) : juce::String();
+    return text != nullptr ? toValidUtf8 (juce::String::fromUTF8 (text)) : juce::String();
 }
 }   // namespace
 
@@ -143,7 +145,7 @@ juce::String ReaperApiAccess::findTrackName() const
     const bool found = table->getSetMediaTrackInfoString (track, "P_NAME", buffer, false);
     // Whatever REAPER wrote, the text ends inside the buffer.
     buffer[trackNameBufferSize - 1] = 0;
-    return found ? juce::String::fromUTF8 (buffer) : juce::String();
+    return found ? textFromHost (buffer) : juce::String();
 }
 
 juce::String ReaperApiAccess::findTakeOrTrackName() const

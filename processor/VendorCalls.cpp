@@ -2,6 +2,7 @@
 
 #include "params/control/ParamController.h"
 #include "params/parameters/NumberText.h"
+#include "params/settings/ValidUtf8.h"
 
 #include <cstring>
 #include <limits>
@@ -28,7 +29,7 @@ juce::pointer_sized_int answerStepped (const ParamController& controller, juce::
 juce::String readHostText (const char* buffer)
 {
     const auto length = strnlen (buffer, VendorCalls::textBufferSize - 1);
-    return juce::String::fromUTF8 (buffer, (int) length);
+    return toValidUtf8 (juce::String::fromUTF8 (buffer, (int) length));
 }
 
 juce::pointer_sized_int answerParse (const ParamController& controller, juce::pointer_sized_int position, void* buffer)

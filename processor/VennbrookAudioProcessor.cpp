@@ -4,6 +4,7 @@
 
 #include "gui/text/SharedTypefaces.h"
 #include "params/settings/SharedSettings.h"
+#include "params/settings/ValidUtf8.h"
 
 namespace
 {
@@ -132,8 +133,9 @@ const juce::String VennbrookAudioProcessor::getProgramName (int index)
 
 void VennbrookAudioProcessor::changeProgramName (int index, const juce::String& newName)
 {
+    // A host may pass its user's text in another encoding than UTF-8.
     if (ParamManager::isValidSlot (index))
-        paramController.setPresetName (index, newName);
+        paramController.setPresetName (index, toValidUtf8 (newName));
 }
 
 //==============================================================================

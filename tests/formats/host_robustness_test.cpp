@@ -344,14 +344,22 @@ TEST_F (HostRobustness, Vst2ProgramNamesKeepTheirUtf8Text)
     ASSERT_NE (plugin, nullptr);
     dispatchVst2 (*plugin, Vst2Opcode::setProgram, 0, 3);
 
-    for (const auto* name : { "Caf\xc3\xa9 \xe2\x80\x94 bright", "Plain name" })
+    // A host that passes its user's text in another encoding (Windows-1252 here) has
+    // each byte that is not UTF-8 read as U+FFFD.
+    const std::pair<const char*, const char*> names[] = {
+        { "Caf\xc3\xa9 \xe2\x80\x94 bright", "Caf\xc3\xa9 \xe2\x80\x94 bright" },
+        { "Plain name", "Plain name" },
+        { "Caf\xe9", "Caf\xef\xbf\xbd" },
+    };
+
+    for (const auto& [name, expected] : names)
     {
         char written[64] = {};
         std::strcpy (written, name);
         dispatchVst2 (*plugin, Vst2Opcode::setProgramName, 0, 0, written);
         char read[64] = {};
         dispatchVst2 (*plugin, Vst2Opcode::getProgramName, 0, 0, read);
-        EXPECT_STREQ (read, name);
+        EXPECT_STREQ (read, expected);
     }
 }
 

@@ -110,6 +110,13 @@ TEST_F (ReaperApiAccessTest, NameComesFromTheTakeFirstThenFromTheTrack)
         { "no GetTakeName", true, "Lead", { "GetTakeName" }, true, "Bass Track" },
         { "track name not found", false, "", {}, false, "" },
         { "neither function", true, "Lead", { "GetTakeName", "GetSetMediaTrackInfo_String" }, true, "" },
+        // REAPER's texts are UTF-8; a byte that is not reads as U+FFFD.
+        { "take name with a byte that is not UTF-8",
+          true,
+          "Caf\xe9",
+          {},
+          true,
+          "Caf" + juce::String::charToString (0xfffd) },
     };
 
     for (const auto& c : cases)
