@@ -372,10 +372,17 @@ bool VennbrookEditor::isDialogPresetCurrent() const
 void VennbrookEditor::applySetting (const juce::String& message, const SettingsOverlay& page)
 {
     auto& globals = vennbrookProcessor.getGlobalParams();
-    const auto setPreference = [&globals] (int index, int value)
+    // What another instance wrote since this one last looked is read first: the save
+    // writes every preference, and would put this instance's older values back over it.
+    const auto storePreferences = [&globals] (std::initializer_list<std::pair<int, int>> values)
     {
-        auto& preference = globals.getParam (index);
-        preference.setNormalisedValue (preference.valueToNormalised (value), true, Parameter::maskEditor);
+        globals.reloadIfFileChanged();
+        for (const auto& [index, value] : values)
+        {
+            auto& preference = globals.getParam (index);
+            preference.setNormalisedValue (preference.valueToNormalised (value), true, Parameter::maskEditor);
+        }
+        globals.saveAndStamp();
     };
 
     if (message == "changeSettings_scale")
@@ -388,8 +395,7 @@ void VennbrookEditor::applySetting (const juce::String& message, const SettingsO
     }
     else if (message == "changeSettings_sliderMode")
     {
-        setPreference (GlobalParamList::sliderMode, page.isLinearDragMode() ? 1 : 0);
-        globals.saveAndStamp();
+        storePreferences ({ { GlobalParamList::sliderMode, page.isLinearDragMode() ? 1 : 0 } });
     }
     else if (message == "changeSettings_sliderIncrementMode")
     {
@@ -398,14 +404,13 @@ void VennbrookEditor::applySetting (const juce::String& message, const SettingsO
     }
     else if (message == "changeSettings_mouseSensitivity")
     {
-        setPreference (GlobalParamList::mouseSensitivity, page.getMouseSensitivity());
-        globals.saveAndStamp();
+        storePreferences ({ { GlobalParamList::mouseSensitivity, page.getMouseSensitivity() } });
     }
     else if (message == "changeSettings_checkForUpdate")
     {
-        setPreference (GlobalParamList::checkForUpdate, page.isUpdateCheckEnabled() ? 1 : 0);
-        setPreference (GlobalParamList::showUpdateNotifications, page.isUpdateCheckEnabled() ? 1 : 0);
-        globals.saveAndStamp();
+        const int enabled = page.isUpdateCheckEnabled() ? 1 : 0;
+        storePreferences (
+            { { GlobalParamList::checkForUpdate, enabled }, { GlobalParamList::showUpdateNotifications, enabled } });
     }
     else if (message == "changeSettings_useHighestQualityRendering")
     {

@@ -116,6 +116,14 @@ void GlobalParamList::reloadIfChanged()
     if (fileName.isEmpty() || ! pollThrottle.tryPoll())
         return;
 
+    reloadIfFileChanged();
+}
+
+void GlobalParamList::reloadIfFileChanged()
+{
+    if (fileName.isEmpty())
+        return;
+
     const auto stamp = FileStamp::of (juce::File (filePath));
     if (stamp != fileStamp)
     {

@@ -42,6 +42,10 @@ public:
     bool saveAndStamp();
     // At most one check per second; reloads when the file's stamp changed.
     void reloadIfChanged();
+    // The same check at once, past the throttle. A writer calls it before it changes
+    // entries: save() writes every entry, and would put this list's older values back
+    // over what another instance wrote since this list last looked.
+    void reloadIfFileChanged();
 
     juce::String getFileName() const { return fileName; }
     juce::String getFilePath() const { return filePath; }

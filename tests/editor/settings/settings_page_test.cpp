@@ -323,3 +323,30 @@ TEST_F (SettingsPage, ClosingThePageTakesItsOpenQuestionWithIt)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_TRUE (data.isDirectory());
 }
+
+TEST_F (SettingsPage, PreferencesChangedInTwoEditorsAreBothKept)
+{
+    // A second instance whose editor has not polled "global.conf" since the first
+    // one wrote it (editors poll at most once a second).
+    VennbrookTemplateAudioProcessor otherProcessor;
+    auto otherEditor = openEditor (otherProcessor);
+    auto* page = clickSettings (*editor);
+    auto* otherPage = clickSettings (*otherEditor);
+    ASSERT_NE (page, nullptr);
+    ASSERT_NE (otherPage, nullptr);
+
+    click (page->getSlidersSection().linearToggle);
+    otherPage->getSlidersSection().sensitivitySlider.setValue (37.0);
+    pumpMessages (30);
+    click (otherPage->getUpdatesSection().automaticCheckToggle);
+
+    const std::pair<int, int> expected[] = { { GlobalParamList::sliderMode, 1 },
+                                             { GlobalParamList::mouseSensitivity, 37 },
+                                             { GlobalParamList::checkForUpdate, 1 } };
+    for (const auto& [index, value] : expected)
+    {
+        EXPECT_EQ (preferenceOnDisk (index), value) << index;
+        EXPECT_EQ (otherProcessor.getGlobalParams().getParam (index).getValueAsInt(), value) << index;
+    }
+    otherEditor.reset();
+}
