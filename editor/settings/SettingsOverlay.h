@@ -24,10 +24,10 @@ class VennbrookEditor;
 
 /** The settings page the editor shows in its dialog window: a column of tabs on the
     left, one section on the right. Apart from the frame rate and the AAX option it
-    applies nothing itself: each change goes to the editor as a "changeSettings_..."
-    action, and the editor reads the page's state through the accessors below. The
-    local-data buttons run their operations here, through an injectable file picker
-    and alert sink. */
+    applies nothing itself: each change goes to the editor at once as a
+    "changeSettings_..." action, and the editor reads the page's state through the
+    accessors below. The local-data buttons run their operations here, through an
+    injectable file picker and alert sink. */
 class SettingsOverlay : public WindowOverlay, public juce::Slider::Listener
 {
 public:
@@ -107,6 +107,7 @@ private:
     void readFrameRate();
     void layoutTabs();
     void writeFrameRate();
+    void sendSetting (const juce::String& action);
     bool handleLinkButton (juce::Button* button);
     void setLegacyPluginId (bool on);
 

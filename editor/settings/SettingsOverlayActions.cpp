@@ -2,11 +2,13 @@
 
 #include "editor/desktop/ExternalOpener.h"
 #include "editor/desktop/MakerPages.h"
+#include "editor/shell/VennbrookEditor.h"
 #include "params/control/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
 
 // What a click or a slider move on the page means. Preferences go to the editor as
-// action strings; links, the frame rate and the AAX option are handled here.
+// action strings, handed over at once; links, the frame rate and the AAX option are
+// handled here.
 
 void SettingsOverlay::buttonClicked (juce::Button* button)
 {
@@ -21,7 +23,7 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
 
     if (button == &sliders.linearToggle || button == &sliders.velocityToggle)
     {
-        sendActionMessage ("changeSettings_sliderMode");
+        sendSetting ("changeSettings_sliderMode");
         repaint();
     }
     else if (button == &sliders.mouseButtonsToggle || button == &sliders.invertToggle)
@@ -30,22 +32,22 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
         auto& other =
             button == &sliders.invertToggle ? (juce::Button&) sliders.mouseButtonsToggle : sliders.invertToggle;
         other.setToggleState (! button->getToggleState(), juce::dontSendNotification);
-        sendActionMessage ("changeSettings_sliderIncrementMode");
+        sendSetting ("changeSettings_sliderIncrementMode");
         repaint();
     }
     else if (button == &processingSection.highestQualityToggle)
     {
-        sendActionMessage ("changeSettings_useHighestQualityRendering");
+        sendSetting ("changeSettings_useHighestQualityRendering");
     }
     else if (button == &updates.automaticCheckToggle)
     {
-        sendActionMessage ("changeSettings_checkForUpdate");
+        sendSetting ("changeSettings_checkForUpdate");
         repaint();
     }
     else if (button == &graphics.scale100Toggle || button == &graphics.scale125Toggle
              || button == &graphics.scale150Toggle)
     {
-        sendActionMessage ("changeSettings_scale");
+        sendSetting ("changeSettings_scale");
     }
     else if (button == &updates.checkButton)
     {
@@ -131,7 +133,7 @@ void SettingsOverlay::sliderValueChanged (juce::Slider* slider)
 {
     if (slider == &slidersSection.sensitivitySlider)
     {
-        sendActionMessage ("changeSettings_mouseSensitivity");
+        sendSetting ("changeSettings_mouseSensitivity");
     }
     else if (slider == &graphicsSection.frameRateSlider)
     {
@@ -140,7 +142,7 @@ void SettingsOverlay::sliderValueChanged (juce::Slider* slider)
         // reload the settings).
         if (! frameRateDragging)
             writeFrameRate();
-        sendActionMessage ("changeSettings_framerate");
+        sendSetting ("changeSettings_framerate");
     }
 }
 
@@ -157,6 +159,14 @@ void SettingsOverlay::sliderDragEnded (juce::Slider* slider)
 
     frameRateDragging = false;
     writeFrameRate();
+}
+
+void SettingsOverlay::sendSetting (const juce::String& action)
+{
+    // Handed to the editor before the click returns, not posted: a posted message goes
+    // with a page that closes before the message loop turns again (the host closing the
+    // editor right after the click), and the change the page showed was lost.
+    editor.actionListenerCallback (action);
 }
 
 void SettingsOverlay::writeFrameRate() { controller.setSetting ("refreshRate", "fps", juce::String (getFrameRate())); }

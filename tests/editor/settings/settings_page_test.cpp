@@ -350,3 +350,44 @@ TEST_F (SettingsPage, PreferencesChangedInTwoEditorsAreBothKept)
     }
     otherEditor.reset();
 }
+
+TEST_F (SettingsPage, AChangeRightBeforeTheEditorClosesIsKept)
+{
+    // The host closes the editor before the message loop turns again after the click
+    // (both events came in one batch).
+    struct Case
+    {
+        const char* what;
+        int tab;
+        std::function<juce::Button&(SettingsOverlay&)> button;
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        { "Linear", SettingsOverlay::slidersTab,
+          [] (SettingsOverlay& p) -> juce::Button& { return p.getSlidersSection().linearToggle; },
+          [&] { return preferenceOnDisk (GlobalParamList::sliderMode) == 1; } },
+        { "150%", SettingsOverlay::graphicsTab,
+          [] (SettingsOverlay& p) -> juce::Button& { return p.getGraphicsSection().scale150Toggle; },
+          [&] { return setting ("ui_scale", "scale") == "1.50"; } },
+        { "highest quality", SettingsOverlay::processingTab,
+          [] (SettingsOverlay& p) -> juce::Button& { return p.getProcessingSection().highestQualityToggle; },
+          [&] { return setting ("rendering", "always_highest_quality") == "yes"; } },
+        { "invert", SettingsOverlay::slidersTab,
+          [] (SettingsOverlay& p) -> juce::Button& { return p.getSlidersSection().invertToggle; },
+          [&] { return setting ("sliderIncrement", "mode") == "1"; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* page = clickSettings (*editor);
+        ASSERT_NE (page, nullptr);
+        page->selectTab (c.tab);
+        auto& button = c.button (*page);
+        sendClick (button, button.getLocalBounds().getCentre().toFloat());
+        ASSERT_TRUE (button.getToggleState()) << c.what;
+        editor.reset();
+        pumpMessages (30);
+        EXPECT_TRUE (c.holds()) << c.what;
+        editor = openEditor (*processor);
+    }
+}
