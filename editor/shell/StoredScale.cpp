@@ -1,9 +1,12 @@
 #include "editor/shell/StoredScale.h"
 
+#include <cmath>
+
 float parseStoredUiScale (const juce::String& text)
 {
     const auto value = text.replaceCharacter (',', '.').getFloatValue();
-    return juce::jlimit (1.0f, 1.5f, value);
+    // JUCE reads "nan" as not a number, which passes any clamp.
+    return std::isnan (value) ? 1.0f : juce::jlimit (1.0f, 1.5f, value);
 }
 
 float snapUiScale (float value)

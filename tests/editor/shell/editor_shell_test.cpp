@@ -5,6 +5,7 @@
 #include "editor/settings/SettingsOverlay.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/SharedDefaultLook.h"
+#include "editor/shell/StoredScale.h"
 
 #include "gui/painters/ResourceImageCache.h"
 #include "gui/resources/BinaryData.h"
@@ -92,15 +93,18 @@ TEST_F (EditorShell, StoredScaleIsReadOnceEverywhereAndWrittenBack)
     };
 
     const Row rows[] = {
-        { "1,25", 1.25f, 894, 279 }, { "2", 1.5f, 1073, 335 }, { "abc", 1.0f, 715, 223 },
-        { "1.5", 1.5f, 1073, 335 },  { "", 1.0f, 715, 223 },   { nullptr, 1.0f, 715, 223 },
+        { "1,25", 1.25f, 894, 279 }, { "2", 1.5f, 1073, 335 },    { "abc", 1.0f, 715, 223 }, { "1.5", 1.5f, 1073, 335 },
+        { "", 1.0f, 715, 223 },      { nullptr, 1.0f, 715, 223 }, { "nan", 1.0f, 715, 223 }, { "-inf", 1.0f, 715, 223 },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.storedText == nullptr ? "missing" : row.storedText);
         if (row.storedText != nullptr)
+        {
             store ("ui_scale", "scale", row.storedText);
+            EXPECT_EQ (parseStoredUiScale (row.storedText), row.scale) << "read within [1.0, 1.5]";
+        }
 
         open();
         EXPECT_EQ (editor->getUiScale(), row.scale);
