@@ -64,9 +64,10 @@ bool UserPresetFile::canWrite() const
     const juce::ScopedLock fileLock (SharedSettings::getFileLock());
     if (! ensureMakerDataFolder())
         return false;
-    // The new document is written beside the file and moved in place: a folder that
-    // takes no new file keeps every write out, even of a file that may be written.
-    const auto file = getFile();
+    // The new document is written beside the file (a link's target) and moved in place:
+    // a folder that takes no new file keeps every write out, even of a file that may be
+    // written.
+    const auto file = resolveWrittenFile (getFile());
     if (! file.getParentDirectory().hasWriteAccess())
         return false;
     return ! file.existsAsFile() || (! isReadOnlyFile (file) && readDocument() != nullptr);

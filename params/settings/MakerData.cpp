@@ -59,12 +59,23 @@ bool isReadOnlyFile (const juce::File& file)
     return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ! file.hasWriteAccess();
 }
 
+juce::File resolveWrittenFile (const juce::File& file)
+{
+    // At most as many hops as the system follows. A link that reaches no file (a loop,
+    // a target gone with its folder) is itself replaced by the written file.
+    auto target = file;
+    for (int hops = 0; hops < 40 && target.isSymbolicLink(); ++hops)
+        target = target.getLinkedTarget();
+    return target.existsAsFile() && ! target.isSymbolicLink() ? target : file;
+}
+
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
 {
-    if (isReadOnlyFile (file))
+    const auto target = resolveWrittenFile (file);
+    if (isReadOnlyFile (target))
         return false;
     // JUCE writes into a temporary file beside the target and moves it in place.
-    return tree.writeTo (file, makerXmlFormat());
+    return tree.writeTo (target, makerXmlFormat());
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)

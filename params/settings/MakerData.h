@@ -22,9 +22,16 @@ juce::XmlElement::TextFormat makerXmlFormat();
 // it, as the writer does, would ignore its permissions, so writers ask first.
 bool isReadOnlyFile (const juce::File& file);
 
+// The file a write of this one replaces: the file a symbolic link finally reaches (a
+// file the user keeps elsewhere and links into the maker's folder), else the file
+// itself. Readers already read through the link; a write that moved its new file
+// onto the link would replace the link and leave its target behind.
+juce::File resolveWrittenFile (const juce::File& file);
+
 // Writes the whole tree in the maker's text format. The file is replaced atomically
-// (written aside, then moved in place), so a reader never sees half a file. A file
-// the user made read-only is left as it is, and the write fails.
+// (written aside, then moved in place), so a reader never sees half a file; a link
+// is written through (resolveWrittenFile). A file the user made read-only is left
+// as it is, and the write fails.
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 
 // The one reader of XML from outside (settings files, global.conf, preset files,

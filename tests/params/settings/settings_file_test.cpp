@@ -7,6 +7,7 @@
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +318,63 @@ TEST_F (SettingsFileTest, SettingWrittenInOneProcessSurvivesAPresetSavedInAnothe
     EXPECT_TRUE (text.contains ("step=\"2\""));
     EXPECT_TRUE (text.contains ("value=\"1.5\""));
     EXPECT_TRUE (text.contains ("_No_=\"1000\" _Name_=\"Here\""));
+}
+
+TEST_F (SettingsFileTest, AFileKeptElsewhereThroughALinkIsWrittenThere)
+{
+    // The user keeps the file in a folder of their own (synchronised between computers)
+    // and links it into the maker's folder, directly or through a second link.
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    const auto kept = home.getChildFile ("synced/settings.conf");
+    ASSERT_TRUE (kept.getParentDirectory().createDirectory());
+    ASSERT_TRUE (kept.replaceWithText ("<Vennbrook><ui_scale value=\"1.0\"/></Vennbrook>"));
+    const auto hop = home.getChildFile ("synced/hop.conf");
+    ASSERT_TRUE (kept.createSymbolicLink (hop, true));
+
+    for (const auto& via : { kept, hop })
+    {
+        SCOPED_TRACE (via.getFileName());
+        SharedSettings::free();
+        settingsFile().deleteFile();
+        ASSERT_TRUE (via.createSymbolicLink (settingsFile(), false));
+        const auto value = juce::String (via == kept ? "1.25" : "1.5");
+        EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", value));
+        auto manager = product_params::makeProductParamManager();
+        manager->loadUserPresets (settingsName);
+        EXPECT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Kept " + value));
+
+        EXPECT_TRUE (settingsFile().isSymbolicLink());
+        EXPECT_TRUE (hop.isSymbolicLink());
+        const auto text = kept.loadFileAsString();
+        EXPECT_TRUE (text.contains ("value=\"" + value + "\""));
+        EXPECT_TRUE (text.contains ("_Name_=\"Kept " + value + "\""));
+        SharedSettings::reloadIfChanged (settingsName);
+        EXPECT_EQ (lookup ("ui_scale", "value"), value);
+    }
+
+    // A folder there that takes no new file keeps the save out, as the maker's own does.
+    const auto folder = kept.getParentDirectory().getFullPathName();
+    ASSERT_EQ (::chmod (folder.toRawUTF8(), 0555), 0);
+    const auto changes = OrdinaryUser::run (home,
+                                            []
+                                            {
+                                                auto manager = product_params::makeProductParamManager();
+                                                manager->loadUserPresets (settingsName);
+                                                int changed = 0;
+                                                if (manager->saveAsUserPreset (settingsName, 21, "Kept out"))
+                                                    changed |= 1;
+                                                if (manager->getSlotName (21) == "Kept out")
+                                                    changed |= 2;
+                                                return changed;
+                                            });
+    ::chmod (folder.toRawUTF8(), 0755);
+    EXPECT_EQ (changes, 0);
+    EXPECT_FALSE (kept.loadFileAsString().contains ("Kept out"));
+
+    // A link that reaches no file any more (its folder gone) gives way to the file.
+    ASSERT_TRUE (kept.getParentDirectory().deleteRecursively());
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));
+    EXPECT_FALSE (settingsFile().isSymbolicLink());
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("value=\"1.0\""));
 }
