@@ -221,11 +221,20 @@ void VennbrookEditor::openSettingsPage()
 
 void VennbrookEditor::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box == &presetBox && presetBox.getSelectedId() != 0)
-    {
-        paramController.selectPreset (presetBox.getSelectedId() - 1);
+    if (box != &presetBox || presetBox.getSelectedId() == 0)
+        return;
+
+    // The list shows the bank as it was when it opened: a host's state restored since
+    // may have taken the chosen user preset away. Only one the bank still holds is
+    // loaded; otherwise the box shows the current preset again.
+    const int chosen = presetBox.getSelectedId() - 1;
+    paramController.selectPresetIfExists (chosen);
+    const int current = paramController.getParamManager().getCurrentSlot();
+
+    if (current == chosen)
         notifyHostAndApply();
-    }
+    else
+        presetBox.setSelectedId (current + 1, juce::dontSendNotification);
 }
 
 //==============================================================================

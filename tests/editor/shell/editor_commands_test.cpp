@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace GuiTestSupport;
 
 namespace
@@ -491,6 +493,57 @@ TEST_F (EditorCommands, APresetTheHostSelectsWhileTheDeleteOrOverwriteDialogIsOp
         EXPECT_EQ (controller().getPresetName (namedSlot), named);
         EXPECT_EQ (controller().getParamManager().getCurrentSlot(), chosenSlot);
     }
+}
+
+TEST_F (EditorCommands, AUserPresetAHostStateTakesAwayWhileThePresetListIsOpenIsNotLoaded)
+{
+    // A user preset that only the host's session holds: saved, changed and left here,
+    // then the settings file is gone, as on another machine.
+    juce::MemoryBlock stateWithout, stateWith;
+    processor->getStateInformation (stateWithout);
+    const auto slot = controller().findFreeUserPresetSlot();
+    controller().saveAsUserPreset (slot, "Session Mix");
+    controller().setParameterFromEditor (0, 0.9);
+    controller().selectPreset (0);
+    processor->getStateInformation (stateWith);
+    editor.reset();
+    SetUp();
+    processor->setStateInformation (stateWith.getData(), (int) stateWith.getSize());
+    ASSERT_TRUE (controller().getParamManager().slotExists (slot));
+    ASSERT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    liftCurtain();
+    editor->timerCallback();
+    auto& box = editor->getPresetBox();
+    ASSERT_TRUE (box.isItemEnabled (slot + 1));
+    const auto defaultValue = value (0);
+
+    ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
+    juce::Component* list = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (list = frontWindowOtherThan (*editor)) != nullptr; }));
+    pumpMessages (400);   // a menu takes no click in its first quarter second
+
+    // The host brings back the session from before the preset, on a thread of its own,
+    // and a frame passes while the list is still open.
+    std::thread host ([this, &stateWithout]
+                      { processor->setStateInformation (stateWithout.getData(), (int) stateWithout.getSize()); });
+    host.join();
+    editor->timerCallback();
+    ASSERT_FALSE (controller().getParamManager().slotExists (slot));
+
+    // The factory presets, a separator, then the user presets.
+    auto* row = list->getChildComponent (slot + 1);
+    ASSERT_NE (row, nullptr);
+    ASSERT_TRUE (input.click (row->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&box] { return ! box.isPopupActive(); }));
+    pumpMessages (50);
+
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+    EXPECT_EQ (value (0), defaultValue);
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (box.getText(), controller().getPresetName (0));
 }
 
 TEST_F (EditorCommands, RevertDefaultIsOfferedOnlyWhileTheSettingsFileHoldsAStoredDefault)
