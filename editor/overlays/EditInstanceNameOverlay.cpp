@@ -20,11 +20,14 @@ void EditInstanceNameOverlay::textEditorReturnKeyPressed (juce::TextEditor& edit
 
 bool EditInstanceNameOverlay::isAcceptable (const juce::String& text) const
 {
-    if (text.isEmpty())
+    // The rename takes the text without its surrounding blanks: that is the name that
+    // must be neither blank nor another instance's.
+    const auto name = text.trim();
+    if (name.isEmpty())
         return false;
 
     const juce::ScopedLock lock (InstanceRegistry::getLock());
-    return ! InstanceRegistry::isNameTaken (text, nullptr);
+    return ! InstanceRegistry::isNameTaken (name, nullptr);
 }
 
 void EditInstanceNameOverlay::confirm()

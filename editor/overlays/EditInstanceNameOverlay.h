@@ -4,9 +4,10 @@
 
 class VennbrookAudioProcessor;
 
-// Renames this plug-in instance. The button waits for a name that no live instance
-// of the process bears (this one included); Return renames to any name that is not
-// blank, and the processor settles a taken one.
+// Renames this plug-in instance to the typed name without its surrounding blanks.
+// The button waits for such a name that is not blank and that no live instance of the
+// process bears (this one included); Return renames to any name that is not blank,
+// and the processor settles a taken one.
 class EditInstanceNameOverlay : public NameEntryOverlay
 {
 public:

@@ -260,17 +260,19 @@ TEST_F (PresetOverlays, RenameWaitsForAFreeNameAndIgnoresABlankReturn)
     EXPECT_EQ (rename.getNameEditor().getText(), "Drums");
     EXPECT_FALSE (rename.getConfirmButton().isEnabled());
 
-    const std::vector<std::pair<juce::String, bool>> cases {
-        { "Bass", false }, { "Drums", false }, { "", false }, { "Keys", true }
-    };
+    const std::vector<std::pair<juce::String, bool>> cases { { "Bass", false }, { "Drums", false }, { "", false },
+                                                             { "    ", false }, { "Bass ", false }, { " Keys ", true },
+                                                             { "Keys", true } };
     for (const auto& [text, enabled] : cases)
     {
         typeInto (rename.getNameEditor(), text);
         EXPECT_EQ (rename.getConfirmButton().isEnabled(), enabled) << text;
     }
 
+    // A blank name renames nothing, by Return or by the button.
     typeInto (rename.getNameEditor(), "    ");
     pressReturn (rename.getNameEditor());
+    rename.getConfirmButton().triggerClick();
     pumpMessages (50);
     EXPECT_TRUE (outcome.results.isEmpty());
     EXPECT_EQ (processor.getInstanceName(), "Drums");
