@@ -74,7 +74,16 @@ void PresetComboBox::refreshItems (const ParamController& controller)
         setItemEnabled (id, isSlotSelectable (controller, slot));
     }
 
-    setText (controller.getCurrentPresetName(), juce::dontSendNotification);
+    // Two presets may bear one name (two instances each saved one): the current
+    // preset's own row is the selected one, not the first row of its name, or choosing
+    // that other row would look like no change and load nothing.
+    const auto name = controller.getCurrentPresetName();
+    const int currentItemId = controller.getParamManager().getCurrentSlot() + 1;
+
+    if (indexOfItemId (currentItemId) >= 0 && getItemText (indexOfItemId (currentItemId)) == name)
+        setSelectedId (currentItemId, juce::dontSendNotification);
+    else
+        setText (name, juce::dontSendNotification);
 }
 
 void PresetComboBox::setScale (float newScale)

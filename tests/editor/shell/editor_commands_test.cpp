@@ -546,6 +546,40 @@ TEST_F (EditorCommands, AUserPresetAHostStateTakesAwayWhileThePresetListIsOpenIs
     EXPECT_EQ (box.getText(), controller().getPresetName (0));
 }
 
+TEST_F (EditorCommands, ThePresetBoxMarksTheCurrentPresetAmongPresetsOfOneName)
+{
+    // Two instances open side by side each save a preset of one name: the next
+    // instance's bank holds both.
+    VennbrookTemplateAudioProcessor other;
+    const auto first = controller().findFreeUserPresetSlot();
+    controller().saveAsUserPreset (first, "Vocals");
+    const auto second = other.getParamController().findFreeUserPresetSlot();
+    other.getParamController().saveAsUserPreset (second, "Vocals");
+    editor.reset();
+    processor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    editor = std::make_unique<CountingEditor> (*processor);
+    editor->stopFrames();
+    ASSERT_EQ (controller().getPresetName (first), controller().getPresetName (second));
+
+    // The second one renamed and the rename undone: the bank's names change.
+    controller().selectPreset (second);
+    editor->timerCallback();
+    editor->handleMenuCommand (PresetComboBox::overwriteUserPreset);
+    confirmName ("Vox");
+    editor->timerCallback();
+    ASSERT_TRUE (controller().undo());
+    editor->timerCallback();
+    ASSERT_EQ (controller().getParamManager().getCurrentSlot(), second);
+
+    auto& box = editor->getPresetBox();
+    EXPECT_EQ (box.getSelectedId(), second + 1);
+    EXPECT_EQ (box.getText(), "Vocals");
+
+    // The other preset of that name can be chosen from the list.
+    box.setSelectedId (first + 1, juce::sendNotificationSync);
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), first);
+}
+
 TEST_F (EditorCommands, RevertDefaultIsOfferedOnlyWhileTheSettingsFileHoldsAStoredDefault)
 {
     XTestInput input;
