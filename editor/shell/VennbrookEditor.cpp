@@ -371,6 +371,11 @@ void VennbrookEditor::openDialog (WindowOverlay* newDialogOverlay)
     dialog->addListener (this);
 }
 
+bool VennbrookEditor::isDialogPart (juce::Component& component) const
+{
+    return dialog != nullptr && (&component == dialog.get() || dialog->isParentOf (&component));
+}
+
 void VennbrookEditor::closeDialog()
 {
     dialogPlacement.follow (nullptr);

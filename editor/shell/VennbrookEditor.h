@@ -213,7 +213,8 @@ protected:
     bool mouseConfigurationPending = true;
     bool sliderDragging = false;
 
-    EditorTooltipWindow tooltipWindow;
+    // The editor's own controls and its dialog's.
+    EditorTooltipWindow tooltipWindow { [this] (juce::Component& c) { return isParentOf (&c) || isDialogPart (c); } };
     Curtain curtain;
 
     juce::ToggleButton undoButton, redoButton, copyAToBButton, copyBToAButton, helpButton, settingsButton, stateAButton,
@@ -276,6 +277,7 @@ private:
     // one: the host's own preset list works while the dialog is open, and the user's
     // yes was for the named preset only.
     bool isDialogPresetCurrent() const;
+    bool isDialogPart (juce::Component& component) const;
     // Closes the gestures the slider's drag opened, if any.
     void endDragGestures (const juce::Slider* slider);
 

@@ -394,6 +394,75 @@ TEST_F (EditorShell, DecodedImagesLastUntilTheLastEditorCloses)
     EXPECT_FALSE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) background).isValid());
 }
 
+// Two instances in one host share JUCE's desktop, on which each editor's tooltip
+// window looks at whatever is under the mouse: a tip belongs to one of them only.
+TEST_F (EditorShell, WithTwoEditorsOpenATipShowsOnceForTheEditorsAndTheDialogsControls)
+{
+    XTestInput input;
+    const auto visibleTips = []
+    {
+        int count = 0;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* tip = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)))
+                count += tip->isVisible() ? 1 : 0;
+        return count;
+    };
+    // The first control in the component with a tip, as the user finds it.
+    std::function<juce::Component*(juce::Component&)> withTip = [&] (juce::Component& parent) -> juce::Component*
+    {
+        for (auto* c : parent.getChildren())
+        {
+            if (auto* client = dynamic_cast<juce::TooltipClient*> (c);
+                client != nullptr && c->isShowing() && client->getTooltip().isNotEmpty())
+                return c;
+            if (auto* found = withTip (*c))
+                return found;
+        }
+        return nullptr;
+    };
+
+    openWithoutFrameThread();
+    auto otherProcessor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    auto other = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*otherProcessor);
+    other->stopFrames();
+    for (auto* e : { (VennbrookEditor*) editor.get(), (VennbrookEditor*) other.get() })
+        while (e->isCurtainShowing())
+            e->timerCallback();
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 50, 50 }));
+    ASSERT_TRUE (input.showOnDesktop (*other, { 50, 100 + editor->getHeight() }));
+
+    const auto expectOneTip = [&] (juce::Component& control)
+    {
+        ASSERT_TRUE (input.click (control.getTopLevelComponent()->getScreenPosition().translated (2, 2)));
+        ASSERT_TRUE (input.moveTo (control.getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return visibleTips() > 0; }, 5000));
+        // Each window shows its tip after the same delay: give a second one the time.
+        EXPECT_FALSE (pumpMessagesUntil ([&] { return visibleTips() > 1; }, 1000));
+        ASSERT_TRUE (input.moveTo ({ 1, 1 }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return visibleTips() == 0; }, 5000));
+    };
+
+    for (auto* e : { (VennbrookEditor*) editor.get(), (VennbrookEditor*) other.get() })
+    {
+        SCOPED_TRACE (e == editor.get() ? "the first editor's button" : "the second editor's button");
+        expectOneTip (*e->findChildWithID ("copyAToB"));
+    }
+
+    // The dialog (modal, so the editors' own tips wait) is the first editor's.
+    ASSERT_TRUE (input.click (child ("settings").getScreenBounds().getCentre()));
+    auto* page = dynamic_cast<SettingsOverlay*> (editor->getDialogOverlay());
+    ASSERT_NE (page, nullptr);
+    ASSERT_TRUE (input.click (page->getTabButton (SettingsOverlay::slidersTab).getScreenBounds().getCentre()));
+    auto* dialogControl = withTip (*editor->getDialog());
+    ASSERT_NE (dialogControl, nullptr);
+    SCOPED_TRACE ("a control of the first editor's dialog");
+    expectOneTip (*dialogControl);
+
+    editor->closeDialog();
+    other.reset();
+}
+
 TEST_F (EditorShell, TopBarGeometryAtTwoScales)
 {
     struct Row
