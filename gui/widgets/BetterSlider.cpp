@@ -179,6 +179,44 @@ void BetterSlider::resetFromClick (const juce::MouseEvent& e)
     juce::Slider::mouseDoubleClick (e);
 }
 
+void BetterSlider::lookAndFeelChanged()
+{
+    // JUCE makes the value box anew here (a new scale changes its size). A drag that
+    // began on the box, as every drag on a bar does, would never hear its release: the
+    // pointer's events went to the box that is gone. The drag ends first, so the gesture
+    // it opened closes and the wheel works again.
+    if (auto* source = findDragOnValueBox())
+        endDragAsReleased (*source);
+
+    juce::Slider::lookAndFeelChanged();
+}
+
+juce::MouseInputSource* BetterSlider::findDragOnValueBox() const
+{
+    auto* box = findValueBox();
+    if (! dragging || box == nullptr)
+        return nullptr;
+
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumDraggingMouseSources(); ++i)
+        if (auto* source = desktop.getDraggingMouseSource (i))
+            if (auto* pressed = source->getComponentUnderMouse(); pressed == box || box->isParentOf (pressed))
+                return source;
+
+    return nullptr;
+}
+
+void BetterSlider::endDragAsReleased (const juce::MouseInputSource& source)
+{
+    const auto at = getLocalPoint (nullptr, source.getScreenPosition());
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent release (source, at, juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
+                                    source.getCurrentPressure(), source.getCurrentOrientation(),
+                                    source.getCurrentRotation(), source.getCurrentTilt (true),
+                                    source.getCurrentTilt (false), this, this, now, at, now, 1, true);
+    mouseUp (release);
+}
+
 double BetterSlider::snapValue (double attemptedValue, DragMode)
 {
     if (pressOpensGestureOnly)

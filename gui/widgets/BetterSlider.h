@@ -51,6 +51,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override {}
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override {}
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
@@ -77,6 +78,10 @@ private:
     // A reset from a click leaves no text field open on a bar.
     void closeValueField();
     void resetFromClick (const juce::MouseEvent& e);
+    // The pointer whose drag began on the value box, if one does now.
+    juce::MouseInputSource* findDragOnValueBox() const;
+    // Ends the drag as the pointer's release would.
+    void endDragAsReleased (const juce::MouseInputSource& source);
 
     bool hasSnapValues() const;
     double wheelTarget (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const;

@@ -5,6 +5,7 @@
 #include "editor/help/DynamicHelpOverlay.h"
 #include "editor/product/PanelImages.h"
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/shell/StoredScale.h"
 
 #include "params/control/ParamController.h"
 #include "processor/ProductParameters.h"
@@ -879,6 +880,51 @@ TEST_F (ProductEditor, AnEditorClosedMidDragEndsTheGesturesTheDragOpened)
         editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
         editor->stopFrames();
     }
+}
+
+TEST_F (ProductEditor, ADragHeldWhileAnotherInstanceChangesTheScaleEndsItsGestureAndLeavesTheWheelWorking)
+{
+    // A new scale lays the sliders out again, and JUCE makes each value box anew. A bar's
+    // box covers the bar, so the press on a bar is the box's: the release is lost with
+    // it. A knob's press is the knob's own and its drag goes on.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& output = editor->getOutput();
+    auto& bands = editor->getBands();
+
+    for (auto* slider : { &output.outGainSlider, &output.outDriveSlider, &bands.lowGainKnob })
+    {
+        const auto index = slider->getParameterIndex();
+        auto& p = param (index);
+        SCOPED_TRACE (p.getName());
+        const auto before = p.getNormalisedValue();
+        const auto start = slider->isBar() ? slider->getScreenBounds().getCentre()
+                                           : slider->getScreenBounds().withHeight (slider->getWidth()).getCentre();
+        HostEventLog host (index);
+        processor->addListener (&host);
+
+        ASSERT_TRUE (input.moveTo (start));
+        ASSERT_TRUE (input.press());
+        input.moveTo (start.translated (0, -6));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return p.getNormalisedValue() != before; }));
+
+        const auto newScale = editor->getUiScale() == 1.25f ? "1.5" : "1.25";
+        VennbrookTemplateAudioProcessor().getParamController().setSetting ("ui_scale", "scale", newScale);
+        frames (2);
+        ASSERT_EQ (editor->getUiScale(), parseStoredUiScale (newScale));
+        EXPECT_TRUE (input.release());
+        pumpMessages (20);
+        processor->removeListener (&host);
+
+        EXPECT_EQ (host.gesturesWithChanges(), 1) << host.events;
+
+        // The next wheel notch moves the control again.
+        const auto dragged = p.getNormalisedValue();
+        ASSERT_TRUE (input.turnWheel (slider->getScreenBounds().getCentre(), dragged > 0.5f ? -1 : 1));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return p.getNormalisedValue() != dragged; }));
+    }
+
+    params().setSetting ("ui_scale", "scale", "1.0");
 }
 
 TEST_F (ProductEditor, HelpAreasCoverTheirControls)
