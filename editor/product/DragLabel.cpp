@@ -79,7 +79,10 @@ void DragLabel::mouseUp (const juce::MouseEvent& e)
 
 void DragLabel::endGestures()
 {
+    // Ended in the reverse order of their beginning: a gesture that changed nothing drops
+    // its undo step only while that step is the newest, so a click that moved neither
+    // parameter leaves no step behind.
     dragging = false;
-    paramController.endGesture (xIndex);
     paramController.endGesture (yIndex);
+    paramController.endGesture (xIndex);
 }

@@ -815,6 +815,39 @@ TEST_F (ProductEditor, DraggingABandLabelMovesFrequencyAndGain)
     EXPECT_GT (param (PP::highBandGain).getNormalisedValue(), gain);
 }
 
+TEST_F (ProductEditor, AClickOnABandLabelLeavesNoUndoStepAndADragOneForEachParameterItMoved)
+{
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+    auto& bands = editor->getBands();
+
+    for (auto* label : { &bands.lowDragLabel, &bands.midDragLabel, &bands.highDragLabel })
+    {
+        SCOPED_TRACE (label->getText());
+        const auto centre = label->getScreenBounds().getCentre();
+        const auto undoable = params().getUndoHistory().undoCount();
+
+        ASSERT_TRUE (input.click (centre));
+        ASSERT_TRUE (input.doubleClick (centre));
+        ASSERT_TRUE (input.click (centre, 1, alt));
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
+
+        // Across only: the frequency moves, and one step brings it back.
+        const auto freq = param (label->getXParameterIndex()).getNormalisedValue();
+        ASSERT_TRUE (input.moveTo (centre));
+        ASSERT_TRUE (input.press());
+        input.moveTo (centre.translated (-8, 0));
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&] { return param (label->getXParameterIndex()).getNormalisedValue() != freq; }));
+        ASSERT_TRUE (input.release());
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+        EXPECT_TRUE (params().undo());
+        EXPECT_EQ (param (label->getXParameterIndex()).getNormalisedValue(), freq);
+        frames();
+    }
+}
+
 TEST_F (ProductEditor, AnEditorClosedMidDragEndsTheGesturesTheDragOpened)
 {
     // The host closes the editor while the user still holds the button on a knob or a
