@@ -157,13 +157,20 @@ void DynamicHelpOverlay::readUserHelpFile()
     if (! file.existsAsFile())
         return;
 
+    // What the file says its size is bounds nothing: it may have grown since, or be a
+    // pipe or a device behind a link, which give none (/dev/zero never ends). One byte
+    // past the limit is enough to refuse it.
+    juce::MemoryBlock data;
+    if (juce::FileInputStream in (file); in.openedOk())
+        in.readIntoMemoryBlock (data, (ssize_t) maxUserFileBytes + 1);
+
     juce::String problem;
 
-    if (file.getSize() > maxUserFileBytes)
+    if ((juce::int64) data.getSize() > maxUserFileBytes)
         problem = "The help file is larger than " + juce::String (maxUserFileBytes / 1024) + " KB.";
     else
     {
-        const auto text = toValidUtf8 (file.loadFileAsString());
+        const auto text = toValidUtf8 (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
 
         if (nestsDeeperThan (text, maxJsonDepth))
             problem = "The help file nests deeper than " + juce::String (maxJsonDepth) + " levels.";

@@ -12,6 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace GuiTestSupport;
 
 namespace
@@ -473,6 +480,73 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
         help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
         ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
         EXPECT_EQ (help.overlay->getTip().title, "EQ Saturation");
+    }
+}
+
+// The size a file gives bounds nothing read from it: the file may have grown since the
+// look, or be a pipe or a device behind a link, which give none. Each is refused once
+// past the limit, where the reading went on to the end (for /dev/zero, until memory ran
+// out).
+TEST (DynamicHelp, AHelpFileLongerThanTheLimitIsRefusedWhateverSizeItGives)
+{
+    UserHelpFile userFile;
+    ASSERT_TRUE (userFile.file.getParentDirectory().createDirectory());
+    const auto path = userFile.file.getFullPathName();
+
+    const auto expectRefused = [&]
+    {
+        HelpWindow help ({ 200, 200, 700, 300 });
+        ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
+        auto* alert = findAlert();
+        EXPECT_TRUE (alert->getDescription().contains ("larger than 1024 KB")) << alert->getDescription();
+        alert->exitModalState (0);
+        pumpMessagesUntil ([] { return findAlert() == nullptr; }, conditionDeadline);
+    };
+
+    // Well-formed, and twice as long as a help file may be.
+    const auto text = "{\"help\": {}, \"padding\": \""
+                      + juce::String::repeatedString ("x", (int) DynamicHelpOverlay::maxUserFileBytes * 2) + "\"}";
+
+    {
+        SCOPED_TRACE ("a pipe");
+        ASSERT_EQ (mkfifo (path.toRawUTF8(), 0600), 0);
+        std::thread writer (
+            [&]
+            {
+                // A reader that stops early fails the writes after it, rather than ending the
+                // process with the signal a closed pipe sends.
+                sigset_t pipeSignal;
+                sigemptyset (&pipeSignal);
+                sigaddset (&pipeSignal, SIGPIPE);
+                pthread_sigmask (SIG_BLOCK, &pipeSignal, nullptr);
+
+                // Waits here until the overlay opens the file.
+                const int fd = open (path.toRawUTF8(), O_WRONLY);
+                for (size_t done = 0; fd >= 0 && done < text.getNumBytesAsUTF8();)
+                {
+                    const auto written = write (fd, text.toRawUTF8() + done, text.getNumBytesAsUTF8() - done);
+                    if (written <= 0)
+                        break;
+                    done += (size_t) written;
+                }
+                close (fd);
+            });
+        expectRefused();
+        writer.join();
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    }
+    {
+        SCOPED_TRACE ("/dev/zero behind a link");
+        ASSERT_TRUE (userFile.file.deleteFile());
+        ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (userFile.file, false));
+        expectRefused();
+        ASSERT_FALSE (::testing::Test::HasFatalFailure());
+    }
+    {
+        SCOPED_TRACE ("a plain file");
+        ASSERT_TRUE (userFile.file.deleteFile());
+        userFile.write (text);
+        expectRefused();
     }
 }
 
