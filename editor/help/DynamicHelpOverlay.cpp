@@ -254,6 +254,9 @@ void DynamicHelpOverlay::resized()
 {
     tip.maxWidth = juce::jmin (360, (int) (getWidth() / 2.4));
     repaint();
+    // The tip goes with the indices: a tip left up would hold back every next one, and
+    // it was laid out for the old size and scale.
+    hideTip();
     hoveredIndex = shownIndex = -1;
     lastMousePosition.reset();
 }

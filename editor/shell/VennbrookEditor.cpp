@@ -294,6 +294,9 @@ void VennbrookEditor::setUiScale (float newScale)
             dialogOverlay->setScale (scale);
     }
 
+    // The help areas follow the new layout now: the overlay's next look may come
+    // before the next frame, and would find the pointer among the old areas.
+    refreshHelpAreas();
     repaint();
 }
 

@@ -274,6 +274,40 @@ TEST_F (EditorHelp, ParkedPointerShowsTheTipBelowAndMovesClicksAndWheelsBehave)
     EXPECT_FALSE (helpOverlay()->getTip().isVisible());
 }
 
+// A rescale while a tip is up (from the context menu, or another instance's settings
+// followed at a frame) lays the editor out anew: the next tip is the one under the
+// pointer, laid out and placed at the new scale.
+TEST_F (EditorHelp, AfterARescaleTheTipFollowsThePointerAtTheNewScale)
+{
+    struct ScaleBack
+    {
+        VennbrookEditor& editor;
+        ~ScaleBack() { editor.setUiScale (1.0f); }
+    } scaleBack { *editor };
+
+    focus();
+    openHelp();
+
+    for (const float scale : { 1.25f, 1.5f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        parkPointer (screenBoundsOf ("undo"));
+        ASSERT_GT (ticksUntilTip ("Undo/Redo"), 0);
+
+        // The frames are stopped: the areas must follow the new layout at once.
+        editor->setUiScale (scale);
+        const auto settings = screenBoundsOf ("settings");
+        parkPointer (settings);
+        EXPECT_GT (ticksUntilTip ("Settings"), 0);
+
+        const auto& tip = helpOverlay()->getTip();
+        EXPECT_EQ (tip.scale, scale);
+        EXPECT_EQ (tip.targetArea, editor->getLocalArea (nullptr, settings));
+        EXPECT_GT (tip.getScreenBounds().getCentreY(), settings.getBottom());
+        EXPECT_GE (tip.getWidth(), juce::roundToInt (180 * scale));
+    }
+}
+
 TEST_F (EditorHelp, AClickHidesTheTip)
 {
     focus();
