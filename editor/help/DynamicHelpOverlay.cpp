@@ -267,6 +267,11 @@ bool DynamicHelpOverlay::hasFocusForTips()
     if (peer == nullptr)
         return false;
 
+    // A menu of the editor (or an alert) lies over other controls and leaves the focus
+    // where it was: a tip for the control under one of its items would come over it.
+    if (juce::Component::getCurrentlyModalComponent() != nullptr)
+        return false;
+
     // Tips only help the user working in the editor's window: a host that embeds the
     // editor keeps the focus in its own window around it, which counts as well.
     return windowFocus.isHeldBy (*peer);

@@ -308,6 +308,49 @@ TEST_F (EditorHelp, AfterARescaleTheTipFollowsThePointerAtTheNewScale)
     }
 }
 
+// A menu of the editor lies over other controls, and keeps the focus where it was: resting
+// on one of its items over a control's area brought that control's tip up over the menu.
+// Once the menu is gone, the tip under the pointer comes as before.
+TEST_F (EditorHelp, NoTipComesOverAnOpenMenu)
+{
+    XTestInput input;
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    focus();
+    openHelp();
+
+    const std::pair<const char*, juce::Component*> boxes[] = { { "preset box", editor->findChildWithID ("presetBox") },
+                                                               { "quality box", &editor->getOutput().qualityBox } };
+    for (const auto& [name, box] : boxes)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (input.click (box->getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; },
+                                        conditionDeadline));
+        const auto menu = juce::Component::getCurrentlyModalComponent()->getScreenBounds();
+
+        // An item over the area of another control than the box's own.
+        const HelpItem* covered = nullptr;
+        for (const auto& item : helpOverlay()->getHelpItems())
+            if (! item.area.contains (editor->getLocalPoint (box, box->getLocalBounds().getCentre()))
+                && menu.intersects (editor->localAreaToGlobal (item.area)))
+                covered = &item;
+        ASSERT_NE (covered, nullptr) << menu.toString();
+        const auto title = findEntry (*helpOverlay(), covered->helpId)->getStringAttribute ("title");
+        ASSERT_TRUE (input.moveTo (menu.getIntersection (editor->localAreaToGlobal (covered->area)).getCentre()));
+        EXPECT_EQ (ticksUntilTip (title), -1) << title;
+        EXPECT_FALSE (helpOverlay()->getTip().isVisible());
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; },
+                                        conditionDeadline));
+        EXPECT_GT (ticksUntilTip (title), 0) << title;
+        ASSERT_TRUE (input.moveTo (editor->getScreenBounds().getBottomRight() - juce::Point<int> (2, 2)));
+        ticks (1);
+    }
+}
+
 TEST_F (EditorHelp, AClickHidesTheTip)
 {
     focus();
