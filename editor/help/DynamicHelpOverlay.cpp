@@ -2,7 +2,7 @@
 
 #include "gui/resources/BinaryData.h"
 #include "gui/text/SharedTypefaces.h"
-#include "params/settings/ValidUtf8.h"
+#include "params/settings/MakerData.h"
 
 namespace
 {
@@ -157,20 +157,14 @@ void DynamicHelpOverlay::readUserHelpFile()
     if (! file.existsAsFile())
         return;
 
-    // What the file says its size is bounds nothing: it may have grown since, or be a
-    // pipe or a device behind a link, which give none (/dev/zero never ends). One byte
-    // past the limit is enough to refuse it.
-    juce::MemoryBlock data;
-    if (juce::FileInputStream in (file); in.openedOk())
-        in.readIntoMemoryBlock (data, (ssize_t) maxUserFileBytes + 1);
-
+    const auto read = readBoundedText (file, maxUserFileBytes);
     juce::String problem;
 
-    if ((juce::int64) data.getSize() > maxUserFileBytes)
+    if (! read.has_value())
         problem = "The help file is larger than " + juce::String (maxUserFileBytes / 1024) + " KB.";
     else
     {
-        const auto text = toValidUtf8 (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+        const auto& text = *read;
 
         if (nestsDeeperThan (text, maxJsonDepth))
             problem = "The help file nests deeper than " + juce::String (maxJsonDepth) + " levels.";

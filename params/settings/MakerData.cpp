@@ -61,12 +61,19 @@ bool isReadOnlyFile (const juce::File& file)
 
 juce::File resolveWrittenFile (const juce::File& file)
 {
-    // At most as many hops as the system follows. A link that reaches no file (a loop,
-    // a target gone with its folder) is itself replaced by the written file.
+    // At most as many hops as the system follows. A link that reaches no regular file
+    // (a loop, a target gone with its folder, a device) is itself replaced by the
+    // written file: the new document is moved onto the target, which must never be
+    // a device.
     auto target = file;
     for (int hops = 0; hops < 40 && target.isSymbolicLink(); ++hops)
         target = target.getLinkedTarget();
-    return target.existsAsFile() && ! target.isSymbolicLink() ? target : file;
+
+    struct stat info
+    {
+    };
+    const bool regular = ::lstat (target.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    return regular ? target : file;
 }
 
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
@@ -92,11 +99,23 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& outsideText,
     return juce::parseXML (text);
 }
 
+std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes)
+{
+    juce::MemoryBlock data;
+    if (juce::FileInputStream in (file); in.openedOk())
+        in.readIntoMemoryBlock (data, (ssize_t) maxBytes + 1);
+
+    if ((juce::int64) data.getSize() > maxBytes)
+        return std::nullopt;
+    return toValidUtf8 (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+}
+
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
+    if (! file.existsAsFile())
         return nullptr;
-    return parseXmlText (file.loadFileAsString());
+    const auto text = readBoundedText (file, maxSettingsFileBytes);
+    return text.has_value() ? parseXmlText (*text) : nullptr;
 }
 
 bool tagMatches (const juce::XmlElement& element, const juce::String& tag)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 // The maker's data folder and the XML text format shared by every file kept there.
 
@@ -60,8 +61,16 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text, int ma
 // seconds per instance to read and convert.
 constexpr juce::int64 maxSettingsFileBytes = 8 * 1024 * 1024;
 
-// parseXmlText of the file's content; null when the file is missing or larger than
-// maxSettingsFileBytes.
+// The text of a file from outside, read no further than one byte past maxBytes: the
+// size a file gives bounds nothing (it may grow after the look, or be a pipe or a
+// device behind a link, which give none; /dev/zero never ends). Nothing when the file
+// holds more than maxBytes; a file that cannot be opened reads as empty. Decoded as
+// JUCE decodes a file (a byte-order mark, else UTF-8, else Windows-1252), then made
+// valid UTF-8 (toValidUtf8).
+std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes);
+
+// parseXmlText of the file's content; null when the file is missing or holds more
+// than maxSettingsFileBytes.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
 
 // The same two readers under the names the processor and the preset files use.

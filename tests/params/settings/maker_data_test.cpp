@@ -124,6 +124,13 @@ TEST_F (MakerDataFileTest, FilesAreReadWithTheSameChecks)
         EXPECT_EQ (readXmlFile (file) != nullptr, sample.accepted) << sample.what;
         EXPECT_EQ (readOutsideXmlFile (file) != nullptr, sample.accepted) << sample.what;
     }
+
+    // A device behind a link gives no size and never ends: it is read no further than
+    // one byte past the cap, and refused.
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true));
+    EXPECT_EQ (readXmlFile (file), nullptr);
+    EXPECT_EQ (resolveWrittenFile (file), file);
 }
 
 TEST_F (MakerDataFileTest, WrittenFilesReadBack)
