@@ -137,6 +137,17 @@ juce::AlertWindow* findAlert()
     return nullptr;
 }
 
+// JUCE's tooltip windows showing a tip, whichever editor made them.
+int visibleTooltipWindows()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)))
+            count += window->isVisible() ? 1 : 0;
+    return count;
+}
+
 class EditorHelp : public ::testing::Test
 {
 protected:
@@ -460,6 +471,39 @@ TEST_F (EditorHelp, ADamagedHelpFileIsNamedInAnAlertOverTheEditor)
     ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
     help->setToggleState (false, juce::sendNotificationSync);
     EXPECT_EQ (findAlert(), nullptr);
+}
+
+// Every editor has a tooltip window, and JUCE's shows the tip of whatever lies under the
+// pointer: another instance's editor showed the tips of this one a second time, and
+// showed them over its help mode too.
+TEST_F (EditorHelp, WithAnotherEditorOpenATooltipShowsOnceAndNotOverTheHelpMode)
+{
+    XTestInput input;
+    auto otherProcessor = std::make_unique<VennbrookTemplateAudioProcessor>();
+    auto other = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*otherProcessor);
+    other->stopFrames();
+    other->setTopLeftPosition (editor->getRight() + 50, 100);
+    other->addToDesktop (0);
+    other->setVisible (true);
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    focus();
+
+    const auto stateA = screenBoundsOf ("stateA").getCentre();
+    const auto away = editor->getScreenBounds().getCentre();
+    ASSERT_TRUE (input.moveTo (stateA));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return visibleTooltipWindows() > 0; }, conditionDeadline));
+    pumpMessages (500);
+    EXPECT_EQ (visibleTooltipWindows(), 1);
+
+    ASSERT_TRUE (input.moveTo (away));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return visibleTooltipWindows() == 0; }, conditionDeadline));
+    openHelp();
+    ASSERT_TRUE (input.moveTo (stateA));
+    // Past the tooltip's delay: the help tip comes after as long a rest.
+    ASSERT_TRUE (tipShows ("A/B States", conditionDeadline));
+    pumpMessages (1500);
+    EXPECT_EQ (visibleTooltipWindows(), 0);
 }
 
 TEST_F (EditorHelp, TheHelpButtonClosesTheOverlayAndTooltipsReturn)
