@@ -1,6 +1,7 @@
 #include "editor/settings/LocalDataManager.h"
 
 #include "params/settings/MakerData.h"
+#include "params/settings/ValidUtf8.h"
 
 #include <cstdlib>
 
@@ -189,12 +190,14 @@ namespace
                 return false;
             if (entry->isSymbolicLink)
                 return refuse ("It holds a link.");
-            if (! isPlausibleEntryName (entry->filename))
+            // JUCE takes the stored name for UTF-8 whatever its bytes are.
+            const auto name = toValidUtf8 (entry->filename);
+            if (! isPlausibleEntryName (name))
                 return refuse (unsafeName);
-            if (namesTopFolder (entry->filename))
+            if (namesTopFolder (name))
                 continue;
-            const auto isFolder = entry->filename.endsWithChar ('/') || entry->filename.endsWithChar ('\\');
-            const auto relative = sanitiseEntryName (entry->filename);
+            const auto isFolder = name.endsWithChar ('/') || name.endsWithChar ('\\');
+            const auto relative = sanitiseEntryName (name);
             if (relative.isEmpty())
                 return refuse (unsafeName);
             totalBytes += juce::jmax ((juce::int64) 0, entry->uncompressedSize);

@@ -1,11 +1,13 @@
 #include "editor/settings/LocalDataManager.h"
 #include "tests/editor/settings/local_data_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
 #include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include <fcntl.h>
@@ -393,7 +395,7 @@ juce::File writeRawZip (const juce::File& file, const std::vector<RawEntry>& ent
     for (const auto& e : entries)
     {
         const auto offset = (juce::uint32) zip.getPosition();
-        const auto nameBytes = (short) e.name.getNumBytesAsUTF8();
+        const auto nameBytes = (short) std::strlen (e.name.toRawUTF8());   // raw: names may not be UTF-8
         const auto header = [&] (juce::OutputStream& out, bool central)
         {
             out.writeInt (central ? 0x02014b50 : 0x04034b50);
@@ -462,6 +464,26 @@ TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
 
     EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
     EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" }, { "presets/empty.txt", "" } }));
+}
+
+// ZIP tools of other systems store names in their own code page, and JUCE takes every
+// name for UTF-8: the bytes that are not read as U+FFFD, and the files are imported.
+TEST_F (LocalDataTest, EntryNamesThatAreNotUtf8AreImportedWithReplacementCharacters)
+{
+    const auto package = writeRawZip (home.getChildFile ("latin.zip"),
+                                      { storedEntry ("global.conf", "<g/>"),
+                                        storedEntry (juce::String::fromUTF8 ("presets/Caf\xe9.xml"), "<p/>"),
+                                        storedEntry (juce::String::fromUTF8 ("presets/cut\xf3"), "<q/>") });
+    // JUCE's ZIP reader reports each such name it reads, as data from outside may be.
+    const GuiTestSupport::ToleratedAssertion notUtf8 ("juce_String.cpp:2134");
+
+    const auto result = LocalDataManager::importLocalData (package);
+
+    const auto fffd = juce::String::charToString (0xfffd);
+    EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
+    EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" },
+                                         { "presets/Caf" + fffd + ".xml", "<p/>" },
+                                         { "presets/cut" + fffd, "<q/>" } }));
 }
 
 // Tar-based ZIP tools (bsdtar, the tar of Windows and macOS) packing a folder's
