@@ -254,6 +254,8 @@ private:
     // A block through the temporary double buffer, which holds every channel of the layout.
     template <typename Sample>
     void processThroughConversionBuffer (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi, bool bypassed);
+    // The "param" and "info" elements of an accepted state, and the instance name.
+    void restoreOwnElements (const juce::XmlElement& root);
     void readRenderingSetting();
     void setInstanceNameLocked (const juce::String& name, bool makeUnique);
 

@@ -66,23 +66,32 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (const auto text = unpackStateText (data, sizeInBytes))
         root = parseOutsideXml (*text);
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (stateRootTag()))
+    if (root != nullptr && root->getTagName().equalsIgnoreCase (stateRootTag()))
+    {
+        paramController.readState (*root);
+        restoreOwnElements (*root);
+    }
+    else
     {
         // Not ours, or damaged: the default preset, with A and B linked copies of it.
         paramController.resetToStoredBank();
-        return;
     }
 
-    paramController.readState (*root);
-    // Nothing from before the restore may reach the host after it; the restored
-    // values reach the engine (and a new latency the host) from the message thread.
+    // Either way the parameters changed without the engine. Nothing from before the
+    // restore may reach the host after it; the new values reach the engine, and a new
+    // latency the host, from the message thread, or before the host goes on where that
+    // thread is not the host's (JUCE's wrapper reads the values back itself).
     forgetHostNotifications();
     requestMessageThreadHandOff();
+    handOverAtHostCall (true, true);
+}
 
+void VennbrookAudioProcessor::restoreOwnElements (const juce::XmlElement& root)
+{
     const juce::XmlElement* restoredParam = nullptr;
     const juce::XmlElement* info = nullptr;
 
-    for (auto* child : root->getChildIterator())
+    for (auto* child : root.getChildIterator())
     {
         if (restoredParam == nullptr && child->getTagName().equalsIgnoreCase ("param"))
             restoredParam = child;
@@ -106,8 +115,4 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     if (restoredParam != nullptr && restoredName != getInstanceName())
         setInstanceName (restoredName, false);
-
-    // The restored values reach the engine, and a new latency the host, before the
-    // host goes on (JUCE's wrapper reads the restored values back itself).
-    handOverAtHostCall (true, true);
 }

@@ -278,6 +278,45 @@ TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsARestoredLatency)
     plugin->releaseResources();
 }
 
+// The same host restores a state whose plug-in chunk is damaged: the plug-in refuses
+// it and goes back to its default preset, whose quality is Full, and the host hears
+// that latency within the call as well.
+TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsTheLatencyOfARefusedState)
+{
+    auto plugin = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
+    ASSERT_NE (plugin, nullptr);
+    setValueText (*plugin, 20, "Eco");
+    prepare (*plugin, 44100.0);
+    ASSERT_EQ (plugin->getLatencySamples(), 16);
+
+    // The host's state with the magic of the plug-in's chunk (after the 16-byte "VstW"
+    // header and the 160-byte bank record) broken.
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hostState, nullptr);
+    auto* component = hostState->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    juce::MemoryBlock componentState;
+    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
+    ASSERT_GT (componentState.getSize(), 180u);
+    static_cast<char*> (componentState.getData())[176] = 'X';
+    component->deleteAllTextElements();
+    component->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock damaged;
+    juce::AudioProcessor::copyXmlToBinary (*hostState, damaged);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    plugin->setStateInformation (damaged.getData(), (int) damaged.getSize());
+    EXPECT_EQ (plugin->getParameters()[20]->getCurrentValueAsText(), "Full");
+    EXPECT_EQ (plugin->getLatencySamples(), 183);
+    plugin->releaseResources();
+}
+
 // The same host with the VST 2.4 plug-in, whose wrapper names no thread of the host's:
 // the restore is still the host's own call, not part of its audio, so the plug-in
 // reports the latency there (JUCE's wrapper tells the host from its message thread).

@@ -117,3 +117,28 @@ TEST_F (HostHandOffTest, ARestoredStateIsNotOverwrittenByOlderNotifications)
     EXPECT_EQ (p->getLatencySamples(), 16);
     p->removeListener (&host);
 }
+
+// A state the plug-in refuses brings back the default preset, whose quality is Full:
+// as with a state it takes, the engines and the host's latency follow without a
+// prepare or an audio block.
+TEST_F (HostHandOffTest, ARefusedStateReachesTheEngineAndTheHostsLatency)
+{
+    auto p = makeProcessor();
+    setHostValue (*p, Index::quality, 1);
+    p->prepareToPlay (44100.0, 512);
+    ASSERT_EQ (p->getLatencySamples(), 16);
+    HostListener host;
+    p->addListener (&host);
+    pumpMessages();
+    ASSERT_TRUE (host.reported.empty());   // nothing left over from the set-up
+
+    const juce::MemoryBlock damaged ("VC2!\x10\0\0\0<VBKKELLustreEQ", 23);
+    p->setStateInformation (damaged.getData(), (int) damaged.getSize());
+    pumpMessages();
+
+    EXPECT_TRUE (host.reported.empty());
+    EXPECT_EQ (param (*p, Index::quality).getValueText(), "Full");
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full);
+    EXPECT_EQ (p->getLatencySamples(), 183);
+    p->removeListener (&host);
+}
