@@ -26,7 +26,13 @@ run_suite() {   # <build dir> <sanitizer> <tests only: ON|OFF> <ctest args> <tar
   (cd "$dir" && ctest --output-on-failure -j "$jobs" $ctest_args)
 }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# GCC 12's LeakSanitizer guesses the bounds of a module's thread-local block from
+# the 16 bytes before it whenever the block starts 16 bytes into a page: under
+# AddressSanitizer that is the heap's chunk header, so a plug-in's block that lands
+# there gives a range of gigabytes, and the leak check crashes at exit. Those blocks
+# come from the dynamic linker, whose allocations the leak check already takes as
+# reachable, so it needs no bounds of them.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
