@@ -137,6 +137,34 @@ void expectProductParameters (juce::AudioPluginInstance& plugin)
     EXPECT_EQ (plugin.getParameters()[15]->getCurrentValueAsText(), "Stereo");
     EXPECT_EQ (plugin.getParameters()[10]->getCurrentValueAsText(), "Off");
 }
+
+// A VST3 plug-in's state as JUCE's hosting keeps it: XML whose IComponent element
+// holds the plug-in's own chunk as base64 text. Empty members when it holds none.
+struct Vst3HostState
+{
+    explicit Vst3HostState (juce::AudioPluginInstance& plugin)
+    {
+        plugin.getStateInformation (state);
+        xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        if (auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr)
+            componentState.fromBase64Encoding (component->getAllSubText().trim());
+    }
+
+    // The host's state with the given chunk in place of the plug-in's.
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& chunk) const
+    {
+        auto* component = xml->getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (chunk.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
+    juce::MemoryBlock state;
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::MemoryBlock componentState;
+};
 }   // namespace
 
 TEST_F (PluginHost, LoadsTheVst3BundleAndListsTheParameters)
@@ -291,20 +319,11 @@ TEST_F (PluginHost, Vst3HostProcessingOnItsOwnThreadHearsTheLatencyOfARefusedSta
 
     // The host's state with the magic of the plug-in's chunk (after the 16-byte "VstW"
     // header and the 160-byte bank record) broken.
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (hostState, nullptr);
-    auto* component = hostState->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
-    ASSERT_GT (componentState.getSize(), 180u);
-    static_cast<char*> (componentState.getData())[176] = 'X';
-    component->deleteAllTextElements();
-    component->addTextElement (componentState.toBase64Encoding());
-    juce::MemoryBlock damaged;
-    juce::AudioProcessor::copyXmlToBinary (*hostState, damaged);
+    Vst3HostState hostState (*plugin);
+    auto chunk = hostState.componentState;
+    ASSERT_GT (chunk.getSize(), 180u);
+    static_cast<char*> (chunk.getData())[176] = 'X';
+    const auto damaged = hostState.withComponentState (chunk);
 
     juce::AudioBuffer<float> buffer (2, 512);
     buffer.clear();
@@ -383,23 +402,16 @@ TEST_F (PluginHost, Vst3StateStartsWithTheVst3ContainerAndRestores)
     ASSERT_NE (plugin, nullptr);
     setValueText (*plugin, 13, "-3.5");
 
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-
     // The host keeps the component's state as base64 text; the plug-in's own chunk
     // inside it is in the container a VST 2.4 host would get.
-    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (hostState, nullptr);
-    const auto* component = hostState->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
+    const Vst3HostState hostState (*plugin);
+    const auto& componentState = hostState.componentState;
     ASSERT_GT (componentState.getSize(), 4u);
     EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (componentState.getData()), 4), "VstW");
 
     auto other = load (LUSTRE_VST3_BUNDLE_PATH, "VST3");
     ASSERT_NE (other, nullptr);
-    other->setStateInformation (state.getData(), (int) state.getSize());
+    other->setStateInformation (hostState.state.getData(), (int) hostState.state.getSize());
     EXPECT_EQ (other->getParameters()[13]->getCurrentValueAsText(), "-3.5");
 }
 
@@ -415,14 +427,8 @@ TEST_F (PluginHost, Vst3StatesWithOneFlippedBitLoadSafely)
     setValueText (*plugin, 13, "-3.5");
     const auto savedText = plugin->getParameters()[13]->getCurrentValueAsText();
 
-    juce::MemoryBlock state;
-    plugin->getStateInformation (state);
-    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (hostState, nullptr);
-    auto* component = hostState->getChildByName ("IComponent");
-    ASSERT_NE (component, nullptr);
-    juce::MemoryBlock componentState;
-    ASSERT_TRUE (componentState.fromBase64Encoding (component->getAllSubText().trim()));
+    Vst3HostState hostState (*plugin);
+    const auto& componentState = hostState.componentState;
 
     // "VstW" header (16 bytes), bank record (160), the chunk's "VC2!" and length (8).
     constexpr size_t containerBytes = 16 + 160 + 8;
@@ -434,10 +440,7 @@ TEST_F (PluginHost, Vst3StatesWithOneFlippedBitLoadSafely)
         {
             auto flipped = componentState;
             static_cast<juce::uint8*> (flipped.getData())[byte] ^= (juce::uint8) (1 << bit);
-            component->deleteAllTextElements();
-            component->addTextElement (flipped.toBase64Encoding());
-            juce::MemoryBlock hostBlock;
-            juce::AudioProcessor::copyXmlToBinary (*hostState, hostBlock);
+            const auto hostBlock = hostState.withComponentState (flipped);
 
             plugin->setStateInformation (hostBlock.getData(), (int) hostBlock.getSize());
             const auto text = plugin->getParameters()[13]->getCurrentValueAsText();

@@ -137,17 +137,6 @@ juce::AlertWindow* findAlert()
     return nullptr;
 }
 
-// JUCE's tooltip windows showing a tip, whichever editor made them.
-int visibleTooltipWindows()
-{
-    int count = 0;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)))
-            count += window->isVisible() ? 1 : 0;
-    return count;
-}
-
 class EditorHelp : public ::testing::Test
 {
 protected:
@@ -492,18 +481,18 @@ TEST_F (EditorHelp, WithAnotherEditorOpenATooltipShowsOnceAndNotOverTheHelpMode)
     const auto stateA = screenBoundsOf ("stateA").getCentre();
     const auto away = editor->getScreenBounds().getCentre();
     ASSERT_TRUE (input.moveTo (stateA));
-    ASSERT_TRUE (pumpMessagesUntil ([] { return visibleTooltipWindows() > 0; }, conditionDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return countVisibleTooltipWindows() > 0; }, conditionDeadline));
     pumpMessages (500);
-    EXPECT_EQ (visibleTooltipWindows(), 1);
+    EXPECT_EQ (countVisibleTooltipWindows(), 1);
 
     ASSERT_TRUE (input.moveTo (away));
-    ASSERT_TRUE (pumpMessagesUntil ([] { return visibleTooltipWindows() == 0; }, conditionDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return countVisibleTooltipWindows() == 0; }, conditionDeadline));
     openHelp();
     ASSERT_TRUE (input.moveTo (stateA));
     // Past the tooltip's delay: the help tip comes after as long a rest.
     ASSERT_TRUE (tipShows ("A/B States", conditionDeadline));
     pumpMessages (1500);
-    EXPECT_EQ (visibleTooltipWindows(), 0);
+    EXPECT_EQ (countVisibleTooltipWindows(), 0);
 }
 
 TEST_F (EditorHelp, TheHelpButtonClosesTheOverlayAndTooltipsReturn)

@@ -399,15 +399,6 @@ TEST_F (EditorShell, DecodedImagesLastUntilTheLastEditorCloses)
 TEST_F (EditorShell, WithTwoEditorsOpenATipShowsOnceForTheEditorsAndTheDialogsControls)
 {
     XTestInput input;
-    const auto visibleTips = []
-    {
-        int count = 0;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* tip = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)))
-                count += tip->isVisible() ? 1 : 0;
-        return count;
-    };
     // The first control in the component with a tip, as the user finds it.
     std::function<juce::Component*(juce::Component&)> withTip = [&] (juce::Component& parent) -> juce::Component*
     {
@@ -436,11 +427,11 @@ TEST_F (EditorShell, WithTwoEditorsOpenATipShowsOnceForTheEditorsAndTheDialogsCo
     {
         ASSERT_TRUE (input.click (control.getTopLevelComponent()->getScreenPosition().translated (2, 2)));
         ASSERT_TRUE (input.moveTo (control.getScreenBounds().getCentre()));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return visibleTips() > 0; }, 5000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return countVisibleTooltipWindows() > 0; }, 5000));
         // Each window shows its tip after the same delay: give a second one the time.
-        EXPECT_FALSE (pumpMessagesUntil ([&] { return visibleTips() > 1; }, 1000));
+        EXPECT_FALSE (pumpMessagesUntil ([&] { return countVisibleTooltipWindows() > 1; }, 1000));
         ASSERT_TRUE (input.moveTo ({ 1, 1 }));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return visibleTips() == 0; }, 5000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return countVisibleTooltipWindows() == 0; }, 5000));
     };
 
     for (auto* e : { (VennbrookEditor*) editor.get(), (VennbrookEditor*) other.get() })

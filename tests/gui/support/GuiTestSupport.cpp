@@ -306,6 +306,16 @@ void pumpMessages (int milliseconds)
 
 namespace GuiTestSupport
 {
+int countVisibleTooltipWindows()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)))
+            count += window->isVisible() ? 1 : 0;
+    return count;
+}
+
 ToleratedAssertion::ToleratedAssertion (const juce::String& sourceLocation) : location (sourceLocation)
 {
     failingLogger().tolerate (location);

@@ -99,6 +99,9 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 /** Dispatches messages for the given time (posted callbacks, timers, async updates). */
 void pumpMessages (int milliseconds = 50);
 
+/** JUCE tooltip windows on the desktop showing a tip, whichever editor made them. */
+int countVisibleTooltipWindows();
+
 //==============================================================================
 // Assertions
 
