@@ -126,8 +126,12 @@ void VennbrookTemplateAudioProcessorEditor::timerCallback()
 
     auto& gain = paramController.getParamManager().getParam (PP::outGain);
     calibration.showReadOut (heldPeak, gain.getMin(), gain.getMax());
+    // OUT GAIN stays while a value is being typed into it: taken out, its text field
+    // would lose the keyboard focus, which commits the half-typed value and hands the
+    // next keys to another control.
     calibration.followHover (*this, output.outGainSlider, output.clipLed.getBounds(),
-                             ! output.bypassButton.getToggleState() && getOverlay() == nullptr);
+                             ! output.bypassButton.getToggleState() && getOverlay() == nullptr
+                                 && ! output.outGainSlider.isValueBoxBeingEdited());
 
     requestDataValues();
     VennbrookEditor::timerCallback();

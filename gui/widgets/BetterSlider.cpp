@@ -157,6 +157,12 @@ juce::Label* BetterSlider::findValueBox() const
     return nullptr;
 }
 
+bool BetterSlider::isValueBoxBeingEdited() const
+{
+    auto* box = findValueBox();
+    return box != nullptr && box->isBeingEdited();
+}
+
 bool BetterSlider::isResetPress (const juce::MouseEvent& e) const
 {
     return isDoubleClickReturnEnabled() && e.mods.withoutMouseButtons() == juce::ModifierKeys (resetClickModifier);

@@ -37,6 +37,9 @@ public:
     void setSteppedIncrement (bool shouldStep) noexcept { steppedIncrement = shouldStep; }
     bool getSteppedIncrement() const noexcept { return steppedIncrement; }
 
+    /** Whether the value box has its text field open for typing. */
+    bool isValueBoxBeingEdited() const;
+
     /** The wheel's fine step in normalised units (the parameter's fine step). */
     double getWheelStep() const noexcept { return wheelStep; }
 

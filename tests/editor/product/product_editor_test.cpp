@@ -767,6 +767,75 @@ TEST_F (ProductEditor, DoubleClickAndAltClickResetTheBarSlidersAsTheKnobsWithNoT
     ASSERT_TRUE (input.strikeKey (juce::KeyPress::escapeKey, [&bar] { return ! valueBoxOf (bar)->isBeingEdited(); }));
 }
 
+TEST_F (ProductEditor, AValueTypedIntoOutGainWithThePointerOnTheClipLampStaysInItsFieldUntilReturn)
+{
+    // The pointer resting on the clip lamp swaps OUT GAIN for the calibration read-out.
+    // While a value is being typed into OUT GAIN the field stays: the swap would close
+    // it on the half-typed value and hand the keys that follow to the preset box.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& output = editor->getOutput();
+    auto& bar = output.outGainSlider;
+    auto& p = param (PP::outGain);
+    auto* readOut = &editor->getCalibration().calibrateButton;
+
+    for (const auto s : scales)
+    {
+        SCOPED_TRACE (s);
+        editor->setUiScale (s);
+        setFromHost (PP::outGain, 0.0);
+        frames();
+        const auto undoable = params().getUndoHistory().undoCount();
+        HostEventLog host (PP::outGain);
+        processor->addListener (&host);
+
+        // Clear of the last case's click, which would make this one its second.
+        pumpMessages (500);
+        ASSERT_TRUE (input.click (bar.getScreenBounds().getCentre()));
+        auto* field = valueBoxOf (bar)->getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (input.typeKey (*field, '5'));
+
+        ASSERT_TRUE (input.moveTo (output.clipLed.getScreenBounds().getCentre().translated (3, 0)));
+        frames (5);
+        pumpMessages (20);
+        ASSERT_EQ (valueBoxOf (bar)->getCurrentTextEditor(), field);
+        EXPECT_EQ (bar.getParentComponent(), editor.get());
+        EXPECT_EQ (p.getValue(), 0.0);
+
+        ASSERT_TRUE (input.typeKey (*field, '.'));
+        ASSERT_TRUE (input.typeKey (*field, '5'));
+        ASSERT_TRUE (input.strikeKey (juce::KeyPress::returnKey, [&] { return ! valueBoxOf (bar)->isBeingEdited(); }));
+        pumpMessages (20);
+        processor->removeListener (&host);
+
+        EXPECT_NEAR (p.getValue(), 5.5, 1e-5);
+        EXPECT_EQ (host.gesturesWithChanges(), 1) << host.events;
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+
+        // With the field closed, the resting pointer brings up the read-out as before.
+        frames (5);
+        EXPECT_EQ (readOut->getParentComponent(), editor.get());
+        ASSERT_TRUE (input.moveTo (editor->getScreenBounds().getTopLeft().translated (5, 100)));
+        frames();
+        ASSERT_EQ (bar.getParentComponent(), editor.get());
+    }
+
+    // A drag leaves the keyboard focus on the bar's value box, with no field open: the
+    // read-out still comes.
+    const auto start = bar.getScreenBounds().getCentre();
+    ASSERT_TRUE (input.moveTo (start));
+    ASSERT_TRUE (input.press());
+    input.moveTo (start.translated (0, -6));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return p.getValue() != 5.5; }));
+    ASSERT_TRUE (input.release());
+    ASSERT_TRUE (input.moveTo (output.clipLed.getScreenBounds().getCentre().translated (3, 0)));
+    frames (5);
+    EXPECT_EQ (readOut->getParentComponent(), editor.get());
+
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
+}
+
 TEST_F (ProductEditor, HostAutomationMovesEachControlOnTheNextFrame)
 {
     frames();
