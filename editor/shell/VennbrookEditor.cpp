@@ -34,6 +34,11 @@ VennbrookEditor::VennbrookEditor (VennbrookAudioProcessor& owner)
     addAndMakeVisible (curtain);
 
     addKeyListener (this);
+    // The editor takes the keyboard focus that no control of it was given: JUCE hands
+    // focus that falls to the window (its window gaining the focus, a focused control
+    // hidden or taken out) to the first control that takes it, the undo button or the
+    // preset box, where the next Return or arrow key meant for the host would act.
+    setWantsKeyboardFocus (true);
     paramController.markAllChanged (Parameter::changedEditor);
     registryGeneration = EditorRegistry::getInstance().add (this);
 

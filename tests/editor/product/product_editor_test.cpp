@@ -836,6 +836,64 @@ TEST_F (ProductEditor, AValueTypedIntoOutGainWithThePointerOnTheClipLampStaysInI
     editor->setUiScale (1.0f);   // the scale is stored for the next editor
 }
 
+TEST_F (ProductEditor, AReturnMeantForTheHostActsOnNoControlTheUserDidNotChoose)
+{
+    // Keyboard focus that falls to the window (the window focused again, a focused
+    // control hidden or taken out) stays with the editor: JUCE gave it to the first
+    // control that takes it, and the next Return clicked the undo button. The key goes
+    // on to the editor, and from there to the host.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    juce::Component elsewhere;   // another program's window
+    elsewhere.setSize (40, 40);
+    ASSERT_TRUE (input.showOnDesktop (elsewhere, { 20, 20 }));
+    auto& bar = editor->getOutput().outGainSlider;
+
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "the window focused again",
+          [&]
+          {
+              ASSERT_TRUE (input.focus (elsewhere));
+              ASSERT_TRUE (input.focus (*editor));
+          } },
+        { "the A/B button clicked, which hides it",
+          [&] { ASSERT_TRUE (input.click (editor->findChildWithID ("stateA")->getScreenBounds().getCentre())); } },
+        { "OUT GAIN dragged, then the read-out in its place",
+          [&]
+          {
+              // The drag leaves the keyboard focus on the bar's value box.
+              const auto before = param (PP::outGain).getNormalisedValue();
+              ASSERT_TRUE (input.moveTo (bar.getScreenBounds().getCentre()));
+              ASSERT_TRUE (input.press());
+              input.moveTo (bar.getScreenBounds().getCentre().translated (0, -6));
+              ASSERT_TRUE (pumpMessagesUntil ([&] { return param (PP::outGain).getNormalisedValue() != before; }));
+              ASSERT_TRUE (input.release());
+              ASSERT_TRUE (input.moveTo (editor->getOutput().clipLed.getScreenBounds().getCentre().translated (3, 0)));
+              frames (5);
+              ASSERT_TRUE (editor->getCalibration().isShowing());
+          } },
+    };
+
+    for (const auto& [name, way] : ways)
+    {
+        SCOPED_TRACE (name);
+        // A step the undo button could take back.
+        params().beginGesture (PP::lowBandGain);
+        params().setParameterFromEditor (PP::lowBandGain,
+                                         param (PP::lowBandGain).getNormalisedValue() < 0.5f ? 0.8 : 0.2);
+        params().endGesture (PP::lowBandGain);
+        frames();
+
+        way();
+        frames();
+        const auto undoable = params().getUndoHistory().undoCount();
+
+        EXPECT_TRUE (input.typeKey (*editor, '\r'));
+        frames();
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
+    }
+}
+
 TEST_F (ProductEditor, HostAutomationMovesEachControlOnTheNextFrame)
 {
     frames();
