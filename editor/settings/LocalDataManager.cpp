@@ -162,6 +162,32 @@ namespace
         return juce::String (bytes) + " bytes";
     }
 
+    // What the import takes, checked the same way for a package's entries and for
+    // the files an export is about to write, so every package the export writes is
+    // one the import takes back. Each returns the reason for a refusal, or nothing.
+    juce::String refusalOfCount (int entries, const PackageLimits& limits)
+    {
+        if (entries > limits.maxEntries)
+            return "It holds more than " + juce::String (limits.maxEntries) + " files.";
+        return {};
+    }
+
+    juce::String refusalOfBytes (juce::int64 totalBytes, const PackageLimits& limits)
+    {
+        if (totalBytes > limits.maxBytes)
+            return "Its files would take more than " + describeWholeSize (limits.maxBytes) + ".";
+        return {};
+    }
+
+    const char* const unsafeName =
+        "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
+
+    // The relative path an entry is unpacked to, or nothing when its name is unsafe.
+    juce::String unpackedPath (const juce::String& name)
+    {
+        return isPlausibleEntryName (name) ? sanitiseEntryName (name) : juce::String();
+    }
+
     // Checks the whole archive before anything is unpacked; returns the entries to
     // write, or nothing when the package must be refused, with the reason when there
     // is one to tell beyond "not a package of this product".
@@ -176,11 +202,9 @@ namespace
         const auto count = zip.getNumEntries();
         if (count <= 0)
             return false;
-        if (count > limits.maxEntries)
-            return refuse ("It holds more than " + juce::String (limits.maxEntries) + " files.");
+        if (const auto tooMany = refusalOfCount (count, limits); tooMany.isNotEmpty())
+            return refuse (tooMany);
 
-        const auto unsafeName =
-            "It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the local data folder).";
         juce::int64 totalBytes = 0;
         bool hasMarker = false;
         for (int i = 0; i < count; ++i)
@@ -197,17 +221,39 @@ namespace
             if (namesTopFolder (name))
                 continue;
             const auto isFolder = name.endsWithChar ('/') || name.endsWithChar ('\\');
-            const auto relative = sanitiseEntryName (name);
+            const auto relative = unpackedPath (name);
             if (relative.isEmpty())
                 return refuse (unsafeName);
             totalBytes += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
-            if (totalBytes > limits.maxBytes)
-                return refuse ("Its files would take more than " + describeWholeSize (limits.maxBytes) + ".");
+            if (const auto tooLarge = refusalOfBytes (totalBytes, limits); tooLarge.isNotEmpty())
+                return refuse (tooLarge);
             if (! isFolder && relative == topLevelMarker)
                 hasMarker = true;
             plan.add ({ i, relative, isFolder });
         }
         return hasMarker;
+    }
+
+    // Why the import would refuse a package of these files under their paths in the
+    // data folder, or nothing: the export writes only packages the import takes back.
+    juce::String refusalOfExport (const juce::Array<juce::File>& files, const juce::File& data,
+                                  const PackageLimits& limits)
+    {
+        if (auto tooMany = refusalOfCount (files.size(), limits); tooMany.isNotEmpty())
+            return tooMany;
+
+        juce::int64 totalBytes = 0;
+        for (const auto& file : files)
+        {
+            // Stored as it is, a name must unpack to the file's own place.
+            const auto name = file.getRelativePathFrom (data);
+            if (unpackedPath (name) != name)
+                return juce::String (unsafeName) + " The file is " + name.quoted() + ".";
+            totalBytes += file.getSize();
+            if (auto tooLarge = refusalOfBytes (totalBytes, limits); tooLarge.isNotEmpty())
+                return tooLarge;
+        }
+        return {};
     }
 
     // Copies exactly the entry's declared size: a stream that yields more than the
@@ -410,7 +456,7 @@ juce::String sanitiseEntryName (const juce::String& name)
     return parts.joinIntoString ("/");
 }
 
-Result exportLocalData (const juce::File& target)
+Result exportLocalData (const juce::File& target, PackageLimits limits)
 {
     const auto data = getDataFolder();
     if (! data.getChildFile (topLevelMarker).existsAsFile())
@@ -418,11 +464,16 @@ Result exportLocalData (const juce::File& target)
 
     juce::Array<juce::File> files;
     collectFiles (data, files);
+    files.removeAllInstancesOf (target);
+
+    if (const auto reason = refusalOfExport (files, data, limits); reason.isNotEmpty())
+        return failure ("Local data export failed",
+                        "The local data could not be exported, as the import would refuse the package. " + reason
+                            + " Nothing was written.");
 
     juce::ZipFile::Builder builder;
     for (const auto& file : files)
-        if (file != target)
-            builder.addFile (file, 0, file.getRelativePathFrom (data));
+        builder.addFile (file, 0, file.getRelativePathFrom (data));
 
     // Built beside the target, so the final move stays on one file system and the old
     // file survives any failure before it.

@@ -25,12 +25,6 @@ juce::File getDataFolder();
 juce::File getTemporaryFolder();
 juce::File getPreviousDataFolder();
 
-/** Writes every regular file under the data folder into the package, stored by its
-    relative path. The package is built in a temporary file beside the target and only
-    replaces the target once it is complete, so a failed export keeps the old file.
-    Symbolic links and special files (pipes, sockets, devices) are skipped. */
-Result exportLocalData (const juce::File& target);
-
 // Limits of an importable package: far above what the maker's plug-ins keep, low
 // enough that a crafted archive cannot fill the disk.
 constexpr int maxPackageEntries = 10000;
@@ -41,6 +35,15 @@ struct PackageLimits
     int maxEntries = maxPackageEntries;
     juce::int64 maxBytes = maxPackageBytes;   // declared sizes of all entries together
 };
+
+/** Writes every regular file under the data folder into the package, stored by its
+    relative path. The package is built in a temporary file beside the target and only
+    replaces the target once it is complete, so a failed export keeps the old file.
+    Symbolic links and special files (pipes, sockets, devices) are skipped. Files that
+    the import would refuse (too many, too large together, a name it would not unpack
+    to the same place) are refused first, with the reason, and nothing is written: a
+    package that cannot be imported is no backup. */
+Result exportLocalData (const juce::File& target, PackageLimits limits = {});
 
 /** Checks the whole package before anything is written (relative names of bounded
     length and depth only, no links, bounded entry count and size, a top-level

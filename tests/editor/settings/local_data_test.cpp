@@ -67,6 +67,82 @@ TEST_F (LocalDataTest, ExportFailureKeepsTheOldContentAndExportWithoutGlobalConf
     EXPECT_FALSE (home.getChildFile ("new.zip").exists());
 }
 
+// The export writes only packages the import takes back: a data folder the import
+// would refuse, or unpack elsewhere, is refused before anything is written, with the
+// import's reason, and the file at the target stays as it was. Just within each limit,
+// the package goes out and comes back whole.
+TEST_F (LocalDataTest, ExportRefusesWhatTheImportWouldRefuseAndWritesNothing)
+{
+    // The SetUp's three files take 35 bytes.
+    static constexpr LocalDataManager::PackageLimits testLimits { 4, 4096 };
+    const auto unsafeName =
+        juce::String ("It holds a file whose name is unsafe to unpack (too long, too deep, or leading outside the "
+                      "local data folder). The file is ");
+    const auto longName = juce::String::repeatedString ("n", 200) + "/" + juce::String::repeatedString ("n", 200) + "/";
+    const auto deepName = juce::String::repeatedString ("a/", 31);
+    struct Case
+    {
+        juce::String what;
+        Files extra;
+        juce::String reason;   // empty: exported and imported whole
+    };
+    const Case cases[] = {
+        { "a name starting with ~", { { "~lock.xml", "x" } }, unsafeName + "\"~lock.xml\"." },
+        { "a drive-like name", { { "C:drive.xml", "x" } }, unsafeName + "\"C:drive.xml\"." },
+        { "a backslash, unpacked as a folder",
+          { { "presets\\Mine.xml", "x" } },
+          unsafeName + "\"presets\\Mine.xml\"." },
+        { "513 characters",
+          { { longName + juce::String::repeatedString ("n", 111), "x" } },
+          unsafeName + (longName + juce::String::repeatedString ("n", 111)).quoted() + "." },
+        { "512 characters", { { longName + juce::String::repeatedString ("n", 110), "x" } }, {} },
+        { "32 levels deep", { { deepName + "a/x", "x" } }, unsafeName + "\"" + deepName + "a/x\"." },
+        { "31 levels deep", { { deepName + "x", "x" } }, {} },
+        { "5 files", { { "a", "1" }, { "b", "2" } }, "It holds more than 4 files." },
+        { "4 files", { { "a", "1" } }, {} },
+        { "4097 bytes",
+          { { "big.bin", juce::String::repeatedString ("b", 4062) } },
+          "Its files would take more than 4 KB." },
+        { "4096 bytes", { { "big.bin", juce::String::repeatedString ("b", 4061) } }, {} },
+    };
+
+    const auto target = home.getChildFile ("out.zip");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.getChildFile (".config").deleteRecursively();
+        writeTree (data, original);
+        // By the whole path: JUCE takes a child's name beginning with ~ for a home.
+        for (const auto& [path, text] : c.extra)
+        {
+            const juce::File file (data.getFullPathName() + "/" + path);
+            file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (file.replaceWithText (text));
+        }
+        const auto before = readTree (data);
+        ASSERT_TRUE (target.replaceWithText ("old content"));
+
+        const auto result = LocalDataManager::exportLocalData (target, testLimits);
+
+        if (c.reason.isEmpty())
+        {
+            EXPECT_TRUE (result.succeeded) << result.message;
+            writeTree (data, { { "global.conf", "<changed/>" } });
+            const auto imported = LocalDataManager::importLocalData (target, testLimits);
+            EXPECT_TRUE (imported.succeeded) << imported.message;
+            EXPECT_EQ (readTree (data), before);
+            continue;
+        }
+        EXPECT_FALSE (result.succeeded);
+        EXPECT_EQ (result.title, "Local data export failed");
+        EXPECT_EQ (result.message, "The local data could not be exported, as the import would refuse the package. "
+                                       + c.reason + " Nothing was written.");
+        EXPECT_EQ (target.loadFileAsString(), "old content");
+        EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file is left";
+        EXPECT_EQ (readTree (data), before);
+    }
+}
+
 TEST_F (LocalDataTest, ExportThenImportRestoresTheFilesAndKeepsThePreviousOnesInOld)
 {
     const auto package = home.getChildFile ("package.zip");
