@@ -456,10 +456,12 @@ juce::String sanitiseEntryName (const juce::String& name)
     return parts.joinIntoString ("/");
 }
 
+bool hasLocalData() { return isRegularFile (getDataFolder().getChildFile (topLevelMarker)); }
+
 Result exportLocalData (const juce::File& target, PackageLimits limits)
 {
     const auto data = getDataFolder();
-    if (! data.getChildFile (topLevelMarker).existsAsFile())
+    if (! hasLocalData())
         return failure ("Can't find local data", "Error: Invalid local data structure.");
 
     juce::Array<juce::File> files;

@@ -25,6 +25,10 @@ juce::File getDataFolder();
 juce::File getTemporaryFolder();
 juce::File getPreviousDataFolder();
 
+/** Whether the data folder holds a "global.conf" of its own (a regular file, not a
+    link), which every package must: the export writes none without it. */
+bool hasLocalData();
+
 // Limits of an importable package: far above what the maker's plug-ins keep, low
 // enough that a crafted archive cannot fill the disk.
 constexpr int maxPackageEntries = 10000;

@@ -34,7 +34,7 @@ void SettingsOverlay::tell (const LocalDataManager::Result& result)
 
 void SettingsOverlay::exportLocalData()
 {
-    if (! LocalDataManager::getDataFolder().getChildFile ("global.conf").existsAsFile())
+    if (! LocalDataManager::hasLocalData())
         return tell ({ false, "Can't find local data", "Error: Invalid local data structure." });
 
     juce::Component::SafePointer<SettingsOverlay> page (this);

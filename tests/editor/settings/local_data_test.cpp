@@ -60,11 +60,24 @@ TEST_F (LocalDataTest, ExportFailureKeepsTheOldContentAndExportWithoutGlobalConf
     EXPECT_EQ (target.getChildFile ("kept.txt").loadFileAsString(), "old content");
     EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*out*").size(), 0) << "no temporary file is left";
 
-    data.getChildFile ("global.conf").deleteFile();
-    const auto refused = LocalDataManager::exportLocalData (home.getChildFile ("new.zip"));
-    EXPECT_EQ (refused.title, "Can't find local data");
-    EXPECT_EQ (refused.message, "Error: Invalid local data structure.");
-    EXPECT_FALSE (home.getChildFile ("new.zip").exists());
+    // Without a global.conf of its own, whose package the import would refuse: none,
+    // or a link to one outside, which the export does not follow.
+    const auto outside = home.getChildFile ("dotfiles/global.conf");
+    ASSERT_TRUE (outside.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (outside.replaceWithText ("<global/>"));
+    for (const bool linked : { false, true })
+    {
+        SCOPED_TRACE (linked ? "a link" : "none");
+        data.getChildFile ("global.conf").deleteFile();
+        if (linked)
+        {
+            ASSERT_TRUE (outside.createSymbolicLink (data.getChildFile ("global.conf"), true));
+        }
+        const auto refused = LocalDataManager::exportLocalData (home.getChildFile ("new.zip"));
+        EXPECT_EQ (refused.title, "Can't find local data");
+        EXPECT_EQ (refused.message, "Error: Invalid local data structure.");
+        EXPECT_FALSE (home.getChildFile ("new.zip").exists());
+    }
 }
 
 // The export writes only packages the import takes back: a data folder the import
