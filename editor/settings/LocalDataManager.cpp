@@ -4,7 +4,10 @@
 #include "params/settings/ValidUtf8.h"
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,17 +65,45 @@ namespace
         return synced;
     }
 
+    struct ClosesFolder
+    {
+        void operator() (DIR* dir) const noexcept { ::closedir (dir); }
+    };
+
     // Every regular file under the folder, walked without following links, so a link
     // inside the data folder can neither leak outside files into a package nor loop.
-    void collectFiles (const juce::File& folder, juce::Array<juce::File>& found)
+    // Names are read as the bytes they are: JUCE's directory iterator takes every name
+    // for UTF-8, so a name in another code page named no file and its file was left
+    // out, and an over-long form was copied past the end of its string. A file or
+    // folder whose name is not UTF-8 is left out, the first one's path (read with
+    // U+FFFD) kept in notUtf8.
+    void collectFiles (const juce::File& folder, juce::Array<juce::File>& found, juce::String& notUtf8)
     {
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        const auto path = folder.getFullPathName().toStdString();
+        const std::unique_ptr<DIR, ClosesFolder> dir (::opendir (path.c_str()));
+        if (dir == nullptr)
+            return;
+        while (const auto* entry = ::readdir (dir.get()))
         {
-            if (child.isSymbolicLink())
+            const std::string name (entry->d_name);
+            if (name == "." || name == "..")
                 continue;
-            if (child.isDirectory())
-                collectFiles (child, found);
-            else if (isRegularFile (child))
+            const auto childPath = path + "/" + name;
+            struct stat info
+            {
+            };
+            if (::lstat (childPath.c_str(), &info) != 0 || ! (S_ISDIR (info.st_mode) || S_ISREG (info.st_mode)))
+                continue;
+            if (! isValidUtf8 (name.data(), name.size()))
+            {
+                if (notUtf8.isEmpty())
+                    notUtf8 = toValidUtf8 (childPath.data(), childPath.size());
+                continue;
+            }
+            const juce::File child (juce::String::fromUTF8 (childPath.c_str()));
+            if (S_ISDIR (info.st_mode))
+                collectFiles (child, found, notUtf8);
+            else
                 found.add (child);
         }
     }
@@ -236,9 +267,14 @@ namespace
 
     // Why the import would refuse a package of these files under their paths in the
     // data folder, or nothing: the export writes only packages the import takes back.
-    juce::String refusalOfExport (const juce::Array<juce::File>& files, const juce::File& data,
-                                  const PackageLimits& limits)
+    juce::String refusalOfExport (const juce::Array<juce::File>& files, const juce::String& notUtf8,
+                                  const juce::File& data, const PackageLimits& limits)
     {
+        // The import reads such a name with U+FFFD, so the file would come back under another.
+        if (notUtf8.isNotEmpty())
+            return "It holds a file whose name is not UTF-8, which the import would not restore under that name. "
+                   "The file is "
+                   + juce::File (notUtf8).getRelativePathFrom (data).quoted() + ".";
         if (auto tooMany = refusalOfCount (files.size(), limits); tooMany.isNotEmpty())
             return tooMany;
 
@@ -465,10 +501,11 @@ Result exportLocalData (const juce::File& target, PackageLimits limits)
         return failure ("Can't find local data", "Error: Invalid local data structure.");
 
     juce::Array<juce::File> files;
-    collectFiles (data, files);
+    juce::String notUtf8;
+    collectFiles (data, files, notUtf8);
     files.removeAllInstancesOf (target);
 
-    if (const auto reason = refusalOfExport (files, data, limits); reason.isNotEmpty())
+    if (const auto reason = refusalOfExport (files, notUtf8, data, limits); reason.isNotEmpty())
         return failure ("Local data export failed",
                         "The local data could not be exported, as the import would refuse the package. " + reason
                             + " Nothing was written.");

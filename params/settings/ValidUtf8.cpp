@@ -62,19 +62,10 @@ bool isValid (const Byte* p, const Byte* end) noexcept
     }
     return true;
 }
-}   // namespace
 
-juce::String toValidUtf8 (const juce::String& text)
+// Every ill-formed sequence of the bytes as one U+FFFD.
+juce::String repairedText (const Byte* begin, const Byte* end)
 {
-    // The raw bytes, up to the first zero byte as every reader of the string stops
-    // there (JUCE's own byte count decodes, so it cannot be used on them).
-    const auto* raw = text.toRawUTF8();
-    const auto* begin = reinterpret_cast<const Byte*> (raw);
-    const auto* end = begin + std::strlen (raw);
-
-    if (isValid (begin, end))
-        return text;
-
     std::string repaired;
     repaired.reserve ((size_t) (end - begin) + 16);
 
@@ -92,4 +83,30 @@ juce::String toValidUtf8 (const juce::String& text)
     }
 
     return juce::String::fromUTF8 (repaired.data(), (int) repaired.size());
+}
+}   // namespace
+
+juce::String toValidUtf8 (const juce::String& text)
+{
+    // The raw bytes, up to the first zero byte as every reader of the string stops
+    // there (JUCE's own byte count decodes, so it cannot be used on them).
+    const auto* raw = text.toRawUTF8();
+    const auto* begin = reinterpret_cast<const Byte*> (raw);
+    const auto* end = begin + std::strlen (raw);
+
+    return isValid (begin, end) ? text : repairedText (begin, end);
+}
+
+juce::String toValidUtf8 (const char* bytes, size_t size)
+{
+    const auto* begin = reinterpret_cast<const Byte*> (bytes);
+    const auto* end = begin + ::strnlen (bytes, size);
+
+    return repairedText (begin, end);
+}
+
+bool isValidUtf8 (const char* bytes, size_t size) noexcept
+{
+    const auto* begin = reinterpret_cast<const Byte*> (bytes);
+    return isValid (begin, begin + size);
 }

@@ -11,3 +11,11 @@
 // value beyond U+10FFFF) becomes U+FFFD, as a web browser decodes it. Valid text
 // comes back as the same string.
 juce::String toValidUtf8 (const juce::String& text);
+
+// The same for raw bytes (a file's name as the system gives it), up to the first zero
+// byte: they never pass through a JUCE string before they are valid.
+juce::String toValidUtf8 (const char* bytes, size_t size);
+
+// Whether the bytes are UTF-8 as they are, by the same reading: raw bytes from the
+// system (a file's name) are checked before they become a string at all.
+bool isValidUtf8 (const char* bytes, size_t size) noexcept;

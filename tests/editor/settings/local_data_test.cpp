@@ -654,3 +654,77 @@ TEST_F (LocalDataTest, APipeChosenDirectlyOrThroughALinkIsRefusedWithoutOpeningI
         EXPECT_EQ (readTree (data), original);
     }
 }
+
+namespace
+{
+// A file created by its name's raw bytes, which need not be UTF-8.
+void writeRawName (const std::string& folder, const char* name, const char* text)
+{
+    const auto path = folder + "/" + name;
+    const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE (fd, 0) << path;
+    EXPECT_EQ (::write (fd, text, std::strlen (text)), (ssize_t) std::strlen (text));
+    ::close (fd);
+}
+}   // namespace
+
+// A name from a system with another code page is refused by the export, with its
+// path, where its file was left out of a package reported complete (or, for an
+// over-long form, the walk wrote past a string and hung); names in UTF-8, whatever
+// their script, go out and come back as they were.
+TEST_F (LocalDataTest, ExportRefusesANameThatIsNotUtf8AndKeepsEveryOtherName)
+{
+    const auto fffd = juce::String::charToString (0xfffd);
+    struct Case
+    {
+        const char* what;
+        const char* folder;   // under the data folder, created by its raw name
+        const char* name;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { "Latin-1", "presets", "Caf\xe9.xml", "presets/Caf" + fffd + ".xml" },
+        { "an over-long form", "presets", "x\xc0\x80yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy.xml",
+          "presets/x" + fffd + fffd + "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy.xml" },
+        { "a folder", "Ordner \xfc", "a.xml", "Ordner " + fffd },
+    };
+    const auto target = home.getChildFile ("out.zip");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.getChildFile (".config").deleteRecursively();
+        writeTree (data, original);
+        const auto folder = data.getFullPathName().toStdString() + "/" + c.folder;
+        ::mkdir (folder.c_str(), 0755);
+        writeRawName (folder, c.name, "<raw/>");
+        ASSERT_TRUE (target.replaceWithText ("old content"));
+
+        LocalDataManager::Result result;
+        ASSERT_TRUE (BoundedRun::run ([&] { result = LocalDataManager::exportLocalData (target); }).finished);
+
+        EXPECT_FALSE (result.succeeded);
+        EXPECT_EQ (result.title, "Local data export failed");
+        EXPECT_EQ (result.message, "The local data could not be exported, as the import would refuse the package. It "
+                                   "holds a file whose name is not UTF-8, which the import would not restore under "
+                                   "that name. The file is \""
+                                       + c.shown + "\". Nothing was written.");
+        EXPECT_EQ (target.loadFileAsString(), "old content");
+        // Removed by its raw name: JUCE's own walk would misread it as the export did.
+        ::unlink ((folder + "/" + c.name).c_str());
+        ::rmdir (folder.c_str());
+    }
+
+    home.getChildFile (".config").deleteRecursively();
+    const Files names { { "global.conf", "<g/>" },
+                        { juce::CharPointer_UTF8 ("presets/Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x9b.xml"),
+                          "<p/>" },
+                        { juce::CharPointer_UTF8 ("presets/Cafe\xcc\x81.xml"), "<decomposed/>" },
+                        { juce::CharPointer_UTF8 ("\xc3\x9c" "bung/.hidden"), "" } };
+    writeTree (data, names);
+    const auto exported = LocalDataManager::exportLocalData (target);
+    EXPECT_TRUE (exported.succeeded) << exported.message;
+    writeTree (data, { { "global.conf", "<changed/>" } });
+    const auto imported = LocalDataManager::importLocalData (target);
+    EXPECT_TRUE (imported.succeeded) << imported.message;
+    EXPECT_EQ (readTree (data), names);
+}
