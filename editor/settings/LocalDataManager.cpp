@@ -3,9 +3,12 @@
 #include "params/settings/MakerData.h"
 #include "params/settings/ValidUtf8.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -70,24 +73,33 @@ namespace
         void operator() (DIR* dir) const noexcept { ::closedir (dir); }
     };
 
+    // The names in a folder as the bytes they are. JUCE's directory iterator takes
+    // every name for UTF-8: a name in another code page named no file, and an
+    // over-long form was copied past the end of its string (which hung or ended the
+    // walk), so every walk of the local data goes through this instead.
+    std::vector<std::string> namesIn (const std::string& folder)
+    {
+        std::vector<std::string> names;
+        const std::unique_ptr<DIR, ClosesFolder> dir (::opendir (folder.c_str()));
+        if (dir == nullptr)
+            return names;
+        while (const auto* entry = ::readdir (dir.get()))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                names.emplace_back (entry->d_name);
+        return names;
+    }
+
+    std::string pathOf (const juce::File& file) { return file.getFullPathName().toStdString(); }
+
     // Every regular file under the folder, walked without following links, so a link
     // inside the data folder can neither leak outside files into a package nor loop.
-    // Names are read as the bytes they are: JUCE's directory iterator takes every name
-    // for UTF-8, so a name in another code page named no file and its file was left
-    // out, and an over-long form was copied past the end of its string. A file or
-    // folder whose name is not UTF-8 is left out, the first one's path (read with
-    // U+FFFD) kept in notUtf8.
+    // A file or folder whose name is not UTF-8 is left out, the first one's path
+    // (read with U+FFFD) kept in notUtf8.
     void collectFiles (const juce::File& folder, juce::Array<juce::File>& found, juce::String& notUtf8)
     {
-        const auto path = folder.getFullPathName().toStdString();
-        const std::unique_ptr<DIR, ClosesFolder> dir (::opendir (path.c_str()));
-        if (dir == nullptr)
-            return;
-        while (const auto* entry = ::readdir (dir.get()))
+        const auto path = pathOf (folder);
+        for (const auto& name : namesIn (path))
         {
-            const std::string name (entry->d_name);
-            if (name == "." || name == "..")
-                continue;
             const auto childPath = path + "/" + name;
             struct stat info
             {
@@ -108,35 +120,42 @@ namespace
         }
     }
 
-    // Owner write bit on one entry the user owns; links are left alone, as are entries
-    // of other users (changing those is not ours to do).
-    void addOwnerWriteBit (const juce::File& entry)
+    // Owner write bit on the entry and everything under it the user owns; links are
+    // left alone, as are entries of other users (changing those is not ours to do).
+    void makeOwnerWritable (const std::string& path)
     {
         struct stat info
         {
         };
-        const auto path = entry.getFullPathName().toStdString();
-        if (::lstat (path.c_str(), &info) != 0 || S_ISLNK (info.st_mode) || info.st_uid != ::getuid())
+        if (::lstat (path.c_str(), &info) != 0 || S_ISLNK (info.st_mode))
             return;
-        if ((info.st_mode & S_IWUSR) == 0)
+        if (info.st_uid == ::getuid() && (info.st_mode & S_IWUSR) == 0)
             ::chmod (path.c_str(), (info.st_mode & 07777) | S_IWUSR);
+        if (S_ISDIR (info.st_mode))
+            for (const auto& name : namesIn (path))
+                makeOwnerWritable (path + "/" + name);
     }
 
-    void makeOwnerWritable (const juce::File& folder)
+    void makeOwnerWritable (const juce::File& folder) { makeOwnerWritable (pathOf (folder)); }
+
+    // Removes the entry, a folder with everything in it, never through a link (only
+    // the link goes): true when nothing of it is left.
+    bool removeTree (const std::string& path)
     {
-        addOwnerWriteBit (folder);
-        if (folder.isSymbolicLink() || ! folder.isDirectory())
-            return;
-        for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        struct stat info
         {
-            if (child.isSymbolicLink())
-                continue;
-            if (child.isDirectory())
-                makeOwnerWritable (child);
-            else
-                addOwnerWriteBit (child);
-        }
+        };
+        if (::lstat (path.c_str(), &info) != 0)
+            return errno == ENOENT;
+        if (! S_ISDIR (info.st_mode))
+            return ::unlink (path.c_str()) == 0;
+        bool removed = true;
+        for (const auto& name : namesIn (path))
+            removed = removeTree (path + "/" + name) && removed;
+        return ::rmdir (path.c_str()) == 0 && removed;
     }
+
+    bool removeTree (const juce::File& folder) { return removeTree (pathOf (folder)); }
 
     bool probeWrite (const juce::File& folder)
     {
@@ -357,15 +376,15 @@ namespace
     bool discardSetAside (const juce::File& setAside)
     {
         makeOwnerWritable (setAside);
-        return setAside.deleteRecursively();
+        return removeTree (setAside);
     }
 
     // An empty set-aside folder only marked a swap: there was no ".old" before it.
     bool putSetAsideBack (const juce::File& setAside, const juce::File& previous)
     {
-        if (setAside.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0)
+        if (! namesIn (pathOf (setAside)).empty())
             return setAside.moveFileTo (previous);
-        return setAside.deleteRecursively();
+        return removeTree (setAside);
     }
 
     // Leaves the folders as they were before an import that was cut short in its
@@ -398,8 +417,7 @@ namespace
                                  + kept.getFullPathName() + ". Nothing was imported.");
         };
 
-        if (previous.exists() && getTemporaryFolder().exists()
-            && (! data.deleteRecursively() || ! previous.moveFileTo (data)))
+        if (previous.exists() && getTemporaryFolder().exists() && (! removeTree (data) || ! previous.moveFileTo (data)))
             return cannotSettle (previous);
 
         if (! previous.exists())
@@ -547,7 +565,7 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
         return invalidPackage (reason);
 
     const auto temporary = getTemporaryFolder();
-    temporary.deleteRecursively();
+    removeTree (temporary);
     if (! temporary.createDirectory().wasOk())
         return failure ("Opening file failed", "Failed to unzip the provided file.");
 
@@ -560,7 +578,7 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
     else
         result = swapIn (temporary);
 
-    temporary.deleteRecursively();
+    removeTree (temporary);
     return result;
 }
 
@@ -568,7 +586,7 @@ Result deleteLocalData()
 {
     bool removed = true;
     for (const auto& folder : { getDataFolder(), getTemporaryFolder(), getPreviousDataFolder(), getSetAsideFolder() })
-        removed = folder.deleteRecursively() && removed;
+        removed = removeTree (folder) && removed;
 
     if (! removed)
         return failure ("Local data not deleted", "Some of the local data could not be deleted.");

@@ -719,7 +719,9 @@ TEST_F (LocalDataTest, ExportRefusesANameThatIsNotUtf8AndKeepsEveryOtherName)
                         { juce::CharPointer_UTF8 ("presets/Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\x9b.xml"),
                           "<p/>" },
                         { juce::CharPointer_UTF8 ("presets/Cafe\xcc\x81.xml"), "<decomposed/>" },
-                        { juce::CharPointer_UTF8 ("\xc3\x9c" "bung/.hidden"), "" } };
+                        { juce::CharPointer_UTF8 ("\xc3\x9c"
+                                                  "bung/.hidden"),
+                          "" } };
     writeTree (data, names);
     const auto exported = LocalDataManager::exportLocalData (target);
     EXPECT_TRUE (exported.succeeded) << exported.message;
@@ -727,4 +729,37 @@ TEST_F (LocalDataTest, ExportRefusesANameThatIsNotUtf8AndKeepsEveryOtherName)
     const auto imported = LocalDataManager::importLocalData (target);
     EXPECT_TRUE (imported.succeeded) << imported.message;
     EXPECT_EQ (readTree (data), names);
+}
+
+// Names that are not UTF-8 in the data folder (the maker's other plug-ins or the user
+// may put them there) leave with it: the second import removes them with the data it
+// set aside, and "Delete local data" with the rest.
+TEST_F (LocalDataTest, NamesThatAreNotUtf8AreRemovedWithTheFoldersThatHoldThem)
+{
+    const auto addRawNames = [] (const juce::File& folder)
+    {
+        const auto path = folder.getFullPathName().toStdString();
+        writeRawName (path, "Caf\xe9.xml", "<latin/>");
+        writeRawName (path, "x\xc0\x80yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy.xml", "<over-long/>");
+    };
+    addRawNames (data.getChildFile ("presets"));
+    const auto package = makePackage (home.getChildFile ("new.zip"), { { "global.conf", "<new/>" } });
+    const auto previous = LocalDataManager::getPreviousDataFolder();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        LocalDataManager::Result result;
+        ASSERT_TRUE (BoundedRun::run ([&] { result = LocalDataManager::importLocalData (package); }).finished);
+        EXPECT_TRUE (result.succeeded) << result.message;
+    }
+    EXPECT_EQ (readTree (previous), (Files { { "global.conf", "<new/>" } }));
+    EXPECT_FALSE (data.getSiblingFile ("Vennbrook Works.old.replaced").exists());
+
+    addRawNames (data);
+    addRawNames (previous);
+    LocalDataManager::Result deleted;
+    ASSERT_TRUE (BoundedRun::run ([&] { deleted = LocalDataManager::deleteLocalData(); }).finished);
+    EXPECT_TRUE (deleted.succeeded) << deleted.message;
+    EXPECT_FALSE (data.exists());
+    EXPECT_FALSE (previous.exists());
 }
