@@ -512,8 +512,12 @@ juce::String sanitiseEntryName (const juce::String& name)
 
 bool hasLocalData() { return isRegularFile (getDataFolder().getChildFile (topLevelMarker)); }
 
-Result exportLocalData (const juce::File& target, PackageLimits limits)
+Result exportLocalData (const juce::File& chosen, PackageLimits limits)
 {
+    // A package the user keeps elsewhere and links to is replaced where the link leads,
+    // as the settings files are: moved onto the link, the new package would replace the
+    // link and leave the linked file as it was.
+    const auto target = resolveWrittenFile (chosen);
     const auto data = getDataFolder();
     if (! hasLocalData())
         return failure ("Can't find local data", "Error: Invalid local data structure.");

@@ -42,7 +42,8 @@ struct PackageLimits
 
 /** Writes every regular file under the data folder into the package, stored by its
     relative path. The package is built in a temporary file beside the target and only
-    replaces the target once it is complete, so a failed export keeps the old file.
+    replaces the target once it is complete, so a failed export keeps the old file; a
+    target that is a link is replaced where the link leads (resolveWrittenFile).
     Symbolic links and special files (pipes, sockets, devices) are skipped. Files that
     the import would refuse (too many, too large together, a name it would not unpack
     to the same place) are refused first, with the reason, and nothing is written: a

@@ -48,6 +48,32 @@ TEST_F (LocalDataTest, ExportListsEveryFileByRelativePathAndSkipsLinks)
         << "no temporary file is left beside the target";
 }
 
+// A package the user keeps elsewhere (a synced folder, say) and links to is replaced
+// where the link leads: the link stays, and no copy is left behind under either name.
+TEST_F (LocalDataTest, ExportThroughALinkReplacesTheFileItLeadsTo)
+{
+    const auto kept = home.getChildFile ("sync/backup.zip");
+    ASSERT_TRUE (kept.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (kept.replaceWithText ("old backup"));
+    const auto link = home.getChildFile ("backup.zip");
+    ASSERT_TRUE (kept.createSymbolicLink (link, true));
+    const auto chain = home.getChildFile ("chain.zip");
+    ASSERT_TRUE (link.createSymbolicLink (chain, true));
+
+    for (const auto& chosen : { link, chain })
+    {
+        ASSERT_TRUE (kept.replaceWithText ("old backup"));
+        const auto result = LocalDataManager::exportLocalData (chosen);
+
+        EXPECT_TRUE (result.succeeded) << result.message;
+        EXPECT_TRUE (chosen.isSymbolicLink());
+        EXPECT_EQ (entryNames (kept),
+                   juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml" }));
+        EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*").size(), 2) << "the two links";
+        EXPECT_EQ (kept.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    }
+}
+
 TEST_F (LocalDataTest, ExportFailureKeepsTheOldContentAndExportWithoutGlobalConfIsRefused)
 {
     // A folder in the target's place: the finished package cannot be moved there.
