@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -119,6 +120,63 @@ namespace
                 found.add (child);
         }
     }
+
+    // A listed file of the data folder, opened when the package comes to it, and read
+    // only while it is still a regular file: another program may have swapped it for a
+    // link (which must not lead a package out of the folder) or a pipe (which would
+    // block the open) since it was listed. Such a file reads as an error, and the
+    // export fails. Opened late, so a folder of many files does not hold them all open.
+    class ListedFileStream : public juce::InputStream
+    {
+    public:
+        explicit ListedFileStream (std::string pathToRead) : path (std::move (pathToRead)) {}
+        ~ListedFileStream() override
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+        juce::int64 getTotalLength() override { return -1; }
+        bool isExhausted() override { return ended; }
+        juce::int64 getPosition() override { return position; }
+        bool setPosition (juce::int64 newPosition) override { return newPosition == position; }
+
+        int read (void* destination, int maxBytes) override
+        {
+            if (! openOnce())
+                return -1;
+            const auto count = ::read (fd, destination, (size_t) maxBytes);
+            if (count < 0)
+            {
+                failed = ended = true;
+                return -1;
+            }
+            ended = count == 0;
+            position += count;
+            return (int) count;
+        }
+
+    private:
+        // True once the file is open as a regular file; a failure is final.
+        bool openOnce()
+        {
+            if (fd < 0 && ! failed)
+            {
+                fd = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                struct stat info
+                {
+                };
+                if (fd < 0 || ::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+                    failed = ended = true;
+            }
+            return ! failed;
+        }
+
+        const std::string path;
+        int fd = -1;
+        bool failed = false, ended = false;
+        juce::int64 position = 0;
+    };
 
     // Owner write bit on the entry and everything under it the user owns; links are
     // left alone, as are entries of other users (changing those is not ours to do).
@@ -534,7 +592,8 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
 
     juce::ZipFile::Builder builder;
     for (const auto& file : files)
-        builder.addFile (file, 0, file.getRelativePathFrom (data));
+        builder.addEntry (new ListedFileStream (pathOf (file)), 0, file.getRelativePathFrom (data),
+                          file.getLastModificationTime());
 
     // Built beside the target, so the final move stays on one file system and the old
     // file survives any failure before it.

@@ -5,16 +5,19 @@
 // everything else on to the kernel.
 #include "editor/settings/LocalDataManager.h"
 #include "tests/editor/settings/local_data_support.h"
+#include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +68,51 @@ extern "C" int rename (const char* from, const char* to) noexcept
     if (crashes)
         _exit (crashedExitCode);
     return result;
+}
+
+namespace
+{
+// A file opened for reading whose path ends with this text is first replaced, as
+// another program could do at that moment: by a link to swapLinkTarget, or, when that
+// is empty, by a named pipe (empty: no file is).
+std::string swappedOnOpen, swapLinkTarget;
+
+void swapBeforeOpen (const char* path, int flags)
+{
+    if ((flags & O_ACCMODE) != O_RDONLY || ! endsWith (path, swappedOnOpen))
+        return;
+    swappedOnOpen.clear();
+    ::unlink (path);
+    if (swapLinkTarget.empty())
+        ::mkfifo (path, 0600);
+    else
+        ::symlink (swapLinkTarget.c_str(), path);
+}
+
+int openWithMode (const char* path, int flags, va_list modeArgument)
+{
+    swapBeforeOpen (path, flags);
+    const auto mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg (modeArgument, int) : 0;
+    return (int) ::syscall (SYS_openat, AT_FDCWD, path, flags, mode);
+}
+}   // namespace
+
+extern "C" int open (const char* path, int flags, ...)
+{
+    va_list modeArgument;
+    va_start (modeArgument, flags);
+    const auto fd = openWithMode (path, flags, modeArgument);
+    va_end (modeArgument);
+    return fd;
+}
+
+extern "C" int open64 (const char* path, int flags, ...)
+{
+    va_list modeArgument;
+    va_start (modeArgument, flags);
+    const auto fd = openWithMode (path, flags, modeArgument);
+    va_end (modeArgument);
+    return fd;
 }
 
 namespace
@@ -232,5 +280,39 @@ TEST_F (LocalDataDiskTest, AnImportCutShortAtAnyRenameLosesNothing)
                 EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
             }
         }
+    }
+}
+
+// A file of the data folder that another program swaps for a link or a pipe while the
+// export runs (after it listed the files, before it reads this one) is never read
+// through the link or left waiting on the pipe: nothing from outside the data folder
+// reaches a package, and the export ends.
+TEST_F (LocalDataDiskTest, AFileSwappedDuringTheExportIsNotFollowed)
+{
+    const auto outside = home.getChildFile ("outside.txt");
+    ASSERT_TRUE (outside.replaceWithText ("outside the data"));
+    const auto target = home.getChildFile ("out.zip");
+
+    for (const bool toLink : { true, false })
+    {
+        SCOPED_TRACE (toLink ? "a link" : "a pipe");
+        writeTree (data, { { "presets/swapped.xml", "<mine/>" } });
+        target.deleteFile();
+        swapLinkTarget = toLink ? outside.getFullPathName().toStdString() : std::string();
+        swappedOnOpen = "/presets/swapped.xml";
+
+        LocalDataManager::Result result;
+        const auto outcome = BoundedRun::run ([&] { result = LocalDataManager::exportLocalData (target); });
+        const auto swapped = data.getChildFile ("presets/swapped.xml").getFullPathName();
+        if (! outcome.finished)
+            if (const auto writer = ::open (swapped.toRawUTF8(), O_WRONLY | O_NONBLOCK); writer >= 0)
+                ::close (writer);
+        ASSERT_TRUE (outcome.finished);
+        EXPECT_TRUE (swappedOnOpen.empty()) << "the export opened the file";
+
+        EXPECT_FALSE (result.succeeded) << "the package would lack a file it listed";
+        EXPECT_FALSE (target.exists());
+        EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file is left";
+        ::unlink (swapped.toRawUTF8());
     }
 }
