@@ -585,10 +585,14 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
     collectFiles (data, files, notUtf8);
     files.removeAllInstancesOf (target);
 
-    if (const auto reason = refusalOfExport (files, notUtf8, data, limits); reason.isNotEmpty())
+    const auto refused = [] (const juce::String& reason)
+    {
         return failure ("Local data export failed",
-                        "The local data could not be exported, as the import would refuse the package. " + reason
-                            + " Nothing was written.");
+                        "The local data could not be exported, as the import would refuse the package. "
+                            + (reason.isEmpty() ? juce::String() : reason + " ") + "Nothing was written.");
+    };
+    if (const auto reason = refusalOfExport (files, notUtf8, data, limits); reason.isNotEmpty())
+        return refused (reason);
 
     juce::ZipFile::Builder builder;
     for (const auto& file : files)
@@ -605,7 +609,18 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
         out.flush();
         written = written && out.getStatus().wasOk();
     }
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+    if (! written)
+        return failure ("Local data export failed",
+                        "The local data package could not be written to " + target.getFullPathName() + ".");
+
+    // Files may have grown since they were listed: the package as written is checked
+    // as the import will check it before it replaces anything.
+    juce::Array<PackageEntry> plan;
+    juce::String reason;
+    if (! planPackage (juce::ZipFile (temporary.getFile()), limits, plan, reason))
+        return refused (reason);
+
+    if (! temporary.overwriteTargetFileWithTemporary())
         return failure ("Local data export failed",
                         "The local data package could not be written to " + target.getFullPathName() + ".");
 

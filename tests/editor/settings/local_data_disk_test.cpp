@@ -77,9 +77,25 @@ namespace
 // is empty, by a named pipe (empty: no file is).
 std::string swappedOnOpen, swapLinkTarget;
 
+// A file opened for reading whose path ends with this text first grows by 4 KiB, as
+// one another program appends to (empty: none does).
+std::string grownOnOpen;
+
 void swapBeforeOpen (const char* path, int flags)
 {
-    if ((flags & O_ACCMODE) != O_RDONLY || ! endsWith (path, swappedOnOpen))
+    if ((flags & O_ACCMODE) != O_RDONLY)
+        return;
+    if (endsWith (path, grownOnOpen))
+    {
+        grownOnOpen.clear();
+        const std::string more (4096, 'g');
+        if (const auto fd = (int) ::syscall (SYS_openat, AT_FDCWD, path, O_WRONLY | O_APPEND); fd >= 0)
+        {
+            ::write (fd, more.data(), more.size());
+            ::close (fd);
+        }
+    }
+    if (! endsWith (path, swappedOnOpen))
         return;
     swappedOnOpen.clear();
     ::unlink (path);
@@ -315,4 +331,24 @@ TEST_F (LocalDataDiskTest, AFileSwappedDuringTheExportIsNotFollowed)
         EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file is left";
         ::unlink (swapped.toRawUTF8());
     }
+}
+
+// A file that grows while the export runs, past what the import takes, fails the
+// export: the finished package is checked as the import would check it.
+TEST_F (LocalDataDiskTest, AFileThatGrowsPastTheLimitDuringTheExportFailsIt)
+{
+    writeTree (data, { { "presets/growing.xml", "<small/>" } });
+    const auto target = home.getChildFile ("out.zip");
+    ASSERT_TRUE (target.replaceWithText ("old content"));
+    grownOnOpen = "/presets/growing.xml";
+
+    const auto result = LocalDataManager::exportLocalData (target, { 10, 4096 });
+    grownOnOpen.clear();
+
+    EXPECT_FALSE (result.succeeded);
+    EXPECT_EQ (result.title, "Local data export failed");
+    EXPECT_EQ (result.message, "The local data could not be exported, as the import would refuse the package. Its "
+                               "files would take more than 4 KB. Nothing was written.");
+    EXPECT_EQ (target.loadFileAsString(), "old content");
+    EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file is left";
 }
