@@ -11,6 +11,17 @@ AbstractOverlay::AbstractOverlay()
 
 AbstractOverlay::~AbstractOverlay() = default;
 
+void AbstractOverlay::addActionListener (juce::ActionListener* listener) { resultListeners.add (listener); }
+
+void AbstractOverlay::removeActionListener (juce::ActionListener* listener) { resultListeners.remove (listener); }
+
+bool AbstractOverlay::sendResult (const juce::String& result)
+{
+    const juce::Component::BailOutChecker checker (this);
+    resultListeners.callChecked (checker, [&result] (juce::ActionListener& l) { l.actionListenerCallback (result); });
+    return ! checker.shouldBailOut();
+}
+
 void AbstractOverlay::setScale (float newScale)
 {
     if (newScale == scale)

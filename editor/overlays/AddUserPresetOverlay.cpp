@@ -34,6 +34,6 @@ bool AddUserPresetOverlay::isAcceptable (const juce::String& text) const
 void AddUserPresetOverlay::confirm()
 {
     enteredName = nameEditor.getText().trim();
-    sendActionMessage (actionPrefix + "add");
-    sendChangeMessage();
+    if (sendResult (actionPrefix + "add"))
+        sendChangeMessage();
 }

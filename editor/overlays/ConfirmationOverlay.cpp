@@ -65,8 +65,9 @@ void ConfirmationOverlay::paint (juce::Graphics& g)
 
 void ConfirmationOverlay::buttonClicked (juce::Button* button)
 {
-    if (button == &confirmButton && look.result.isNotEmpty())
-        sendActionMessage (look.result);
+    // The result's listener may have closed this overlay already.
+    if (button == &confirmButton && look.result.isNotEmpty() && ! sendResult (look.result))
+        return;
 
     if (button == &confirmButton || button == &cancelButton)
         sendChangeMessage();

@@ -33,6 +33,6 @@ bool EditInstanceNameOverlay::isAcceptable (const juce::String& text) const
 void EditInstanceNameOverlay::confirm()
 {
     processor->setInstanceName (nameEditor.getText().trim(), false);
-    sendActionMessage ("editInstanceNamerOverlay_rename");
-    sendChangeMessage();
+    if (sendResult ("editInstanceNamerOverlay_rename"))
+        sendChangeMessage();
 }

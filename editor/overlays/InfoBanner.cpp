@@ -57,7 +57,7 @@ void InfoBanner::mouseUp (const juce::MouseEvent& e)
         return;
 
     if (actionString.isNotEmpty())
-        sendActionMessage (actionString);
+        sendResult (actionString);
     else
         timerCallback();
 }

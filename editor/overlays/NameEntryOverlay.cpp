@@ -16,6 +16,8 @@ NameEntryOverlay::NameEntryOverlay (const juce::String& windowTitle, const juce:
     nameEditor.setWantsKeyboardFocus (true);
     nameEditor.setLookAndFeel (&overlayLook);
     nameEditor.addListener (this);
+    nameEditor.addKeyListener (this);
+    confirmButton.addKeyListener (this);
     addAndMakeVisible (nameEditor);
 
     confirmButton.setButtonText (confirmText);
@@ -84,6 +86,24 @@ void NameEntryOverlay::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
     if (&editor == &nameEditor && isAcceptable (nameEditor.getText()))
         confirm();
+}
+
+bool NameEntryOverlay::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    // The very keys the field and the button take for Return, which they then consume.
+    if (origin == &nameEditor && key == juce::KeyPress (juce::KeyPress::returnKey))
+    {
+        textEditorReturnKeyPressed (nameEditor);
+        return true;
+    }
+
+    if (origin == &confirmButton && key.isKeyCode (juce::KeyPress::returnKey) && confirmButton.isEnabled())
+    {
+        buttonClicked (&confirmButton);
+        return true;
+    }
+
+    return false;
 }
 
 void NameEntryOverlay::updateConfirmButton() { confirmButton.setEnabled (isAcceptable (nameEditor.getText())); }

@@ -7,7 +7,7 @@
 // the characters and length a preset name may have, a confirm and a cancel button.
 // The confirm button follows the subclass's rule for the text as it is typed, and
 // Return confirms only what that button would confirm.
-class NameEntryOverlay : public WindowOverlay, public juce::TextEditor::Listener
+class NameEntryOverlay : public WindowOverlay, public juce::TextEditor::Listener, public juce::KeyListener
 {
 public:
     NameEntryOverlay (const juce::String& windowTitle, const juce::String& confirmText);
@@ -22,6 +22,12 @@ public:
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override {}
     void textEditorFocusLost (juce::TextEditor&) override {}
+
+    // Return in the name field or on the focused confirm button, taken before they see
+    // it: they post it, and a posted Return went with a dialog the host closed before
+    // the message loop turned again.
+    using WindowOverlay::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
 
     BetterTextEditor& getNameEditor() noexcept { return nameEditor; }
     juce::TextButton& getConfirmButton() noexcept { return confirmButton; }

@@ -52,7 +52,7 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     else if (button == &updates.checkButton)
     {
         updates.statusText.setText ("Searching...", false);
-        sendActionMessage ("infoOverlay_checkForUpdate");
+        sendResult ("infoOverlay_checkForUpdate");
     }
     else if (button == &aaxConfigSection.legacyIdToggle)
     {

@@ -303,3 +303,71 @@ TEST_F (PresetOverlays, DeleteNamesThePresetAndKeepsItsBaseline)
     const auto at150 = messageTop (1.5f);
     EXPECT_LE (std::abs (at150 - at100), 8) << at100 << " " << at150;
 }
+
+TEST_F (PresetOverlays, AListenerMayDeleteTheDialogWhileItHandlesTheResult)
+{
+    // The result reaches its listener before the click or key returns; one that deletes
+    // the overlay there (the host closing the editor in a call the result made) leaves
+    // nothing for the click to do after it.
+    struct Deleter : juce::ActionListener, juce::ChangeListener
+    {
+        void actionListenerCallback (const juce::String& message) override
+        {
+            results.add (message);
+            overlay.reset();
+        }
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++closeRequests; }
+
+        std::unique_ptr<AbstractOverlay> overlay;
+        juce::StringArray results;
+        int closeRequests = 0;
+    };
+    const auto returnKey = juce::KeyPress (juce::KeyPress::returnKey);
+    struct Case
+    {
+        std::function<std::unique_ptr<AbstractOverlay>()> make;
+        std::function<void (AbstractOverlay&)> confirm;
+        const char* result;
+    };
+    const Case cases[] = {
+        { [] { return std::make_unique<DeleteUserPresetOverlay> ("DELETE USER PRESET"); },
+          [] (auto& o)
+          {
+              auto& button = dynamic_cast<ConfirmationOverlay&> (o).getConfirmButton();
+              sendClick (button, button.getLocalBounds().getCentre().toFloat());
+          },
+          "deleteUserPresetOverlay_delete" },
+        { [this] { return std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller); },
+          [] (auto& o)
+          {
+              auto& button = dynamic_cast<NameEntryOverlay&> (o).getConfirmButton();
+              sendClick (button, button.getLocalBounds().getCentre().toFloat());
+          },
+          "addUserPresetOverlay_add" },
+        { [this] { return std::make_unique<AddUserPresetOverlay> ("CREATE USER PRESET", controller); },
+          [returnKey] (auto& o)
+          {
+              auto& entry = dynamic_cast<NameEntryOverlay&> (o);
+              entry.keyPressed (returnKey, &entry.getNameEditor());
+          },
+          "addUserPresetOverlay_add" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.result);
+        Deleter deleter;
+        deleter.overlay = c.make();
+        auto& overlay = *deleter.overlay;
+        overlay.addActionListener (&deleter);
+        overlay.addChangeListener (&deleter);
+        if (auto* entry = dynamic_cast<NameEntryOverlay*> (&overlay))
+            typeInto (entry->getNameEditor(), "Mix 3");
+
+        c.confirm (overlay);
+        EXPECT_EQ (deleter.overlay, nullptr);
+        pumpMessages (50);
+        EXPECT_EQ (deleter.results, juce::StringArray (c.result));
+        EXPECT_EQ (deleter.closeRequests, 0);
+    }
+}

@@ -495,6 +495,161 @@ TEST_F (EditorCommands, APresetTheHostSelectsWhileTheDeleteOrOverwriteDialogIsOp
     }
 }
 
+TEST_F (EditorCommands, ADialogConfirmedRightBeforeTheHostClosesTheEditorIsCarriedOut)
+{
+    // The host closes the editor before the message loop turns again after the user's
+    // click or Return (its close came in the same batch): what the dialog confirmed is
+    // done all the same, in the bank and on disk. Only the name dialogs take the keys.
+    XTestInput input;
+    const auto selectUserPreset = [this] (const juce::String& name)
+    {
+        const auto slot = controller().findFreeUserPresetSlot();
+        controller().saveAsUserPreset (slot, name);
+        controller().selectPreset (slot);
+    };
+    const auto storeDefault = [this] (bool stored)
+    {
+        controller().selectPreset (0);
+        controller().setParameterFromEditor (0, stored ? 0.8 : 0.2);
+        if (stored)
+            controller().overwriteDefaultPreset();
+    };
+
+    struct Case
+    {
+        const char* what;
+        int command;
+        juce::String name;   // typed into the dialog's name field; empty: a yes-or-no dialog
+        std::function<void (const juce::String& way)> prepare;
+        std::function<bool (const juce::String& way)> holds;
+    };
+    const Case cases[] = {
+        { "save as", PresetComboBox::saveAsNewUserPreset, "Saved", [] (auto&) {},
+          [this] (auto& way) {
+              return presetEntryNamed ("Saved " + way) != nullptr
+                     && controller().getCurrentPresetName() == "Saved " + way;
+          } },
+        { "rename", PresetComboBox::overwriteUserPreset, "Renamed",
+          [=] (auto& way) { selectUserPreset ("Named " + way); },
+          [this] (auto& way)
+          { return presetEntryNamed ("Renamed " + way) != nullptr && presetEntryNamed ("Named " + way) == nullptr; } },
+        { "delete",
+          PresetComboBox::deleteUserPreset,
+          {},
+          [=] (auto& way) { selectUserPreset ("Doomed " + way); },
+          [this] (auto& way) {
+              return presetEntryNamed ("Doomed " + way) == nullptr
+                     && presetEntryNamed ("Doomed " + way, false) != nullptr;
+          } },
+        { "save as Default",
+          PresetComboBox::saveAsDefault,
+          {},
+          [=] (auto&) { storeDefault (false); },
+          [this] (auto&) { return presetEntryNamed ("Default") != nullptr; } },
+        { "revert Default",
+          PresetComboBox::revertDefault,
+          {},
+          [=] (auto&) { storeDefault (true); },
+          [this] (auto&) { return presetEntryNamed ("Default") == nullptr; } },
+        { "rename instance", 99, "Instance", [] (auto&) {},
+          [this] (auto& way) { return processor->getInstanceName() == "Instance " + way; } },
+    };
+
+    // Closes the editor as soon as the click is done: after the button took the release
+    // and before any message it posted runs.
+    struct CloseOnRelease : juce::MouseListener
+    {
+        explicit CloseOnRelease (std::function<void()> f) : close (std::move (f)) {}
+        void mouseUp (const juce::MouseEvent&) override { close(); }
+        std::function<void()> close;
+    };
+    // Posts the close when Return reaches the focused field or button, ahead of whatever
+    // that posts for it.
+    struct CloseOnReturn : juce::KeyListener
+    {
+        explicit CloseOnReturn (std::function<void()> f) : close (std::move (f)) {}
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        {
+            juce::MessageManager::callAsync (close);
+            return false;
+        }
+        std::function<void()> close;
+    };
+    const auto closeEditor = [this] { editor.reset(); };
+
+    for (const juce::String way : { "clicked", "returned", "tabbed" })
+    {
+        for (const auto& c : cases)
+        {
+            const bool byKey = way != "clicked";
+            if (byKey && c.name.isEmpty())
+                continue;
+
+            SCOPED_TRACE (juce::String (c.what) + " " + way);
+            if (editor == nullptr)
+            {
+                editor = std::make_unique<CountingEditor> (*processor);
+                editor->stopFrames();
+                editor->timerCallback();
+            }
+            c.prepare (way);
+            editor->timerCallback();
+            editor->handleMenuCommand (c.command);
+            auto* overlay = editor->getDialogOverlay();
+            ASSERT_NE (overlay, nullptr);
+            ASSERT_TRUE (input.focus (*editor->getDialog()));
+
+            if (auto* confirmation = dynamic_cast<ConfirmationOverlay*> (overlay))
+            {
+                CloseOnRelease closer (closeEditor);
+                juce::Desktop::getInstance().addGlobalMouseListener (&closer);
+                const bool clicked = input.click (confirmation->getConfirmButton().getScreenBounds().getCentre());
+                juce::Desktop::getInstance().removeGlobalMouseListener (&closer);
+                ASSERT_TRUE (clicked);
+            }
+            else
+            {
+                auto* nameEntry = dynamic_cast<NameEntryOverlay*> (overlay);
+                ASSERT_NE (nameEntry, nullptr);
+                auto& field = nameEntry->getNameEditor();
+                field.setText (c.name + " " + way, true);
+                auto& confirm = nameEntry->getConfirmButton();
+                ASSERT_TRUE (pumpMessagesUntil ([&confirm] { return confirm.isEnabled(); }));
+
+                if (byKey)
+                {
+                    // Return in the field, or on the confirm button Tab moves to.
+                    ASSERT_TRUE (input.click (field.getScreenBounds().getCentre()));
+                    ASSERT_TRUE (field.hasKeyboardFocus (false));
+                    for (int tabs = 0; way == "tabbed" && ! confirm.hasKeyboardFocus (false) && tabs < 3; ++tabs)
+                    {
+                        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                        ASSERT_TRUE (input.strikeKey (
+                            '\t', [focused] { return juce::Component::getCurrentlyFocusedComponent() != focused; }));
+                    }
+                    auto& receiver = way == "tabbed" ? (juce::Component&) confirm : field;
+                    ASSERT_TRUE (receiver.hasKeyboardFocus (false));
+                    CloseOnReturn closer (closeEditor);
+                    receiver.addKeyListener (&closer);
+                    ASSERT_TRUE (input.strikeKey ('\r', [this] { return editor == nullptr; }));
+                }
+                else
+                {
+                    CloseOnRelease closer (closeEditor);
+                    juce::Desktop::getInstance().addGlobalMouseListener (&closer);
+                    const bool clicked = input.click (confirm.getScreenBounds().getCentre());
+                    juce::Desktop::getInstance().removeGlobalMouseListener (&closer);
+                    ASSERT_TRUE (clicked);
+                }
+            }
+
+            ASSERT_EQ (editor, nullptr);
+            pumpMessages (50);
+            EXPECT_TRUE (c.holds (way)) << settingsText();
+        }
+    }
+}
+
 TEST_F (EditorCommands, AUserPresetAHostStateTakesAwayWhileThePresetListIsOpenIsNotLoaded)
 {
     // A user preset that only the host's session holds: saved, changed and left here,
