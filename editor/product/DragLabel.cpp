@@ -79,9 +79,9 @@ void DragLabel::mouseUp (const juce::MouseEvent& e)
 
 void DragLabel::endGestures()
 {
-    // Ended in the reverse order of their beginning: a gesture that changed nothing drops
-    // its undo step only while that step is the newest, so a click that moved neither
-    // parameter leaves no step behind.
+    // Ended in the reverse order of their beginning. A gesture that changed nothing drops
+    // its undo step as it ends, so a click leaves no step behind and a drag one for each
+    // parameter it moved.
     dragging = false;
     paramController.endGesture (yIndex);
     paramController.endGesture (xIndex);

@@ -181,18 +181,39 @@ void ParamController::endGesture (int index)
         return;
 
     auto& p = param (index);
-    const auto* newest = history.newestUndoable();
 
-    // A drag that ends where it began leaves no step behind.
-    if (newest != nullptr && newest->kind == undoKindParameterValue && newest->paramIndex == index
-        && p.getNormalisedValue() == newest->normValue && (p.getFlags() & Parameter::flagNoUndo) == 0)
+    // A drag that ends where it began leaves no step behind, also when steps of other
+    // parameters lie over its own: the two gestures of a band label push the frequency's
+    // step first, and a drag that moved only the gain left it under the gain's, an undo
+    // step that changed nothing.
+    if (const auto depth = findEmptyStep (index, p.getNormalisedValue());
+        depth >= 0 && (p.getFlags() & Parameter::flagNoUndo) == 0)
     {
-        history.popLast();
+        history.removeUndoable (depth);
         abEqual = manager->isABEqual();
         undoChanged = true;
     }
 
     gestureActive[(size_t) index] = false;
+}
+
+int ParamController::findEmptyStep (int index, float value) const
+{
+    // Down to the newest step that names the parameter, through other parameters' steps
+    // only: any other kind of step may change the parameter too.
+    for (int depth = 0;; ++depth)
+    {
+        const auto* entry = history.undoableAt (depth);
+
+        if (entry == nullptr)
+            return -1;
+
+        if (namesParameter (*entry, index))
+            return entry->kind == undoKindParameterValue && entry->normValue == value ? depth : -1;
+
+        if (entry->kind != undoKindParameterValue && entry->kind != undoKindParameters)
+            return -1;
+    }
 }
 
 void ParamController::resetFlaggedToDefault()

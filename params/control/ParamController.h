@@ -153,6 +153,9 @@ private:
     void revertToStoredCopyWithUndo();
     void markReverted();
     void decideEditorUndo (int index, float newValue);
+    // How many undo steps lie over the parameter's newest step when that step would set
+    // it to the value and only other parameters' steps lie over it; -1 otherwise.
+    int findEmptyStep (int index, float value) const;
 
     std::vector<double> currentValues() const;
     std::vector<double> slotValues (const PresetSlot& slot) const;

@@ -137,10 +137,24 @@ void UndoHistory::popLast()
     cursor = end;
 }
 
-//==============================================================================
-const UndoRecord* UndoHistory::newestUndoable() const noexcept
+void UndoHistory::removeUndoable (int depth)
 {
-    return canUndo() ? &slots[(size_t) wrap (cursor - 1)] : nullptr;
+    if (depth < 0 || depth >= undoCount())
+        return;
+
+    for (int i = wrap (cursor - 1 - depth); wrap (i + 1) != end; i = wrap (i + 1))
+        slots[(size_t) i] = slots[(size_t) wrap (i + 1)];
+
+    end = wrap (end - 1);
+    cursor = wrap (cursor - 1);
+}
+
+//==============================================================================
+const UndoRecord* UndoHistory::newestUndoable() const noexcept { return undoableAt (0); }
+
+const UndoRecord* UndoHistory::undoableAt (int depth) const noexcept
+{
+    return depth >= 0 && depth < undoCount() ? &slots[(size_t) wrap (cursor - 1 - depth)] : nullptr;
 }
 
 const UndoRecord* UndoHistory::nextRedoable() const noexcept { return canRedo() ? &slots[(size_t) cursor] : nullptr; }

@@ -88,6 +88,10 @@ public:
     /** Removes the newest entry; used straight after a push that turned out needless. */
     void popLast();
 
+    /** Removes the undoable entry that lies depth entries under the newest one (0: the
+        newest); the entries over it move down one slot. Nothing when there is none. */
+    void removeUndoable (int depth);
+
     bool canUndo() const noexcept { return cursor != tail; }
     bool canRedo() const noexcept { return cursor != end; }
     int undoCount() const noexcept { return wrap (cursor - tail); }
@@ -96,6 +100,8 @@ public:
 
     /** The entry just before the cursor, or null when there is nothing to undo. */
     const UndoRecord* newestUndoable() const noexcept;
+    /** The undoable entry depth entries under the newest one, or null. */
+    const UndoRecord* undoableAt (int depth) const noexcept;
     /** The entry at the cursor, or null when there is nothing to redo. */
     const UndoRecord* nextRedoable() const noexcept;
 

@@ -960,18 +960,40 @@ TEST_F (ProductEditor, AClickOnABandLabelLeavesNoUndoStepAndADragOneForEachParam
         ASSERT_TRUE (input.click (centre, 1, alt));
         EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
 
-        // Across only: the frequency moves, and one step brings it back.
-        const auto freq = param (label->getXParameterIndex()).getNormalisedValue();
-        ASSERT_TRUE (input.moveTo (centre));
-        ASSERT_TRUE (input.press());
-        input.moveTo (centre.translated (-8, 0));
-        ASSERT_TRUE (
-            pumpMessagesUntil ([&] { return param (label->getXParameterIndex()).getNormalisedValue() != freq; }));
-        ASSERT_TRUE (input.release());
-        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
-        EXPECT_TRUE (params().undo());
-        EXPECT_EQ (param (label->getXParameterIndex()).getNormalisedValue(), freq);
-        frames();
+        // A drag that moves one parameter, or leaves it where it was, leaves one step,
+        // and that step brings both back.
+        const std::vector<juce::Point<int>> paths[] = {
+            { { -8, 0 } },
+            { { 0, -8 } },
+            { { -8, 0 }, { -8, -8 }, { 0, -8 } },
+        };
+        for (const auto& path : paths)
+        {
+            SCOPED_TRACE (path.size());
+            const auto& x = param (label->getXParameterIndex());
+            const auto& y = param (label->getYParameterIndex());
+            const auto startX = x.getNormalisedValue();
+            const auto startY = y.getNormalisedValue();
+            ASSERT_TRUE (input.moveTo (centre));
+            ASSERT_TRUE (input.press());
+            for (const auto offset : path)
+            {
+                input.moveTo (centre + offset);
+                ASSERT_TRUE (pumpMessagesUntil (
+                    [&]
+                    {
+                        return (x.getNormalisedValue() != startX) == (offset.x != 0)
+                               && (y.getNormalisedValue() != startY) == (offset.y != 0);
+                    }));
+            }
+            ASSERT_TRUE (input.release());
+            EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+            EXPECT_TRUE (params().undo());
+            EXPECT_EQ (x.getNormalisedValue(), startX);
+            EXPECT_EQ (y.getNormalisedValue(), startY);
+            EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
+            frames();
+        }
     }
 }
 

@@ -138,6 +138,58 @@ TEST_F (ParamControllerTest, AGestureLeavesOneEntryOrNone)
     EXPECT_EQ (entries().size(), 1u);
 }
 
+TEST_F (ParamControllerTest, TwoGesturesAtOnceLeaveAStepForEachParameterTheyChanged)
+{
+    // A band label opens a gesture for its frequency, then one for its gain, and ends
+    // both when the drag ends: a parameter the drag left where it was leaves no step,
+    // whichever gesture ends first.
+    const auto freqStart = param (midBandFreq).getDefault();
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, double>> edits;
+        std::vector<int> stepped;
+    };
+    const Case cases[] = {
+        { "neither", {}, {} },
+        { "frequency", { { midBandFreq, 900.0 } }, { midBandFreq } },
+        { "gain", { { midBandGain, 6.0 } }, { midBandGain } },
+        { "frequency and back, gain",
+          { { midBandFreq, 900.0 }, { midBandGain, 6.0 }, { midBandFreq, freqStart } },
+          { midBandGain } },
+        { "both", { { midBandFreq, 900.0 }, { midBandGain, 6.0 } }, { midBandFreq, midBandGain } },
+    };
+
+    for (const bool gainEndsFirst : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + (gainEndsFirst ? ", gain ends first" : ", frequency ends first"));
+            for (auto index : { midBandFreq, midBandGain })
+                controller->setParameterNormalised (index,
+                                                    param (index).valueToNormalised (param (index).getDefault()));
+            now += 5000;
+            const auto before = entries().size();
+
+            controller->beginGesture (midBandFreq);
+            controller->beginGesture (midBandGain);
+            for (const auto& [index, value] : c.edits)
+                edit (index, value);
+            controller->endGesture (gainEndsFirst ? midBandGain : midBandFreq);
+            controller->endGesture (gainEndsFirst ? midBandFreq : midBandGain);
+
+            const auto all = entries();
+            std::vector<int> stepped;
+            for (auto i = before; i < all.size(); ++i)
+            {
+                EXPECT_EQ (all[i].kind, undoKindParameterValue);
+                stepped.push_back (all[i].paramIndex);
+            }
+            EXPECT_EQ (stepped, c.stepped);
+        }
+    }
+}
+
 TEST_F (ParamControllerTest, NoUndoFlagNeverGivesAnEntry)
 {
     auto small = std::make_unique<ParamManager> (2);
