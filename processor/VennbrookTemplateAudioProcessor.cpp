@@ -131,20 +131,7 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     setQualityMode (quality);
     prepareEngines (sampleRate);
 
-    readInputLayout();
-    const auto input = inputLayout.load();
-
-    if (input == InputLayout::stereo)
-        monoInput = false;
-    else if (input == InputLayout::mono)
-        monoInput = true;
-
-    if (monoInput.load() != pair.isMonoInput())
-    {
-        pair.setMonoInput (monoInput.load());
-        paramController.markAllChanged (Parameter::changedEngine);
-    }
-
+    followInputLayout();
     applyAllPendingParameters();
 
     const auto latency = pair.getLatency();
@@ -158,7 +145,38 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
 void VennbrookTemplateAudioProcessor::processorLayoutsChanged()
 {
     VennbrookAudioProcessor::processorLayoutsChanged();
+
+    // A host may change the layout without a prepare after it (a VST 2.4 host that
+    // sets its speaker arrangement while the plug-in runs): the engine takes the new
+    // input at once, as a prepare would have it, rather than run the other input's
+    // engine with the values it last had.
+    const juce::ScopedLock callbackLock (getCallbackLock());
+
+    if (followInputLayout())
+        applyAllPendingParameters();
+}
+
+bool VennbrookTemplateAudioProcessor::followInputLayout()
+{
     readInputLayout();
+    const auto input = inputLayout.load();
+
+    if (input == InputLayout::stereo)
+        monoInput = false;
+    else if (input == InputLayout::mono)
+        monoInput = true;
+
+    if (monoInput.load() == pair.isMonoInput())
+        return false;
+
+    {
+        // The refresh thread picks the active engine by the input too.
+        const juce::ScopedLock engineLock (getEngineLock());
+        pair.setMonoInput (monoInput.load());
+    }
+
+    paramController.markAllChanged (Parameter::changedEngine);
+    return true;
 }
 
 void VennbrookTemplateAudioProcessor::readInputLayout()

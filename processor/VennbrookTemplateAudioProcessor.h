@@ -138,6 +138,10 @@ private:
     };
     std::atomic<InputLayout> inputLayout { InputLayout::other };
     void readInputLayout();
+    // Reads the layout and gives the engine pair a mono or a stereo input to match;
+    // true when the input changed, which may change the active engine: every value is
+    // then marked for delivery. Call under the callback lock.
+    bool followInputLayout();
     std::atomic<bool> hostBypassed { false };
     // Bit i: parameter i waits for the refresh thread.
     std::atomic<juce::uint32> deferredDeliveries { 0 };

@@ -40,7 +40,7 @@ constexpr double rate = 44100.0;
 namespace Vst2Opcode
 {
     constexpr juce::int32 setProgram = 2, setProgramName = 4, getProgramName = 5, setBlockSize = 11, mainsChanged = 12,
-                          string2Parameter = 27;
+                          string2Parameter = 27, setSpeakerArrangement = 42;
 }
 
 juce::pointer_sized_int dispatchVst2 (juce::AudioPluginInstance& plugin, juce::int32 opcode, juce::int32 index,
@@ -865,4 +865,102 @@ TEST_F (HostRobustness, Vst3ReactivationWhileAudioRunsSkipsBlocksSafely)
 
     EXPECT_TRUE (processesBlocksOf<float> (*processorInterface.processor));
     plugin->releaseResources();
+}
+
+namespace
+{
+// A VST 2.4 host's speaker arrangement of the main bus, as effSetSpeakerArrangement
+// hands it over: the arrangement (mono 0, stereo 1), the channel count and each
+// speaker's properties, of which the plug-in reads the type (M 0, L 1, R 2).
+struct Vst2SpeakerArrangement
+{
+    struct Speaker
+    {
+        float azimuth, elevation, radius, reserved;
+        char name[64];
+        juce::int32 type;
+        char future[28];
+    };
+
+    explicit Vst2SpeakerArrangement (bool mono) : type (mono ? 0 : 1), numChannels (mono ? 1 : 2)
+    {
+        speakers[0].type = mono ? 0 : 1;
+        speakers[1].type = 2;
+    }
+
+    juce::int32 type, numChannels;
+    Speaker speakers[8] {};
+};
+
+// Noise of the given seed through two host channels in blocks of the prepared
+// length (a mono layout takes the left and leaves the right).
+std::vector<float> processedNoiseOnTwoChannels (juce::AudioPluginInstance& plugin, int length, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> data ((size_t) (2 * length));
+
+    for (auto& sample : data)
+        sample = random.nextFloat() - 0.5f;
+
+    float* channels[] = { data.data(), data.data() + length };
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += preparedBlock)
+    {
+        juce::AudioBuffer<float> block (channels, 2, start, juce::jmin (preparedBlock, length - start));
+        plugin.processBlock (block, midi);
+    }
+
+    return data;
+}
+}   // namespace
+
+// A VST 2.4 host that changes the speaker arrangement between mono and stereo while
+// the plug-in runs (the rules have it set while the plug-in is suspended) and goes on
+// without a resume: once the engine of the new input has settled, the plug-in gives
+// what it gives prepared with that layout, to the bit. It ran the other input's
+// engine with the values that engine last had, which into stereo put the left
+// channel on both sides.
+TEST_F (HostRobustness, Vst2LayoutSetWhileRunningTakesEffectAtOnce)
+{
+    constexpr int length = 8192, settled = 4096;
+
+    const auto prepared = [this] (bool mono)
+    {
+        auto plugin = load (deliverables[1]);
+
+        if (plugin != nullptr)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+            layout.outputBuses = layout.inputBuses;
+            EXPECT_TRUE (plugin->setBusesLayout (layout));
+            plugin->getParameters()[0]->setValue (0.1f);   // LOW Gain
+            plugin->getParameters()[5]->setValue (0.9f);   // HIGH Gain
+            plugin->prepareToPlay (rate, preparedBlock);
+        }
+
+        return plugin;
+    };
+
+    for (const bool intoMono : { true, false })
+    {
+        SCOPED_TRACE (intoMono ? "stereo to mono" : "mono to stereo");
+        auto reference = prepared (intoMono);
+        auto plugin = prepared (! intoMono);
+        ASSERT_NE (reference, nullptr);
+        ASSERT_NE (plugin, nullptr);
+
+        const auto expected = processedNoiseOnTwoChannels (*reference, length, 3);
+        processedNoiseOnTwoChannels (*plugin, length, 5);
+        Vst2SpeakerArrangement arrangement (intoMono);
+        EXPECT_EQ (dispatchVst2 (*plugin, Vst2Opcode::setSpeakerArrangement, 0, (juce::pointer_sized_int) &arrangement,
+                                 &arrangement),
+                   1);
+        const auto output = processedNoiseOnTwoChannels (*plugin, length, 3);
+
+        for (int c = 0; c < (intoMono ? 1 : 2); ++c)
+            for (int i = settled; i < length; ++i)
+                ASSERT_EQ (output[(size_t) (c * length + i)], expected[(size_t) (c * length + i)]) << c << " " << i;
+    }
 }

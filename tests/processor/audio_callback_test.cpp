@@ -564,3 +564,52 @@ TEST_F (ProcessorTest, AChannelModeSwitchNeverRebuildsTheOldModesSignal)
                            intoMono ? 0.01f : 0.51f);
             }
 }
+
+// A host that changes the layout between mono and stereo without a prepare after it
+// (a VST 2.4 host setting its speaker arrangement while the plug-in runs): the blocks
+// after the change come out as from a processor prepared with the new layout, once
+// the new engine has settled. The other input's engine ran them with the values it last
+// had, and into stereo put the left channel on both sides.
+TEST_F (ProcessorTest, ALayoutChangeWithoutAPrepareTakesEffectAtOnce)
+{
+    const auto layoutOf = [] (bool mono)
+    {
+        const auto set = mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        return layout;
+    };
+    const auto prepared = [this, &layoutOf] (bool mono)
+    {
+        auto p = makeProcessor();
+        EXPECT_TRUE (p->setBusesLayout (layoutOf (mono)));
+        setHostValue (*p, Index::highBandGain, 12.0);
+        setHostValue (*p, Index::lowBandGain, -12.0);
+        p->prepareToPlay (44100.0, 512);
+        return p;
+    };
+
+    for (const bool intoMono : { true, false })
+    {
+        SCOPED_TRACE (intoMono ? "stereo to mono" : "mono to stereo");
+        const auto channels = intoMono ? 1 : 2;
+        const auto input = noise (channels, 8192, 11);
+
+        auto expected = input;
+        processInBlocks (*prepared (intoMono), expected, 512);
+
+        auto p = prepared (! intoMono);
+        auto before = noise (3 - channels, 4096, 5);
+        processInBlocks (*p, before, 512);
+        EXPECT_TRUE (p->setBusesLayout (layoutOf (intoMono)));
+        auto output = input;
+        processInBlocks (*p, output, 512);
+
+        // The new engine starts from silence and glides to its values: by then it
+        // gives what the prepared one gives, to the bit.
+        for (int c = 0; c < channels; ++c)
+            for (int i = 4096; i < output.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (c, i), expected.getSample (c, i)) << c << " " << i;
+    }
+}

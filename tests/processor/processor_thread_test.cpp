@@ -192,3 +192,72 @@ TEST_F (ProcessorTest, DestructionWaitsForARunningRefreshInsteadOfKillingItsThre
 
     host.join();
 }
+
+// A plug-in validator's threads: one calls for audio, the state, programs, a new
+// prepare and a new layout (mono and stereo by turns, which the engine takes at
+// once), another sets values, Bypass among them, all the while. Nothing races and
+// the audio stays finite.
+TEST_F (ProcessorTest, AudioStateAndLayoutOnOneThreadRunWithValuesFromAnother)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 256);
+    std::atomic<bool> stop { false };
+
+    std::thread values (
+        [&]
+        {
+            juce::Random random (3);
+
+            for (int n = 0; ! stop; ++n)
+            {
+                p->getHostParameter (Index::bypass)->setValue ((float) (n % 2));
+                p->getHostParameter (random.nextInt (ProductParameters::parameterCount))->setValue (random.nextFloat());
+                std::this_thread::yield();
+            }
+        });
+
+    juce::Random random (2);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::MemoryBlock state;
+    bool finite = true;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+        {
+            const juce::ScopedLock lock (p->getCallbackLock());
+            p->processBlock (buffer, midi);
+        }
+
+        for (int i = 0; i < 256; ++i)
+            finite = finite && std::isfinite (buffer.getSample (0, i));
+
+        p->getStateInformation (state);
+
+        if (round % 3 == 0)
+            p->setStateInformation (state.getData(), (int) state.getSize());
+        if (round % 7 == 0)
+            p->setCurrentProgram (round % 20);
+        if (round % 11 == 0)
+        {
+            p->releaseResources();
+            p->prepareToPlay (round % 2 == 0 ? 48000.0 : 44100.0, 256);
+        }
+        if (round % 13 == 0)
+        {
+            const auto set = round % 2 == 0 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (set);
+            layout.outputBuses.add (set);
+            EXPECT_TRUE (p->setBusesLayout (layout));
+        }
+    }
+
+    stop = true;
+    values.join();
+    EXPECT_TRUE (finite);
+}
