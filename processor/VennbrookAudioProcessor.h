@@ -219,6 +219,9 @@ protected:
     {
         return insideAudioCallback.load() && juce::Thread::getCurrentThreadId() == audioThread.load();
     }
+    // True on the thread of the latest audio block, inside a process call or between
+    // two, where a VST 2.4 host sends its automation and JUCE's VST3 host its edits.
+    bool isOnAudioThread() const noexcept { return juce::Thread::getCurrentThreadId() == audioThread.load(); }
 
     ParamController paramController;
     GlobalParamList globalParams;

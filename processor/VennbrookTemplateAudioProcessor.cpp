@@ -70,6 +70,7 @@ VennbrookTemplateAudioProcessor::VennbrookTemplateAudioProcessor (EditorFactory 
     for (const auto& band : bands)
         paramController.setSnapValues (band.gainIndex, gainSnapSpec, true);
 
+    lastDesignOnAudioThread.fill (noDesignOnAudioThread);
     prepareEngines (constructionRate);
     // The base class announced its first layout before this class existed.
     readInputLayout();
@@ -122,6 +123,17 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     for (int i = 0; i < ProductParameters::parameterCount; ++i)
         if ((deferred & (1u << i)) != 0 && i != ProductParameters::quality)
             paramController.markChanged (i, Parameter::changedEngine);
+
+    // A held filter change goes with them.
+    for (int filter = 0; filter < filterCount; ++filter)
+        if ((heldDesigns & (1u << filter)) != 0)
+            paramController.markChanged (filter == highPassFilter ? ProductParameters::hpFreq
+                                                                  : ProductParameters::bands[(size_t) filter].gainIndex,
+                                         Parameter::changedEngine);
+
+    heldDesigns = 0;
+    lastDesignOnAudioThread.fill (noDesignOnAudioThread);
+    samplesSincePrepare = 0;
 
     auto quality = paramController.takeValueAsInt (ProductParameters::quality);
 
@@ -239,7 +251,7 @@ void VennbrookTemplateAudioProcessor::processMonoInput (const juce::AudioBuffer<
         std::copy (in + k, in + k + n, frame.data());
         pair.processMono (frame, bypassed, heldPeak);
         std::copy (frame.data(), frame.data() + n, out + k);
-        frameProcessed (n);
+        afterFrame (n);
     }
 }
 
@@ -270,7 +282,7 @@ void VennbrookTemplateAudioProcessor::processStereoInput (const juce::AudioBuffe
             for (int i = 0; i < n; ++i)
                 outRight[k + i] = frame[i].right();
 
-        frameProcessed (n);
+        afterFrame (n);
     }
 }
 

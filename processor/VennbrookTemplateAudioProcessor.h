@@ -104,6 +104,19 @@ private:
     void prepareEngines (double rate);
 
     void deliverBand (int band);
+    void deliverHighPass();
+    // The band and high-pass filters, numbered for the design hold below.
+    static constexpr int highPassFilter = ProductParameters::numBands;
+    static constexpr int filterCount = ProductParameters::numBands + 1;
+    // On the audio thread a filter takes at most one new design per millisecond of
+    // audio: true when this change must wait, which deliverHeldDesigns then delivers.
+    // On other threads (the editor, the refresh thread, a host's UI thread) every
+    // change goes through at once.
+    bool holdDesign (int filter);
+    void deliverHeldDesigns();
+    // After the audio processed `samples`: the frame hand-over of the base class, then
+    // the held designs whose time has come.
+    void afterFrame (int samples);
     void deliverChannelMode();
     void changeEqModel();
     using BandBits = std::bitset<ProductParameters::numBands>;
@@ -147,6 +160,15 @@ private:
     std::atomic<juce::uint32> deferredDeliveries { 0 };
     // The EQ model has an expression; written and read under the callback lock.
     bool customModelInUse = false;
+    // Per filter, the audio sample count of its latest design on the audio thread
+    // (none: the latest came from another thread), and bit f when filter f holds a
+    // change back; both under the callback lock.
+    static constexpr juce::int64 noDesignOnAudioThread = -1;
+    std::array<juce::int64, filterCount> lastDesignOnAudioThread {};
+    juce::uint32 heldDesigns = 0;
+    // Audio samples since the latest prepare, the clock of the design hold (the base
+    // class's count wraps around).
+    juce::int64 samplesSincePrepare = 0;
     RefreshThread refreshThread;
     BandBits freqSnapOverridden, gainSnapOverridden, freqRangeOverridden, gainRangeOverridden;
     // A custom model's data the processor could not use, for the engine message;

@@ -5,6 +5,7 @@
 #include "params/parameters/NumberText.h"
 #include "params/settings/SharedSettings.h"
 
+#include <cmath>
 #include <limits>
 
 namespace ChannelMode = lustre::dsp::ChannelMode;
@@ -55,12 +56,8 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
             pair.setEqSaturation (paramController.getValueAsInt (eqSat));
             break;
         case hpFreq:
-        {
-            const auto enabled = ! paramController.getParamManager().getParam (hpFreq).isValueMin();
-            const auto frequency = paramController.takeDisplayValue (hpFreq);
-            pair.setHighPass (frequency / hostSampleRate.load(), enabled);
+            deliverHighPass();
             break;
-        }
         case outSatModel:
             pair.setOutStageModel (static_cast<OutStageModel::Type> (paramController.getValueAsInt (outSatModel)));
             break;
@@ -132,6 +129,9 @@ void VennbrookTemplateAudioProcessor::applyDeferredDeliveries()
 // All parameters of a band at once: a change of any of them serves the others.
 void VennbrookTemplateAudioProcessor::deliverBand (int bandIndex)
 {
+    if (holdDesign (bandIndex))
+        return;
+
     const auto& band = bands[(size_t) bandIndex];
 
     paramController.testAndClearChanged (band.bypassIndex, Parameter::changedEngine);
@@ -142,6 +142,73 @@ void VennbrookTemplateAudioProcessor::deliverBand (int bandIndex)
 
     pair.setBand (bandIndex, frequency / hostSampleRate.load(), gain, shape, bandBypassed);
     engineMessage.bandDesigned (bandIndex);
+}
+
+void VennbrookTemplateAudioProcessor::deliverHighPass()
+{
+    if (holdDesign (highPassFilter))
+        return;
+
+    const auto enabled = ! paramController.getParamManager().getParam (hpFreq).isValueMin();
+    const auto frequency = paramController.takeDisplayValue (hpFreq);
+    pair.setHighPass (frequency / hostSampleRate.load(), enabled);
+}
+
+// A filter's recursion switched to a new design every few samples can grow without
+// bound although each design is stable: a host that automates a band or the
+// high-pass in blocks of a few samples drove the output up to the bad-sample limit,
+// a hundred decibels above the settings. Held for a millisecond, the switching stays
+// as slow as the filters take it; the latest value follows when the time is up.
+bool VennbrookTemplateAudioProcessor::holdDesign (int filter)
+{
+    auto& last = lastDesignOnAudioThread[(size_t) filter];
+    const auto bit = 1u << filter;
+
+    if (! isOnAudioThread())
+    {
+        last = noDesignOnAudioThread;
+        heldDesigns &= ~bit;
+        return false;
+    }
+
+    const auto holdSamples =
+        juce::jmax ((juce::int64) frameLength, (juce::int64) std::ceil (hostSampleRate.load() * 0.001));
+
+    if (last != noDesignOnAudioThread && samplesSincePrepare - last < holdSamples)
+    {
+        heldDesigns |= bit;
+        return true;
+    }
+
+    last = samplesSincePrepare;
+    heldDesigns &= ~bit;
+    return false;
+}
+
+void VennbrookTemplateAudioProcessor::deliverHeldDesigns()
+{
+    // Through parameterChanged, so that a custom model's bands still go to the
+    // refresh thread; each index serves its whole filter, and one still too early
+    // is held again.
+    for (int filter = 0; filter < filterCount; ++filter)
+    {
+        const auto bit = 1u << filter;
+
+        if ((heldDesigns & bit) != 0)
+        {
+            heldDesigns &= ~bit;
+            parameterChanged (filter == highPassFilter ? hpFreq : bands[(size_t) filter].gainIndex);
+        }
+    }
+}
+
+void VennbrookTemplateAudioProcessor::afterFrame (int samples)
+{
+    samplesSincePrepare += samples;
+    frameProcessed (samples);
+
+    if (heldDesigns != 0)
+        deliverHeldDesigns();
 }
 
 void VennbrookTemplateAudioProcessor::deliverChannelMode()

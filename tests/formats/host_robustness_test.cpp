@@ -964,3 +964,43 @@ TEST_F (HostRobustness, Vst2LayoutSetWhileRunningTakesEffectAtOnce)
                 ASSERT_EQ (output[(size_t) (c * length + i)], expected[(size_t) (c * length + i)]) << c << " " << i;
     }
 }
+
+// A host automating HIGH Freq from one end of its range to the other in blocks of
+// one sample at 192 kHz, with every band boosted by 12 dB: a full-scale sine comes
+// out within a few times the boost. The band's recursion, switched to a new design
+// every sample, rose to the bad-sample limit (1e5) and stayed there.
+TEST_F (HostRobustness, ABandAutomatedEverySampleStaysNearItsSettings)
+{
+    constexpr double highRate = 192000.0;
+    constexpr int length = 32768;
+    const auto boost = normalisedFor (0, "12");
+
+    for (const auto& d : deliverables)
+    {
+        SCOPED_TRACE (d.format);
+        auto plugin = loadPlugin (formats, d.path, d.format, highRate, 1);
+        ASSERT_NE (plugin, nullptr);
+
+        for (const int gain : { 0, 3, 5 })
+            plugin->getParameters()[gain]->setValueNotifyingHost (boost);
+
+        plugin->prepareToPlay (highRate, 1);
+        juce::AudioBuffer<float> buffer (2, length);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (c, i, (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / highRate));
+
+        auto* highFreq = plugin->getParameters()[6];
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < length; ++i)
+        {
+            highFreq->setValueNotifyingHost ((float) (i % 2));
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, i, 1);
+            plugin->processBlock (block, midi);
+        }
+
+        EXPECT_LT (buffer.getMagnitude (0, length), 20.0f);
+    }
+}

@@ -3,6 +3,7 @@
 #include "processor/LatencyHandOff.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -611,5 +612,83 @@ TEST_F (ProcessorTest, ALayoutChangeWithoutAPrepareTakesEffectAtOnce)
         for (int c = 0; c < channels; ++c)
             for (int i = 4096; i < output.getNumSamples(); ++i)
                 ASSERT_EQ (output.getSample (c, i), expected.getSample (c, i)) << c << " " << i;
+    }
+}
+
+namespace
+{
+// A 1 kHz sine of full scale through a processor whose three bands boost by 12 dB,
+// in host blocks of blockLength; before each block, inside the process call as a
+// VST3 host sends it, the automated parameter takes the value automation gives for
+// that block. Returns the output.
+juce::AudioBuffer<float> renderAutomated (int index, double rate, int blockLength, int length,
+                                          const std::function<float (int)>& automation)
+{
+    auto p = std::make_unique<VennbrookTemplateAudioProcessor>();
+    for (const auto& band : ProductParameters::bands)
+        setHostValue (*p, band.gainIndex, 12.0);
+    p->prepareToPlay (rate, blockLength);
+
+    juce::AudioBuffer<float> buffer (2, length);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (c, i, (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / rate));
+
+    juce::MidiBuffer midi;
+    for (int start = 0, block = 0; start < length; start += blockLength, ++block)
+    {
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), 2, start,
+                                       juce::jmin (blockLength, length - start));
+        const juce::ScopedLock lock (p->getCallbackLock());
+        p->hostProcessCallBegins();
+        p->getHostParameter (index)->setValue (automation (block));
+        p->processBlock (part, midi);
+        p->hostProcessCallEnds();
+    }
+    return buffer;
+}
+}   // namespace
+
+// A band or the high-pass automated in blocks of a few samples: each design is
+// stable, but a recursion switched between them every few samples grows without
+// bound, and the output climbed to the bad-sample limit (1e5, a hundred decibels
+// above the sine) or kept rising. It stays within a few times the boost; the last
+// value still reaches the engine, so the output ends as the settings give it.
+TEST_F (ProcessorTest, AFilterAutomatedInBlocksOfAFewSamplesStaysNearItsSettings)
+{
+    struct Row
+    {
+        const char* name;
+        int index;
+        double rate;
+        int blockLength;
+        std::function<float (int)> automation;
+    };
+    const auto everyOther = [] (int block) { return (float) (block % 2); };
+    const Row rows[] = {
+        { "HIGH Freq at 192 kHz", Index::highBandFreq, 192000.0, 1, everyOther },
+        { "MID Freq at 96 kHz", Index::midBandFreq, 96000.0, 4, everyOther },
+        { "MID Freq at 384 kHz", Index::midBandFreq, 384000.0, 16, everyOther },
+        { "HP Freq at 44.1 kHz", Index::hpFreq, 44100.0, 1,
+          [] (int block)
+          { return 0.5f + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 200.0 * block / 44100.0); } },
+    };
+    constexpr int length = 65536, automatedLength = length / 2;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto lastBlock = automatedLength / row.blockLength - 1;
+        const auto automated =
+            renderAutomated (row.index, row.rate, row.blockLength, length,
+                             [&] (int block) { return row.automation (juce::jmin (block, lastBlock)); });
+        EXPECT_LT (automated.getMagnitude (0, automatedLength), 20.0f);
+
+        // The value automation stopped at, set before the audio starts.
+        const auto still = renderAutomated (row.index, row.rate, row.blockLength, length,
+                                            [&] (int) { return row.automation (lastBlock); });
+        for (int c = 0; c < 2; ++c)
+            for (int i = length - 4096; i < length; ++i)
+                ASSERT_NEAR (automated.getSample (c, i), still.getSample (c, i), 1e-3f) << c << " @" << i;
     }
 }
