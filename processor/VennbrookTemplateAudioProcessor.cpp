@@ -1,5 +1,6 @@
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include <cmath>
 #include <utility>
 
 using lustre::dsp::EQEnginePair;
@@ -109,6 +110,12 @@ void VennbrookTemplateAudioProcessor::prepareEngines (double rate)
 
 void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // JUCE's VST 2.4 wrapper prepares with whatever rate the host set, 0 included. The
+    // engines designed for such a rate hold not-a-number, which outlived the next
+    // prepare: the processor keeps the rate it had instead.
+    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+        sampleRate = hostSampleRate.load();
+
     // The callback lock before the engine lock: a host delivering Quality from another
     // thread holds the callback lock when it takes the engine lock.
     const juce::ScopedLock callbackLock (getCallbackLock());

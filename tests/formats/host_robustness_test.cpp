@@ -194,6 +194,32 @@ std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length
     return data;
 }
 
+// Noise through the plug-in prepared at the given rate, in blocks of the prepared
+// length; both channels, one after the other.
+std::vector<float> processedNoiseAt (juce::AudioPluginInstance& plugin, double sampleRate, int length)
+{
+    juce::Random random (length);
+    juce::AudioBuffer<float> buffer (2, length);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+    plugin.prepareToPlay (sampleRate, preparedBlock);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < length; start += preparedBlock)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
+                                        juce::jmin (preparedBlock, length - start));
+        plugin.processBlock (block, midi);
+    }
+
+    std::vector<float> result (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+    result.insert (result.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + length);
+    return result;
+}
+
 // One block of silence of the prepared length, through channels as processedNoise
 // passes them: what a running host has processed before it goes on.
 void processSilence (juce::AudioPluginInstance& plugin, bool shared)
@@ -1002,5 +1028,39 @@ TEST_F (HostRobustness, ABandAutomatedEverySampleStaysNearItsSettings)
         }
 
         EXPECT_LT (buffer.getMagnitude (0, length), 20.0f);
+    }
+}
+
+// A host that prepares the plug-in at 0 Hz before it knows its rate, as JUCE's
+// wrappers pass on whatever the host set: a block then, and a prepare at a real rate
+// afterwards, give what they give after a block at that rate. Live came back with
+// its first 896 samples silent, its crossfade running from designs made for 0 Hz.
+TEST_F (HostRobustness, APrepareAtZeroHertzLeavesNothingBehind)
+{
+    const auto live = normalisedFor (20, "Live");
+
+    for (const auto& d : deliverables)
+    {
+        SCOPED_TRACE (d.format);
+        const auto render = [&] (double firstRate)
+        {
+            auto plugin = load (d);
+            EXPECT_NE (plugin, nullptr);
+            std::vector<float> result;
+
+            if (plugin == nullptr)
+                return result;
+
+            plugin->getParameters()[20]->setValueNotifyingHost (live);
+            const auto first = processedNoiseAt (*plugin, firstRate, 4 * preparedBlock);
+            EXPECT_TRUE (std::all_of (first.begin(), first.end(), [] (float x) { return std::isfinite (x); }));
+            result = processedNoiseAt (*plugin, rate, 8 * preparedBlock);
+            plugin->releaseResources();
+            return result;
+        };
+
+        const auto output = render (0.0);
+        EXPECT_GT (std::abs (output[(size_t) preparedBlock]), 0.0f);
+        EXPECT_TRUE (output == render (rate));
     }
 }

@@ -692,3 +692,39 @@ TEST_F (ProcessorTest, AFilterAutomatedInBlocksOfAFewSamplesStaysNearItsSettings
                 ASSERT_NEAR (automated.getSample (c, i), still.getSample (c, i), 1e-3f) << c << " @" << i;
     }
 }
+
+// A rate that is no rate at all (JUCE's VST 2.4 wrapper prepares with whatever rate
+// the host set, 0 included): the processor goes on at the rate it had, so a block
+// and a prepare at a real rate afterwards give what they give after a block at that
+// rate. After a prepare at 0 Hz, Live's next 896 samples at 44.1 kHz came out
+// silent: its crossfade ran from a slot the 0 Hz designs had filled with
+// not-a-number.
+TEST_F (ProcessorTest, APrepareAtARateThatIsNoRateLeavesNothingBehind)
+{
+    const auto render = [this] (int quality, double firstRate)
+    {
+        auto p = makeProcessor();
+        setHostValue (*p, Index::quality, quality);
+        setHostValue (*p, Index::midBandGain, 6.0);
+        p->prepareToPlay (firstRate, 512);
+        auto first = noise (2, 4096, 8);
+        processInBlocks (*p, first, 512);
+        EXPECT_TRUE (allFinite (first));
+
+        p->prepareToPlay (44100.0, 512);
+        auto output = noise (2, 4096, 9);
+        processInBlocks (*p, output, 512);
+        return output;
+    };
+
+    for (const int quality : { 0, 1, 2 })
+    {
+        const auto expected = render (quality, 44100.0);
+
+        for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN() })
+        {
+            SCOPED_TRACE ("quality " + juce::String (quality) + ", first at " + juce::String (rate));
+            EXPECT_TRUE (identical (render (quality, rate), expected));
+        }
+    }
+}
