@@ -39,6 +39,28 @@ private:
     std::thread thread;
 };
 
+// One block of noise through the processor under its callback lock, as the host's
+// audio thread runs it: true when the left channel came out finite.
+bool processNoiseBlock (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::Random& random)
+{
+    juce::MidiBuffer midi;
+
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+    {
+        const juce::ScopedLock lock (p.getCallbackLock());
+        p.processBlock (buffer, midi);
+    }
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (! std::isfinite (buffer.getSample (0, i)))
+            return false;
+
+    return true;
+}
+
 void processNoise (juce::AudioProcessor& p, int numSamples, juce::Random& random)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);
@@ -102,20 +124,9 @@ TEST_F (ProcessorTest, AudioAutomationStateAndEditorPollingRunTogether)
         {
             juce::Random random (2);
             juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
             for (int block = 0; block < 400; ++block)
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < 256; ++i)
-                        buffer.setSample (c, i, random.nextFloat() - 0.5f);
-                {
-                    const juce::ScopedLock lock (p->getCallbackLock());
-                    p->processBlock (buffer, midi);
-                }
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (0, i)))
-                        finite = false;
-            }
+                if (! processNoiseBlock (*p, buffer, random))
+                    finite = false;
             stop = true;
         });
 
@@ -218,24 +229,12 @@ TEST_F (ProcessorTest, AudioStateAndLayoutOnOneThreadRunWithValuesFromAnother)
 
     juce::Random random (2);
     juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
     juce::MemoryBlock state;
     bool finite = true;
 
     for (int round = 0; round < 300; ++round)
     {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 256; ++i)
-                buffer.setSample (c, i, random.nextFloat() - 0.5f);
-
-        {
-            const juce::ScopedLock lock (p->getCallbackLock());
-            p->processBlock (buffer, midi);
-        }
-
-        for (int i = 0; i < 256; ++i)
-            finite = finite && std::isfinite (buffer.getSample (0, i));
-
+        finite = processNoiseBlock (*p, buffer, random) && finite;
         p->getStateInformation (state);
 
         if (round % 3 == 0)

@@ -122,14 +122,7 @@ extern "C" int open (const char* path, int flags, ...)
     return fd;
 }
 
-extern "C" int open64 (const char* path, int flags, ...)
-{
-    va_list modeArgument;
-    va_start (modeArgument, flags);
-    const auto fd = openWithMode (path, flags, modeArgument);
-    va_end (modeArgument);
-    return fd;
-}
+extern "C" int open64 (const char* path, int flags, ...) __attribute__ ((alias ("open")));
 
 namespace
 {
