@@ -137,6 +137,9 @@ bool SharedSettings::lookup (const juce::String& fileName, const juce::String& s
 bool SharedSettings::store (const juce::String& fileName, const juce::String& section, const juce::String& key,
                             const juce::String& value)
 {
+    // The file as it is now tells whether the value is already stored: a tree read
+    // before another process changed the setting would skip putting it back.
+    reloadIfChanged (fileName);
     juce::String existing;
     if (find (section, key, {}, existing) && existing == value)
         return false;

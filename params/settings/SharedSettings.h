@@ -51,7 +51,7 @@ public:
     // The value of a setting, loading the tree first when there is none.
     static bool lookup (const juce::String& fileName, const juce::String& section, const juce::String& key,
                         const juce::String& altKey, juce::String& value);
-    // Stores a setting and rewrites the file, unless the tree already holds exactly
+    // Stores a setting and rewrites the file, unless the file already holds exactly
     // this value. Reloads a changed file first. True when the file was written.
     static bool store (const juce::String& fileName, const juce::String& section, const juce::String& key,
                        const juce::String& value);

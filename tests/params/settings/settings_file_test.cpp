@@ -278,6 +278,18 @@ TEST_F (SettingsFileTest, AnotherProcessSeesASettingAfterItsReload)
         }));
 }
 
+TEST_F (SettingsFileTest, SettingPutBackAfterAnotherProcessChangedItIsWritten)
+{
+    // This process still holds the old value when the user sets it again: the file,
+    // not the tree read before the other process wrote, decides whether to write.
+    SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+    ASSERT_TRUE (inChildProcess ([] { return SharedSettings::store (settingsName, "ui_scale", "value", "1.5"); }));
+
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));
+    EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");
+    ASSERT_TRUE (inChildProcess ([] { return lookup ("ui_scale", "value") == "1.0"; }));
+}
+
 TEST_F (SettingsFileTest, PresetSavedInOneProcessSurvivesASettingWrittenInAnother)
 {
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");   // this process holds the tree
