@@ -387,10 +387,43 @@ void ParamController::overwriteDefaultPreset()
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
 {
-    const int origin = getCurrentSlotLocked();
+    int origin = 0;
+    UndoRecord left;
+    {
+        const Lock lock (parameterLock);
+        origin = manager->getCurrentSlot();
+        left = makePresetValuesRecord();
+    }
 
-    if (manager->saveAsUserPreset (settingsFileName, slot, name))
-        recordSaveMove (origin, slot);
+    if (! manager->saveAsUserPreset (settingsFileName, slot, name))
+        return;
+
+    // The save takes the edits into the new preset and returns the preset left to its
+    // saved form: a step back to the preset alone would leave the edits made there to
+    // undo from a state that no longer holds them, the oldest of them a step that
+    // changes nothing. A values step before the switch brings them back.
+    const Lock lock (parameterLock);
+
+    if (origin != slot && manager->getCurrentSlot() == slot && differsFromSlot (left, origin))
+    {
+        history.push (left);
+        recordPushed();
+    }
+
+    recordSaveMove (origin, slot);
+}
+
+bool ParamController::differsFromSlot (const UndoRecord& entry, int slot) const
+{
+    // What a switch to the slot recalls; parameters a recall skips keep their values.
+    const auto& stored = manager->getSlot (slot);
+
+    for (int i = 0; i < getParameterCount() && (size_t) i < entry.values.size(); ++i)
+        if ((param (i).getFlags() & Parameter::flagSkipOnRecall) == 0
+            && entry.values[(size_t) i] != stored.getValue (i))
+            return true;
+
+    return entry.name != stored.getName() || entry.dataStrings != stored.getDataStrings();
 }
 
 int ParamController::getCurrentSlotLocked() const
@@ -975,10 +1008,18 @@ void ParamController::pushPresetSwitch (int slot)
     recordPushed();
 }
 
+UndoRecord ParamController::makePresetValuesRecord() const
+{
+    auto entry = history.makeRecord (undoKindPresetValues);
+    entry.name = manager->getSlotName (manager->getCurrentSlot());
+    entry.values = currentValues();
+    entry.dataStrings = manager->getDataStrings();
+    return entry;
+}
+
 void ParamController::pushPresetValues()
 {
-    history.pushPresetValues (manager->getSlotName (manager->getCurrentSlot()), currentValues(),
-                              manager->getDataStrings());
+    history.push (makePresetValuesRecord());
     recordPushed();
 }
 

@@ -161,7 +161,12 @@ private:
     std::vector<double> slotValues (const PresetSlot& slot) const;
     // A preset-switch entry back to slot, recorded.
     void pushPresetSwitch (int slot);
+    // A preset-values entry holding the current preset's name, values and data strings.
+    UndoRecord makePresetValuesRecord() const;
     void pushPresetValues();
+    // Whether a switch to the slot would not bring back the entry's name, values or
+    // data strings.
+    bool differsFromSlot (const UndoRecord& entry, int slot) const;
     void setValues (const std::vector<double>& values);
     void setParameterForUndo (int index, float normalised);
     DataStringMap completeDataStrings (const DataStringMap& strings) const;

@@ -562,6 +562,58 @@ TEST_F (ParamControllerTest, UndoAfterASaveThatMovedToAnotherPresetActsOnThePres
     }
 }
 
+// Save As takes the edits into the new preset and returns the preset left to its saved
+// form: undo goes back to that preset as the user left it, so that every further undo
+// takes back one edit made there; an unedited preset needs no step of its own.
+TEST_F (ParamControllerTest, UndoOfSaveAsBringsBackThePresetLeftAsItWas)
+{
+    for (const bool deleteSaved : { false, true })
+    {
+        SCOPED_TRACE (deleteSaved ? "saved preset deleted" : "saved preset kept");
+        SetUp();
+
+        controller->selectPreset (3);
+        now += 5000;
+        edit (lowBandGain, 6.0);
+        now += 5000;
+        controller->saveAsUserPreset (20, "Mine");
+        ASSERT_EQ (manager().getCurrentSlot(), 20);
+        EXPECT_NEAR (manager().getSlot (3).getValue (lowBandGain), 0.0, 1e-5);
+
+        if (deleteSaved)
+            controller->deleteCurrentUserPreset();
+        else
+            ASSERT_TRUE (controller->undo());
+        EXPECT_EQ (manager().getCurrentSlot(), 3);
+        EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+
+        ASSERT_TRUE (controller->undo());
+        EXPECT_EQ (manager().getCurrentSlot(), 3);
+        EXPECT_NEAR (param (lowBandGain).getValue(), 6.0, 1e-5);
+        EXPECT_EQ (controller->getCurrentPresetName(), "PRST003");
+
+        ASSERT_TRUE (controller->undo());
+        EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+
+        if (! deleteSaved)
+        {
+            while (controller->redo())
+            {
+            }
+            EXPECT_EQ (manager().getCurrentSlot(), 20);
+            EXPECT_NEAR (param (lowBandGain).getValue(), 6.0, 1e-5);
+        }
+
+        TearDown();
+    }
+
+    SetUp();
+    controller->selectPreset (4);
+    const auto before = history().undoCount();
+    controller->saveAsUserPreset (21, "Unedited");
+    EXPECT_EQ (history().undoCount(), before + 1);
+}
+
 TEST_F (ParamControllerTest, ABOperationsAreUndoable)
 {
     controller->copyAToB();   // linked: undo only re-links
