@@ -107,12 +107,25 @@ void ParamController::setParameterFromEditor (int index, double normalised)
     const auto target = (float) normalised;
     const auto current = p.getNormalisedValue();
 
-    if (! gestureActive[(size_t) index] && (p.getFlags() & Parameter::flagNoUndo) == 0 && current != target)
+    const bool recorded =
+        ! gestureActive[(size_t) index] && (p.getFlags() & Parameter::flagNoUndo) == 0 && current != target;
+
+    if (recorded)
         decideEditorUndo (index, current);
 
     p.setNormalisedValue (target, true, Parameter::maskEditor);
     abEqual = false;
     presetModified = true;
+
+    // A change back to where the parameter's own newest step would set it leaves that
+    // step nothing to do (a button clicked twice in a second, a model stepped on and back).
+    if (const auto* newest = history.newestUndoable();
+        recorded && newest != nullptr && newest->kind == undoKindParameterValue && newest->paramIndex == index
+        && newest->normValue == p.getNormalisedValue())
+    {
+        history.removeUndoable (0);
+        undoChanged = true;
+    }
 }
 
 void ParamController::decideEditorUndo (int index, float currentValue)

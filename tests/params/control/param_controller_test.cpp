@@ -138,6 +138,45 @@ TEST_F (ParamControllerTest, AGestureLeavesOneEntryOrNone)
     EXPECT_EQ (entries().size(), 1u);
 }
 
+// A change that brings a parameter back, within the time its step is still extended, to
+// where that step would set it leaves no step: a button clicked twice in a second (a
+// band's bypass, the EQ model stepped on and back) left an Undo that did nothing.
+TEST_F (ParamControllerTest, AChangeBackToWhereTheStepBeganLeavesNoStep)
+{
+    for (const bool dragFirst : { false, true })
+    {
+        SCOPED_TRACE (dragFirst ? "after a drag" : "after a change");
+        SetUp();
+        const auto start = param (lowBandGain).getNormalisedValue();
+
+        if (dragFirst)
+            controller->beginGesture (lowBandGain);
+        edit (lowBandGain, 6.0);
+        if (dragFirst)
+            controller->endGesture (lowBandGain);
+        now += 500;
+        controller->takeUndoChanged();
+        edit (lowBandGain, 0.0);
+
+        EXPECT_TRUE (history().isEmpty());
+        EXPECT_FALSE (controller->canUndo());
+        EXPECT_TRUE (controller->takeUndoChanged());
+
+        now += 500;
+        edit (lowBandGain, 3.0);
+        ASSERT_EQ (entries().size(), 1u);
+        EXPECT_EQ (entries()[0].normValue, start);
+
+        // Once the step is closed, going back is a step of its own.
+        now += 2000;
+        edit (lowBandGain, 0.0);
+        EXPECT_EQ (entries().size(), 2u);
+
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F (ParamControllerTest, TwoGesturesAtOnceLeaveAStepForEachParameterTheyChanged)
 {
     // A band label opens a gesture for its frequency, then one for its gain, and ends
