@@ -278,8 +278,19 @@ void ParamController::selectPresetIfExists (int slot)
 {
     const Lock lock (parameterLock);
 
-    if (manager->isFactorySlot (slot) || (manager->isUserSlot (slot) && manager->slotExists (slot)))
-        selectPreset (slot);
+    if (! manager->isFactorySlot (slot) && ! (manager->isUserSlot (slot) && manager->slotExists (slot)))
+        return;
+
+    // The preset already current (a host choosing the program it shows) keeps what was
+    // changed in it, so there is nothing for an undo step to go back to.
+    if (slot == manager->getCurrentSlot())
+    {
+        manager->selectPreset (slot, true);
+        recomputeFlags();
+        return;
+    }
+
+    selectPreset (slot);
 }
 
 bool ParamController::selectPreviousPreset()

@@ -468,6 +468,19 @@ TEST_F (ParamControllerTest, PreviousAndNextPresets)
 
     controller->selectPresetIfExists (25);   // no such user preset
     EXPECT_EQ (manager().getCurrentSlot(), 18);
+
+    // The preset already current, as a host chooses the program it shows: the edits
+    // stay and no undo step is left that would change nothing.
+    now += 5000;
+    edit (lowBandGain, 4.0);
+    const auto steps = history().undoCount();
+    controller->selectPresetIfExists (18);
+    EXPECT_EQ (history().undoCount(), steps);
+    EXPECT_NEAR (param (lowBandGain).getValue(), 4.0, 1e-5);
+    EXPECT_TRUE (controller->getPresetModified());
+    ASSERT_TRUE (controller->undo());
+    EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+    ASSERT_TRUE (controller->redo());
     controller->selectPresetIfExists (2);
     EXPECT_EQ (manager().getCurrentSlot(), 2);
 
