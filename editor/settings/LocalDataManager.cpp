@@ -1,17 +1,13 @@
 #include "editor/settings/LocalDataManager.h"
 
+#include "editor/settings/DataFolderWalk.h"
+#include "editor/settings/ListedFileStream.h"
 #include "params/settings/MakerData.h"
 #include "params/settings/ValidUtf8.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,152 +64,6 @@ namespace
         ::close (fd);
         return synced;
     }
-
-    struct ClosesFolder
-    {
-        void operator() (DIR* dir) const noexcept { ::closedir (dir); }
-    };
-
-    // The names in a folder as the bytes they are. JUCE's directory iterator takes
-    // every name for UTF-8: a name in another code page named no file, and an
-    // over-long form was copied past the end of its string (which hung or ended the
-    // walk), so every walk of the local data goes through this instead.
-    std::vector<std::string> namesIn (const std::string& folder)
-    {
-        std::vector<std::string> names;
-        const std::unique_ptr<DIR, ClosesFolder> dir (::opendir (folder.c_str()));
-        if (dir == nullptr)
-            return names;
-        while (const auto* entry = ::readdir (dir.get()))
-            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
-                names.emplace_back (entry->d_name);
-        return names;
-    }
-
-    std::string pathOf (const juce::File& file) { return file.getFullPathName().toStdString(); }
-
-    // Every regular file under the folder, walked without following links, so a link
-    // inside the data folder can neither leak outside files into a package nor loop.
-    // A file or folder whose name is not UTF-8 is left out, the first one's path
-    // (read with U+FFFD) kept in notUtf8.
-    void collectFiles (const juce::File& folder, juce::Array<juce::File>& found, juce::String& notUtf8)
-    {
-        const auto path = pathOf (folder);
-        for (const auto& name : namesIn (path))
-        {
-            const auto childPath = path + "/" + name;
-            struct stat info
-            {
-            };
-            if (::lstat (childPath.c_str(), &info) != 0 || ! (S_ISDIR (info.st_mode) || S_ISREG (info.st_mode)))
-                continue;
-            if (! isValidUtf8 (name.data(), name.size()))
-            {
-                if (notUtf8.isEmpty())
-                    notUtf8 = toValidUtf8 (childPath.data(), childPath.size());
-                continue;
-            }
-            const juce::File child (juce::String::fromUTF8 (childPath.c_str()));
-            if (S_ISDIR (info.st_mode))
-                collectFiles (child, found, notUtf8);
-            else
-                found.add (child);
-        }
-    }
-
-    // A listed file of the data folder, opened when the package comes to it, and read
-    // only while it is still a regular file: another program may have swapped it for a
-    // link (which must not lead a package out of the folder) or a pipe (which would
-    // block the open) since it was listed. Such a file reads as an error, and the
-    // export fails. Opened late, so a folder of many files does not hold them all open.
-    class ListedFileStream : public juce::InputStream
-    {
-    public:
-        explicit ListedFileStream (std::string pathToRead) : path (std::move (pathToRead)) {}
-        ~ListedFileStream() override
-        {
-            if (fd >= 0)
-                ::close (fd);
-        }
-
-        juce::int64 getTotalLength() override { return -1; }
-        bool isExhausted() override { return ended; }
-        juce::int64 getPosition() override { return position; }
-        bool setPosition (juce::int64 newPosition) override { return newPosition == position; }
-
-        int read (void* destination, int maxBytes) override
-        {
-            if (! openOnce())
-                return -1;
-            const auto count = ::read (fd, destination, (size_t) maxBytes);
-            if (count < 0)
-            {
-                failed = ended = true;
-                return -1;
-            }
-            ended = count == 0;
-            position += count;
-            return (int) count;
-        }
-
-    private:
-        // True once the file is open as a regular file; a failure is final.
-        bool openOnce()
-        {
-            if (fd < 0 && ! failed)
-            {
-                fd = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-                struct stat info
-                {
-                };
-                if (fd < 0 || ::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
-                    failed = ended = true;
-            }
-            return ! failed;
-        }
-
-        const std::string path;
-        int fd = -1;
-        bool failed = false, ended = false;
-        juce::int64 position = 0;
-    };
-
-    // Owner write bit on the entry and everything under it the user owns; links are
-    // left alone, as are entries of other users (changing those is not ours to do).
-    void makeOwnerWritable (const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        if (::lstat (path.c_str(), &info) != 0 || S_ISLNK (info.st_mode))
-            return;
-        if (info.st_uid == ::getuid() && (info.st_mode & S_IWUSR) == 0)
-            ::chmod (path.c_str(), (info.st_mode & 07777) | S_IWUSR);
-        if (S_ISDIR (info.st_mode))
-            for (const auto& name : namesIn (path))
-                makeOwnerWritable (path + "/" + name);
-    }
-
-    void makeOwnerWritable (const juce::File& folder) { makeOwnerWritable (pathOf (folder)); }
-
-    // Removes the entry, a folder with everything in it, never through a link (only
-    // the link goes): true when nothing of it is left.
-    bool removeTree (const std::string& path)
-    {
-        struct stat info
-        {
-        };
-        if (::lstat (path.c_str(), &info) != 0)
-            return errno == ENOENT;
-        if (! S_ISDIR (info.st_mode))
-            return ::unlink (path.c_str()) == 0;
-        bool removed = true;
-        for (const auto& name : namesIn (path))
-            removed = removeTree (path + "/" + name) && removed;
-        return ::rmdir (path.c_str()) == 0 && removed;
-    }
-
-    bool removeTree (const juce::File& folder) { return removeTree (pathOf (folder)); }
 
     bool probeWrite (const juce::File& folder)
     {
@@ -433,16 +283,16 @@ namespace
     // owner's write bit is given back first.
     bool discardSetAside (const juce::File& setAside)
     {
-        makeOwnerWritable (setAside);
-        return removeTree (setAside);
+        DataFolderWalk::makeOwnerWritable (setAside);
+        return DataFolderWalk::removeTree (setAside);
     }
 
     // An empty set-aside folder only marked a swap: there was no ".old" before it.
     bool putSetAsideBack (const juce::File& setAside, const juce::File& previous)
     {
-        if (! namesIn (pathOf (setAside)).empty())
+        if (! DataFolderWalk::namesIn (DataFolderWalk::pathOf (setAside)).empty())
             return setAside.moveFileTo (previous);
-        return removeTree (setAside);
+        return DataFolderWalk::removeTree (setAside);
     }
 
     // Leaves the folders as they were before an import that was cut short in its
@@ -475,7 +325,8 @@ namespace
                                  + kept.getFullPathName() + ". Nothing was imported.");
         };
 
-        if (previous.exists() && getTemporaryFolder().exists() && (! removeTree (data) || ! previous.moveFileTo (data)))
+        if (previous.exists() && getTemporaryFolder().exists()
+            && (! DataFolderWalk::removeTree (data) || ! previous.moveFileTo (data)))
             return cannotSettle (previous);
 
         if (! previous.exists())
@@ -582,7 +433,7 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
 
     juce::Array<juce::File> files;
     juce::String notUtf8;
-    collectFiles (data, files, notUtf8);
+    DataFolderWalk::collectFiles (data, files, notUtf8);
     files.removeAllInstancesOf (target);
 
     const auto refused = [] (const juce::String& reason)
@@ -596,7 +447,7 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
 
     juce::ZipFile::Builder builder;
     for (const auto& file : files)
-        builder.addEntry (new ListedFileStream (pathOf (file)), 0, file.getRelativePathFrom (data),
+        builder.addEntry (new ListedFileStream (DataFolderWalk::pathOf (file)), 0, file.getRelativePathFrom (data),
                           file.getLastModificationTime());
 
     // Built beside the target, so the final move stays on one file system and the old
@@ -643,7 +494,7 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
         return invalidPackage (reason);
 
     const auto temporary = getTemporaryFolder();
-    removeTree (temporary);
+    DataFolderWalk::removeTree (temporary);
     if (! temporary.createDirectory().wasOk())
         return failure ("Opening file failed", "Failed to unzip the provided file.");
 
@@ -656,7 +507,7 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
     else
         result = swapIn (temporary);
 
-    removeTree (temporary);
+    DataFolderWalk::removeTree (temporary);
     return result;
 }
 
@@ -664,7 +515,7 @@ Result deleteLocalData()
 {
     bool removed = true;
     for (const auto& folder : { getDataFolder(), getTemporaryFolder(), getPreviousDataFolder(), getSetAsideFolder() })
-        removed = removeTree (folder) && removed;
+        removed = DataFolderWalk::removeTree (folder) && removed;
 
     if (! removed)
         return failure ("Local data not deleted", "Some of the local data could not be deleted.");
@@ -679,11 +530,11 @@ Result ensureWritable()
     // account passes every access check, yet the other plug-ins' own writers refuse
     // a read-only file.
     if (isReadOnlyFile (data))
-        makeOwnerWritable (data);
+        DataFolderWalk::makeOwnerWritable (data);
     if (probeWrite (data))
         return success ({}, {});
 
-    makeOwnerWritable (data);
+    DataFolderWalk::makeOwnerWritable (data);
     if (probeWrite (data))
         return success ({}, {});
 
