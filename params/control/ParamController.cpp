@@ -1034,11 +1034,8 @@ void ParamController::pushPresetSwitch (int slot)
 
 UndoRecord ParamController::makePresetValuesRecord() const
 {
-    auto entry = history.makeRecord (undoKindPresetValues);
-    entry.name = manager->getSlotName (manager->getCurrentSlot());
-    entry.values = currentValues();
-    entry.dataStrings = manager->getDataStrings();
-    return entry;
+    return history.makePresetValues (manager->getSlotName (manager->getCurrentSlot()), currentValues(),
+                                     manager->getDataStrings());
 }
 
 void ParamController::pushPresetValues()

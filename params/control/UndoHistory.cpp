@@ -70,14 +70,20 @@ void UndoHistory::pushPresetSwitch (int slot)
     push (entry);
 }
 
-void UndoHistory::pushPresetValues (const juce::String& presetName, const std::vector<double>& parameterValues,
-                                    const UndoDataStrings& strings)
+UndoRecord UndoHistory::makePresetValues (const juce::String& presetName, const std::vector<double>& parameterValues,
+                                          const UndoDataStrings& strings) const
 {
     auto entry = makeRecord (undoKindPresetValues);
     entry.name = presetName;
     entry.values = copyParameterValues (parameterValues);
     entry.dataStrings = strings;
-    push (entry);
+    return entry;
+}
+
+void UndoHistory::pushPresetValues (const juce::String& presetName, const std::vector<double>& parameterValues,
+                                    const UndoDataStrings& strings)
+{
+    push (makePresetValues (presetName, parameterValues, strings));
 }
 
 void UndoHistory::pushABSwitch (bool bWasActive)

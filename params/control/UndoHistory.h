@@ -78,6 +78,9 @@ public:
 
     void pushParameterValue (int index, float normalisedValue);
     void pushPresetSwitch (int slot);
+    /** A preset-values entry, stamped now, not yet pushed. */
+    UndoRecord makePresetValues (const juce::String& presetName, const std::vector<double>& parameterValues,
+                                 const UndoDataStrings& strings) const;
     void pushPresetValues (const juce::String& presetName, const std::vector<double>& parameterValues,
                            const UndoDataStrings& strings);
     void pushABSwitch (bool bWasActive);
