@@ -134,9 +134,7 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     // A held filter change goes with them.
     for (int filter = 0; filter < filterCount; ++filter)
         if ((heldDesigns & (1u << filter)) != 0)
-            paramController.markChanged (filter == highPassFilter ? ProductParameters::hpFreq
-                                                                  : ProductParameters::bands[(size_t) filter].gainIndex,
-                                         Parameter::changedEngine);
+            paramController.markChanged (filterParameter (filter), Parameter::changedEngine);
 
     heldDesigns = 0;
     lastDesignOnAudioThread.fill (noDesignOnAudioThread);

@@ -113,6 +113,8 @@ private:
     // On other threads (the editor, the refresh thread, a host's UI thread) every
     // change goes through at once.
     bool holdDesign (int filter);
+    // The parameter whose delivery designs the filter again (a band's serves them all).
+    static int filterParameter (int filter);
     void deliverHeldDesigns();
     // After the audio processed `samples`: the frame hand-over of the base class, then
     // the held designs whose time has come.

@@ -185,6 +185,11 @@ bool VennbrookTemplateAudioProcessor::holdDesign (int filter)
     return false;
 }
 
+int VennbrookTemplateAudioProcessor::filterParameter (int filter)
+{
+    return filter == highPassFilter ? hpFreq : bands[(size_t) filter].gainIndex;
+}
+
 void VennbrookTemplateAudioProcessor::deliverHeldDesigns()
 {
     // Through parameterChanged, so that a custom model's bands still go to the
@@ -197,7 +202,7 @@ void VennbrookTemplateAudioProcessor::deliverHeldDesigns()
         if ((heldDesigns & bit) != 0)
         {
             heldDesigns &= ~bit;
-            parameterChanged (filter == highPassFilter ? hpFreq : bands[(size_t) filter].gainIndex);
+            parameterChanged (filterParameter (filter));
         }
     }
 }

@@ -119,9 +119,7 @@ void ParamController::setParameterFromEditor (int index, double normalised)
 
     // A change back to where the parameter's own newest step would set it leaves that
     // step nothing to do (a button clicked twice in a second, a model stepped on and back).
-    if (const auto* newest = history.newestUndoable();
-        recorded && newest != nullptr && newest->kind == undoKindParameterValue && newest->paramIndex == index
-        && newest->normValue == p.getNormalisedValue())
+    if (recorded && findEmptyStep (index, p.getNormalisedValue()) == 0)
     {
         history.removeUndoable (0);
         undoChanged = true;
