@@ -1,5 +1,6 @@
 #include "params/control/UndoHistory.h"
 
+#include "params/parameters/NumberText.h"
 #include "params/settings/MakerData.h"
 
 #include <algorithm>
@@ -383,7 +384,9 @@ void UndoHistory::writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int
     if (hasValues (entry))
     {
         for (int i = 0; i < count; ++i)
-            ui.setAttribute (numbered ("pvl", i), (size_t) i < entry.values.size() ? entry.values[(size_t) i] : 0.0);
+            ui.setAttribute (
+                numbered ("pvl", i),
+                NumberText::formatExact ((size_t) i < entry.values.size() ? entry.values[(size_t) i] : 0.0));
 
         if (! entry.dataStrings.empty())
             writeStrings (ui, entry.dataStrings);

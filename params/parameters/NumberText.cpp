@@ -69,6 +69,17 @@ int readLeadingInt (const juce::String& text)
     return (int) std::clamp<long long> (signedValue, std::numeric_limits<int>::min(), limit);
 }
 
+juce::String formatExact (double x)
+{
+    auto text = juce::var (x).toString();
+    if (read (text, false) == x || ! std::isfinite (x))
+        return text;
+
+    char buffer[32];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), x);
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
 juce::String formatFixed (double x, int decimals)
 {
     // Enough for the largest double in fixed notation plus 30 decimals.

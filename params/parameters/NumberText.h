@@ -20,6 +20,11 @@ int readLeadingInt (const juce::String& text);
 // "%.*f": fixed notation with the given number of decimals (clamped to 0..30).
 juce::String formatFixed (double x, int decimals);
 
+// The text JUCE's XML element writes for a double where it reads back as x, else
+// the shortest text that does: JUCE keeps about 16 significant digits (15 in its
+// scientific form), which loses the last bits of some doubles.
+juce::String formatExact (double x);
+
 // "%d" of roundToInt(x).
 juce::String formatInt (double x);
 

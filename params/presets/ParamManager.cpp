@@ -502,7 +502,7 @@ void ParamManager::writeSlotValues (const PresetSlot& slot, juce::XmlElement& el
     {
         const auto& parameter = getParam (i);
         if ((parameter.getFlags() & Parameter::flagNotStored) == 0)
-            logical->setAttribute (parameter.getID(), slot.getValue (i));
+            logical->setAttribute (parameter.getID(), NumberText::formatExact (slot.getValue (i)));
     }
 }
 

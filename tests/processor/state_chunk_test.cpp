@@ -1,5 +1,7 @@
 #include "processor_test_support.h"
 
+#include <cmath>
+
 using namespace processor_test;
 
 namespace
@@ -273,4 +275,43 @@ TEST_F (ProcessorTest, ASecondStateReplacesThePresetChangesOfTheFirst)
     const auto presetsOf = [] (VennbrookAudioProcessor& p)
     { return stateXml (saveState (p))->getChildByName ("presets")->toString(); };
     EXPECT_EQ (presetsOf (*q), presetsOf (*fresh));
+}
+
+// A host's session gives back every value to its last bit, those of the active state
+// and those of the other one, as the host set them through float normalised values.
+TEST_F (ProcessorTest, AStateGivesBackEveryValueToTheLastBit)
+{
+    const auto valuesOf = [] (VennbrookAudioProcessor& p)
+    {
+        std::vector<double> values;
+        for (int i = 0; i < ProductParameters::parameterCount; ++i)
+            values.push_back (param (p, i).getValue());
+        return values;
+    };
+    const auto setOddValues = [] (VennbrookAudioProcessor& p, float offset)
+    {
+        for (int i = 0; i < ProductParameters::parameterCount; ++i)
+            p.getHostParameter (i)->setValue (std::fmod ((float) (i + offset) * 0.0437f, 1.0f));
+    };
+
+    juce::MemoryBlock block;
+    std::vector<double> inA, inB;
+    {
+        auto p = makeProcessor();
+        setOddValues (*p, 0.37f);
+        p->getParamController().copyAToB();
+        p->getParamController().switchToB();
+        setOddValues (*p, 9.71f);
+        inB = valuesOf (*p);
+        p->getParamController().switchToA();
+        inA = valuesOf (*p);
+        block = saveState (*p);
+    }
+    ASSERT_NE (inA, inB);
+
+    auto q = makeProcessor();
+    loadState (*q, block);
+    EXPECT_EQ (valuesOf (*q), inA);
+    q->getParamController().switchToB();
+    EXPECT_EQ (valuesOf (*q), inB);
 }

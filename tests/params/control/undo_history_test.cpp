@@ -223,7 +223,7 @@ TEST (UndoHistoryXml, RoundTripKeepsKindsMembersAndCursor)
     history.pushPresetSwitch (21);
     history.pushPresetValues ("My \"Preset\"", { 1.5, -2.25, 1.0e7, 0.0 }, { { "KEY_A", "x<y" }, { "KEY_B", "" } });
     history.pushABSwitch (true);
-    history.pushCopyAToB ({ 0.5, 0.5, 0.5, 0.5 }, { { "KEY_A", "a" } }, false);
+    history.pushCopyAToB ({ 0.5, 0.16781000792980194, 0.5, 0.5 }, { { "KEY_A", "a" } }, false);   // 17 digits
     history.pushCopyBToA ({}, {}, true);
     history.pushPresetRename ("Old name");
     auto several = history.makeRecord (undoKindParameters);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <limits>
 
 TEST (NumberText, ReadsLikeScanfButOnlyFiniteNumbers)
@@ -58,6 +59,25 @@ TEST (NumberText, Formats)
     EXPECT_EQ (NumberText::roundToInt (1e20), std::numeric_limits<int>::max());
     EXPECT_EQ (NumberText::roundToInt (-1e20), std::numeric_limits<int>::min());
     EXPECT_EQ (NumberText::roundToInt (std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+// A stored exact number reads back as the same double, in JUCE's own form wherever
+// that form already does (as files written before hold it).
+TEST (NumberText, ExactTextsReadBackAsTheSameDouble)
+{
+    EXPECT_EQ (NumberText::formatExact (80.0), "80.0");
+    EXPECT_EQ (NumberText::formatExact (-2.5), "-2.5");
+    EXPECT_EQ (NumberText::formatExact (0.0), "0.0");
+
+    // A host's float normalised value mapped to units, and doubles whose last bits
+    // JUCE's 16 (or, scientific, 15) significant digits lose.
+    for (const double x : { 0.16781000792980194, (double) 0.3f, 1.0 / 3.0, 2.0 / 3.0 * 20000.0, 1234567.0123456789,
+                            std::nextafter (1e-6, 1.0), -std::nextafter (0.1, 1.0), 1e300 / 3.0 })
+    {
+        const auto text = NumberText::formatExact (x);
+        EXPECT_EQ (NumberText::read (text, false), x) << text;
+        EXPECT_EQ (text.getDoubleValue(), x) << text;   // JUCE's own reader too
+    }
 }
 
 TEST (NumberText, SplitFieldsKeepsQuotesAndEmptyFields)
