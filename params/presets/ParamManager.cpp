@@ -118,10 +118,24 @@ void ParamManager::mergeDataStrings (const DataStringMap& strings)
 
 void ParamManager::replaceDataStrings (DataStringMap strings)
 {
-    // Only the swap happens under the spin lock; the old map is freed after it, so
-    // an audio-thread reader never waits for an allocation.
-    const juce::SpinLock::ScopedLockType lock (dataLock);
-    dataStrings.swap (strings);
+    // Only this function writes the map, so reading it to compare needs no spin lock.
+    const bool changed = strings != dataStrings;
+
+    {
+        // Only the swap happens under the spin lock; the old map is freed after it, so
+        // an audio-thread reader never waits for an allocation.
+        const juce::SpinLock::ScopedLockType lock (dataLock);
+        dataStrings.swap (strings);
+    }
+
+    // A meta parameter's delivery reads the data strings (the product's EQ model takes
+    // its custom model from them). A recall that leaves its value as it was (an A/B
+    // switch between two states of one model) must still bring it the new texts.
+    if (changed)
+        for (int i = 0; i < getCount(); ++i)
+            if (auto* parameter = getParamPointer (i);
+                parameter != nullptr && (parameter->getFlags() & Parameter::flagMeta) != 0)
+                parameter->markChanged (Parameter::changedEngine);
 }
 
 //==============================================================================

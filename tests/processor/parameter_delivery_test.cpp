@@ -250,3 +250,57 @@ TEST_F (ProcessorTest, ACustomModelBringsBandRangesAndAModelWithoutDataRestoresT
     for (const int frequency : { 1, 4, 6 })
         EXPECT_TRUE (param (*p, frequency).isChanged (Parameter::changedEngine));
 }
+
+// The EQ model's delivery reads the custom model from the data strings, so data
+// strings that change while the model stays (an A/B switch between two states of the
+// same model, which recalls values without forcing them) must reach the engine too.
+TEST_F (ProcessorTest, AnABSwitchPlaysTheCustomModelOfTheStateSwitchedTo)
+{
+    for (const int quality : { 0, 2 })
+    {
+        SCOPED_TRACE ("quality " + juce::String (quality));
+        auto p = makeProcessor();
+        p->setNonRealtime (true);   // every delivery and Live design within the block
+        setHostValue (*p, Index::quality, quality);
+        setHostValue (*p, Index::eqModel, 1);   // British
+        for (const auto& band : ProductParameters::bands)
+        {
+            setHostValue (*p, band.bypassIndex, 0);
+            setHostValue (*p, band.gainIndex, 3);
+        }
+        p->prepareToPlay (44100.0, 512);
+        auto& controller = p->getParamController();
+
+        // The output's level after the change has settled.
+        const auto level = [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 8192);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, 0.25f * std::sin (0.0625f * (float) i));
+            processInBlocks (*p, buffer, 512);
+            return buffer.getMagnitude (4096, 4096);
+        };
+
+        // B, no longer linked to A, gets a custom model that silences every band.
+        controller.copyAToB();
+        controller.switchToB();
+        {
+            const juce::ScopedLock lock (controller.getLock());
+            controller.getParamManager().mergeDataStrings (
+                { { "CUSTOM_MODEL_British_EXPRESSION", "filter(band, biquad(0, 0, 0, 0, 0, 1, freq))" },
+                  { "CUSTOM_MODEL_British_LOW_GAIN_MIN", "-6" },
+                  { "CUSTOM_MODEL_British_LOW_GAIN_MAX", "6" } });
+        }
+        controller.markChanged (Index::eqModel, Parameter::changedEngine);
+        EXPECT_LT (level(), 1.0e-6f);
+        EXPECT_EQ (param (*p, Index::lowBandGain).getMax(), 6.0);
+
+        controller.switchToA();
+        EXPECT_GT (level(), 0.1f) << "A has the built-in model";
+        EXPECT_EQ (param (*p, Index::lowBandGain).getMax(), 18.0) << "and its ranges";
+        controller.switchToB();
+        EXPECT_LT (level(), 1.0e-6f);
+        EXPECT_EQ (param (*p, Index::lowBandGain).getMax(), 6.0);
+    }
+}

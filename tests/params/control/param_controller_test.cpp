@@ -885,3 +885,40 @@ TEST_F (ParamControllerTest, HostileUndoStateCanBeWalkedSafely)
         EXPECT_LE (param (i).getNormalisedValue(), 1.0f) << i;
     }
 }
+
+// The EQ model's delivery reads the custom model from the data strings: texts that
+// change while the model's value stays (an A/B switch between two states of one model,
+// the undo of data strings a state brought) mark it for the engine, and only for it.
+TEST_F (ParamControllerTest, DataStringsChangedUnderAnUnchangedModelMarkItForTheEngine)
+{
+    const juce::String key ("CUSTOM_MODEL_British_EXPRESSION");
+    auto& model = param (eqModel);
+    const auto takeEngineMark = [&]
+    {
+        EXPECT_FALSE (model.isChanged (Parameter::changedHost));
+        return model.testAndClearChanged (Parameter::changedEngine);
+    };
+
+    controller->copyAToB();   // A and B no longer linked
+    controller->switchToB();
+    {
+        const juce::ScopedLock lock (controller->getLock());
+        manager().mergeDataStrings ({ { key, "filter(band, unity())" } });
+    }
+    EXPECT_TRUE (takeEngineMark());
+
+    controller->switchToA();
+    EXPECT_EQ (manager().getDataString (key), juce::String());
+    EXPECT_TRUE (takeEngineMark());
+    controller->switchToB();
+    EXPECT_TRUE (takeEngineMark());
+    controller->switchToB();   // the same texts again
+    EXPECT_FALSE (takeEngineMark());
+
+    auto restored = history().makeRecord (undoKindDataStrings);
+    restored.dataStrings = { { key, "filter(band, peak(gain, 1, freq))" } };
+    history().push (restored);
+    ASSERT_TRUE (controller->undo());
+    EXPECT_EQ (manager().getDataString (key), restored.dataStrings[key]);
+    EXPECT_TRUE (takeEngineMark());
+}
