@@ -689,7 +689,10 @@ template <typename T>
 void LiveFirChain<T>::setModel (int model, const juce::String& expressionText)
 {
     const std::lock_guard<std::mutex> lock (settingsLock);
-    if (pending.model == model && pending.expression == expressionText)
+    // A custom text sent again is compiled and evaluated again, as the other
+    // qualities do: its error comes back, where skipping it told the editor that an
+    // error still there was over.
+    if (pending.model == model && pending.expression == expressionText && expressionText.isEmpty())
         return;
     pending.model = model;
     pending.expression = expressionText;

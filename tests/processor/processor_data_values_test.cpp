@@ -150,6 +150,34 @@ TEST_F (DataValuesTest, AFixedExpressionIsReportedOnceAsAnEmptyMessage)
     }
 }
 
+// The same broken model applied again (the preset chosen again, a quality change
+// into and out of Live) brings its error back in every quality: it is not over.
+TEST_F (DataValuesTest, ABrokenModelAppliedAgainIsStillReportedBroken)
+{
+    for (const int quality : { 0, 2 })
+        for (const char* broken : { "1 +", "filter(band, nosuch(1))" })
+        {
+            SCOPED_TRACE (juce::String (broken) + ", quality " + juce::String (quality));
+            auto p = makeProcessor();
+            setHostValue (*p, Index::quality, quality);
+            p->prepareToPlay (44100, 512);
+            auto& controller = p->getParamController();
+            controller.getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_British_EXPRESSION", broken } });
+            setHostValue (*p, Index::eqModel, 1);   // British
+
+            for (int round = 0; round < 2; ++round)
+            {
+                controller.markChanged (Index::eqModel, Parameter::changedEngine);
+                p->applyAllPendingParameters();
+                p->requestDataValue (DataValue::engineMessage);
+                p->sendRequests();
+                p->pollReplies();
+                const auto error = p->getCachedValue (DataValue::engineMessage).toString();
+                EXPECT_TRUE (error.isNotEmpty()) << "round " << round;
+            }
+        }
+}
+
 TEST_F (DataValuesTest, AFrequencyRangeThatCannotBeLogarithmicIsReported)
 {
     const struct
