@@ -299,7 +299,11 @@ double BetterSlider::snapStepTarget (double current, int direction) const
     else if (direction < 0 && ! (nearest < current))
         --index;
 
-    index = juce::jlimit (0, last, index);
+    // Past the last snap value that way (a list that stops short of the range's end) the
+    // wheel has nowhere further to go: the value stays rather than jump back against it.
+    if (index < 0 || index > last)
+        return current;
+
     return (double) parameter->valueToNormalised ((*snaps)[(size_t) index]);
 }
 

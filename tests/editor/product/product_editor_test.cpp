@@ -710,6 +710,52 @@ TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndo
     }
 }
 
+TEST_F (ProductEditor, InSteppedModeAWheelNotchPastTheSnapValuesOfAWidenedRangeLeavesTheKnobAlone)
+{
+    // A custom model that widens a band's gain range keeps the product's snap values,
+    // which stop at 18 dB: above them a notch up has nothing further to step to.
+    {
+        const juce::ScopedLock lock (params().getLock());
+        params().getParamManager().mergeDataStrings (
+            { { "CUSTOM_MODEL_German_LOW_GAIN_MIN", "-24" }, { "CUSTOM_MODEL_German_LOW_GAIN_MAX", "24" } });
+    }
+    setFromHost (PP::eqModel, 2.0);
+    frames (2);
+    auto& p = param (PP::lowBandGain);
+    ASSERT_EQ (p.getMax(), 24.0);
+
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    editor->setMouseConfiguration (false, 100, 1);
+    auto& knob = editor->getBands().lowGainKnob;
+
+    struct Case
+    {
+        double from;
+        int notches;
+        double to;
+    };
+
+    for (const auto& c : { Case { 24.0, 1, 24.0 }, Case { 21.0, 1, 21.0 }, Case { 21.0, -1, 18.0 },
+                           Case { -24.0, -1, -24.0 }, Case { -21.0, 1, -18.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.from) + " dB, " + juce::String (c.notches));
+        setFromHost (PP::lowBandGain, c.from);
+        frames();
+        processor->notifyHostOfChangedParameters();
+        pumpMessages (20);
+        HostEventLog host (PP::lowBandGain);
+        processor->addListener (&host);
+
+        ASSERT_TRUE (input.turnWheel (knob.getScreenBounds().getCentre(), c.notches));
+        frames();
+        processor->removeListener (&host);
+
+        EXPECT_NEAR (p.getValue(), c.to, 1e-4);
+        EXPECT_EQ (host.gesturesWithChanges(), c.to == c.from ? 0 : 1) << host.events;
+    }
+}
+
 TEST_F (ProductEditor, DoubleClickAndAltClickResetTheBarSlidersAsTheKnobsWithNoTextFieldLeftOpen)
 {
     XTestInput input;

@@ -218,6 +218,33 @@ TEST_F (BetterSliderTest, SteppedWheelLandsOnTheNextSnapValue)
         turnWheel (c.notches);
         EXPECT_NEAR (param (snapped).getValue(), c.to, 1e-5);
     }
+
+    // A list that stops short of an end (a colon-form list, or one kept after a custom
+    // model widened the range): past its last value the wheel has nowhere further to go
+    // that way, and a notch never moves the value against the wheel.
+    param (snapped).setSnapValues (":3:7:2L");
+    for (const auto& c :
+         { Case { 9.0, 1.0f, 9.0 }, Case { 10.0, 1.0f, 10.0 }, Case { 9.0, -1.0f, 7.0 }, Case { 1.0, -1.0f, 1.0 },
+           Case { 0.0, -1.0f, 0.0 }, Case { 1.0, 1.0f, 3.0 }, Case { 7.0, 1.0f, 7.0 }, Case { 3.0, -1.0f, 3.0 } })
+    {
+        SCOPED_TRACE ("3, 5, 7 from " + juce::String (c.from));
+        attach (snapped, c.from);
+        const auto starts = listener.starts;
+        turnWheel (c.notches);
+        EXPECT_NEAR (param (snapped).getValue(), c.to, 1e-5);
+        // Nothing moved: no gesture either.
+        EXPECT_EQ (listener.starts, c.to == c.from ? starts : starts + 1);
+    }
+
+    param (snapped).setSnapValues ("3,5,7");
+    param (snapped).setRange (0.0, 20.0, 5.0, 1, true);
+    for (const auto& c : { Case { 16.0, 1.0f, 16.0 }, Case { 20.0, 1.0f, 20.0 }, Case { 16.0, -1.0f, 10.0 } })
+    {
+        SCOPED_TRACE ("0, 3, 5, 7, 10 on 0..20 from " + juce::String (c.from));
+        attach (snapped, c.from);
+        turnWheel (c.notches);
+        EXPECT_NEAR (param (snapped).getValue(), c.to, 1e-5);
+    }
 }
 
 TEST_F (BetterSliderTest, EachWheelEventIsOneGestureAndOneUndoStep)
