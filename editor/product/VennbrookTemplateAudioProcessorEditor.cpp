@@ -128,10 +128,12 @@ void VennbrookTemplateAudioProcessorEditor::timerCallback()
     calibration.showReadOut (heldPeak, gain.getMin(), gain.getMax());
     // OUT GAIN stays while a value is being typed into it: taken out, its text field
     // would lose the keyboard focus, which commits the half-typed value and hands the
-    // next keys to another control.
+    // next keys to another control. It stays while it is dragged too: a drag to the
+    // right runs onto the clip lamp, and the bar would vanish under the user's hand.
     calibration.followHover (*this, output.outGainSlider, output.clipLed.getBounds(),
                              ! output.bypassButton.getToggleState() && getOverlay() == nullptr
-                                 && ! output.outGainSlider.isValueBoxBeingEdited());
+                                 && ! output.outGainSlider.isValueBoxBeingEdited()
+                                 && ! output.outGainSlider.isMouseButtonDown (true));
 
     requestDataValues();
     VennbrookEditor::timerCallback();

@@ -882,6 +882,41 @@ TEST_F (ProductEditor, AValueTypedIntoOutGainWithThePointerOnTheClipLampStaysInI
     editor->setUiScale (1.0f);   // the scale is stored for the next editor
 }
 
+TEST_F (ProductEditor, OutGainStaysInPlaceWhileADragOnItRunsOverTheClipLamp)
+{
+    // A drag to the right on OUT GAIN takes the pointer onto the clip lamp beside it. The
+    // bar stays while it is dragged, and the read-out comes only after the drag.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& output = editor->getOutput();
+    auto& bar = output.outGainSlider;
+    auto& p = param (PP::outGain);
+    const auto lamp = output.clipLed.getScreenBounds().getCentre().translated (3, 0);
+    HostEventLog host (PP::outGain);
+    processor->addListener (&host);
+
+    const auto before = p.getNormalisedValue();
+    ASSERT_TRUE (input.moveTo (bar.getScreenBounds().getCentre()));
+    ASSERT_TRUE (input.press());
+    input.moveTo (lamp);   // JUCE keeps the pointer on the bar while its button is down
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return p.getNormalisedValue() != before; }));
+    frames (5);
+    EXPECT_EQ (bar.getParentComponent(), editor.get());
+    EXPECT_FALSE (editor->getCalibration().isShowing());
+
+    ASSERT_TRUE (input.release());
+    pumpMessages (20);
+    frames (5);
+    processor->removeListener (&host);
+    EXPECT_EQ (host.gesturesWithChanges(), 1) << host.events;
+
+    // The release puts the hidden pointer back on the bar; resting on the lamp again
+    // brings up the read-out as before.
+    ASSERT_TRUE (input.moveTo (lamp));
+    frames (5);
+    EXPECT_TRUE (editor->getCalibration().isShowing());
+}
+
 TEST_F (ProductEditor, AReturnMeantForTheHostActsOnNoControlTheUserDidNotChoose)
 {
     // Keyboard focus that falls to the window (the window focused again, a focused
