@@ -273,6 +273,22 @@ bool DynamicHelpOverlay::hasFocusForTips()
 
 void DynamicHelpOverlay::hideTip() { tip.setVisible (false); }
 
+int DynamicHelpOverlay::getMaxTextHeight() const
+{
+    // The tip is a window of its own, painted whole through one image: a text of a user's
+    // entry as tall as it runs would make one no screen shows, and past a million pixels
+    // or so one whose size in bytes no int holds. The tip, frame and all, stays within
+    // the height of the display the editor is on; a longer text is cut there.
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (getScreenBounds());
+    if (display == nullptr)
+        display = displays.getPrimaryDisplay();
+
+    const int displayHeight = display != nullptr ? display->userArea.getHeight() : 0;
+    const int frame = 2 * (int) (scale * 14.5f) + tip.getHeightAroundText();
+    return juce::jmax (0, displayHeight - frame);
+}
+
 void DynamicHelpOverlay::placeTip()
 {
     const int grow = (int) (scale * 14.5f);
@@ -388,7 +404,7 @@ void DynamicHelpOverlay::loadHelpText()
 
     auto& editor = tip.textEditor;
     editor.setBounds (0, 0, (int) ((tip.maxWidth - 18 + 0.5f) * scale), (int) (scale * 200.5f));
-    editor.setSize (editor.getWidth(), editor.getTextHeight() + 2);
+    editor.setSize (editor.getWidth(), juce::jmin (editor.getTextHeight() + 2, getMaxTextHeight()));
     editor.setScrollbarsShown (false);
 
     placeTip();

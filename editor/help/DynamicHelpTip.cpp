@@ -59,7 +59,7 @@ juce::Rectangle<int> DynamicHelpTip::computeBounds()
 {
     const int pad = scaled (9.0f);
     const int w = juce::jmax (scaled (180.0f), juce::jmin (scaled ((float) maxWidth), textEditor.getWidth() + 2 * pad));
-    const int h = textEditor.getHeight() + 3 * pad + scaled (20.0f);
+    const int h = textEditor.getHeight() + getHeightAroundText();
 
     textEditor.setIndents (0, 0);
     textEditor.setTopLeftPosition (pad + scaled (14.0f), scaled (14.0f) + scaled (20.0f) + scaled (18.0f));

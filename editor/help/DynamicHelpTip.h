@@ -19,6 +19,9 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // What the bubble adds to its text's height: the padding and the headline.
+    int getHeightAroundText() const noexcept { return 3 * scaled (9.0f) + scaled (20.0f); }
+
     juce::Point<int> arrowOffset;
     LfBubbleTextEditor textLook;
     juce::TextEditor textEditor;

@@ -660,6 +660,27 @@ TEST (DynamicHelp, AHelpFileLongerThanTheLimitIsRefusedWhateverSizeItGives)
     }
 }
 
+// A user's entry may run long: its tip is no taller than the screen it shows on. The
+// window of a tip as tall as the whole text was painted through one image of that
+// height, whose size in bytes no int holds.
+TEST (DynamicHelp, TheTipOfAHugeEntryStaysWithinTheScreen)
+{
+    UserHelpFile userFile;
+    const auto description = juce::String::repeatedString ("a line\\n", 120000);
+    userFile.write (R"({"help":{"eqSat":{"title":"Long","description":")" + description + R"("}}})");
+    HelpWindow help ({ 200, 200, 700, 300 });
+    help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+
+    ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
+    auto& tip = help.overlay->getTip();
+    EXPECT_EQ (tip.title, "Long");
+    pumpMessages (200);   // painted
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getRectangleList (true).getBounds();
+    EXPECT_LE (tip.getHeight(), screen.getHeight()) << tip.getScreenBounds().toString();
+    EXPECT_GT (tip.textEditor.getHeight(), screen.getHeight() / 2);
+}
+
 // The overlay asks the server which window holds the focus, then walks up from it. In a
 // process without an X error handler (this one, as in a bare host) an error on that walk
 // would end the process, and the focused window may be another program's that is gone
