@@ -110,11 +110,12 @@ void PresetComboBox::showMenu()
     // The menu closes asynchronously: only a safe pointer to the editor it was opened
     // for may reach its result, and a closed editor drops it.
     juce::Component::SafePointer<juce::Component> target (getParentComponent());
+    const int presetSlot = flags.presetSlot;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [target] (int result)
+                        [target, presetSlot] (int result)
                         {
                             if (auto* editor = dynamic_cast<VennbrookEditor*> (target.getComponent()))
-                                editor->handleMenuCommand (result);
+                                editor->handlePresetMenuCommand (result, presetSlot);
                         });
 }
 

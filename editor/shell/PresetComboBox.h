@@ -9,7 +9,7 @@ class ParamController;
 // The preset box of the top bar: the bank's factory presets, then (when the bank has
 // user slots) a separator and the user presets. A left click opens the list; a right
 // click opens the menu of preset and state commands, whose result goes to the editor
-// the box belonged to when the menu opened.
+// the box belonged to when the menu opened, with the preset the menu was made for.
 class PresetComboBox : public juce::ComboBox
 {
 public:
@@ -34,6 +34,9 @@ public:
         bool deleteEnabled = false;
         bool userItemsShown = false;
         bool revertDefaultEnabled = false;
+        // The preset these states were read for: the one its reset, overwrite and
+        // delete rows act on.
+        int presetSlot = -1;
     };
 
     PresetComboBox();

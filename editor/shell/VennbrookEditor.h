@@ -106,6 +106,9 @@ public:
     virtual void updateControlStates();
     virtual void setMouseConfiguration (bool linearMode, int sensitivity, int incrementMode);
     virtual void handleMenuCommand (int itemId);
+    // A command of the preset box's menu, which was made for the preset in the given
+    // slot: the host may have selected another one before a row was chosen.
+    void handlePresetMenuCommand (int itemId, int presetSlot);
     virtual void addHelpItems (DynamicHelpOverlay& helpOverlay);
 
     //==== juce::Component / AudioProcessorEditor

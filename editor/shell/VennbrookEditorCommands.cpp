@@ -136,6 +136,21 @@ void VennbrookEditor::handleMenuCommand (int itemId)
     }
 }
 
+void VennbrookEditor::handlePresetMenuCommand (int itemId, int presetSlot)
+{
+    // Reset, overwrite and delete were offered for the preset the menu was made for;
+    // carried out on another one they would revert the host's choice, or rename and
+    // write a factory preset into the user's file. They drop once it is not current.
+    const bool actsOnThePreset = itemId == PresetComboBox::resetToOriginal
+                                 || itemId == PresetComboBox::overwriteUserPreset
+                                 || itemId == PresetComboBox::deleteUserPreset;
+
+    if (actsOnThePreset && paramController.getParamManager().getCurrentSlot() != presetSlot)
+        return;
+
+    handleMenuCommand (itemId);
+}
+
 AddUserPresetOverlay* VennbrookEditor::openAddUserPresetDialog (const juce::String& prefilledName)
 {
     if (paramController.findFreeUserPresetSlot() < 0)

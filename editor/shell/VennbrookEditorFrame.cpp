@@ -216,6 +216,7 @@ void VennbrookEditor::updateTopBarStates()
     presetBox.flags.deleteEnabled = manager.isUserSlot (current) && manager.slotExists (current);
     presetBox.flags.userItemsShown = paramController.getUserPresetCount() > 0;
     presetBox.flags.revertDefaultEnabled = paramController.hasStoredDefault();
+    presetBox.flags.presetSlot = current;
 
     previousButton.setEnabled (manager.hasPreviousPreset());
     nextButton.setEnabled (manager.hasNextPreset());

@@ -495,6 +495,62 @@ TEST_F (EditorCommands, APresetTheHostSelectsWhileTheDeleteOrOverwriteDialogIsOp
     }
 }
 
+TEST_F (EditorCommands, APresetCommandChosenAfterTheHostSelectedAnotherPresetActsOnNeither)
+{
+    // The preset menu closes asynchronously, and the host's own preset list works while
+    // it is open: a row chosen then was offered for the preset current when it opened.
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    liftCurtain();
+    auto& box = editor->getPresetBox();
+    const auto userSlot = controller().findFreeUserPresetSlot();
+    controller().saveAsUserPreset (userSlot, "Mine");
+    const int factorySlot = 1;
+    const auto factoryName = controller().getPresetName (factorySlot);
+
+    // Rows of the menu, separators counted.
+    for (const int row : { 0, 3, 4 })
+    {
+        SCOPED_TRACE (row);
+        controller().selectPreset (userSlot);
+        controller().setParameterFromEditor (0, 0.9);
+        editor->timerCallback();
+        ASSERT_TRUE (box.flags.resetEnabled && box.flags.overwriteEnabled && box.flags.deleteEnabled);
+
+        ASSERT_TRUE (input.click (box.getScreenBounds().getCentre(), 3));
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = frontWindowOtherThan (*editor)) != nullptr; }));
+        ASSERT_EQ (menu->getNumChildComponents(), 12);
+        pumpMessages (400);   // a menu takes no click in its first quarter second
+
+        // The host selects a factory preset and moves a value of it.
+        processor->setCurrentProgram (factorySlot);
+        processor->getParameters()[1]->setValueNotifyingHost (0.2f);
+        const auto hostValue = value (1);
+        ASSERT_TRUE (controller().getPresetModified());
+
+        ASSERT_TRUE (input.click (menu->getChildComponent (row)->getScreenBounds().getCentre()));
+        pumpMessages (100);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages (50);
+
+        EXPECT_EQ (editor->getDialog(), nullptr);
+        // Had a dialog opened for the preset now current, the user's yes is given.
+        if (auto* confirmation = dynamic_cast<ConfirmationOverlay*> (editor->getDialogOverlay()))
+            confirmation->getConfirmButton().triggerClick();
+        else if (auto* nameEntry = dynamic_cast<NameEntryOverlay*> (editor->getDialogOverlay()))
+            nameEntry->getConfirmButton().triggerClick();
+        pumpMessages (50);
+        editor->closeDialog();
+
+        EXPECT_EQ (controller().getParamManager().getCurrentSlot(), factorySlot);
+        EXPECT_EQ (value (1), hostValue);
+        EXPECT_EQ (controller().getPresetName (factorySlot), factoryName);
+        EXPECT_EQ (presetEntryNamed (factoryName), nullptr) << settingsText();
+        EXPECT_NE (presetEntryNamed ("Mine"), nullptr) << settingsText();
+    }
+}
+
 TEST_F (EditorCommands, ADialogConfirmedRightBeforeTheHostClosesTheEditorIsCarriedOut)
 {
     // The host closes the editor before the message loop turns again after the user's
