@@ -665,7 +665,14 @@ void ParamManager::restoreState (const juce::XmlElement& root)
     }
 
     // An inactive state either follows the parameters (linked) or carries its values;
-    // the element read last decides which state is active.
+    // the element read last decides which state is active. What the state does not
+    // say is as a fresh instance has it (A active, both following the restored
+    // values), never what an earlier state left.
+    bActive = false;
+    linked = true;
+    captureInto (stateA);
+    captureInto (stateB);
+
     const auto readComparisonState = [this, &root] (const char* tag, PresetSlot& state, bool isB)
     {
         const auto* element = findChildIgnoringCase (root, tag);

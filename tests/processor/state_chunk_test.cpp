@@ -1,5 +1,7 @@
 #include "processor_test_support.h"
 
+#include "params/settings/MakerData.h"
+
 #include <cmath>
 
 using namespace processor_test;
@@ -314,4 +316,77 @@ TEST_F (ProcessorTest, AStateGivesBackEveryValueToTheLastBit)
     EXPECT_EQ (valuesOf (*q), inA);
     q->getParamController().switchToB();
     EXPECT_EQ (valuesOf (*q), inB);
+}
+
+// A state whose A/B parts are missing or hold no values (another version's, or cut)
+// restores as it does into a fresh instance: nothing of an earlier state's A and B,
+// nor which of them was active, outlives it.
+TEST_F (ProcessorTest, ASecondStateWithoutABValuesKeepsNothingOfTheFirstsAB)
+{
+    juce::MemoryBlock first, plain;
+    {
+        auto p = makeProcessor();
+        moveAwayFromDefault (*p);
+        p->getParamController().copyBToA();   // unlinked, B active
+        setHostValue (*p, Index::outGain, 5.0);
+        p->getParamController().switchToA();
+        setHostValue (*p, Index::outGain, -2.0);
+        p->getParamController().switchToB();
+        first = saveState (*p);
+    }
+    {
+        auto p = makeProcessor();
+        p->setCurrentProgram (7);
+        setHostValue (*p, Index::lowBandGain, 2.0);
+        plain = saveState (*p);
+    }
+
+    const auto withAB = [&] (const char* a, const char* b)
+    {
+        auto root = stateXml (plain);
+        for (const auto* tag : { "A", "B" })
+            root->removeChildElement (root->getChildByName (tag), true);
+        for (const auto* text : { a, b })
+            if (*text != 0)
+                root->prependChildElement (parseOutsideXml (text).release());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*root, block);
+        return block;
+    };
+    const struct
+    {
+        const char* a;
+        const char* b;
+    } cases[] = { { "", "" },
+                  { "<A _Active_=\"1\"/>", "" },
+                  { "", "<B _Active_=\"1\"/>" },
+                  { "<A _Active_=\"0\"/>", "<B _Active_=\"1\"/>" },
+                  { "<A _Active_=\"1\"/>", "<B _Active_=\"0\"/>" } };
+
+    const auto abOf = [] (VennbrookAudioProcessor& p)
+    {
+        const auto root = stateXml (saveState (p));
+        return root->getChildByName ("A")->toString() + root->getChildByName ("B")->toString();
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto second = withAB (c.a, c.b);
+        auto fresh = makeProcessor();
+        loadState (*fresh, second);
+        auto q = makeProcessor();
+        loadState (*q, first);
+        ASSERT_TRUE (q->getParamController().getParamManager().isBActive());
+        loadState (*q, second);
+
+        const auto& manager = q->getParamController().getParamManager();
+        const auto& freshManager = fresh->getParamController().getParamManager();
+        const auto label = juce::String (c.a) + juce::String (c.b);
+        EXPECT_EQ (manager.isBActive(), freshManager.isBActive()) << label;
+        EXPECT_EQ (manager.isLinked(), freshManager.isLinked()) << label;
+        EXPECT_EQ (abOf (*q), abOf (*fresh)) << label;
+        EXPECT_EQ (q->getParamController().getABEqual(), fresh->getParamController().getABEqual()) << label;
+        EXPECT_FALSE (abOf (*q).contains ("outGainParam=\"5.0\"")) << label;
+        EXPECT_FALSE (abOf (*q).contains ("outGainParam=\"-2.0\"")) << label;
+    }
 }
