@@ -577,9 +577,21 @@ bool ParamController::presetNameExists (const juce::String& name) const
 }
 
 //==============================================================================
+// A second click before the editor's next frame shows what the first did (the other
+// A/B button, the copy buttons disabled for equal states) repeats a switch or a copy
+// that changes nothing; it leaves no undo step that would do nothing either.
+bool ParamController::copyChangesNothing() const { return ! manager->isLinked() && manager->isABEqual(); }
+
 void ParamController::copyAToB()
 {
     const Lock lock (parameterLock);
+
+    if (copyChangesNothing())
+    {
+        abEqual = true;
+        return;
+    }
+
     const auto& b = manager->getStateB();
     history.pushCopyAToB (slotValues (b), b.getDataStrings(), manager->isLinked());
     recordPushed();
@@ -590,6 +602,13 @@ void ParamController::copyAToB()
 void ParamController::copyBToA()
 {
     const Lock lock (parameterLock);
+
+    if (copyChangesNothing())
+    {
+        abEqual = true;
+        return;
+    }
+
     const auto& a = manager->getStateA();
     history.pushCopyBToA (slotValues (a), a.getDataStrings(), manager->isLinked());
     recordPushed();
@@ -600,6 +619,10 @@ void ParamController::copyBToA()
 void ParamController::switchToB()
 {
     const Lock lock (parameterLock);
+
+    if (manager->isBActive())
+        return;
+
     history.pushABSwitch (manager->isBActive());
     recordPushed();
     manager->switchAB (true);
@@ -609,6 +632,10 @@ void ParamController::switchToB()
 void ParamController::switchToA()
 {
     const Lock lock (parameterLock);
+
+    if (! manager->isBActive())
+        return;
+
     history.pushABSwitch (manager->isBActive());
     recordPushed();
     manager->switchAB (false);

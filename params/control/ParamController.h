@@ -147,6 +147,8 @@ private:
     int getParameterCount() const { return manager->getCount(); }
 
     void recomputeFlags();
+    // Whether a copy between A and B would leave both as they are: unlinked and equal.
+    bool copyChangesNothing() const;
     int getCurrentSlotLocked() const;
     void recordSaveMove (int origin, int saved);
     void recordPushed();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace product_params;
 
 namespace
@@ -693,6 +695,42 @@ TEST_F (ParamControllerTest, ABOperationsAreUndoable)
     ASSERT_TRUE (controller->undo());   // the switch
     EXPECT_FALSE (manager().isBActive());
     EXPECT_NEAR (param (outGain).getValue(), 3.0, 1e-5);
+}
+
+// The editor shows the other A/B button, and disables the copy buttons while A and B
+// are equal, only with its next frame: a second click before it repeats a switch or a
+// copy that can change nothing, and must leave no step for Undo to do nothing with.
+TEST_F (ParamControllerTest, AnABSwitchOrCopyThatChangesNothingLeavesNoUndoStep)
+{
+    controller->copyAToB();   // unlinked, equal
+    edit (outGain, 3.0);
+    now += 5000;
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> action;
+        bool addsStep;
+    } steps[] = { { "switch to B", [&] { controller->switchToB(); }, true },
+                  { "switch to B again", [&] { controller->switchToB(); }, false },
+                  { "switch to A", [&] { controller->switchToA(); }, true },
+                  { "switch to A again", [&] { controller->switchToA(); }, false },
+                  { "copy A to B", [&] { controller->copyAToB(); }, true },
+                  { "copy A to B again", [&] { controller->copyAToB(); }, false } };
+
+    for (const auto& s : steps)
+    {
+        const auto before = history().undoCount();
+        s.action();
+        EXPECT_EQ (history().undoCount(), before + (s.addsStep ? 1 : 0)) << s.step;
+    }
+
+    EXPECT_FALSE (manager().isBActive());
+    EXPECT_NEAR (manager().getStateB().getValue (outGain), 3.0, 1e-5);
+    ASSERT_TRUE (controller->undo());   // the copy: B back to 0
+    EXPECT_NEAR (manager().getStateB().getValue (outGain), 0.0, 1e-5);
+    ASSERT_TRUE (controller->undo());   // the switch to A
+    EXPECT_TRUE (manager().isBActive());
 }
 
 TEST_F (ParamControllerTest, DeletingAFactoryPresetDoesNothing)
