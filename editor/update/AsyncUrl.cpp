@@ -1,5 +1,7 @@
 #include "editor/update/AsyncUrl.h"
 
+#include "editor/update/CurlTransfer.h"
+
 #include "params/settings/ValidUtf8.h"
 
 #include <juce_events/juce_events.h>
@@ -8,31 +10,11 @@ namespace
 {
 // The only client reads a version number; a longer body is cut here.
 constexpr size_t maxBodyBytes = 4096;
-constexpr int connectionTimeoutMs = 10000;
-constexpr int maxRedirects = 5;
 
 bool isWebAddress (const juce::URL& address)
 {
     const auto scheme = address.getScheme().toLowerCase();
     return (scheme == "http" || scheme == "https") && address.getDomain().isNotEmpty();
-}
-
-// JUCE loads libcurl on first use and does not survive its absence; a system
-// without it simply has no network here.
-bool curlIsAvailable()
-{
-    static const bool available = []
-    {
-        juce::DynamicLibrary library;
-
-        for (auto* name : { "libcurl.so", "libcurl.so.4", "libcurl.so.3" })
-            if (library.open (name))
-                return true;
-
-        return false;
-    }();
-
-    return available;
 }
 }   // namespace
 
@@ -42,10 +24,10 @@ AsyncUrl::AsyncUrl() : juce::Thread ("url") {}
 
 AsyncUrl::~AsyncUrl()
 {
-    // Never a forced stop: the thread is told to exit, its network read is
-    // cancelled, and we wait for it to return on its own.
+    // Never a forced stop: the thread is told to exit, its wait for the network is
+    // woken, and we wait for it to return on its own.
     signalThreadShouldExit();
-    cancelStream();
+    wakeTransfer();
     waitForThreadToExit (-1);
 }
 
@@ -65,80 +47,44 @@ void AsyncUrl::fetchText (const juce::URL& address)
     startThread();
 }
 
-std::unique_ptr<juce::WebInputStream> AsyncUrl::createStream() const
+bool AsyncUrl::publishTransfer (CurlTransfer* transfer)
 {
-    // A plain GET with the parameters in the address, set up as URL::createInputStream
-    // would from these options; the stream is made here so that it can be cancelled
-    // while it connects.
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (connectionTimeoutMs)
-                             .withNumRedirectsToFollow (maxRedirects);
+    const juce::ScopedLock sl (transferLock);
+    activeTransfer = transfer;
 
-    auto stream = std::make_unique<juce::WebInputStream> (url, false);
-    stream->withConnectionTimeout (options.getConnectionTimeoutMs());
-    stream->withNumRedirectsToFollow (options.getNumRedirectsToFollow());
-    return stream;
+    // Checked under the lock: either the destructor sees the transfer and wakes it,
+    // or the thread sees the exit request here.
+    return transfer == nullptr || ! threadShouldExit();
 }
 
-bool AsyncUrl::publishStream (juce::WebInputStream* stream)
+void AsyncUrl::wakeTransfer()
 {
-    const juce::ScopedLock sl (streamLock);
-    activeStream = stream;
+    const juce::ScopedLock sl (transferLock);
 
-    // Checked under the lock: either the destructor sees the stream and cancels
-    // it, or the thread sees the exit request here.
-    return stream == nullptr || ! threadShouldExit();
+    if (activeTransfer != nullptr)
+        activeTransfer->wake();
 }
 
-void AsyncUrl::cancelStream()
+juce::String AsyncUrl::fetch()
 {
-    const juce::ScopedLock sl (streamLock);
+    CurlTransfer transfer (CurlLibrary::get(), url, maxBodyBytes);
 
-    if (activeStream != nullptr)
-        activeStream->cancel();
-}
+    const auto ended = publishTransfer (&transfer) && transfer.run (*this);
+    publishTransfer (nullptr);
+    statusCode = transfer.getStatusCode();
 
-juce::String AsyncUrl::readBody (juce::WebInputStream& stream)
-{
-    juce::MemoryOutputStream body;
-    char buffer[512];
-
-    while (! threadShouldExit() && body.getDataSize() < maxBodyBytes)
-    {
-        const auto wanted = juce::jmin (sizeof (buffer), maxBodyBytes - body.getDataSize());
-        const auto got = stream.read (buffer, (int) wanted);
-
-        if (got <= 0)
-            break;
-
-        body.write (buffer, (size_t) got);
-    }
+    if (! ended || ! transfer.succeeded())
+        return {};
 
     // The cap may cut a character in two, and a server may send any bytes.
-    return toValidUtf8 (body.toString());
+    const auto& body = transfer.getBody();
+    return toValidUtf8 (juce::String::createStringFromData (body.getData(), (int) body.getSize()));
 }
 
 void AsyncUrl::run()
 {
     statusCode = 0;
-    juce::String text;
-
-    if (isWebAddress (url) && curlIsAvailable())
-    {
-        auto stream = createStream();
-
-        const auto connected = publishStream (stream.get()) && stream->connect (nullptr);
-        statusCode = stream->getStatusCode();
-
-        // A transfer that broke off (the server closed before the body was whole)
-        // gave no reply, however much of one arrived.
-        if (connected)
-            text = readBody (*stream);
-        if (stream->isError())
-            text.clear();
-
-        publishStream (nullptr);
-    }
+    const auto text = isWebAddress (url) ? fetch() : juce::String();
 
     if (threadShouldExit())
         return;

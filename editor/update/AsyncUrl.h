@@ -4,13 +4,16 @@
 
 #include <atomic>
 
+class CurlTransfer;
+
 /** Fetches one web address as text on a thread of its own, so the editor never
     waits for the network. One fetch runs at a time; a request made while one runs
     is dropped. Listeners are told on the fetch thread while it holds the message
     manager lock, so they may touch components as message-thread code does.
 
-    Destroying the fetcher cancels the network read and waits for the thread to
-    return; nobody is told about a cancelled fetch.
+    Destroying the fetcher wakes the transfer and waits for the thread to return;
+    nobody is told about a cancelled fetch. A name lookup still running is left to
+    finish on its own, so a stalled name server does not hold up the caller.
 */
 class AsyncUrl : public juce::Thread
 {
@@ -45,20 +48,19 @@ public:
 private:
     void run() override;
 
-    std::unique_ptr<juce::WebInputStream> createStream() const;
-    bool publishStream (juce::WebInputStream* stream);
-    void cancelStream();
-    juce::String readBody (juce::WebInputStream& stream);
+    juce::String fetch();
+    bool publishTransfer (CurlTransfer* transfer);
+    void wakeTransfer();
     void notifyListeners (const juce::String& text);
 
     juce::Array<Listener*> listeners;
     juce::URL url;
     std::atomic<int> statusCode { -1 };
 
-    // The stream the fetch thread is using, so the destructor can cancel a read
-    // that would otherwise wait for a stalled server.
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr;
+    // The transfer the fetch thread is running, so the destructor can wake a wait
+    // that would otherwise last until the server answers.
+    juce::CriticalSection transferLock;
+    CurlTransfer* activeTransfer = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncUrl)
 };

@@ -34,8 +34,8 @@ TEST_F (FreshHomeTest, CheckButtonShowsTheOutcomeOfTheCheck)
         SCOPED_TRACE (c.body);
         VennbrookTemplateAudioProcessor processor;
         processor.getParamController().setSetting ("last_update_check", "time", {});
-        LocalHttpResponder responder (
-            { { "/api/version.php?p=VBK%20KEL%20LustreEQ", HttpReply { c.status, c.body, {}, false, false } } });
+        LocalHttpResponder responder ({ { "/api/version.php?p=VBK%20KEL%20LustreEQ",
+                                          HttpReply { c.status, c.body, {}, false, false, false, true } } });
 
         VennbrookTemplateAudioProcessorEditor editor (processor);
         editor.stopFrames();
@@ -48,6 +48,8 @@ TEST_F (FreshHomeTest, CheckButtonShowsTheOutcomeOfTheCheck)
 
         updates.checkButton.triggerClick();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return updates.statusText.getText() == "Searching..."; }));
+        // The reply waits until the page has been seen searching.
+        responder.release();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return updates.statusText.getText() != "Searching..."; }, 5000));
         EXPECT_EQ (updates.statusText.getText(), c.shows);
         EXPECT_TRUE (updates.checkButton.isEnabled());

@@ -1,5 +1,6 @@
 #include "editor/update/AsyncUrl.h"
 #include "tests/editor/update/local_http_support.h"
+#include "tests/editor/update/stalled_lookup_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,8 +177,8 @@ TEST_F (AsyncUrlTest, DestroyingDuringStalledFetchReturnsPromptlyAndTellsNobody)
         fetcher->addListener (&listener);
         fetcher->fetchText (responder.urlFor (path));
 
-        // Destroyed while the fetch waits for the server. The read is cancelled
-        // at once; the thread returns at curl's next poll step, within a second.
+        // Destroyed while the fetch waits for the server. The wait is woken at
+        // once and the thread returns, well within a second.
         ++expectedRequests;
         ASSERT_TRUE (
             GuiTestSupport::pumpMessagesUntil ([&] { return responder.getRequestCount() == expectedRequests; }, 5000));
@@ -195,5 +196,29 @@ TEST_F (AsyncUrlTest, DestroyingDuringStalledFetchReturnsPromptlyAndTellsNobody)
         EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return countThreads() <= threadsBefore; }, 2000))
             << countThreads() << " threads against " << threadsBefore;
     }
+}
+TEST_F (AsyncUrlTest, DestroyingDuringStalledNameLookupReturnsAndTellsNobody)
+{
+    RecordingListener listener;
+    auto fetcher = std::make_unique<AsyncUrl>();
+    fetcher->addListener (&listener);
+    fetcher->fetchText (juce::URL ("http://store.stalled.test/version"));
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([] { return StalledLookup::held.load() > 0; }, 5000));
+
+    // The lookup is left to end by itself: it may take as long as the name server does.
+    fetcher.reset();
+    EXPECT_GT (StalledLookup::held.load(), 0) << "the fetcher waited for the name lookup";
+    StalledLookup::release();
+
+    GuiTestSupport::pumpMessages (200);
+    EXPECT_TRUE (listener.reports.empty());
+
+    // A fetch after it goes ahead as usual.
+    AsyncUrl next;
+    next.addListener (&listener);
+    next.fetchText (responder.urlFor ("/version"));
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil (
+        [&] { return ! listener.reports.empty() && ! next.isThreadRunning(); }, 5000));
+    EXPECT_EQ (listener.reports[0].text, "1.4");
 }
 }   // namespace

@@ -5,6 +5,7 @@
 #include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/editor/update/local_http_support.h"
+#include "tests/editor/update/stalled_lookup_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/support/FreshHomeTest.h"
 
@@ -134,6 +135,26 @@ TEST_F (EditorUpdate, AReplyBrokenOffStoresNothing)
     EXPECT_EQ (stored ("version"), "1.3.8");
     EXPECT_TRUE (stored ("time").isEmpty());
     EXPECT_FALSE (editor->isUpdateAvailable());
+}
+
+TEST_F (EditorUpdate, ClosingDuringAStalledNameLookupLeavesItBehind)
+{
+    store ("version", "1.3.8");
+    store ("time", {});
+    editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+    editor->stopFrames();
+    editor->setUpdateServer ("http://store.stalled.test");
+    editor->startUpdateCheck();
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([] { return StalledLookup::held.load() > 0; }, 5000));
+
+    // The host's close returns while the name server has still not answered.
+    editor.reset();
+    EXPECT_GT (StalledLookup::held.load(), 0) << "the editor's close waited for the name lookup";
+    StalledLookup::release();
+
+    GuiTestSupport::pumpMessages (200);
+    EXPECT_EQ (stored ("version"), "1.3.8");
+    EXPECT_TRUE (stored ("time").isEmpty());
 }
 
 TEST_F (EditorUpdate, TwoQuickChecksSendOneRequest)

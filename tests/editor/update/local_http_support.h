@@ -19,6 +19,7 @@ struct HttpReply
     bool stallBeforeReply = false;   // accepts, reads the request, never answers
     bool stallInBody = false;   // sends the headers and part of the body, then waits
     bool cutInBody = false;   // sends the headers and part of the body, then closes
+    bool heldUntilReleased = false;   // answers only once the test calls release()
 };
 
 class LocalHttpResponder : private juce::Thread
@@ -45,6 +46,9 @@ public:
         return juce::URL ("http://127.0.0.1:" + juce::String (getPort()) + path);
     }
     int getRequestCount() const { return requests.load(); }
+
+    /** Lets replies marked heldUntilReleased go out. */
+    void release() { gate.signal(); }
 
     juce::StringArray getRequestedPaths() const
     {
@@ -140,6 +144,10 @@ private:
         if (reply.stallBeforeReply)
             return stall (client);
 
+        while (reply.heldUntilReleased && ! expired() && ! gate.wait (10))
+        {
+        }
+
         const auto bodyBytes = byteCount (reply.body);
         send (client, "HTTP/1.1 " + juce::String (reply.status) + " Reply\r\n" + "Content-Type: text/plain\r\n"
                           + "Content-Length: "
@@ -155,6 +163,7 @@ private:
     int connectionsLeft;
     const juce::uint32 deadline;
     std::atomic<int> requests { 0 };
+    juce::WaitableEvent gate { true };
     juce::CriticalSection pathLock;
     juce::StringArray paths;
 };
