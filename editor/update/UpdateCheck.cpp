@@ -55,13 +55,15 @@ Availability compareWithRunning (const juce::String& seen, const juce::String& r
     return result;
 }
 
+// The day is taken from the clock's time, never added to the stored one: a stored
+// time near the largest number would overflow.
 bool isNoticeDue (juce::int64 lastShownMs, juce::int64 nowMs)
 {
-    return lastShownMs + oneDayMs < nowMs || lastShownMs > nowMs;
+    return lastShownMs < nowMs - oneDayMs || lastShownMs > nowMs;
 }
 
 bool isAutomaticCheckDue (juce::int64 lastCheckMs, juce::int64 nowMs)
 {
-    return lastCheckMs + oneDayMs <= nowMs || lastCheckMs > nowMs;
+    return lastCheckMs <= nowMs - oneDayMs || lastCheckMs > nowMs;
 }
 }   // namespace UpdateCheck

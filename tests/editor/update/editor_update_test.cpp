@@ -183,6 +183,8 @@ TEST_F (EditorUpdate, AutomaticCheckFollowsThePreferenceAndOnceADay)
         { "never checked", 1, {}, 1 },
         { "checked 10 hours ago", 1, juce::String (now - 10 * hourMs), 0 },
         { "checked 25 hours ago", 1, juce::String (now - 25 * hourMs), 1 },
+        { "garbled time, the largest number", 1, "9223372036854775807", 1 },
+        { "garbled time, not a number", 1, "yesterday", 1 },
     };
     for (const auto& c : table)
     {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 constexpr juce::int64 hourMs = 3600000;
@@ -63,6 +65,15 @@ TEST (UpdateCheck, NoticeAndAutomaticCheckAtMostOnceADay)
         EXPECT_EQ (UpdateCheck::isAutomaticCheckDue (now - c.ago, now), c.checkDue) << c.ago;
     }
     EXPECT_TRUE (UpdateCheck::isNoticeDue (0, now)) << "never shown";
+
+    // A settings file written by hand or garbled may hold any number: the far past
+    // and the far future both make the notice and the check due.
+    for (const auto stored : { std::numeric_limits<juce::int64>::min(), std::numeric_limits<juce::int64>::max(),
+                               std::numeric_limits<juce::int64>::max() - hourMs })
+    {
+        EXPECT_TRUE (UpdateCheck::isNoticeDue (stored, now)) << stored;
+        EXPECT_TRUE (UpdateCheck::isAutomaticCheckDue (stored, now)) << stored;
+    }
 }
 
 TEST (UpdateCheck, RequestAddressNamesTheProduct)
