@@ -1,5 +1,7 @@
 #include "processor/EngineMessage.h"
 
+#include <utility>
+
 void EngineMessage::modelApplied() noexcept
 {
     modelAppliedSinceError = true;
@@ -17,6 +19,8 @@ juce::var EngineMessage::answer (const juce::String& newError)
     if (newError.isNotEmpty())
     {
         errorShown = true;
+        retell = false;
+        shownError = newError;
         modelAppliedSinceError = false;
         return newError;
     }
@@ -24,8 +28,14 @@ juce::var EngineMessage::answer (const juce::String& newError)
     if (errorShown && modelAppliedSinceError && bandsDesignedSinceModel.all())
     {
         errorShown = false;
+        retell = false;
         return juce::String();   // a String var, never void: the editor hears of it
     }
+
+    // The engine reports an error only when it arises: an editor opened after that
+    // would never learn of it.
+    if (std::exchange (retell, false))
+        return shownError;
 
     return {};
 }

@@ -329,5 +329,14 @@ void VennbrookTemplateAudioProcessor::setDataValue (int index, const juce::var&)
 
 juce::AudioProcessorEditor* VennbrookTemplateAudioProcessor::createEditor()
 {
-    return makeEditor != nullptr ? makeEditor (*this) : nullptr;
+    if (makeEditor == nullptr)
+        return nullptr;
+
+    {
+        // The message is answered under this lock, on the audio thread between blocks.
+        const juce::ScopedLock lock (getCallbackLock());
+        engineMessage.editorOpened();
+    }
+
+    return makeEditor (*this);
 }

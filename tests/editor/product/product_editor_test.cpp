@@ -395,6 +395,57 @@ TEST_F (ProductEditor, TheErrorBannerClosesOnceTheExpressionIsFixed)
     EXPECT_EQ (editor->getBanner(), notice);
 }
 
+// A host closes and opens the editor as the user asks; the expression stays broken.
+TEST_F (ProductEditor, AnExpressionErrorStillStandingShowsInEveryEditorOpenedAfterIt)
+{
+    editor.reset();
+    processor = std::make_unique<VennbrookTemplateAudioProcessor> (
+        [] (VennbrookTemplateAudioProcessor& owner) -> juce::AudioProcessorEditor*
+        {
+            auto* opened = new VennbrookTemplateAudioProcessorEditor (owner);
+            opened->stopFrames();
+            return opened;
+        });
+    // As a host's wrapper closes it: the processor hears of it first.
+    const auto close = [this]
+    {
+        if (editor != nullptr)
+            processor->editorBeingDeleted (editor.get());
+        editor.reset();
+    };
+    const auto open = [this, close]
+    {
+        close();
+        editor.reset (dynamic_cast<VennbrookTemplateAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        frames (4);
+    };
+    const auto useExpression = [this] (const char* expression)
+    {
+        params().getParamManager().mergeDataStrings ({ { "CUSTOM_MODEL_German_EXPRESSION", expression } });
+        params().markChanged (PP::eqModel, Parameter::changedEngine);
+        frames (4);
+    };
+
+    open();
+    setFromHost (PP::eqModel, 2);   // German
+    useExpression ("nosuch(1)");
+    ASSERT_NE (editor->getBanner(), nullptr);
+
+    for (int reopening = 1; reopening <= 2; ++reopening)
+    {
+        open();
+        EXPECT_NE (editor->getBanner(), nullptr) << "opened again, time " << reopening;
+    }
+
+    // Over once fixed: it closes, and the next editor has nothing to show.
+    useExpression ("filter(band, peak(gain, 0.7, freq))");
+    EXPECT_EQ (editor->getBanner(), nullptr);
+    open();
+    EXPECT_EQ (editor->getBanner(), nullptr);
+    close();
+}
+
 TEST_F (ProductEditor, CalibrationReadOutShowsTheGapToFullScale)
 {
     const struct
