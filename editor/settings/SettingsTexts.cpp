@@ -14,25 +14,33 @@ juce::String buildLatencyText (int latencySamples, double sampleRate)
 
 namespace
 {
+    // A stored time further back than this (a damaged file may hold any number) reads
+    // as this many days.
+    constexpr juce::int64 maxAgoMs = 100000 * (juce::int64) 86400000;
+
     juce::String searchedAgo (juce::int64 diffMs)
     {
-        // Single precision as the page always counted, truncated towards zero.
-        const auto diff = (float) diffMs;
-        const auto days = (int) (diff / 86400000.0f);
-        const auto hours = (int) (diff / 3600000.0f);
-        const auto minutes = (int) (diff / 60000.0f);
-        const auto seconds = (int) (diff / 1000.0f + 0.5f);
-
+        // Single precision as the page always counted, truncated towards zero. A time
+        // in the future reads as just now; each unit is counted only below the one
+        // above it, so every count stays within an int.
+        const auto diff = (float) juce::jlimit ((juce::int64) 0, maxAgoMs, diffMs);
         const juce::String prefix ("Searched for updates ");
-        if (days >= 1)
+
+        if (const auto days = (int) (diff / 86400000.0f); days >= 1)
             return prefix + juce::String (days) + " day(s) ago.";
-        if (hours >= 1)
+        if (const auto hours = (int) (diff / 3600000.0f); hours >= 1)
             return prefix + juce::String (hours) + " hour(s) ago.";
-        if (minutes >= 1)
+        if (const auto minutes = (int) (diff / 60000.0f); minutes >= 1)
             return prefix + juce::String (minutes) + " minute(s) ago.";
-        if (seconds >= 1)
+        if (const auto seconds = (int) (diff / 1000.0f + 0.5f); seconds >= 1)
             return prefix + juce::String (seconds) + " second(s) ago.";
         return prefix + "just a moment ago.";
+    }
+
+    // Taken without overflow, whatever number the file stored.
+    juce::int64 msSince (juce::int64 storedMs, juce::int64 nowMs)
+    {
+        return storedMs < nowMs - maxAgoMs ? maxAgoMs : nowMs - storedMs;
     }
 }   // namespace
 
@@ -47,7 +55,8 @@ UpdateStatus buildUpdateStatus (const juce::String& errorText, const juce::Strin
         return { "Haven't searched for updates yet", true, true, false };
     if (updateAvailable)
         return { "A product update is available!\nPlease download version " + latestVersion, true, true, true };
-    return { "Product is up to date.\n" + searchedAgo (nowMs - checkTime.getLargeIntValue()), true, true, false };
+    return { "Product is up to date.\n" + searchedAgo (msSince (checkTime.getLargeIntValue(), nowMs)), true, true,
+             false };
 }
 
 juce::String formatWord (juce::AudioProcessor::WrapperType wrapper)
