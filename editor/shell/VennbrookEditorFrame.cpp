@@ -158,6 +158,10 @@ void VennbrookEditor::followSettingsChangedElsewhere()
     juce::String text;
     const bool present = paramController.getSettingWithReload ("ui_scale", "scale", text);
     setUiScale (present ? parseStoredUiScale (text) : 1.0f);
+
+    // The mouse-button mode may be what changed (another instance's settings page):
+    // the sliders take it again, as the page this editor opens next will show it.
+    mouseConfigurationPending = true;
 }
 
 void VennbrookEditor::catchUpEngine()

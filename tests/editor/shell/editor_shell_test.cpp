@@ -6,6 +6,7 @@
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/SharedDefaultLook.h"
 #include "editor/shell/StoredScale.h"
+#include "params/settings/GlobalParamList.h"
 
 #include "gui/painters/ResourceImageCache.h"
 #include "gui/resources/BinaryData.h"
@@ -675,6 +676,37 @@ TEST_F (EditorShell, ScaleWrittenByAnotherInstanceRescalesWithinTwoFrames)
     EXPECT_EQ (editor->getUiScale(), 1.5f);
     EXPECT_EQ (editor->getWidth(), 1073);
     EXPECT_EQ (editor->getHeight(), 335);
+}
+
+TEST_F (EditorShell, MouseButtonModeChosenInAnotherInstanceReachesTheKnobsWithinTwoFrames)
+{
+    openWithoutFrameThread();
+    editor->timerCallback();
+    auto& knob = editor->getOutput().outGainSlider;
+    ASSERT_FALSE (knob.getSteppedIncrement());
+
+    // The other instance's settings page writes the mode; this editor's next page
+    // shows it, so its knobs must drag that way too.
+    auto other = std::make_unique<VennbrookTemplateAudioProcessor>();
+    for (const auto& [mode, stepped] : { std::pair { "1", true }, std::pair { "0", false } })
+    {
+        other->getParamController().setSetting ("sliderIncrement", "mode", mode);
+        editor->timerCallback();
+        editor->timerCallback();
+        EXPECT_EQ (knob.getSteppedIncrement(), stepped) << mode;
+    }
+
+    // The preferences shared through "global.conf" arrive by the file's poll.
+    ASSERT_TRUE (knob.getVelocityBasedMode());
+    auto& linear = other->getGlobalParams().getParam (GlobalParamList::sliderMode);
+    linear.setNormalisedValue (1.0f, true, Parameter::maskEditor);
+    ASSERT_TRUE (other->getGlobalParams().saveAndStamp());
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            editor->timerCallback();
+            return ! knob.getVelocityBasedMode();
+        }));
 }
 
 TEST_F (EditorShell, DeferredLatencyShowsTheNoticeAndTellsTheHost)
