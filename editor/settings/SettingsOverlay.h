@@ -75,6 +75,8 @@ public:
     //==== What the editor reads when it answers an action
     float getSelectedScale() const;
     int getFrameRate() const;
+    /** True while the frame-rate slider is held: its rate is not stored until the release. */
+    bool isFrameRateDragging() const noexcept { return frameRateDragging; }
     bool isLinearDragMode() const;
     int getMouseSensitivity() const;
     bool getMouseButtonsToggle() const;

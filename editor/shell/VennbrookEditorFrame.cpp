@@ -1,5 +1,6 @@
 #include "editor/shell/VennbrookEditor.h"
 
+#include "editor/settings/SettingsOverlay.h"
 #include "editor/shell/EditorRegistry.h"
 #include "editor/shell/StoredScale.h"
 
@@ -18,6 +19,10 @@ std::atomic<juce::uint32> lastPostTime { 0 };
 
 constexpr int frameWaitStepMs = 10;
 constexpr int frameWaitSteps = 50;
+
+// The frames per second a stored or chosen rate gives. Taken as unsigned, as the
+// setting is: a negative rate becomes the fastest.
+int limitFrameRate (int fps) { return (int) juce::jlimit (5u, 100u, (unsigned int) fps); }
 }
 
 //==============================================================================
@@ -91,9 +96,7 @@ void VennbrookEditor::TimerThreadMessage::messageCallback()
 
 void VennbrookEditor::setFrameRate (int fps)
 {
-    // Taken as unsigned, as the setting is: a negative rate becomes the fastest.
-    const auto requested = (unsigned int) fps;
-    framesPerSecond = (int) juce::jlimit (5u, 100u, requested);
+    framesPerSecond = limitFrameRate (fps);
 
     if (framesStopped)
         return;
@@ -158,6 +161,16 @@ void VennbrookEditor::followSettingsChangedElsewhere()
     juce::String text;
     const bool present = paramController.getSettingWithReload ("ui_scale", "scale", text);
     setUiScale (present ? parseStoredUiScale (text) : 1.0f);
+
+    // Another instance's settings page may have chosen a new frame rate. While this
+    // editor's own page is dragging its rate, the editor runs ahead of the stored one
+    // and is left to the drag.
+    const auto* page = dynamic_cast<SettingsOverlay*> (dialogOverlay);
+    juce::String fpsText;
+    if ((page == nullptr || ! page->isFrameRateDragging())
+        && paramController.getSetting ("refreshRate", "fps", {}, fpsText)
+        && limitFrameRate (fpsText.getIntValue()) != framesPerSecond)
+        setFrameRate (fpsText.getIntValue());
 
     // The mouse-button mode may be what changed (another instance's settings page):
     // the sliders take it again, as the page this editor opens next will show it.

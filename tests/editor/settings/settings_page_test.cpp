@@ -290,6 +290,13 @@ TEST_F (SettingsPage, FrameRateReadsLimitedAndIsWrittenWhenTheDragEnds)
     EXPECT_EQ (editor->getFrameRate(), dragged) << "the editor follows while dragging";
     EXPECT_EQ (settingsFile.loadFileAsString(), before) << "nothing written during the drag";
 
+    // Another instance writes a setting meanwhile: the editor follows stored rates of
+    // other instances, but not while its own page holds the slider.
+    VennbrookTemplateAudioProcessor otherProcessor;
+    otherProcessor.getParamController().setSetting ("last_update_check", "version", "9.9.9");
+    editor->timerCallback();
+    EXPECT_EQ (editor->getFrameRate(), dragged);
+
     sendMouseUp (slider, centre.translated (0.0f, -20.0f), centre);
     pumpMessages (30);
     EXPECT_EQ (setting ("refreshRate", "fps"), juce::String (dragged));

@@ -709,6 +709,30 @@ TEST_F (EditorShell, MouseButtonModeChosenInAnotherInstanceReachesTheKnobsWithin
         }));
 }
 
+TEST_F (EditorShell, FrameRateChosenInAnotherInstanceReachesAnOpenEditorWithinTwoFrames)
+{
+    store ("refreshRate", "fps", "25");
+    openWithoutFrameThread();
+    editor->timerCallback();
+    ASSERT_EQ (editor->getFrameRate(), 25);
+
+    auto other = std::make_unique<VennbrookTemplateAudioProcessor>();
+    for (const auto& [stored, rate] : { std::pair { "60", 60 }, std::pair { "250", 100 }, std::pair { "2", 5 } })
+    {
+        other->getParamController().setSetting ("refreshRate", "fps", stored);
+        editor->timerCallback();
+        editor->timerCallback();
+        EXPECT_EQ (editor->getFrameRate(), rate) << stored;
+    }
+
+    // With its frame thread running, the editor restarts the thread from a frame.
+    editor.reset();
+    open();
+    other->getParamController().setSetting ("refreshRate", "fps", "40");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getFrameRate() == 40; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getFrameCounter() >= 10; })) << "frames go on";
+}
+
 TEST_F (EditorShell, DeferredLatencyShowsTheNoticeAndTellsTheHost)
 {
     struct LatencyListener : juce::AudioProcessorListener
