@@ -285,14 +285,16 @@ int DynamicHelpOverlay::getMaxTextHeight() const
         display = displays.getPrimaryDisplay();
 
     const int displayHeight = display != nullptr ? display->userArea.getHeight() : 0;
-    const int frame = 2 * (int) (scale * 14.5f) + tip.getHeightAroundText();
+    const int frame = 2 * getTipGrowth() + tip.getHeightAroundText();
     return juce::jmax (0, displayHeight - frame);
 }
 
+// The tip's window reaches past its bubble by this much on each side.
+int DynamicHelpOverlay::getTipGrowth() const { return (int) (scale * 14.5f); }
+
 void DynamicHelpOverlay::placeTip()
 {
-    const int grow = (int) (scale * 14.5f);
-    auto bounds = tip.computeBounds().expanded (grow);
+    auto bounds = tip.computeBounds().expanded (getTipGrowth());
     bounds.setSize (juce::jmax (0, bounds.getWidth()), juce::jmax (0, bounds.getHeight()));
     tip.setBounds (localAreaToGlobal (bounds));
 }

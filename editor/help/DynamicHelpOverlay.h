@@ -56,6 +56,7 @@ private:
     bool hasFocusForTips();
     void hideTip();
     void placeTip();
+    int getTipGrowth() const;
     int getMaxTextHeight() const;
     void readUserHelpFile();
     void putTipOnDesktop();
