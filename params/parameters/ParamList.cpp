@@ -43,9 +43,14 @@ void ParamList::markAllChanged (uint32_t bits)
             parameter->markChanged (bits);
 }
 
-void ParamList::markRateDependentChanged()
+void ParamList::markFlaggedChanged (uint32_t flags, uint32_t bits)
 {
     for (const auto& parameter : parameters)
-        if (parameter != nullptr && (parameter->getFlags() & Parameter::flagRateDependent) != 0)
-            parameter->markChanged (Parameter::changedValue);
+        if (parameter != nullptr && (parameter->getFlags() & flags) != 0)
+            parameter->markChanged (bits);
+}
+
+void ParamList::markRateDependentChanged()
+{
+    markFlaggedChanged (Parameter::flagRateDependent, Parameter::changedValue);
 }

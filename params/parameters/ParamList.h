@@ -32,6 +32,8 @@ public:
     bool areSnapsReady() const noexcept { return snapsReady; }
 
     void markAllChanged (uint32_t bits);
+    // Marks the parameters that carry any of the given flags.
+    void markFlaggedChanged (uint32_t flags, uint32_t bits);
     void markRateDependentChanged();
 
 private:

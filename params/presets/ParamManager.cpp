@@ -107,10 +107,7 @@ void ParamManager::replaceDataStrings (DataStringMap strings)
     // its custom model from them). A recall that leaves its value as it was (an A/B
     // switch between two states of one model) must still bring it the new texts.
     if (changed)
-        for (int i = 0; i < getCount(); ++i)
-            if (auto* parameter = getParamPointer (i);
-                parameter != nullptr && (parameter->getFlags() & Parameter::flagMeta) != 0)
-                parameter->markChanged (Parameter::changedEngine);
+        markFlaggedChanged (Parameter::flagMeta, Parameter::changedEngine);
 }
 
 //==============================================================================
