@@ -18,12 +18,15 @@ namespace
     // as this many days.
     constexpr juce::int64 maxAgoMs = 100000 * (juce::int64) 86400000;
 
-    juce::String searchedAgo (juce::int64 diffMs)
+    juce::String searchedAgo (juce::int64 storedMs, juce::int64 nowMs)
     {
-        // Single precision as the page always counted, truncated towards zero. A time
-        // in the future reads as just now; each unit is counted only below the one
-        // above it, so every count stays within an int.
-        const auto diff = (float) juce::jlimit ((juce::int64) 0, maxAgoMs, diffMs);
+        // Taken without overflow, whatever number the file stored; a time in the future
+        // reads as just now.
+        const auto diffMs = storedMs < nowMs - maxAgoMs ? maxAgoMs : juce::jmax ((juce::int64) 0, nowMs - storedMs);
+
+        // Single precision as the page always counted, truncated towards zero. Each unit
+        // is counted only below the one above it, so every count stays within an int.
+        const auto diff = (float) diffMs;
         const juce::String prefix ("Searched for updates ");
 
         if (const auto days = (int) (diff / 86400000.0f); days >= 1)
@@ -35,12 +38,6 @@ namespace
         if (const auto seconds = (int) (diff / 1000.0f + 0.5f); seconds >= 1)
             return prefix + juce::String (seconds) + " second(s) ago.";
         return prefix + "just a moment ago.";
-    }
-
-    // Taken without overflow, whatever number the file stored.
-    juce::int64 msSince (juce::int64 storedMs, juce::int64 nowMs)
-    {
-        return storedMs < nowMs - maxAgoMs ? maxAgoMs : nowMs - storedMs;
     }
 }   // namespace
 
@@ -55,8 +52,7 @@ UpdateStatus buildUpdateStatus (const juce::String& errorText, const juce::Strin
         return { "Haven't searched for updates yet", true, true, false };
     if (updateAvailable)
         return { "A product update is available!\nPlease download version " + latestVersion, true, true, true };
-    return { "Product is up to date.\n" + searchedAgo (msSince (checkTime.getLargeIntValue(), nowMs)), true, true,
-             false };
+    return { "Product is up to date.\n" + searchedAgo (checkTime.getLargeIntValue(), nowMs), true, true, false };
 }
 
 juce::String formatWord (juce::AudioProcessor::WrapperType wrapper)
