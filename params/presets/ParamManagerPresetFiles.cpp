@@ -7,12 +7,13 @@
 
 #include "params/presets/ParamManager.h"
 
+#include "params/presets/PresetElementNames.h"
 #include "params/presets/UserPresets.h"
+
+using namespace PresetElementNames;
 
 namespace
 {
-const char* const nameAttribute = "_Name_";
-
 void runStep (const std::function<void()>& step)
 {
     if (step)

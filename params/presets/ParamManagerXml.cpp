@@ -4,22 +4,19 @@
 #include "params/presets/ParamManager.h"
 
 #include "params/parameters/NumberText.h"
+#include "params/presets/PresetElementNames.h"
 #include "params/presets/UserPresets.h"
 #include "params/settings/MakerData.h"
 
 #include <cmath>
 #include <optional>
 
+using namespace PresetElementNames;
+
 namespace
 {
-const char* const logicalTag = "logical";
-const char* const presetsTag = "presets";
-const char* const presetTag = "preset";
 const char* const factoryValuesTag = "Vennbrook";
 const char* const partialAttribute = "_Partial_";
-const char* const numberAttribute = "_No_";
-const char* const nameAttribute = "_Name_";
-const char* const deletedAttribute = "_Deleted_";
 const char* const activeAttribute = "_Active_";
 const char* const linkedAttribute = "_Linked_";
 const char* const activeSlotAttribute = "active";

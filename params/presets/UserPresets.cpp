@@ -1,18 +1,15 @@
 #include "params/presets/UserPresets.h"
 
 #include "params/parameters/NumberText.h"
+#include "params/presets/PresetElementNames.h"
 #include "params/settings/MakerData.h"
 #include "params/settings/SharedSettings.h"
+
+using namespace PresetElementNames;
 
 namespace
 {
 const char* const rootTag = "Vennbrook";
-const char* const presetsTag = "presets";
-const char* const presetTag = "preset";
-const char* const numberAttribute = "_No_";
-const char* const nameAttribute = "_Name_";
-const char* const deletedAttribute = "_Deleted_";
-const char* const logicalTag = "logical";
 
 bool isLive (const juce::XmlElement& entry) { return ! entry.getBoolAttribute (deletedAttribute); }
 
