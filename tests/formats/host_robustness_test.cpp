@@ -511,6 +511,44 @@ TEST_F (HostRobustness, AnEmptyProgramChosenByTheHostLeavesItOnTheCurrentProgram
     }
 }
 
+// A host shows the program parameter's text for any position of its slider or
+// automation lane: the text names the program that the value chooses when the host
+// sets it, also for a value between two programs' steps.
+TEST_F (HostRobustness, Vst3ProgramTextNamesTheProgramItsValueChooses)
+{
+    auto plugin = load (deliverables[0]);
+    auto check = load (deliverables[0]);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (check, nullptr);
+    auto* program = plugin->getParameters().getLast();
+    ASSERT_EQ (program->getName (64), "Program");
+    const auto programs = plugin->getNumPrograms();
+
+    for (int index = 0; index < factoryPrograms; ++index)
+    {
+        // The program's own step, then places across the span of values that choose it
+        // (a VST3 host maps a stepped value to the value times the number of steps
+        // plus one, cut to a whole number).
+        const auto step = (double) index / (programs - 1);
+
+        for (const auto value : { (float) step, (float) ((index + 0.05) / programs), (float) ((index + 0.5) / programs),
+                                  (float) ((index + 0.95) / programs) })
+        {
+            const auto text = program->getText (value, 128);
+            program->setValueNotifyingHost (value);
+            pump (30);
+
+            // The program the plug-in took, as its state gives it to another instance
+            // (JUCE's hosting reads its current program from the host's own value).
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            check->setStateInformation (state.getData(), (int) state.getSize());
+            EXPECT_EQ (check->getCurrentProgram(), index) << value;
+            EXPECT_EQ (text, plugin->getProgramName (index)) << value;
+        }
+    }
+}
+
 namespace
 {
 // A host's worker thread: JUCE's hosting keeps what it sets there for its message
