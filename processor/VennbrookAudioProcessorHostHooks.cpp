@@ -5,6 +5,7 @@
 #include "processor/VennbrookAudioProcessor.h"
 
 #include "processor/AaxOptions.h"
+#include "processor/InstanceRegistry.h"
 #include "processor/ReaperApiAccess.h"
 #include "processor/VendorCalls.h"
 #include "processor/VennbrookAudioPlayHead.h"
@@ -27,8 +28,16 @@ void VennbrookAudioProcessor::updateInstanceNameFromHost()
 
     const auto hostName = reaperApi->findTakeOrTrackName();
 
-    if (hostName.isNotEmpty())
-        setInstanceName (juce::String (productName) + " \"" + hostName + "\"", true);
+    if (hostName.isEmpty())
+        return;
+
+    // REAPER is asked outside the registry lock, so a name given on another thread
+    // meanwhile (the user's rename, a restored state) may have ended the automatic
+    // name; that name stands.
+    const juce::ScopedLock registryLock (InstanceRegistry::getLock());
+
+    if (instanceNameIsAutomatic)
+        setInstanceNameLocked (juce::String (productName) + " \"" + hostName + "\"", true);
 }
 
 void VennbrookAudioProcessor::readAaxOptions() { AaxOptions::readFromSettings (paramController); }

@@ -9,6 +9,8 @@
 #include "processor_test_support.h"
 #include "tests/support/FakeReaper.h"
 
+#include <thread>
+
 using namespace processor_test;
 
 namespace
@@ -91,6 +93,54 @@ TEST_F (HostHooksTest, ARenamedInstanceKeepsItsName)
 
     EXPECT_EQ (processor->getInstanceName(), "Vocal EQ");
     EXPECT_TRUE (fake_reaper::state().parentQueries.empty());
+}
+
+// A name given on another thread while REAPER is being asked for the take's or
+// the track's name (the user's rename, a state the host restores) stands, whether
+// the host prepares the instance or saves its state.
+TEST_F (HostHooksTest, ANameGivenWhileReaperIsAskedStands)
+{
+    juce::MemoryBlock restored;
+    {
+        auto donor = makeProcessor();
+        donor->setInstanceName ("Restored EQ", false);
+        donor->getStateInformation (restored);
+    }
+
+    using Processor = VennbrookTemplateAudioProcessor;
+    const auto rename = [] (Processor& p) { p.setInstanceName ("Vocal EQ", false); };
+    const auto restore = [&restored] (Processor& p)
+    { p.setStateInformation (restored.getData(), (int) restored.getSize()); };
+    const auto prepare = [] (Processor& p) { p.prepareToPlay (48000.0, 512); };
+    const auto save = [] (Processor& p)
+    {
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+    };
+    const struct
+    {
+        const char* what;
+        bool hasTake;
+        std::function<void (Processor&)> give, askReaper;
+        juce::String expected;
+    } cases[] = {
+        { "rename, take, prepare", true, rename, prepare, "Vocal EQ" },
+        { "rename, track, prepare", false, rename, prepare, "Vocal EQ" },
+        { "rename, take, save", true, rename, save, "Vocal EQ" },
+        { "state restore, prepare", true, restore, prepare, "Restored EQ" },
+    };
+
+    for (const auto& c : cases)
+    {
+        fake_reaper::state().hasTake = c.hasTake;
+        auto processor = makeVst2InReaper();
+        fake_reaper::state().whileNameAsked = [&] { std::thread ([&] { c.give (*processor); }).join(); };
+
+        c.askReaper (*processor);
+
+        EXPECT_EQ (processor->getInstanceName(), c.expected) << c.what;
+        EXPECT_FALSE (processor->isInstanceNameAutomatic()) << c.what;
+    }
 }
 
 TEST_F (HostHooksTest, Vst2OutsideReaperCreatesNoAccess)

@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fake_reaper
@@ -34,6 +36,8 @@ struct State
     double editPosition = -1.0;
     bool editMoveView = false;
     bool editSeekPlay = false;
+    // Runs once, the next time REAPER is asked for a take or track name.
+    std::function<void()> whileNameAsked;
 };
 
 inline std::recursive_mutex& mutex()
@@ -79,6 +83,12 @@ inline ReaperMediaTrack* track()
     return reinterpret_cast<ReaperMediaTrack*> (&object);
 }
 
+inline void runWhileNameAsked()
+{
+    if (auto action = std::exchange (state().whileNameAsked, {}))
+        action();
+}
+
 inline double GetCursorPosition()
 {
     record ("GetCursorPosition");
@@ -93,12 +103,14 @@ inline int Audio_IsRunning()
 inline const char* GetTakeName (ReaperMediaTake* t)
 {
     record ("GetTakeName");
+    runWhileNameAsked();
     return t == take() ? state().takeName.c_str() : nullptr;
 }
 
 inline bool GetSetMediaTrackInfo_String (ReaperMediaTrack* t, const char* parameter, char* text, bool set)
 {
     record ("GetSetMediaTrackInfo_String");
+    runWhileNameAsked();
 
     if (t != track() || set || std::strcmp (parameter, "P_NAME") != 0 || ! state().trackNameFound)
         return false;
