@@ -65,10 +65,22 @@ void ConfirmationOverlay::paint (juce::Graphics& g)
 
 void ConfirmationOverlay::buttonClicked (juce::Button* button)
 {
-    // The result's listener may have closed this overlay already.
-    if (button == &confirmButton && look.result.isNotEmpty() && ! sendResult (look.result))
+    if (button != &confirmButton && button != &cancelButton)
         return;
 
-    if (button == &confirmButton || button == &cancelButton)
-        sendChangeMessage();
+    // One yes: the close request is posted, and the second click of a double click comes
+    // before it.
+    if (button == &confirmButton)
+    {
+        if (confirmed)
+            return;
+
+        confirmed = true;
+
+        // The result's listener may have closed this overlay already.
+        if (look.result.isNotEmpty() && ! sendResult (look.result))
+            return;
+    }
+
+    sendChangeMessage();
 }

@@ -48,4 +48,6 @@ protected:
 
 private:
     Look look;
+    // The confirm button was pressed: the dialog waits for its close and takes no second yes.
+    bool confirmed = false;
 };

@@ -15,7 +15,7 @@ EditInstanceNameOverlay::EditInstanceNameOverlay (const juce::String& windowTitl
 void EditInstanceNameOverlay::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
     if (&editor == &nameEditor && nameEditor.getText().trim().isNotEmpty())
-        confirm();
+        confirmOnce();
 }
 
 bool EditInstanceNameOverlay::isAcceptable (const juce::String& text) const

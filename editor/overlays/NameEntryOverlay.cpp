@@ -71,7 +71,7 @@ void NameEntryOverlay::paint (juce::Graphics& g)
 void NameEntryOverlay::buttonClicked (juce::Button* button)
 {
     if (button == &confirmButton)
-        confirm();
+        confirmOnce();
     else if (button == &cancelButton)
         sendChangeMessage();
 }
@@ -85,7 +85,18 @@ void NameEntryOverlay::textEditorTextChanged (juce::TextEditor& editor)
 void NameEntryOverlay::textEditorReturnKeyPressed (juce::TextEditor& editor)
 {
     if (&editor == &nameEditor && isAcceptable (nameEditor.getText()))
-        confirm();
+        confirmOnce();
+}
+
+void NameEntryOverlay::confirmOnce()
+{
+    // The close request is posted: a second click or Return (a double click, a key's
+    // repeat) comes before it, and would save or rename a second time.
+    if (confirmed)
+        return;
+
+    confirmed = true;
+    confirm();
 }
 
 bool NameEntryOverlay::keyPressed (const juce::KeyPress& key, juce::Component* origin)

@@ -43,7 +43,13 @@ protected:
 
     // Runs the enable rule on the field's current text.
     void updateConfirmButton();
+    // confirm(), unless the dialog has confirmed already.
+    void confirmOnce();
 
     BetterTextEditor nameEditor;
     juce::TextButton confirmButton, cancelButton { "Cancel" };
+
+private:
+    // Confirmed: the dialog waits for its close and takes no second confirmation.
+    bool confirmed = false;
 };

@@ -706,6 +706,75 @@ TEST_F (EditorCommands, ADialogConfirmedRightBeforeTheHostClosesTheEditorIsCarri
     }
 }
 
+TEST_F (EditorCommands, ADialogsButtonDoubleClickedAnswersOnce)
+{
+    // Both clicks of a double click reach the dialog before its close request does: the
+    // second must find the question answered.
+    XTestInput input;
+    const auto liveNamed = [this] (const juce::String& name)
+    {
+        int count = 0;
+        if (auto presets = UserPresetFile (controller().getSettingsFileName()).readPresetsElement())
+            for (auto* entry : presets->getChildIterator())
+                count += entry->getStringAttribute ("_Name_") == name && ! entry->getBoolAttribute ("_Deleted_");
+        return count;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int command;
+        juce::String name;   // typed into the dialog's name field; empty: a yes-or-no dialog
+        std::function<void()> prepare;
+        std::function<bool()> holds;
+        int undoSteps;
+    };
+    const Case cases[] = {
+        { "save as", PresetComboBox::saveAsNewUserPreset, "Once", [] {}, [&] { return liveNamed ("Once") == 1; }, 1 },
+        { "revert Default",
+          PresetComboBox::revertDefault,
+          {},
+          [this]
+          {
+              controller().selectPreset (0);
+              controller().setParameterFromEditor (0, 0.8);
+              controller().overwriteDefaultPreset();
+          },
+          [&] { return liveNamed ("Default") == 0; },
+          1 },
+        { "rename instance", 99, "Renamed", [] {}, [this] { return processor->getInstanceName() == "Renamed"; }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.prepare();
+        editor->timerCallback();
+        editor->handleMenuCommand (c.command);
+        auto* overlay = editor->getDialogOverlay();
+        ASSERT_NE (overlay, nullptr);
+        juce::Button* confirm = nullptr;
+        if (auto* confirmation = dynamic_cast<ConfirmationOverlay*> (overlay))
+            confirm = &confirmation->getConfirmButton();
+        else if (auto* nameEntry = dynamic_cast<NameEntryOverlay*> (overlay))
+        {
+            nameEntry->getNameEditor().setText (c.name, true);
+            confirm = &nameEntry->getConfirmButton();
+        }
+        ASSERT_NE (confirm, nullptr);
+        ASSERT_TRUE (pumpMessagesUntil ([confirm] { return confirm->isEnabled(); }));
+        const auto undoable = controller().getUndoHistory().undoCount();
+
+        ASSERT_TRUE (input.focus (*editor->getDialog()));
+        ASSERT_TRUE (input.doubleClick (confirm->getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getDialog() == nullptr; }));
+        pumpMessages (50);
+
+        EXPECT_TRUE (c.holds()) << settingsText();
+        EXPECT_EQ (controller().getUndoHistory().undoCount(), undoable + c.undoSteps);
+    }
+}
+
 TEST_F (EditorCommands, AUserPresetAHostStateTakesAwayWhileThePresetListIsOpenIsNotLoaded)
 {
     // A user preset that only the host's session holds: saved, changed and left here,
