@@ -38,7 +38,10 @@ SettingsOverlay::SettingsOverlay (const juce::String& windowTitle, juce::AudioPr
     setSize (scaleCoordinate (460), scaleCoordinate (360));
     selectTab (lastSettingsTab);
 
-    checkWriteAccess();
+    // The write check may raise an alert, which must lie above the modal dialog window
+    // the page is about to be shown in: an alert made modal before that window lies
+    // under it, and the window takes every click and key meant for the alert.
+    triggerAsyncUpdate();
 }
 
 SettingsOverlay::~SettingsOverlay()
@@ -51,6 +54,8 @@ SettingsOverlay::~SettingsOverlay()
     graphicsSection.frameRateSlider.removeListener (this);
     slidersSection.sensitivitySlider.removeListener (this);
 }
+
+void SettingsOverlay::handleAsyncUpdate() { checkWriteAccess(); }
 
 void SettingsOverlay::readFrameRate()
 {

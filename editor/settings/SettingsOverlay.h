@@ -28,7 +28,7 @@ class VennbrookEditor;
     "changeSettings_..." action, and the editor reads the page's state through the
     accessors below. The local-data buttons run their operations here, through an
     injectable file picker and alert sink. */
-class SettingsOverlay : public WindowOverlay, public juce::Slider::Listener
+class SettingsOverlay : public WindowOverlay, public juce::Slider::Listener, private juce::AsyncUpdater
 {
 public:
     enum Tab
@@ -120,7 +120,9 @@ private:
     void askToDeleteLocalData();
     void confirmDeleteLocalData();
     void openLocalDataFolder();
+    // The write check, once the page's opener has shown it (posted by the constructor).
     void checkWriteAccess();
+    void handleAsyncUpdate() override;
     void tell (const LocalDataManager::Result& result);
 
     const juce::AudioProcessor::WrapperType wrapperType;

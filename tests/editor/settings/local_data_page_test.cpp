@@ -8,6 +8,7 @@
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/editor/support/opener_stub_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ protected:
     {
         page = std::make_unique<SettingsOverlay> ("SETTINGS", wrapper, processor->getParamController(), *editor, picker,
                                                   alerts);
+        // The page checks the data folder once its opener has shown it.
+        pumpMessages (20);
         return *page;
     }
 
@@ -392,4 +395,39 @@ TEST_F (LocalDataPage, RealAlertWindowsLabelEveryButton)
     auto& toggle = openPage (juce::AudioProcessor::wrapperType_AAX).getAaxConfigSection().legacyIdToggle;
     click (toggle);
     EXPECT_EQ (answerAlert ("Flag updated", "OK"), juce::StringArray ("OK"));
+}
+
+// The page opened from the editor lies in its modal dialog window: the alert it raises
+// as it opens must lie above that window, where the user can answer it.
+TEST_F (LocalDataPage, TheWriteAccessAlertOfThePageTheEditorOpensTakesTheUsersClick)
+{
+    OpenerStub opener;
+    data.deleteRecursively();
+    ASSERT_TRUE (data.replaceWithText ("in the way"));
+    XTestInput input;
+
+    auto* settingsButton = dynamic_cast<juce::Button*> (editor->findChildWithID ("settings"));
+    ASSERT_NE (settingsButton, nullptr);
+    click (*settingsButton);
+    ASSERT_NE (dynamic_cast<SettingsOverlay*> (editor->getDialogOverlay()), nullptr);
+
+    const juce::String title ("VBK KEL LustreEQ");
+    juce::AlertWindow* alert = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (alert = openAlertTitled (title)) != nullptr; }));
+    juce::Button* ok = nullptr;
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            ok = button;
+    ASSERT_NE (ok, nullptr);
+    ASSERT_TRUE (input.click (ok->getScreenBounds().getCentre()));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return openAlertTitled (title) == nullptr; }));
+
+    // Then the page takes the user's clicks.
+    auto* shown = dynamic_cast<SettingsOverlay*> (editor->getDialogOverlay());
+    ASSERT_NE (shown, nullptr);
+    auto& localDataTab = shown->getTabButton (SettingsOverlay::localDataTab);
+    ASSERT_TRUE (input.click (localDataTab.getScreenBounds().getCentre()));
+    EXPECT_TRUE (pumpMessagesUntil ([shown] { return shown->getSelectedTab() == SettingsOverlay::localDataTab; }));
+    editor->closeDialog();
+    ASSERT_TRUE (opener.waitForCalls (1));
 }
