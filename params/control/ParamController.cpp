@@ -128,7 +128,9 @@ void ParamController::setParameterFromEditor (int index, double normalised)
 
 void ParamController::decideEditorUndo (int index, float currentValue)
 {
-    const auto* newest = history.newestUndoable();
+    // After an Undo the newest step lies under the one taken back, however recent it
+    // is: a change then drops the redo steps and starts a step of its own.
+    const auto* newest = history.canRedo() ? nullptr : history.newestUndoable();
     const auto age = newest != nullptr ? (juce::uint32) (history.now() - newest->time) : 0u;
 
     if (newest != nullptr && (newest->kind == undoKindParameterValue || newest->kind == undoKindParameters)

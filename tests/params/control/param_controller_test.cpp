@@ -346,6 +346,44 @@ TEST_F (ParamControllerTest, PushAfterUndosDropsRedo)
     EXPECT_EQ (history().undoCount(), 2);
 }
 
+// A change made soon after an Undo starts a step of its own: joining or extending the
+// step under the one taken back kept the redo step, and Undo took the change back
+// together with that older step.
+TEST_F (ParamControllerTest, AChangeSoonAfterAnUndoIsAStepOfItsOwn)
+{
+    const struct
+    {
+        const char* undone;
+        juce::uint32 delay;
+        int changed;
+        std::function<void()> step;
+    } cases[] = { { "a change of another parameter", 100, lowBandGain, [&] { edit (midBandGain, 2.0); } },
+                  { "an A/B switch", 10, midBandGain, [&] { controller->switchToB(); } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.undone);
+        SetUp();
+        edit (lowBandGain, 3.0);
+        now += c.delay;
+        c.step();
+        EXPECT_TRUE (controller->undo());
+        const auto changedBefore = param (c.changed).getValue();
+        now += c.delay;
+        edit (c.changed, 5.0);
+
+        EXPECT_FALSE (controller->canRedo());
+        EXPECT_TRUE (controller->undo());
+        EXPECT_NEAR (param (c.changed).getValue(), changedBefore, 1e-5);
+        EXPECT_NEAR (param (lowBandGain).getValue(), 3.0, 1e-5);
+        EXPECT_TRUE (controller->undo());
+        EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+
+        TearDown();
+    }
+    SetUp();
+}
+
 //==============================================================================
 TEST_F (ParamControllerTest, DescribesEveryKind)
 {
