@@ -368,7 +368,11 @@ void ParamController::revertCurrentPreset()
 
     ParamManager::PresetFileSteps steps;
     steps.beforeChange = [this] { pushPresetValues(); };
-    steps.afterChange = [this] { markReverted(); };
+    steps.afterChange = [this]
+    {
+        dropUnchangedPresetValues();
+        markReverted();
+    };
     manager->revertCurrentPreset (settingsFileName, steps);
 }
 
@@ -376,6 +380,7 @@ void ParamController::revertToStoredCopyWithUndo()
 {
     pushPresetValues();
     manager->revertToStoredCopy();
+    dropUnchangedPresetValues();
     markReverted();
 }
 
@@ -398,6 +403,7 @@ void ParamController::revertDefaultPreset()
         else
             pushPresetSwitch (current);
     };
+    steps.afterChange = [this] { dropUnchangedPresetValues(); };
     manager->revertDefaultPreset (settingsFileName, steps);
 }
 
@@ -530,6 +536,7 @@ void ParamController::importPresetXml (const juce::XmlElement& element)
     const Lock lock (parameterLock);
     pushPresetValues();
     manager->importPresetXml (element);
+    dropUnchangedPresetValues();
     recomputeFlags();
 }
 
@@ -1069,6 +1076,19 @@ void ParamController::pushPresetValues()
 {
     history.push (makePresetValuesRecord());
     recordPushed();
+}
+
+void ParamController::dropUnchangedPresetValues()
+{
+    const auto* newest = history.newestUndoable();
+
+    if (newest == nullptr || newest->kind != undoKindPresetValues || history.canRedo())
+        return;
+
+    const auto state = makePresetValuesRecord();
+
+    if (newest->name == state.name && newest->values == state.values && newest->dataStrings == state.dataStrings)
+        history.popLast();
 }
 
 void ParamController::setValues (const std::vector<double>& values)

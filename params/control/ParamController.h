@@ -166,6 +166,9 @@ private:
     // A preset-values entry holding the current preset's name, values and data strings.
     UndoRecord makePresetValuesRecord() const;
     void pushPresetValues();
+    // Takes back the newest step when it is a preset-values step that would change
+    // nothing: a revert or paste that found the preset as it leaves it.
+    void dropUnchangedPresetValues();
     // Whether a switch to the slot would not bring back the entry's name, values or
     // data strings.
     bool differsFromSlot (const UndoRecord& entry, int slot) const;

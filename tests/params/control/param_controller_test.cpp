@@ -596,6 +596,45 @@ TEST_F (ParamControllerTest, RevertAndImportAreUndoable)
     EXPECT_EQ (exported.getChildByName ("logical"), nullptr);
 }
 
+// A revert, a revert to the Default or a paste that finds the preset as it would leave
+// it changes nothing, and leaves no step for Undo to do nothing with.
+TEST_F (ParamControllerTest, APresetActionThatChangesNothingLeavesNoUndoStep)
+{
+    juce::XmlElement copied ("preset");
+    const struct
+    {
+        const char* action;
+        std::function<void()> prepare, run;
+    } cases[] = {
+        { "revert of a factory preset", [&] { controller->selectPreset (2); },
+          [&] { controller->revertCurrentPreset(); } },
+        { "revert of a user preset", [&] { controller->saveAsUserPreset (20, "Mine"); },
+          [&] { controller->revertCurrentPreset(); } },
+        { "revert to the Default", [&] { controller->overwriteDefaultPreset(); },
+          [&] { controller->revertDefaultPreset(); } },
+        { "paste of the preset as it is",
+          [&]
+          {
+              controller->selectPreset (3);
+              controller->exportPresetXml (copied);
+          },
+          [&] { controller->importPresetXml (copied); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        SetUp();
+        c.prepare();
+        now += 5000;
+        const auto before = history().undoCount();
+        c.run();
+        EXPECT_EQ (history().undoCount(), before);
+        TearDown();
+    }
+    SetUp();
+}
+
 // Reverting the Default from another preset moves to the Default; undo takes the user
 // back to the preset they were on, as they left it, and leaves the Default's name alone.
 TEST_F (ParamControllerTest, UndoOfRevertingTheDefaultFromAnotherPresetGoesBackToIt)
