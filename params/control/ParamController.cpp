@@ -412,7 +412,10 @@ void ParamController::overwriteDefaultPreset()
     const int origin = getCurrentSlotLocked();
 
     if (manager->overwriteDefaultPreset (settingsFileName))
+    {
         recordSaveMove (origin, 0);
+        markSaved();
+    }
 }
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
@@ -441,6 +444,7 @@ void ParamController::saveAsUserPreset (int slot, const juce::String& name)
     }
 
     recordSaveMove (origin, slot);
+    markSaved();
 }
 
 bool ParamController::differsFromSlot (const UndoRecord& entry, int slot) const
@@ -473,6 +477,14 @@ void ParamController::recordSaveMove (int origin, int saved)
         return;
 
     pushPresetSwitch (origin);
+}
+
+// Save As and saving over the Default leave the user on the preset just written; only
+// a change made while the file was written keeps it modified.
+void ParamController::markSaved()
+{
+    const Lock lock (parameterLock);
+    presetModified = manager->isCurrentPresetModified();
 }
 
 void ParamController::saveCurrentPreset()

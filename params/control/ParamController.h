@@ -151,6 +151,7 @@ private:
     bool copyChangesNothing() const;
     int getCurrentSlotLocked() const;
     void recordSaveMove (int origin, int saved);
+    void markSaved();
     void recordPushed();
     void revertToStoredCopyWithUndo();
     void markReverted();

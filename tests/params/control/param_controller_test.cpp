@@ -745,6 +745,30 @@ TEST_F (ParamControllerTest, UndoOfSaveAsBringsBackThePresetLeftAsItWas)
     EXPECT_EQ (history().undoCount(), before + 1);
 }
 
+// Save As and saving over the Default leave the user on the preset just written, with
+// nothing in it to revert.
+TEST_F (ParamControllerTest, APresetJustSavedIsNotModified)
+{
+    for (const bool asDefault : { false, true })
+    {
+        SCOPED_TRACE (asDefault ? "saved over the Default" : "saved as a new preset");
+        SetUp();
+        controller->selectPreset (3);
+        edit (lowBandGain, 6.0);
+        ASSERT_TRUE (controller->getPresetModified());
+
+        if (asDefault)
+            controller->overwriteDefaultPreset();
+        else
+            controller->saveAsUserPreset (controller->findFreeUserPresetSlot(), "Mine");
+
+        EXPECT_NE (manager().getCurrentSlot(), 3);
+        EXPECT_FALSE (controller->getPresetModified());
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F (ParamControllerTest, ABOperationsAreUndoable)
 {
     controller->copyAToB();   // linked: undo only re-links
