@@ -613,8 +613,7 @@ void ParamController::copyAToB()
         return;
     }
 
-    const auto& b = manager->getStateB();
-    history.pushCopyAToB (slotValues (b), b.getDataStrings(), manager->isLinked());
+    history.pushCopyAToB (stateValues (true), stateDataStrings (true), manager->isLinked());
     recordPushed();
     manager->copyAToB();
     abEqual = true;
@@ -630,8 +629,7 @@ void ParamController::copyBToA()
         return;
     }
 
-    const auto& a = manager->getStateA();
-    history.pushCopyBToA (slotValues (a), a.getDataStrings(), manager->isLinked());
+    history.pushCopyBToA (stateValues (false), stateDataStrings (false), manager->isLinked());
     recordPushed();
     manager->copyBToA();
     abEqual = true;
@@ -895,11 +893,11 @@ UndoRecord ParamController::makeInverseRecord (const UndoRecord& entry) const
             break;
 
         case undoKindCopyAToB:
-            reverse = makeCopyInverse (entry, manager->getStateB());
+            reverse = makeCopyInverse (entry, true);
             break;
 
         case undoKindCopyBToA:
-            reverse = makeCopyInverse (entry, manager->getStateA());
+            reverse = makeCopyInverse (entry, false);
             break;
 
         case undoKindPresetRename:
@@ -923,18 +921,38 @@ UndoRecord ParamController::makeInverseRecord (const UndoRecord& entry) const
     return reverse;
 }
 
-UndoRecord ParamController::makeCopyInverse (const UndoRecord& entry, const PresetSlot& target) const
+UndoRecord ParamController::makeCopyInverse (const UndoRecord& entry, bool targetIsB) const
 {
     auto reverse = history.makeRecord (entry.kind);
     reverse.linked = manager->isLinked();
 
     if (! reverse.linked)
     {
-        reverse.values = slotValues (target);
-        reverse.dataStrings = target.getDataStrings();
+        reverse.values = stateValues (targetIsB);
+        reverse.dataStrings = stateDataStrings (targetIsB);
     }
 
     return reverse;
+}
+
+// The active state lives in the parameters: its stored copy is brought up to date only
+// by a switch or a copy, and may still hold what a copy onto it or an edit replaced.
+bool ParamController::isActiveState (bool isB) const { return manager->isBActive() == isB; }
+
+std::vector<double> ParamController::stateValues (bool isB) const
+{
+    if (isActiveState (isB))
+        return currentValues();
+
+    return slotValues (isB ? manager->getStateB() : manager->getStateA());
+}
+
+DataStringMap ParamController::stateDataStrings (bool isB) const
+{
+    if (isActiveState (isB))
+        return manager->getDataStrings();
+
+    return (isB ? manager->getStateB() : manager->getStateA()).getDataStrings();
 }
 
 //==============================================================================

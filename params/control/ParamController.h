@@ -177,7 +177,11 @@ private:
     void setParameterForUndo (int index, float normalised);
     DataStringMap completeDataStrings (const DataStringMap& strings) const;
     void applyCopyRecord (const UndoRecord& entry, bool targetIsB);
-    UndoRecord makeCopyInverse (const UndoRecord& entry, const PresetSlot& target) const;
+    UndoRecord makeCopyInverse (const UndoRecord& entry, bool targetIsB) const;
+    // What A or B holds: the parameters' values and data strings for the active state.
+    bool isActiveState (bool isB) const;
+    std::vector<double> stateValues (bool isB) const;
+    DataStringMap stateDataStrings (bool isB) const;
     bool selectNeighbourPreset (int target);
     bool applyHistoryStep (bool backwards);
 

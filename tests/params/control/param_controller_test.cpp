@@ -834,6 +834,52 @@ TEST_F (ParamControllerTest, AnABSwitchOrCopyThatChangesNothingLeavesNoUndoStep)
     EXPECT_TRUE (manager().isBActive());
 }
 
+// The editor hides the copy onto the active state only with its next frame, so a copy
+// clicked right after a switch copies onto the state just switched to. Its undo and redo
+// took what that state held from its stored copy, which only a switch or a copy brings
+// up to date: an edit made there was lost, and once the copy was redone Undo brought
+// back the other state's values.
+TEST_F (ParamControllerTest, UndoOfACopyOntoTheActiveStateBringsBackWhatItHeld)
+{
+    for (const bool toB : { true, false })
+    {
+        for (const bool editedThere : { false, true })
+        {
+            SCOPED_TRACE (toB ? "A to B" : "B to A");
+            SCOPED_TRACE (editedThere ? "edited after the switch" : "right after the switch");
+            SetUp();
+            controller->copyAToB();   // unlinked, equal
+            if (! toB)
+                controller->switchToB();
+            now += 5000;
+            edit (outGain, 3.0);   // the state to copy
+            now += 5000;
+
+            if (toB)
+                controller->switchToB();
+            else
+                controller->switchToA();
+            if (editedThere)
+                edit (outGain, -2.0);
+            const auto held = param (outGain).getValue();
+
+            if (toB)
+                controller->copyAToB();
+            else
+                controller->copyBToA();
+
+            for (const bool undone : { true, false, true })
+            {
+                EXPECT_TRUE (undone ? controller->undo() : controller->redo());
+                EXPECT_EQ (manager().isBActive(), toB);
+                EXPECT_NEAR (param (outGain).getValue(), undone ? held : 3.0, 1e-5);
+            }
+            TearDown();
+        }
+    }
+    SetUp();
+}
+
 TEST_F (ParamControllerTest, DeletingAFactoryPresetDoesNothing)
 {
     controller->selectPreset (4);
