@@ -393,15 +393,24 @@ void ParamController::markReverted()
 void ParamController::revertDefaultPreset()
 {
     // From another preset the revert moves to the Default, so undo has to go back to
-    // that preset: a values entry would put its name and values onto the Default.
+    // that preset: a values entry would put its name and values onto the Default. The
+    // revert also sets what a preset switch keeps (the quality), so the step takes
+    // those parameters back too.
     ParamManager::PresetFileSteps steps;
     steps.beforeChange = [this]
     {
         const int current = manager->getCurrentSlot();
         if (current == 0)
+        {
             pushPresetValues();
-        else
-            pushPresetSwitch (current);
+            return;
+        }
+
+        auto entry = history.makeRecord (undoKindPresetSwitch);
+        entry.presetIndex = current;
+        entry.paramValues = valuesKeptOnRecall();
+        history.push (entry);
+        recordPushed();
     };
     steps.afterChange = [this] { dropUnchangedPresetValues(); };
     manager->revertDefaultPreset (settingsFileName, steps);
@@ -796,6 +805,7 @@ void ParamController::applyUndoRecord (const UndoRecord& entry)
 
         case undoKindPresetSwitch:
             manager->selectPreset (entry.presetIndex, true);
+            setParametersForUndo (entry.paramValues);
             break;
 
         case undoKindPresetValues:
@@ -830,8 +840,7 @@ void ParamController::applyUndoRecord (const UndoRecord& entry)
             break;
 
         case undoKindParameters:
-            for (const auto& [index, value] : entry.paramValues)
-                setParameterForUndo (index, value);
+            setParametersForUndo (entry.paramValues);
             break;
 
         case undoKindDataStrings:
@@ -880,6 +889,7 @@ UndoRecord ParamController::makeInverseRecord (const UndoRecord& entry) const
 
         case undoKindPresetSwitch:
             reverse.presetIndex = current;
+            reverse.paramValues = currentNormalised (entry.paramValues);
             break;
 
         case undoKindPresetValues:
@@ -905,8 +915,7 @@ UndoRecord ParamController::makeInverseRecord (const UndoRecord& entry) const
             break;
 
         case undoKindParameters:
-            for (const auto& pair : entry.paramValues)
-                reverse.paramValues[pair.first] = param (pair.first).getNormalisedValue();
+            reverse.paramValues = currentNormalised (entry.paramValues);
             break;
 
         case undoKindDataStrings:
@@ -1130,6 +1139,33 @@ void ParamController::setValues (const std::vector<double>& values)
 void ParamController::setParameterForUndo (int index, float normalised)
 {
     param (index).setNormalisedValue (normalised, true, Parameter::maskEditor);
+}
+
+void ParamController::setParametersForUndo (const std::map<int, float>& values)
+{
+    for (const auto& [index, value] : values)
+        setParameterForUndo (index, value);
+}
+
+std::map<int, float> ParamController::currentNormalised (const std::map<int, float>& parameters) const
+{
+    std::map<int, float> values;
+
+    for (const auto& pair : parameters)
+        values[pair.first] = param (pair.first).getNormalisedValue();
+
+    return values;
+}
+
+std::map<int, float> ParamController::valuesKeptOnRecall() const
+{
+    std::map<int, float> values;
+
+    for (int i = 0; i < getParameterCount(); ++i)
+        if ((param (i).getFlags() & Parameter::flagSkipOnRecall) != 0)
+            values[i] = param (i).getNormalisedValue();
+
+    return values;
 }
 
 DataStringMap ParamController::completeDataStrings (const DataStringMap& strings) const

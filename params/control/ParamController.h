@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -175,6 +176,11 @@ private:
     bool differsFromSlot (const UndoRecord& entry, int slot) const;
     void setValues (const std::vector<double>& values);
     void setParameterForUndo (int index, float normalised);
+    void setParametersForUndo (const std::map<int, float>& values);
+    // The normalised values of the parameters the map names.
+    std::map<int, float> currentNormalised (const std::map<int, float>& parameters) const;
+    // The normalised values of the parameters a preset switch leaves as they are.
+    std::map<int, float> valuesKeptOnRecall() const;
     DataStringMap completeDataStrings (const DataStringMap& strings) const;
     void applyCopyRecord (const UndoRecord& entry, bool targetIsB);
     UndoRecord makeCopyInverse (const UndoRecord& entry, bool targetIsB) const;

@@ -332,6 +332,39 @@ UndoDataStrings readStrings (const juce::XmlElement& ui)
 }
 
 juce::String numbered (const char* prefix, int n) { return juce::String (prefix) + juce::String (n); }
+
+void writePairs (juce::XmlElement& ui, const std::map<int, float>& pairs)
+{
+    ui.setAttribute ("n", (int) pairs.size());
+    int c = 0;
+
+    for (const auto& [index, value] : pairs)
+    {
+        ui.setAttribute (numbered ("p", c), index);
+        ui.setAttribute (numbered ("v", c), (double) value);
+        ++c;
+    }
+}
+
+std::map<int, float> readPairs (const juce::XmlElement& ui, int parameterCount)
+{
+    // This system writes at most one pair per parameter; a larger count can only come
+    // from a damaged state and must not drive the loop. A pair that is not there is
+    // not read, rather than invented as parameter 0 at 0.
+    std::map<int, float> pairs;
+    const int count = juce::jlimit (0, parameterCount, ui.getIntAttribute ("n", 0));
+
+    for (int c = 0; c < count; ++c)
+    {
+        const auto indexName = numbered ("p", c);
+        const auto valueName = numbered ("v", c);
+
+        if (ui.hasAttribute (indexName) && ui.hasAttribute (valueName))
+            pairs[ui.getIntAttribute (indexName)] = (float) ui.getDoubleAttribute (valueName);
+    }
+
+    return pairs;
+}
 }
 
 void UndoHistory::writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int count)
@@ -347,6 +380,8 @@ void UndoHistory::writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int
 
         case undoKindPresetSwitch:
             ui.setAttribute ("pi", entry.presetIndex);
+            if (! entry.paramValues.empty())
+                writePairs (ui, entry.paramValues);
             break;
 
         case undoKindABSwitch:
@@ -358,18 +393,8 @@ void UndoHistory::writeEntry (juce::XmlElement& ui, const UndoRecord& entry, int
             break;
 
         case undoKindParameters:
-        {
-            ui.setAttribute ("n", (int) entry.paramValues.size());
-            int c = 0;
-
-            for (const auto& [index, value] : entry.paramValues)
-            {
-                ui.setAttribute (numbered ("p", c), index);
-                ui.setAttribute (numbered ("v", c), (double) value);
-                ++c;
-            }
+            writePairs (ui, entry.paramValues);
             break;
-        }
 
         default:
             break;
@@ -426,6 +451,7 @@ UndoRecord UndoHistory::readEntry (const juce::XmlElement& ui, int presetSlotCou
         {
             const int slot = ui.getIntAttribute ("pi", 0);
             entry.presetIndex = (slot >= 0 && slot < presetSlotCount) ? slot : 0;
+            entry.paramValues = readPairs (ui, parameterCount);
             break;
         }
 
@@ -457,22 +483,8 @@ UndoRecord UndoHistory::readEntry (const juce::XmlElement& ui, int presetSlotCou
             break;
 
         case undoKindParameters:
-        {
-            // This system writes at most one pair per parameter; a larger count can
-            // only come from a damaged state and must not drive the loop. A pair that
-            // is not there is not read, rather than invented as parameter 0 at 0.
-            const int pairs = juce::jlimit (0, parameterCount, ui.getIntAttribute ("n", 0));
-
-            for (int c = 0; c < pairs; ++c)
-            {
-                const auto indexName = numbered ("p", c);
-                const auto valueName = numbered ("v", c);
-
-                if (ui.hasAttribute (indexName) && ui.hasAttribute (valueName))
-                    entry.paramValues[ui.getIntAttribute (indexName)] = (float) ui.getDoubleAttribute (valueName);
-            }
+            entry.paramValues = readPairs (ui, parameterCount);
             break;
-        }
 
         case undoKindDataStrings:
             entry.dataStrings = readStrings (ui);

@@ -43,7 +43,7 @@ struct UndoRecord
     int presetIndex = 0;   ///< slot to go back to (kind 2)
     bool isB = false;   ///< B-active flag to go back to (kind 4)
     bool linked = false;   ///< A/B linked flag (kinds 5, 6)
-    std::map<int, float> paramValues;   ///< normalised values by parameter index (kind 8)
+    std::map<int, float> paramValues;   ///< normalised values by parameter index (kinds 2, 8)
     UndoDataStrings dataStrings;   ///< texts to go back to; empty means "no value" (kinds 3, 5, 6, 9)
     int kind = undoKindNone;
     juce::uint32 time = 0;   ///< made or last merged into, millisecond counter

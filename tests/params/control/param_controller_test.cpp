@@ -643,23 +643,29 @@ TEST_F (ParamControllerTest, UndoOfRevertingTheDefaultFromAnotherPresetGoesBackT
     controller->overwriteDefaultPreset();
     ASSERT_TRUE (controller->hasStoredDefault());
 
+    const auto defaultQuality = param (quality).getValue();
     controller->selectPreset (2);
     now += 5000;
     edit (lowBandGain, 6.0);
+    now += 5000;
+    edit (quality, 1.0);   // kept by preset switches, taken from the Default by its revert
     controller->revertDefaultPreset();
     EXPECT_EQ (manager().getCurrentSlot(), 0);
     EXPECT_NEAR (param (outGain).getValue(), 0.0, 1e-5);
+    EXPECT_EQ (param (quality).getValue(), defaultQuality);
 
     ASSERT_TRUE (controller->undo());
     EXPECT_EQ (manager().getCurrentSlot(), 2);
     EXPECT_EQ (controller->getPresetName (0), "Default");
     EXPECT_NEAR (param (lowBandGain).getValue(), 6.0, 1e-5);
     EXPECT_NEAR (param (outGain).getValue(), 0.0, 1e-5);
+    EXPECT_EQ (param (quality).getValue(), 1.0);
 
     ASSERT_TRUE (controller->redo());
     EXPECT_EQ (manager().getCurrentSlot(), 0);
     EXPECT_EQ (controller->getCurrentPresetName(), "Default");
     EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+    EXPECT_EQ (param (quality).getValue(), defaultQuality);
 }
 
 // Save As and saving over the Default move to another preset; undo of what was done

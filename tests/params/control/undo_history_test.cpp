@@ -221,6 +221,10 @@ TEST (UndoHistoryXml, RoundTripKeepsKindsMembersAndCursor)
     UndoHistory history (parameterCount, clock.get());
     history.pushParameterValue (2, 0.3f);
     history.pushPresetSwitch (21);
+    auto keeping = history.makeRecord (undoKindPresetSwitch);   // with parameters a switch keeps
+    keeping.presetIndex = 3;
+    keeping.paramValues = { { 1, 0.5f } };
+    history.push (keeping);
     history.pushPresetValues ("My \"Preset\"", { 1.5, -2.25, 1.0e7, 0.0 }, { { "KEY_A", "x<y" }, { "KEY_B", "" } });
     history.pushABSwitch (true);
     history.pushCopyAToB ({ 0.5, 0.16781000792980194, 0.5, 0.5 }, { { "KEY_A", "a" } }, false);   // 17 digits
@@ -239,13 +243,13 @@ TEST (UndoHistoryXml, RoundTripKeepsKindsMembersAndCursor)
     juce::XmlElement root ("ROOT");
     history.writeXml (root);
     ASSERT_NE (root.getChildByName ("undo"), nullptr);
-    EXPECT_EQ (root.getChildByName ("undo")->getNumChildElements(), 10);
+    EXPECT_EQ (root.getChildByName ("undo")->getNumChildElements(), 11);
 
     clock.ms = 77777;
     UndoHistory restored (parameterCount, clock.get());
     restored.readXml (*juce::parseXML (root.toString()), bankSize);
 
-    EXPECT_EQ (restored.undoCount(), 8);
+    EXPECT_EQ (restored.undoCount(), 9);
     EXPECT_EQ (restored.redoCount(), 2);
 
     const auto a = history.getEntries();
