@@ -412,7 +412,11 @@ void ParamController::revertDefaultPreset()
         history.push (entry);
         recordPushed();
     };
-    steps.afterChange = [this] { dropUnchangedPresetValues(); };
+    steps.afterChange = [this]
+    {
+        dropUnchangedPresetValues();
+        markReverted();
+    };
     manager->revertDefaultPreset (settingsFileName, steps);
 }
 

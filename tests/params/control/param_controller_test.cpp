@@ -775,6 +775,27 @@ TEST_F (ParamControllerTest, APresetJustSavedIsNotModified)
     SetUp();
 }
 
+// A revert to the stored Default, from the Default or from another preset, leaves the
+// Default as stored: nothing in it is left to revert.
+TEST_F (ParamControllerTest, APresetRevertedToTheDefaultIsNotModified)
+{
+    edit (outGain, 4.0);
+    controller->overwriteDefaultPreset();
+
+    for (const int from : { 0, 3 })
+    {
+        SCOPED_TRACE ("reverted from slot " + std::to_string (from));
+        controller->selectPreset (from);
+        edit (lowBandGain, 6.0);
+        ASSERT_TRUE (controller->getPresetModified());
+
+        controller->revertDefaultPreset();
+        EXPECT_EQ (manager().getCurrentSlot(), 0);
+        EXPECT_NEAR (param (lowBandGain).getValue(), 0.0, 1e-5);
+        EXPECT_FALSE (controller->getPresetModified());
+    }
+}
+
 TEST_F (ParamControllerTest, ABOperationsAreUndoable)
 {
     controller->copyAToB();   // linked: undo only re-links
