@@ -78,7 +78,7 @@ juce::String AsyncUrl::fetch()
 
     // The cap may cut a character in two, and a server may send any bytes.
     const auto& body = transfer.getBody();
-    return toValidUtf8 (juce::String::createStringFromData (body.getData(), (int) body.getSize()));
+    return decodeOutsideBytes (body.getData(), body.getSize());
 }
 
 void AsyncUrl::run()

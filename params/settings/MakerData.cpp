@@ -107,7 +107,7 @@ std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64
 
     if ((juce::int64) data.getSize() > maxBytes)
         return std::nullopt;
-    return toValidUtf8 (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    return decodeOutsideBytes (data.getData(), data.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)

@@ -64,9 +64,8 @@ constexpr juce::int64 maxSettingsFileBytes = 8 * 1024 * 1024;
 // The text of a file from outside, read no further than one byte past maxBytes: the
 // size a file gives bounds nothing (it may grow after the look, or be a pipe or a
 // device behind a link, which give none; /dev/zero never ends). Nothing when the file
-// holds more than maxBytes; a file that cannot be opened reads as empty. Decoded as
-// JUCE decodes a file (a byte-order mark, else UTF-8, else Windows-1252), then made
-// valid UTF-8 (toValidUtf8).
+// holds more than maxBytes; a file that cannot be opened reads as empty. Decoded by
+// decodeOutsideBytes.
 std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes);
 
 // parseXmlText of the file's content; null when the file is missing or holds more

@@ -105,6 +105,16 @@ juce::String toValidUtf8 (const char* bytes, size_t size)
     return repairedText (begin, end);
 }
 
+juce::String decodeOutsideBytes (const void* data, size_t size)
+{
+    // JUCE's decoder steps over a UTF-8 byte-order mark and then reads the byte after
+    // it, which for a mark alone lies past the data.
+    if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+        return {};
+
+    return toValidUtf8 (juce::String::createStringFromData (data, (int) size));
+}
+
 bool isValidUtf8 (const char* bytes, size_t size) noexcept
 {
     const auto* begin = reinterpret_cast<const Byte*> (bytes);

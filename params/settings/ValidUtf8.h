@@ -16,6 +16,11 @@ juce::String toValidUtf8 (const juce::String& text);
 // byte: they never pass through a JUCE string before they are valid.
 juce::String toValidUtf8 (const char* bytes, size_t size);
 
+// Bytes from outside (a file, a server's reply) as text: decoded as JUCE decodes a
+// file (a byte-order mark, else UTF-8, else Windows-1252), then made valid as above.
+// A byte-order mark with nothing after it is empty text.
+juce::String decodeOutsideBytes (const void* data, size_t size);
+
 // Whether the bytes are UTF-8 as they are, by the same reading: raw bytes from the
 // system (a file's name) are checked before they become a string at all.
 bool isValidUtf8 (const char* bytes, size_t size) noexcept;

@@ -58,6 +58,7 @@ std::map<juce::String, HttpReply> replies()
         { "/cut", { 200, "1.4", {}, false, false, true } },
         { "/long", { 200, "1.4" + juce::String::repeatedString (" ", 9000), {}, false, false } },
         { "/overlong", { 200, overlong, {}, false, false } },
+        { "/mark", { 200, juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")), {}, false, false } },
     };
 }
 
@@ -72,7 +73,7 @@ protected:
     }
 
     // Each fetch of the outcome table takes one connection, the redirect two.
-    LocalHttpResponder responder { replies(), 10 };
+    LocalHttpResponder responder { replies(), 11 };
 };
 
 TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
@@ -102,6 +103,8 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
         // Bytes that are not UTF-8 read as U+FFFD.
         { responder.urlFor ("/overlong"), true,
           "1.4" + juce::String::repeatedString (juce::String::charToString (0xfffd), 2) + "5", 200 },
+        // A UTF-8 byte-order mark alone is an empty body.
+        { responder.urlFor ("/mark"), false, "200", 200 },
         { juce::URL (juce::File ("/etc/hostname")), false, "0", 0 },
     };
 
@@ -126,7 +129,7 @@ TEST_F (AsyncUrlTest, ReportsEachOutcomeWithItsStatus)
 
     // The redirect was followed to the version page.
     EXPECT_EQ (responder.getRequestedPaths().joinIntoString (" "),
-               "/version /missing /broken /empty /moved /version /cut /long /overlong");
+               "/version /missing /broken /empty /moved /version /cut /long /overlong /mark");
 }
 
 TEST_F (AsyncUrlTest, SecondFetchWhileRunningIsDropped)

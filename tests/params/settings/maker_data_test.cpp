@@ -133,6 +133,26 @@ TEST_F (MakerDataFileTest, FilesAreReadWithTheSameChecks)
     EXPECT_EQ (resolveWrittenFile (file), file);
 }
 
+// A byte-order mark with nothing after it is an empty file, and a mark before a
+// document is no part of it; the decoder read the byte after a mark alone, past the
+// file's data.
+TEST_F (MakerDataFileTest, AByteOrderMarkAloneReadsAsAnEmptyFile)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("global.conf"));
+
+    const std::pair<std::string, juce::String> table[] = {
+        { "\xef\xbb\xbf", "" },
+        { "\xef\xbb\xbf<r/>", "<r/>" },
+    };
+    for (const auto& [bytes, text] : table)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_EQ (readBoundedText (file, maxSettingsFileBytes), text);
+        EXPECT_EQ (readXmlFile (file) != nullptr, text.isNotEmpty());
+    }
+}
+
 TEST_F (MakerDataFileTest, WrittenFilesReadBack)
 {
     juce::XmlElement root ("Vennbrook");
