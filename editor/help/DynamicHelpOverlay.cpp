@@ -3,6 +3,7 @@
 #include "gui/resources/BinaryData.h"
 #include "gui/text/SharedTypefaces.h"
 #include "params/settings/MakerData.h"
+#include "params/settings/ValidUtf8.h"
 
 namespace
 {
@@ -19,18 +20,48 @@ juce::var parseEmbeddedJson (const char* name)
     return text.isNotEmpty() ? juce::JSON::parse (text) : juce::var();
 }
 
-// JSON nested deeper than any help file needs: refused before parsing, so a hostile
-// file cannot exhaust the stack of the recursive parser. Strings are skipped the way
-// JUCE's parser reads them: opened by either quote kind, closed only by the same
+// A zero character ends the text for every reader, so whatever the file holds after
+// one would be dropped unseen and the rest taken as the whole file. A file with a
+// UTF-16 byte-order mark is looked at in its 16-bit units.
+bool holdsZeroCharacter (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const auto size = bytes.getSize();
+    const bool utf16 = size >= 2
+                       && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+                           || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data));
+    const size_t unit = utf16 ? 2 : 1;
+
+    for (auto i = utf16 ? unit : 0; i + unit <= size; i += unit)
+        if (data[i] == 0 && data[i + unit - 1] == 0)
+            return true;
+    return false;
+}
+
+// JUCE's parser takes the character after a minus sign (and any white space) as a
+// digit without looking: at the end of the text it reads on past it, and any other
+// character is taken for a number.
+bool isSignWithoutDigit (juce::String::CharPointerType sign)
+{
+    const auto next = *(sign + 1).findEndOfWhitespace();
+    return next < '0' || next > '9';
+}
+
+// What in a help file's text JUCE's parser cannot be trusted with, or nothing: JSON
+// nested deeper than any help file needs (so a hostile file cannot exhaust the stack
+// of the recursive parser), or a minus sign no digit follows. Strings are skipped the
+// way JUCE's parser reads them: opened by either quote kind, closed only by the same
 // kind, a backslash taking the next character with it.
-bool nestsDeeperThan (const juce::String& text, int limit)
+juce::String findUnsafeJson (const juce::String& text, int depthLimit)
 {
     int depth = 0;
     juce::juce_wchar openQuote = 0;
     bool escaped = false;
 
-    for (auto c : text)
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
+        const auto c = *p;
+
         if (openQuote != 0)
         {
             if (escaped)
@@ -44,14 +75,16 @@ bool nestsDeeperThan (const juce::String& text, int limit)
             openQuote = c;
         else if (c == '{' || c == '[')
         {
-            if (++depth > limit)
-                return true;
+            if (++depth > depthLimit)
+                return "The help file nests deeper than " + juce::String (depthLimit) + " levels.";
         }
         else if (c == '}' || c == ']')
             --depth;
+        else if (c == '-' && isSignWithoutDigit (p))
+            return "The help file holds a minus sign without a number.";
     }
 
-    return false;
+    return {};
 }
 
 void readXmlEntry (const juce::XmlElement* document, const juce::String& id, juce::String& title, juce::String& text)
@@ -116,6 +149,16 @@ juce::String findWrongShape (const juce::var& json)
     }
     return {};
 }
+
+// The help file's text parsed into json; what makes it unusable, or nothing.
+juce::String parseHelpJson (const juce::String& text, juce::var& json)
+{
+    if (const auto unsafe = findUnsafeJson (text, DynamicHelpOverlay::maxJsonDepth); unsafe.isNotEmpty())
+        return unsafe;
+    if (const auto result = juce::JSON::parse (text, json); result.failed())
+        return result.getErrorMessage();
+    return findWrongShape (json);
+}
 }   // namespace
 
 DynamicHelpOverlay::DynamicHelpOverlay() : alerts (makeAlertWindowSink())
@@ -157,22 +200,15 @@ void DynamicHelpOverlay::readUserHelpFile()
     if (! file.existsAsFile())
         return;
 
-    const auto read = readBoundedText (file, maxUserFileBytes);
+    const auto bytes = readBoundedBytes (file, maxUserFileBytes);
     juce::String problem;
 
-    if (! read.has_value())
+    if (! bytes.has_value())
         problem = "The help file is larger than " + juce::String (maxUserFileBytes / 1024) + " KB.";
+    else if (holdsZeroCharacter (*bytes))
+        problem = "The help file holds a zero byte.";
     else
-    {
-        const auto& text = *read;
-
-        if (nestsDeeperThan (text, maxJsonDepth))
-            problem = "The help file nests deeper than " + juce::String (maxJsonDepth) + " levels.";
-        else if (const auto result = juce::JSON::parse (text, userHelpJson); result.failed())
-            problem = result.getErrorMessage();
-        else
-            problem = findWrongShape (userHelpJson);
-    }
+        problem = parseHelpJson (decodeOutsideBytes (bytes->getData(), bytes->getSize()), userHelpJson);
 
     if (problem.isEmpty())
         return;

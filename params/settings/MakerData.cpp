@@ -99,7 +99,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& outsideText,
     return juce::parseXML (text);
 }
 
-std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes)
+std::optional<juce::MemoryBlock> readBoundedBytes (const juce::File& file, juce::int64 maxBytes)
 {
     juce::MemoryBlock data;
     if (juce::FileInputStream in (file); in.openedOk())
@@ -107,7 +107,15 @@ std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64
 
     if ((juce::int64) data.getSize() > maxBytes)
         return std::nullopt;
-    return decodeOutsideBytes (data.getData(), data.getSize());
+    return data;
+}
+
+std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes)
+{
+    const auto data = readBoundedBytes (file, maxBytes);
+    if (! data.has_value())
+        return std::nullopt;
+    return decodeOutsideBytes (data->getData(), data->getSize());
 }
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)

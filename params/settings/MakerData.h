@@ -61,11 +61,13 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text, int ma
 // seconds per instance to read and convert.
 constexpr juce::int64 maxSettingsFileBytes = 8 * 1024 * 1024;
 
-// The text of a file from outside, read no further than one byte past maxBytes: the
+// The bytes of a file from outside, read no further than one byte past maxBytes: the
 // size a file gives bounds nothing (it may grow after the look, or be a pipe or a
 // device behind a link, which give none; /dev/zero never ends). Nothing when the file
-// holds more than maxBytes; a file that cannot be opened reads as empty. Decoded by
-// decodeOutsideBytes.
+// holds more than maxBytes; a file that cannot be opened reads as empty.
+std::optional<juce::MemoryBlock> readBoundedBytes (const juce::File& file, juce::int64 maxBytes);
+
+// readBoundedBytes decoded by decodeOutsideBytes.
 std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes);
 
 // parseXmlText of the file's content; null when the file is missing or holds more

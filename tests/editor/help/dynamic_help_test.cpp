@@ -528,6 +528,33 @@ TEST (DynamicHelp, UserFileEntriesOverrideAndMissingFieldsAreNamed)
     EXPECT_EQ (findAlert(), nullptr);
 }
 
+// Signed numbers, minus signs in texts and the encodings JUCE's file reader knows are
+// no damage: a UTF-16 file holds a zero byte in every ASCII character.
+TEST (DynamicHelp, SignedNumbersAndEveryEncodingOfAFileAreUsed)
+{
+    const juce::String text = R"({"n": [-1, - 2.5e-3], "help": {"eqSat": {"title": "-X-", "description": "d"}}})";
+    const auto utf16 = [&] (bool bigEndian)
+    {
+        std::string bytes = bigEndian ? "\xfe\xff" : "\xff\xfe";
+        for (const auto c : text)
+            bytes += bigEndian ? std::string { '\0', (char) c } : std::string { (char) c, '\0' };
+        return bytes;
+    };
+    const std::string files[] = { text.toStdString(), "\xef\xbb\xbf" + text.toStdString(), utf16 (false),
+                                  utf16 (true) };
+
+    UserHelpFile userFile;
+    for (const auto& bytes : files)
+    {
+        userFile.writeBytes (bytes);
+        HelpWindow help ({ 200, 200, 700, 300 });
+        help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+        ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
+        EXPECT_EQ (help.overlay->getTip().title, "-X-");
+        EXPECT_EQ (findAlert(), nullptr);
+    }
+}
+
 // "." written in two bytes, an over-long form JUCE's file reader takes for UTF-8,
 // reads as U+FFFD like any byte that is not UTF-8; the file is used.
 TEST (DynamicHelp, BytesOfAUserFileThatAreNotUtf8ReadAsReplacementCharacters)
@@ -547,14 +574,21 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
 {
     UserHelpFile userFile;
 
-    const auto deep = juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000);
-    const juce::String damaged[] = {
+    const auto deep =
+        (juce::String::repeatedString ("[", 200000) + juce::String::repeatedString ("]", 200000)).toStdString();
+    const std::string damaged[] = {
         "{\"help\": {",
-        juce::String::repeatedString ("[", 5000),
+        juce::String::repeatedString ("[", 5000).toStdString(),
         // A double quote inside single-quoted strings opens nothing: the levels between them count.
         "['\"', " + deep + ", '\"']",
         // An escaped quote ends no string.
         "[\"\\\"\", " + deep + "]",
+        // JUCE's parser reads past the end of a text that ends after a minus sign, and
+        // takes whatever character follows one for a digit.
+        "{\"help\": {}, \"a\": -",
+        "{\"help\": {}, \"a\": - x}",
+        // Its readers stop at a zero byte, where the file goes on.
+        std::string ("{\"help\": {}}") + '\0' + "{\"help\": 5}",
         // Well-formed, but a value of another kind where an object or a text belongs
         // (JUCE calls an array an object, with no members to reach).
         "{\"help\": []}",
@@ -572,8 +606,8 @@ TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
     };
     for (const auto& text : damaged)
     {
-        SCOPED_TRACE (text.substring (0, 60));
-        userFile.write (text);
+        SCOPED_TRACE (text.substr (0, 60));
+        userFile.writeBytes (text);
         HelpWindow help ({ 200, 200, 700, 300 });
         ASSERT_TRUE (pumpMessagesUntil ([] { return findAlert() != nullptr; }, conditionDeadline));
         auto* alert = findAlert();
