@@ -15,6 +15,23 @@ const char* const makerFolderName = "Vennbrook Works";
 // would overflow the stack. The system's documents nest four levels at most.
 constexpr int maxNestingDepth = 64;
 
+// JUCE's file stream drops the count of a write that stopped short (a disk that filled
+// up part way through): its flush() ignores it and its status stays ok. The size on
+// disk tells whether every byte got there; the status after the flush catches what
+// failed outright, a failed fsync among it.
+bool writeWholeFile (const void* data, size_t size, const juce::File& file)
+{
+    {
+        juce::FileOutputStream out (file);
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return file.getSize() == (juce::int64) size;
+}
+
 bool declaresDoctypeOrEntity (const juce::String& text)
 {
     return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
@@ -81,8 +98,14 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
     const auto target = resolveWrittenFile (file);
     if (isReadOnlyFile (target))
         return false;
-    // JUCE writes into a temporary file beside the target and moves it in place.
-    return tree.writeTo (target, makerXmlFormat());
+
+    juce::MemoryOutputStream text;
+    tree.writeTo (text, makerXmlFormat());
+
+    // Written beside the target and moved in place only once complete.
+    juce::TemporaryFile temporary (target);
+    return writeWholeFile (text.getData(), text.getDataSize(), temporary.getFile())
+           && temporary.overwriteTargetFileWithTemporary();
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)

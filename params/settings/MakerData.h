@@ -32,7 +32,8 @@ juce::File resolveWrittenFile (const juce::File& file);
 // Writes the whole tree in the maker's text format. The file is replaced atomically
 // (written aside, then moved in place), so a reader never sees half a file; a link
 // is written through (resolveWrittenFile). A file the user made read-only is left
-// as it is, and the write fails.
+// as it is, and the write fails; so does one the disk took only in part (full), and
+// the old file stays.
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 
 // The one reader of XML from outside (settings files, global.conf, preset files,

@@ -3,10 +3,12 @@
 
 #include "params/presets/ParamManager.h"
 #include "params/presets/UserPresets.h"
+#include "params/settings/GlobalParamList.h"
 #include "params/settings/MakerData.h"
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 using SettingsFileTest = FreshHomeTest;
 
@@ -240,6 +244,54 @@ TEST_F (SettingsFileTest, ReadOnlyFileIsLeftAloneAndWritesFail)
     };
     ASSERT_EQ (::stat (settingsFile().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u);
+}
+
+TEST_F (SettingsFileTest, WriteCutShortByAFullDiskFailsAndLeavesTheFilesAsTheyWere)
+{
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));
+    GlobalParamList global;
+    global.createPreferences();
+    global.setFile (GlobalParamList::defaultFileName);
+    const auto globalFile = juce::File (global.getFilePath());
+    const auto settingsBefore = readBytes (settingsFile());
+    const auto globalBefore = readBytes (globalFile);
+
+    // Each write, refused by the disk part way through, must say so.
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        { "setting", [] { return ! SharedSettings::store (settingsName, "ui_scale", "value", "1.25"); } },
+        { "preset",
+          []
+          {
+              auto manager = product_params::makeProductParamManager();
+              manager->loadUserPresets (settingsName);
+              return ! manager->saveAsUserPreset (settingsName, 20, "Cut short");
+          } },
+        { "preference",
+          []
+          {
+              GlobalParamList list;
+              list.createPreferences();
+              list.setFile (GlobalParamList::defaultFileName);
+              list.getParam (GlobalParamList::mouseSensitivity).setValue (150.0, false);
+              return ! list.saveAndStamp();
+          } },
+    };
+    for (const auto& [what, write] : writes)
+    {
+        SCOPED_TRACE (what);
+        for (const auto& [file, text] :
+             { std::pair (settingsFile(), settingsBefore), std::pair (globalFile, globalBefore) })
+            ASSERT_TRUE (file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        EXPECT_TRUE (inChildProcess (
+            [&write = write]
+            {
+                const FullDisk disk (64);
+                return disk.isFull() && write();
+            }));
+        EXPECT_EQ (readBytes (settingsFile()), settingsBefore);
+        EXPECT_EQ (readBytes (globalFile), globalBefore);
+        EXPECT_EQ (makerFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    }
 }
 
 TEST_F (SettingsFileTest, ReloadHappensOnlyWhenTheFileChanged)
