@@ -223,7 +223,21 @@ private:
     void restoreUnchangedSlot (int slot);
 
     // Preset-file helpers (ParamManagerPresetFiles.cpp).
+    // A slot's entry in the settings file, made under the parameter lock and written
+    // after it was released.
+    struct PresetEntry
+    {
+        PresetEntry (const ParamManager& manager, int slotIndex, const PresetSlot& content);
+        bool writeTo (const juce::String& fileName) const;
+
+        int number;
+        PresetSlot slot;   // as written
+        juce::StringArray removed;
+        std::unique_ptr<juce::XmlElement> values;
+    };
     std::unique_ptr<juce::XmlElement> makeEntryValues (const PresetSlot& slot, juce::StringArray& removed) const;
+    // After its entry was written: the slot exists and the file holds written.
+    void markSaved (int slot, const PresetSlot& written);
     void applyFileEntry (int slot, const juce::XmlElement* entry);
     void restoreLastFileVersion (int slot);
     bool revertsFromFile (int slot) const;

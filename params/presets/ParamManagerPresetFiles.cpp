@@ -91,31 +91,43 @@ bool ParamManager::saveUserPreset (const juce::String& fileName) { return saveUs
 bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFileSteps& steps)
 {
     int slot = 0;
-    std::optional<PresetSlot> written;
-    std::unique_ptr<juce::XmlElement> values;
-    juce::StringArray removed;
+    std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
         runStep (steps.beforeChange);
         captureCurrent();
         slot = getCurrentSlot();
-        written = bank[(size_t) slot];
-        values = makeEntryValues (*written, removed);
+        entry.emplace (*this, slot, bank[(size_t) slot]);
     }
 
-    if (! UserPresetFile (fileName).writeEntry (slotToNumber (slot), written->getName(), *values, removed))
+    if (! entry->writeTo (fileName))
         return false;
 
     const juce::ScopedLock lock (getParameterLock());
+    markSaved (slot, entry->slot);
+    runStep (steps.afterChange);
+    return true;
+}
+
+ParamManager::PresetEntry::PresetEntry (const ParamManager& manager, int slotIndex, const PresetSlot& content)
+    : number (manager.slotToNumber (slotIndex)), slot (content), values (manager.makeEntryValues (content, removed))
+{
+}
+
+bool ParamManager::PresetEntry::writeTo (const juce::String& fileName) const
+{
+    return UserPresetFile (fileName).writeEntry (number, slot.getName(), *values, removed);
+}
+
+void ParamManager::markSaved (int slot, const PresetSlot& written)
+{
     auto& saved = slotAt (slot);
     if (! saved.exists())
     {
         saved.setExists (true);
         dirty = true;
     }
-    fileVersions[(size_t) slot] = *written;
-    runStep (steps.afterChange);
-    return true;
+    fileVersions[(size_t) slot] = written;
 }
 
 bool ParamManager::deleteUserPreset (const juce::String& fileName, int slot)
@@ -192,12 +204,22 @@ bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)
     if (! UserPresetFile (fileName).canWrite())
         return false;
 
+    // The file first: a write the disk refuses leaves the bank as it was.
+    std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
-        captureInto (0);
-        selectSlotZeroForDefault();
+        PresetSlot overwritten = bank.front();
+        captureInto (overwritten);
+        entry.emplace (*this, 0, overwritten);
     }
-    return saveUserPreset (fileName);
+    if (! entry->writeTo (fileName))
+        return false;
+
+    const juce::ScopedLock lock (getParameterLock());
+    slotAt (0) = entry->slot;
+    selectSlotZeroForDefault();
+    markSaved (0, entry->slot);
+    return true;
 }
 
 bool ParamManager::revertsFromFileOnSaveAs (int origin) const
@@ -216,11 +238,21 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
 
     int origin = 0;
     bool originFromFile = false;
+    std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
         origin = getCurrentSlot();
         originFromFile = origin != slot && revertsFromFileOnSaveAs (origin);
+        PresetSlot saved = bank[(size_t) slot];
+        captureInto (saved);
+        saved.setName (newName);
+        entry.emplace (*this, slot, saved);
     }
+
+    // The preset is written before the bank changes: a write the disk refuses leaves
+    // no preset, name or values in memory that the file does not hold.
+    if (! entry->writeTo (fileName))
+        return false;
 
     // The preset the user came from returns to its saved form; a user's version is
     // read from the file before the bank is touched.
@@ -229,30 +261,24 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
     if (originFromFile)
         originEntry = file.readLiveEntry (slotToNumber (origin), fileHasPresets);
 
+    const juce::ScopedLock lock (getParameterLock());
+    slotAt (slot) = entry->slot;
+
+    // Saving over the preset the user is on keeps the captured values: reverting it
+    // first would throw away the very edits being saved.
+    if (origin != slot)
     {
-        const juce::ScopedLock lock (getParameterLock());
-        captureInto (slot);
-        slotAt (slot).setName (newName);
-
-        // Saving over the preset the user is on keeps the captured values: reverting
-        // it first would throw away the very edits being saved.
-        if (origin != slot)
-        {
-            const bool isCurrent = origin == getCurrentSlot();
-            revertSlotToStoredCopy (origin, isCurrent);
-            if (fileHasPresets)
-                applyFileEntry (origin, originEntry.get());
-            else if (originFromFile)
-                restoreLastFileVersion (origin);
-        }
-
-        selectPreset (slot, false);
+        const bool isCurrent = origin == getCurrentSlot();
+        revertSlotToStoredCopy (origin, isCurrent);
+        if (fileHasPresets)
+            applyFileEntry (origin, originEntry.get());
+        else if (originFromFile)
+            restoreLastFileVersion (origin);
     }
 
-    if (! saveUserPreset (fileName))
-        return false;
-
-    const juce::ScopedLock lock (getParameterLock());
+    selectPreset (slot, false);
+    captureCurrent();   // A and B take the saved preset, as a save of the current one gives them
+    markSaved (slot, entry->slot);
     dirty = true;
     return true;
 }

@@ -6,9 +6,13 @@
 #include "params/settings/SharedSettings.h"
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace product_params;
 
@@ -50,6 +54,20 @@ std::unique_ptr<ParamManager> makeInstance()
 }
 
 double valueOf (const ParamManager& manager, int index) { return manager.getParam (index).getValue(); }
+
+// What the bank shows and keeps: the state (current preset, values, edited slots, A
+// and B), and every slot's name, presence and whether the file holds it.
+juce::String bankOf (ParamManager& manager)
+{
+    juce::XmlElement state ("state");
+    manager.writeState (state);
+    auto text = state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    for (int slot = 0; slot < ParamManager::bankSize; ++slot)
+        text << "\n"
+             << slot << " " << manager.getSlotName (slot) << (manager.slotExists (slot) ? " exists" : "")
+             << (manager.isStoredInSettingsFile (slot) ? " in file" : "");
+    return text << "\nmodified " << (int) manager.isCurrentPresetModified();
+}
 
 }
 
@@ -318,4 +336,31 @@ TEST_F (UserPresetsTest, AFolderThatTakesNoNewFileLeavesTheBankAsItWas)
     EXPECT_EQ (changes, 0);
     ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
     EXPECT_EQ (settingsFile().loadFileAsString(), text);
+}
+
+// A save that the disk refuses part way through (full) says so and leaves the bank as
+// it was: no new preset, and no name or values in memory that the file does not hold.
+TEST_F (UserPresetsTest, ASaveTheDiskRefusesLeavesTheBankAsItWas)
+{
+    auto manager = makeInstance();
+    ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Saved"));
+    manager->getParam (lowBandGain).setValue (5.0, false);   // edits a Save As takes away
+    const auto text = settingsFile().loadFileAsString();
+    const auto before = bankOf (*manager);
+
+    const std::pair<const char*, std::function<bool()>> saves[] = {
+        { "save as", [&manager] { return manager->saveAsUserPreset (settingsName, 21, "Refused"); } },
+        { "overwrite default", [&manager] { return manager->overwriteDefaultPreset (settingsName); } },
+    };
+    for (const auto& [what, save] : saves)
+    {
+        SCOPED_TRACE (what);
+        {
+            const FullDisk disk (64);
+            ASSERT_TRUE (disk.isFull());
+            EXPECT_FALSE (save());
+        }
+        EXPECT_EQ (bankOf (*manager), before);
+        EXPECT_EQ (settingsFile().loadFileAsString(), text);
+    }
 }
