@@ -49,10 +49,10 @@ std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const { return 
 
 bool UserPresetFile::writeDocument (const juce::XmlElement& root) const
 {
-    const auto file = getFile();
-    if (! writeXmlFile (root, file))
+    const auto written = writeXmlFileStamped (root, getFile());
+    if (! written.has_value())
         return false;
-    SharedSettings::adoptWrittenDocument (root, file);
+    SharedSettings::adoptWrittenDocument (root, *written);
     return true;
 }
 

@@ -76,10 +76,12 @@ void GlobalParamList::load (const juce::String& name)
     }
 }
 
-bool GlobalParamList::save (const juce::String& name)
+bool GlobalParamList::save (const juce::String& name) { return write (name).has_value(); }
+
+std::optional<FileStamp> GlobalParamList::write (const juce::String& name)
 {
     if (name.isEmpty() || ! ensureMakerDataFolder())
-        return false;
+        return std::nullopt;
 
     const juce::File file (getMakerDataPath (name));
     auto root = readXmlFile (file);
@@ -100,15 +102,15 @@ bool GlobalParamList::save (const juce::String& name)
         element->addTextElement (parameter->getValueText());
     }
 
-    return writeXmlFile (*root, file);
+    return writeXmlFileStamped (*root, file);
 }
 
 bool GlobalParamList::saveAndStamp()
 {
-    const bool ok = save (fileName);
-    if (ok)
-        fileStamp = FileStamp::of (juce::File (getMakerDataPath (fileName)));
-    return ok;
+    const auto written = write (fileName);
+    if (written.has_value())
+        fileStamp = *written;
+    return written.has_value();
 }
 
 void GlobalParamList::reloadIfChanged()

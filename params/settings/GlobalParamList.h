@@ -3,6 +3,8 @@
 #include "params/parameters/ParamList.h"
 #include "params/settings/FileStamp.h"
 
+#include <optional>
+
 // The maker-wide preferences shared by every plug-in of the maker through the file
 // "global.conf" in the maker's data folder: root element Vennbrook, one child element
 // per preference holding its value text. Entries of other plug-ins survive a rewrite.
@@ -37,8 +39,9 @@ public:
     void load (const juce::String& fileName);
     // Writes the entries into the file, keeping foreign elements in place.
     bool save (const juce::String& fileName);
-    // save() with the stored name; on success remembers the new stamp so that this
-    // list does not reload its own write.
+    // save() with the stored name; on success remembers the stamp of the file it wrote
+    // so that this list does not reload its own write (but does read a file another
+    // instance moved in after it).
     bool saveAndStamp();
     // At most one check per second; reloads when the file's stamp changed.
     void reloadIfChanged();
@@ -52,6 +55,9 @@ public:
     FileStamp getFileStamp() const { return fileStamp; }
 
 private:
+    // save(), giving the stamp of the file as written.
+    std::optional<FileStamp> write (const juce::String& name);
+
     juce::String fileName;
     juce::String filePath;
     FileStamp fileStamp;

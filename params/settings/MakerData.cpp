@@ -18,18 +18,22 @@ constexpr int maxNestingDepth = 64;
 // JUCE's file stream drops the count of a write that stopped short (a disk that filled
 // up part way through): its flush() ignores it and its status stays ok. The size on
 // disk tells whether every byte got there; the status after the flush catches what
-// failed outright, a failed fsync among it.
-bool writeWholeFile (const void* data, size_t size, const juce::File& file)
+// failed outright, a failed fsync among it. The stamp of the file written, nothing
+// unless all of it was.
+std::optional<FileStamp> writeWholeFile (const void* data, size_t size, const juce::File& file)
 {
     {
         juce::FileOutputStream out (file);
         if (! out.openedOk() || ! out.write (data, size))
-            return false;
+            return std::nullopt;
         out.flush();
         if (out.getStatus().failed())
-            return false;
+            return std::nullopt;
     }
-    return file.getSize() == (juce::int64) size;
+    const auto stamp = FileStamp::of (file);
+    if (stamp.isMissing() || stamp.size != (int64_t) size)
+        return std::nullopt;
+    return stamp;
 }
 
 bool declaresDoctypeOrEntity (const juce::String& text)
@@ -95,17 +99,25 @@ juce::File resolveWrittenFile (const juce::File& file)
 
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
 {
+    return writeXmlFileStamped (tree, file).has_value();
+}
+
+std::optional<FileStamp> writeXmlFileStamped (const juce::XmlElement& tree, const juce::File& file)
+{
     const auto target = resolveWrittenFile (file);
     if (isReadOnlyFile (target))
-        return false;
+        return std::nullopt;
 
     juce::MemoryOutputStream text;
     tree.writeTo (text, makerXmlFormat());
 
-    // Written beside the target and moved in place only once complete.
+    // Written beside the target and moved in place only once complete; the move keeps
+    // the file's inode, size and modification time.
     juce::TemporaryFile temporary (target);
-    return writeWholeFile (text.getData(), text.getDataSize(), temporary.getFile())
-           && temporary.overwriteTargetFileWithTemporary();
+    const auto stamp = writeWholeFile (text.getData(), text.getDataSize(), temporary.getFile());
+    if (! stamp.has_value() || ! temporary.overwriteTargetFileWithTemporary())
+        return std::nullopt;
+    return stamp;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)

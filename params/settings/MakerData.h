@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/settings/FileStamp.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -35,6 +37,11 @@ juce::File resolveWrittenFile (const juce::File& file);
 // as it is, and the write fails; so does one the disk took only in part (full), and
 // the old file stays.
 bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
+// writeXmlFile, giving the stamp of the file it wrote (nothing when it failed). The
+// stamp is taken from the new file before it is moved in place: read from the path
+// afterwards, it would be that of a file another process moved there in between,
+// which would then pass for this one and never be read.
+std::optional<FileStamp> writeXmlFileStamped (const juce::XmlElement& tree, const juce::File& file);
 
 // The one reader of XML from outside (settings files, global.conf, preset files,
 // state, state codes). The root element of the text, or null when it is empty, does

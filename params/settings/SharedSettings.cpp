@@ -158,22 +158,20 @@ bool SharedSettings::store (const juce::String& fileName, const juce::String& se
 
     // Written from a copy, so lookups (the audio thread among them) never wait for
     // the disk; every change of the tree happens under the file lock held here.
-    const auto file = settingsFileFor (fileName);
-    const bool written = writeXmlFile (*copy, file);
+    const auto written = writeXmlFileStamped (*copy, settingsFileFor (fileName));
     const juce::ScopedLock treeLock (getTreeLock());
-    if (written)
-        state().stamp = FileStamp::of (file);
+    if (written.has_value())
+        state().stamp = *written;
     ++state().changeCounter;
-    return written;
+    return written.has_value();
 }
 
-void SharedSettings::adoptWrittenDocument (const juce::XmlElement& root, const juce::File& file)
+void SharedSettings::adoptWrittenDocument (const juce::XmlElement& root, const FileStamp& written)
 {
     auto copy = std::make_unique<juce::XmlElement> (root);
-    const auto stamp = FileStamp::of (file);
     const juce::ScopedLock treeLock (getTreeLock());
     state().tree = std::move (copy);
-    state().stamp = stamp;
+    state().stamp = written;
     ++state().changeCounter;
 }
 

@@ -18,8 +18,9 @@
 //
 // Change detection between instances and processes goes by the file's stamp
 // (modification time, inode and size), never by file locks. Every writer first
-// reloads a file whose stamp changed and takes the new stamp after its own write, so
-// an update written by another instance in the meantime is not lost.
+// reloads a file whose stamp changed and keeps the stamp of the file it wrote, so an
+// update written by another instance in the meantime, or moved in right after, is
+// not lost.
 class SharedSettings
 {
 public:
@@ -56,8 +57,9 @@ public:
     static bool store (const juce::String& fileName, const juce::String& section, const juce::String& key,
                        const juce::String& value);
     // After a preset operation wrote the file: the tree becomes the written document
-    // and the new stamp is taken. The caller holds the file lock.
-    static void adoptWrittenDocument (const juce::XmlElement& root, const juce::File& file);
+    // and the stamp that of the file as written (writeXmlFileStamped). The caller holds
+    // the file lock.
+    static void adoptWrittenDocument (const juce::XmlElement& root, const FileStamp& written);
 
     // Deletes the tree (the last processor of the process calls it); a later lookup
     // loads it again.

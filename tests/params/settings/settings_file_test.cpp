@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <utility>
@@ -69,6 +71,28 @@ bool inChildProcess (Body&& body)
     return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
+// Another instance's write that lands right after this process moved its own file in
+// place: the next move onto `onto` is followed at once by the move of `from` there,
+// before the writer can look at the file again.
+struct MoveInRightAfter
+{
+    juce::File from, onto;
+} moveInRightAfter;
+}
+
+// The stand-in for the C library's rename() in this test program, through which JUCE
+// moves a written file in place.
+extern "C" int rename (const char* from, const char* to) noexcept
+{
+    using Rename = int (*) (const char*, const char*);
+    static const auto next = reinterpret_cast<Rename> (dlsym (RTLD_NEXT, "rename"));
+    const int result = next (from, to);
+    if (result == 0 && moveInRightAfter.onto == juce::File (juce::CharPointer_UTF8 (to)))
+    {
+        const auto other = std::exchange (moveInRightAfter, {});
+        next (other.from.getFullPathName().toRawUTF8(), to);
+    }
+    return result;
 }
 
 TEST_F (SettingsFileTest, FreshHomeGetsTheDefaultsFile)
@@ -291,6 +315,62 @@ TEST_F (SettingsFileTest, WriteCutShortByAFullDiskFailsAndLeavesTheFilesAsTheyWe
         EXPECT_EQ (readBytes (settingsFile()), settingsBefore);
         EXPECT_EQ (readBytes (globalFile), globalBefore);
         EXPECT_EQ (makerFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+    }
+}
+
+// Another instance's file moved in right after this process wrote its own is read
+// again: it must not pass for the file this process wrote.
+TEST_F (SettingsFileTest, AFileMovedInRightAfterThisWriteIsReadAgain)
+{
+    GlobalParamList global;
+    global.createPreferences();
+    global.setFile (GlobalParamList::defaultFileName);
+    const auto globalFile = juce::File (global.getFilePath());
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        const char* otherText;
+        std::function<bool()> write;
+        std::function<bool()> readsOther;
+    };
+    const auto otherSetting = [] { return lookup ("ui_scale", "value") == "2.0"; };
+    const Case cases[] = {
+        { "setting", settingsFile(), "<Vennbrook><ui_scale value=\"2.0\"/></Vennbrook>",
+          [] { return SharedSettings::store (settingsName, "ui_scale", "value", "1.5"); }, otherSetting },
+        { "preset", settingsFile(), "<Vennbrook><ui_scale value=\"2.0\"/></Vennbrook>",
+          []
+          {
+              auto manager = product_params::makeProductParamManager();
+              manager->loadUserPresets (settingsName);
+              return manager->saveAsUserPreset (settingsName, 20, "Mine");
+          },
+          otherSetting },
+        { "preference", globalFile, "<Vennbrook><mouseSensitivity>150</mouseSensitivity></Vennbrook>",
+          [&global]
+          {
+              global.getParam (GlobalParamList::mouseSensitivity).setValue (120.0, false);
+              return global.saveAndStamp();
+          },
+          [&global]
+          {
+              global.reloadIfFileChanged();
+              return global.getParam (GlobalParamList::mouseSensitivity).getValueAsInt() == 150;
+          } },
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.what);
+        SharedSettings::store (settingsName, "ui_scale", "value", "1.0");   // this process's file
+        const auto other = test.file.getSiblingFile ("other instance's write");
+        ASSERT_TRUE (other.replaceWithText (test.otherText));
+        moveInRightAfter = { other, test.file };
+
+        EXPECT_TRUE (test.write());
+        ASSERT_FALSE (other.exists());   // moved in
+        SharedSettings::reloadIfChanged (settingsName);
+        EXPECT_TRUE (test.readsOther());
     }
 }
 
