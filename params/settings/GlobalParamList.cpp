@@ -45,9 +45,16 @@ void GlobalParamList::createPreferences()
 void GlobalParamList::setFile (const juce::String& newFileName)
 {
     fileName = newFileName;
-    load (fileName);
     filePath = getMakerDataPath (fileName);
+
+    // Stamped before the read, as a reload is, or from the defaults a first start
+    // writes: a file another instance writes or moves in meanwhile differs from the
+    // stamp and is read at the next check, rather than pass for the file read.
     fileStamp = FileStamp::of (juce::File (filePath));
+    if (fileStamp.isMissing())
+        saveAndStamp();
+    else
+        load (fileName);
 }
 
 void GlobalParamList::load (const juce::String& name)

@@ -374,6 +374,24 @@ TEST_F (SettingsFileTest, AFileMovedInRightAfterThisWriteIsReadAgain)
     }
 }
 
+// The same on a first start, where reading the preferences writes their defaults.
+TEST_F (SettingsFileTest, AFileMovedInRightAfterTheFirstStartWroteItsDefaultsIsReadAgain)
+{
+    const juce::File globalFile (getMakerDataPath (GlobalParamList::defaultFileName));
+    ASSERT_TRUE (globalFile.getParentDirectory().createDirectory());
+    const auto other = globalFile.getSiblingFile ("other instance's write");
+    ASSERT_TRUE (other.replaceWithText ("<Vennbrook><mouseSensitivity>150</mouseSensitivity></Vennbrook>"));
+    moveInRightAfter = { other, globalFile };
+
+    GlobalParamList global;
+    global.createPreferences();
+    global.setFile (GlobalParamList::defaultFileName);
+    ASSERT_FALSE (other.exists());   // moved in
+
+    global.reloadIfFileChanged();
+    EXPECT_EQ (global.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 150);
+}
+
 TEST_F (SettingsFileTest, ReloadHappensOnlyWhenTheFileChanged)
 {
     SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
