@@ -433,31 +433,36 @@ void ParamController::overwriteDefaultPreset()
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
 {
+    // The preset left and its values are read in the hold of the lock in which the save
+    // takes the values it writes, and the steps back are recorded in the hold in which
+    // it moves to the new preset: a program the host chose or a state it restored or
+    // saved on its own thread meanwhile finds the save not begun or done, never its
+    // move without the way back, and the way back leads to the preset really left.
     int origin = 0;
     UndoRecord left;
+
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [&]
     {
-        const Lock lock (parameterLock);
         origin = manager->getCurrentSlot();
         left = makePresetValuesRecord();
-    }
-
-    if (! manager->saveAsUserPreset (settingsFileName, slot, name))
-        return;
-
-    // The save takes the edits into the new preset and returns the preset left to its
-    // saved form: a step back to the preset alone would leave the edits made there to
-    // undo from a state that no longer holds them, the oldest of them a step that
-    // changes nothing. A values step before the switch brings them back.
-    const Lock lock (parameterLock);
-
-    if (origin != slot && manager->getCurrentSlot() == slot && differsFromSlot (left, origin))
+    };
+    steps.afterChange = [&]
     {
-        history.push (left);
-        recordPushed();
-    }
+        // The save takes the edits into the new preset and returns the preset left to
+        // its saved form: a step back to the preset alone would leave the edits made
+        // there to undo from a state that no longer holds them, the oldest of them a
+        // step that changes nothing. A values step before the switch brings them back.
+        if (origin != slot && differsFromSlot (left, origin))
+        {
+            history.push (left);
+            recordPushed();
+        }
 
-    recordSaveMove (origin, slot);
-    markSaved();
+        recordSaveMove (origin, slot);
+        markSaved();
+    };
+    manager->saveAsUserPreset (settingsFileName, slot, name, steps);
 }
 
 bool ParamController::differsFromSlot (const UndoRecord& entry, int slot) const

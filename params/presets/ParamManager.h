@@ -203,6 +203,9 @@ public:
     // False, with nothing changed, for a slot outside the bank or when the file cannot
     // take the preset.
     bool saveAsUserPreset (const juce::String& fileName, int slot, const juce::String& newName);
+    // beforeChange runs where the preset left is read and the values saved are taken.
+    bool saveAsUserPreset (const juce::String& fileName, int slot, const juce::String& newName,
+                           const PresetFileSteps& steps);
     void loadUserPresets (const juce::String& fileName);
     // The factory presets (an element holding `preset` children); also takes the
     // stored bank.

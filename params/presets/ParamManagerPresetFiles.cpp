@@ -229,6 +229,12 @@ bool ParamManager::revertsFromFileOnSaveAs (int origin) const
 
 bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, const juce::String& newName)
 {
+    return saveAsUserPreset (fileName, slot, newName, {});
+}
+
+bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, const juce::String& newName,
+                                     const PresetFileSteps& steps)
+{
     if (! isValidSlot (slot))
         return false;
 
@@ -241,6 +247,7 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
     std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
         origin = getCurrentSlot();
         originFromFile = origin != slot && revertsFromFileOnSaveAs (origin);
         PresetSlot saved = bank[(size_t) slot];
@@ -280,6 +287,7 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
     captureCurrent();   // A and B take the saved preset, as a save of the current one gives them
     markSaved (slot, entry->slot);
     dirty = true;
+    runStep (steps.afterChange);
     return true;
 }
 

@@ -320,3 +320,68 @@ TEST_F (ParamControllerThreadTest, AutomationDoesNotWaitForTheStateBeingWritten)
                outGainParameter.valueToText (outGainParameter.normalisedToValue (before)));
     EXPECT_EQ (outGainParameter.getNormalisedValue(), automated);
 }
+
+// The host chooses a program and automates it on its own thread while the user's Save
+// As has begun: the preset the save moves away from is the one whose values it wrote,
+// so Undo leads back to those values, and the host's automation is not thrown away.
+TEST_F (ParamControllerThreadTest, SaveAsLeavesThePresetWhoseValuesItWrote)
+{
+    SharedSettings::free();
+    std::atomic<bool> armed { false };
+    std::function<void()> onFirstStamp;
+    // The save's first undo stamp is taken under the parameter lock, before the file.
+    ParamController controller (makeProductParamManager(), settingsName,
+                                [&]
+                                {
+                                    if (armed.exchange (false))
+                                        onFirstStamp();
+                                    return juce::Time::getMillisecondCounter();
+                                });
+    controller.selectPreset (3);
+    controller.setParameterFromEditor (outGain, 0.25);
+    const auto userValue = controller.getParamManager().getParam (outGain).getValue();
+
+    // There the settings file is taken from the save, and the host waits for the lock
+    // the save holds: it comes in once the save lets go of it, before the file is free.
+    juce::WaitableEvent fileLockTaken, hostDone, releaseFileLock;
+    std::thread fileHolder, host;
+    onFirstStamp = [&]
+    {
+        fileHolder = std::thread (
+            [&]
+            {
+                const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+                fileLockTaken.signal();
+                releaseFileLock.wait (waitBoundMs);
+            });
+        fileLockTaken.wait (waitBoundMs);
+        host = std::thread (
+            [&]
+            {
+                controller.selectPresetIfExists (5);
+                controller.setParameterNormalised (outGain, 0.75f);
+                hostDone.signal();
+            });
+    };
+
+    armed = true;
+    std::thread user ([&] { controller.saveAsUserPreset (userSlot, "Mine"); });
+    EXPECT_TRUE (hostDone.wait (waitBoundMs));
+    releaseFileLock.signal();
+    user.join();
+    for (auto* thread : { &fileHolder, &host })
+        if (thread->joinable())
+            thread->join();
+
+    const auto& manager = controller.getParamManager();
+    ASSERT_EQ (manager.getCurrentSlot(), userSlot);
+    const auto savedValue = manager.getSlot (userSlot).getValue (outGain);
+    EXPECT_EQ (savedValue, userValue);
+
+    // Back to the preset left, then to the edits it held when they were saved.
+    ASSERT_TRUE (controller.undo());
+    EXPECT_EQ (manager.getCurrentSlot(), 3);
+    ASSERT_TRUE (controller.undo());
+    EXPECT_EQ (manager.getParam (outGain).getValue(), savedValue);
+    EXPECT_NE (manager.getSlot (5).getValue (outGain), manager.getStoredSlot (5).getValue (outGain));
+}
