@@ -422,13 +422,18 @@ void ParamController::revertDefaultPreset()
 
 void ParamController::overwriteDefaultPreset()
 {
-    const int origin = getCurrentSlotLocked();
-
-    if (manager->overwriteDefaultPreset (settingsFileName))
+    // The preset left is read in the hold of the lock in which the values written are
+    // taken, and the step back recorded in the one that selects the Default: a program
+    // the host chose on its own thread meanwhile is the preset Undo goes back to.
+    int origin = 0;
+    ParamManager::PresetFileSteps steps;
+    steps.beforeChange = [&] { origin = manager->getCurrentSlot(); };
+    steps.afterChange = [&]
     {
         recordSaveMove (origin, 0);
         markSaved();
-    }
+    };
+    manager->overwriteDefaultPreset (settingsFileName, steps);
 }
 
 void ParamController::saveAsUserPreset (int slot, const juce::String& name)
@@ -476,12 +481,6 @@ bool ParamController::differsFromSlot (const UndoRecord& entry, int slot) const
             return true;
 
     return entry.name != stored.getName() || entry.dataStrings != stored.getDataStrings();
-}
-
-int ParamController::getCurrentSlotLocked() const
-{
-    const Lock lock (parameterLock);
-    return manager->getCurrentSlot();
 }
 
 // A save that moved to another preset is undone as a switch back to the preset left:

@@ -150,7 +150,6 @@ private:
     void recomputeFlags();
     // Whether a copy between A and B would leave both as they are: unlinked and equal.
     bool copyChangesNothing() const;
-    int getCurrentSlotLocked() const;
     void recordSaveMove (int origin, int saved);
     void markSaved();
     void recordPushed();

@@ -200,6 +200,7 @@ public:
     void revertDefaultPreset (const juce::String& fileName);
     void revertDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps);
     bool overwriteDefaultPreset (const juce::String& fileName);
+    bool overwriteDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps);
     // False, with nothing changed, for a slot outside the bank or when the file cannot
     // take the preset.
     bool saveAsUserPreset (const juce::String& fileName, int slot, const juce::String& newName);

@@ -201,6 +201,11 @@ void ParamManager::revertDefaultPreset (const juce::String& fileName, const Pres
 
 bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)
 {
+    return overwriteDefaultPreset (fileName, {});
+}
+
+bool ParamManager::overwriteDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps)
+{
     if (! UserPresetFile (fileName).canWrite())
         return false;
 
@@ -208,6 +213,7 @@ bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)
     std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
+        runStep (steps.beforeChange);
         PresetSlot overwritten = bank.front();
         captureInto (overwritten);
         entry.emplace (*this, 0, overwritten);
@@ -219,6 +225,7 @@ bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)
     slotAt (0) = entry->slot;
     selectSlotZeroForDefault();
     markSaved (0, entry->slot);
+    runStep (steps.afterChange);
     return true;
 }
 

@@ -8,7 +8,11 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace product_params;
 
@@ -31,6 +35,35 @@ constexpr int userSlot = 20;
 // Bound of every wait below, so a failing build ends the test instead of hanging it.
 constexpr int waitBoundMs = 10000;
 
+// Holds the settings-file lock on a thread of its own from its start until released.
+class FileLockHolder
+{
+public:
+    FileLockHolder()
+        : thread (
+            [this]
+            {
+                const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+                taken.signal();
+                released.wait (waitBoundMs);
+            })
+    {
+    }
+
+    ~FileLockHolder()
+    {
+        release();
+        thread.join();
+    }
+
+    bool waitUntilTaken() { return taken.wait (waitBoundMs); }
+    void release() { released.signal(); }
+
+private:
+    juce::WaitableEvent taken, released;
+    std::thread thread;
+};
+
 struct FileStepOutcome
 {
     bool hostChangedParameter = false;   // while the operation waited for the file
@@ -44,20 +77,12 @@ struct FileStepOutcome
 FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const std::function<void()>& operation,
                                               const std::function<bool()>& reachedFileStep, float hostValue)
 {
-    juce::WaitableEvent fileLockTaken, releaseFileLock;
-    std::thread fileHolder (
-        [&]
-        {
-            const juce::ScopedLock fileLock (SharedSettings::getFileLock());
-            fileLockTaken.signal();
-            releaseFileLock.wait (waitBoundMs);
-        });
-
+    FileLockHolder fileHolder;
     FileStepOutcome outcome;
     std::atomic<bool> operationDone { false };
     std::thread worker;
 
-    if (fileLockTaken.wait (waitBoundMs))
+    if (fileHolder.waitUntilTaken())
     {
         worker = std::thread (
             [&]
@@ -88,8 +113,7 @@ FileStepOutcome runWithFileLockHeldElsewhere (ParamController& controller, const
         }
     }
 
-    releaseFileLock.signal();
-    fileHolder.join();
+    fileHolder.release();
     if (worker.joinable())
         worker.join();
     return outcome;
@@ -343,18 +367,12 @@ TEST_F (ParamControllerThreadTest, SaveAsLeavesThePresetWhoseValuesItWrote)
 
     // There the settings file is taken from the save, and the host waits for the lock
     // the save holds: it comes in once the save lets go of it, before the file is free.
-    juce::WaitableEvent fileLockTaken, hostDone, releaseFileLock;
-    std::thread fileHolder, host;
+    juce::WaitableEvent hostDone;
+    std::optional<FileLockHolder> fileHolder;
+    std::thread host;
     onFirstStamp = [&]
     {
-        fileHolder = std::thread (
-            [&]
-            {
-                const juce::ScopedLock fileLock (SharedSettings::getFileLock());
-                fileLockTaken.signal();
-                releaseFileLock.wait (waitBoundMs);
-            });
-        fileLockTaken.wait (waitBoundMs);
+        fileHolder.emplace().waitUntilTaken();
         host = std::thread (
             [&]
             {
@@ -367,11 +385,11 @@ TEST_F (ParamControllerThreadTest, SaveAsLeavesThePresetWhoseValuesItWrote)
     armed = true;
     std::thread user ([&] { controller.saveAsUserPreset (userSlot, "Mine"); });
     EXPECT_TRUE (hostDone.wait (waitBoundMs));
-    releaseFileLock.signal();
+    if (fileHolder)
+        fileHolder->release();
     user.join();
-    for (auto* thread : { &fileHolder, &host })
-        if (thread->joinable())
-            thread->join();
+    if (host.joinable())
+        host.join();
 
     const auto& manager = controller.getParamManager();
     ASSERT_EQ (manager.getCurrentSlot(), userSlot);
@@ -384,4 +402,53 @@ TEST_F (ParamControllerThreadTest, SaveAsLeavesThePresetWhoseValuesItWrote)
     ASSERT_TRUE (controller.undo());
     EXPECT_EQ (manager.getParam (outGain).getValue(), savedValue);
     EXPECT_NE (manager.getSlot (5).getValue (outGain), manager.getStoredSlot (5).getValue (outGain));
+}
+
+namespace
+{
+// Whether the thread sleeps: one that only computes and takes locks sleeps only while
+// it waits for a lock.
+bool isSleeping (pid_t thread)
+{
+    const auto stat = juce::File ("/proc/self/task/" + juce::String (thread) + "/stat").loadFileAsString();
+    return stat.fromLastOccurrenceOf (") ", false, false).startsWithChar ('S');
+}
+}   // namespace
+
+// The same with the Default overwritten, the host coming in while the save waits for
+// the settings file before its first bank work.
+TEST_F (ParamControllerThreadTest, OverwriteDefaultLeavesThePresetWhoseValuesItWrote)
+{
+    SharedSettings::free();
+    ParamController controller (makeProductParamManager(), settingsName);
+    controller.selectPreset (3);
+    controller.setParameterFromEditor (outGain, 0.25);
+
+    FileLockHolder fileHolder;
+    ASSERT_TRUE (fileHolder.waitUntilTaken());
+
+    std::atomic<pid_t> userThread { 0 };
+    std::thread user (
+        [&]
+        {
+            userThread = (pid_t) syscall (SYS_gettid);
+            controller.overwriteDefaultPreset();
+        });
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
+    while (! (userThread.load() != 0 && isSleeping (userThread.load()))
+           && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+
+    controller.selectPresetIfExists (5);
+    controller.setParameterNormalised (outGain, 0.75f);
+    fileHolder.release();
+    user.join();
+
+    const auto& manager = controller.getParamManager();
+    ASSERT_EQ (manager.getCurrentSlot(), 0);
+    const auto savedValue = manager.getSlot (0).getValue (outGain);
+
+    ASSERT_TRUE (controller.undo());
+    EXPECT_EQ (manager.getCurrentSlot(), 5);
+    EXPECT_EQ (manager.getParam (outGain).getValue(), savedValue);
 }
