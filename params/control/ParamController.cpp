@@ -545,8 +545,12 @@ void ParamController::deleteCurrentUserPreset()
     if (manager->getCurrentSlot() != current)
     {
         // Another preset was selected while the file was written: the deleted preset
-        // leaves the bank, and the selection and the history stay as they are.
+        // leaves the bank and the selection stays; the undo steps made in it and those
+        // that would go back to it leave the history, as Undo could only reach an
+        // empty slot.
         manager->revertSlotToStoredCopy (current, false);
+        history.forgetPreset (current, manager->getCurrentSlot());
+        undoChanged = true;
         recomputeFlags();
         return;
     }

@@ -223,7 +223,11 @@ bool belongsToCurrentSlot (int kind)
 }
 }
 
-int UndoHistory::forgetPreset (int deletedSlot)
+int UndoHistory::forgetPreset (int deletedSlot) { return forgetPresetFrom (deletedSlot, deletedSlot); }
+
+void UndoHistory::forgetPreset (int deletedSlot, int currentSlot) { forgetPresetFrom (deletedSlot, currentSlot); }
+
+int UndoHistory::forgetPresetFrom (int deletedSlot, int currentSlot)
 {
     end = cursor;
 
@@ -235,7 +239,7 @@ int UndoHistory::forgetPreset (int deletedSlot)
 
     // Newest to oldest, following which slot was current when each entry was made:
     // a switch entry holds the slot that was current before it.
-    int current = deletedSlot;
+    int current = currentSlot;
     int back = -1;
 
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
@@ -253,7 +257,7 @@ int UndoHistory::forgetPreset (int deletedSlot)
     }
 
     // Of consecutive switches away from the same slot only the newest stays.
-    int from = deletedSlot;
+    int from = currentSlot;
 
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
     {
@@ -270,7 +274,8 @@ int UndoHistory::forgetPreset (int deletedSlot)
                 kept.end());
 
     // A switch back to the slot the caller returns to would only repeat that step.
-    if (! kept.empty() && kept.back().kind == undoKindPresetSwitch && kept.back().presetIndex == back)
+    if (currentSlot == deletedSlot && ! kept.empty() && kept.back().kind == undoKindPresetSwitch
+        && kept.back().presetIndex == back)
         kept.pop_back();
 
     const auto stamp = now();

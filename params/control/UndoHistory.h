@@ -126,6 +126,10 @@ public:
         one) and the redo entries; compacts the history. Returns the slot that was
         current before it, or 0. */
     int forgetPreset (int deletedSlot);
+    /** The same while another preset, currentSlot, is current (it was chosen while the
+        deleted one was being removed): the entries made in the deleted preset and the
+        switches back to it go, the way from the current preset stays as it leads. */
+    void forgetPreset (int deletedSlot, int currentSlot);
 
     /** Appends the element "undo" with one "ui" child per entry, oldest first. */
     void writeXml (juce::XmlElement& root) const;
@@ -139,6 +143,7 @@ public:
     std::vector<UndoRecord> getEntries() const;
 
 private:
+    int forgetPresetFrom (int deletedSlot, int currentSlot);
     static int wrap (int index) noexcept { return ((index % capacity) + capacity) % capacity; }
 
     UndoRecord& slotBefore (int index) noexcept { return slots[(size_t) wrap (index - 1)]; }

@@ -413,6 +413,30 @@ bool isSleeping (pid_t thread)
     const auto stat = juce::File ("/proc/self/task/" + juce::String (thread) + "/stat").loadFileAsString();
     return stat.fromLastOccurrenceOf (") ", false, false).startsWithChar ('S');
 }
+
+// The user's operation runs on a thread of its own while the settings file is held
+// elsewhere; once it waits for the file, this thread makes the host's call.
+void runHostCallWhileWaitingForFile (const std::function<void()>& operation, const std::function<void()>& hostCall)
+{
+    FileLockHolder fileHolder;
+    ASSERT_TRUE (fileHolder.waitUntilTaken());
+
+    std::atomic<pid_t> userThread { 0 };
+    std::thread user (
+        [&]
+        {
+            userThread = (pid_t) syscall (SYS_gettid);
+            operation();
+        });
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
+    while (! (userThread.load() != 0 && isSleeping (userThread.load()))
+           && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+
+    hostCall();
+    fileHolder.release();
+    user.join();
+}
 }   // namespace
 
 // The same with the Default overwritten, the host coming in while the save waits for
@@ -424,25 +448,12 @@ TEST_F (ParamControllerThreadTest, OverwriteDefaultLeavesThePresetWhoseValuesItW
     controller.selectPreset (3);
     controller.setParameterFromEditor (outGain, 0.25);
 
-    FileLockHolder fileHolder;
-    ASSERT_TRUE (fileHolder.waitUntilTaken());
-
-    std::atomic<pid_t> userThread { 0 };
-    std::thread user (
-        [&]
-        {
-            userThread = (pid_t) syscall (SYS_gettid);
-            controller.overwriteDefaultPreset();
-        });
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
-    while (! (userThread.load() != 0 && isSleeping (userThread.load()))
-           && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
-
-    controller.selectPresetIfExists (5);
-    controller.setParameterNormalised (outGain, 0.75f);
-    fileHolder.release();
-    user.join();
+    runHostCallWhileWaitingForFile ([&] { controller.overwriteDefaultPreset(); },
+                                    [&]
+                                    {
+                                        controller.selectPresetIfExists (5);
+                                        controller.setParameterNormalised (outGain, 0.75f);
+                                    });
 
     const auto& manager = controller.getParamManager();
     ASSERT_EQ (manager.getCurrentSlot(), 0);
@@ -451,4 +462,26 @@ TEST_F (ParamControllerThreadTest, OverwriteDefaultLeavesThePresetWhoseValuesItW
     ASSERT_TRUE (controller.undo());
     EXPECT_EQ (manager.getCurrentSlot(), 5);
     EXPECT_EQ (manager.getParam (outGain).getValue(), savedValue);
+}
+
+// The host chooses another program while the user's delete of a user preset waits for
+// the settings file: the preset goes, the host's program stays, and no undo step leads
+// back into the deleted preset.
+TEST_F (ParamControllerThreadTest, DeleteLeavesNoUndoStepIntoThePresetWhenTheHostMovedAway)
+{
+    SharedSettings::free();
+    ParamController controller (makeProductParamManager(), settingsName);
+    controller.saveAsUserPreset (userSlot, "Mine");
+    controller.setParameterFromEditor (outGain, 0.25);
+
+    runHostCallWhileWaitingForFile ([&] { controller.deleteCurrentUserPreset(); },
+                                    [&] { controller.selectPresetIfExists (5); });
+
+    const auto& manager = controller.getParamManager();
+    EXPECT_EQ (manager.getCurrentSlot(), 5);
+    EXPECT_FALSE (manager.slotExists (userSlot));
+
+    while (controller.undo())
+        EXPECT_NE (manager.getCurrentSlot(), userSlot);
+    EXPECT_EQ (manager.getCurrentSlot(), 0);
 }
