@@ -366,12 +366,17 @@ void ParamController::revertCurrentPreset()
         }
     }
 
+    int reverted = 0;
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this] { pushPresetValues(); };
-    steps.afterChange = [this]
+    steps.beforeChange = [this, &reverted]
+    {
+        reverted = manager->getCurrentSlot();
+        pushPresetValues();
+    };
+    steps.afterChange = [this, &reverted]
     {
         dropUnchangedPresetValues();
-        markReverted();
+        markReverted (reverted);
     };
     manager->revertCurrentPreset (settingsFileName, steps);
 }
@@ -381,13 +386,15 @@ void ParamController::revertToStoredCopyWithUndo()
     pushPresetValues();
     manager->revertToStoredCopy();
     dropUnchangedPresetValues();
-    markReverted();
+    markReverted (manager->getCurrentSlot());
 }
 
-void ParamController::markReverted()
+// A program the host chose while the file was read is current now: it keeps the mark
+// of its own state, which the revert never touched.
+void ParamController::markReverted (int reverted)
 {
     abEqual = manager->isABEqual();
-    presetModified = false;
+    presetModified = manager->getCurrentSlot() == reverted ? false : manager->isCurrentPresetModified();
 }
 
 void ParamController::revertDefaultPreset()
@@ -415,7 +422,7 @@ void ParamController::revertDefaultPreset()
     steps.afterChange = [this]
     {
         dropUnchangedPresetValues();
-        markReverted();
+        markReverted (0);
     };
     manager->revertDefaultPreset (settingsFileName, steps);
 }

@@ -154,7 +154,7 @@ private:
     void markSaved();
     void recordPushed();
     void revertToStoredCopyWithUndo();
-    void markReverted();
+    void markReverted (int reverted);
     void decideEditorUndo (int index, float newValue);
     // How many undo steps lie over the parameter's newest step when that step would set
     // it to the value and only other parameters' steps lie over it; -1 otherwise.

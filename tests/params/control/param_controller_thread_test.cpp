@@ -485,3 +485,32 @@ TEST_F (ParamControllerThreadTest, DeleteLeavesNoUndoStepIntoThePresetWhenTheHos
         EXPECT_NE (manager.getCurrentSlot(), userSlot);
     EXPECT_EQ (manager.getCurrentSlot(), 0);
 }
+
+// The host chooses a program holding edits while the user's revert, or revert to the
+// Default, reads or writes the settings file: that program stays marked modified.
+TEST_F (ParamControllerThreadTest, RevertKeepsTheModifiedMarkOfAProgramTheHostChose)
+{
+    SharedSettings::free();
+    ParamController controller (makeProductParamManager(), settingsName);
+    controller.saveAsUserPreset (userSlot, "Mine");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> reverts {
+        { "revert", [&] { controller.revertCurrentPreset(); } },
+        { "revert to the Default", [&] { controller.revertDefaultPreset(); } },
+    };
+
+    for (const auto& [name, revert] : reverts)
+    {
+        SCOPED_TRACE (name);
+        controller.selectPreset (5);
+        controller.setParameterFromEditor (outGain, 0.75);
+        controller.selectPreset (userSlot);
+        controller.setParameterFromEditor (outGain, 0.25);
+
+        runHostCallWhileWaitingForFile (revert, [&] { controller.selectPresetIfExists (5); });
+
+        EXPECT_EQ (controller.getParamManager().getCurrentSlot(), 5);
+        EXPECT_TRUE (controller.getParamManager().isCurrentPresetModified());
+        EXPECT_TRUE (controller.getPresetModified());
+    }
+}
