@@ -271,11 +271,7 @@ namespace
     // While a swap runs, the ".old" of the import before waits in this folder; when
     // there was none, the folder is made empty. Its presence alone tells a later
     // import that a swap was cut short (the host crashed or was killed), and where.
-    juce::File getSetAsideFolder()
-    {
-        const auto previous = getPreviousDataFolder();
-        return previous.getSiblingFile (previous.getFileName() + ".replaced");
-    }
+    juce::File getSetAsideFolder() { return getMakerDataSibling (".old.replaced"); }
 
     // Removes the ".old" of the import before once it is no longer needed. A folder
     // the user made read-only inside it would keep its entries, and the set-aside
@@ -397,8 +393,8 @@ namespace
 }   // namespace
 
 juce::File getDataFolder() { return juce::File (getMakerDataPath ({})); }
-juce::File getTemporaryFolder() { return getDataFolder().getSiblingFile (getDataFolder().getFileName() + ".temp"); }
-juce::File getPreviousDataFolder() { return getDataFolder().getSiblingFile (getDataFolder().getFileName() + ".old"); }
+juce::File getTemporaryFolder() { return getMakerDataSibling (".temp"); }
+juce::File getPreviousDataFolder() { return getMakerDataSibling (".old"); }
 
 juce::String sanitiseEntryName (const juce::String& name)
 {
@@ -513,8 +509,10 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
 
 Result deleteLocalData()
 {
+    // The mark of an import cut short goes first: a deletion cut short in turn must not
+    // leave it beside an ".old" that the next start would then put back in place.
     bool removed = true;
-    for (const auto& folder : { getDataFolder(), getTemporaryFolder(), getPreviousDataFolder(), getSetAsideFolder() })
+    for (const auto& folder : { getSetAsideFolder(), getDataFolder(), getTemporaryFolder(), getPreviousDataFolder() })
         removed = DataFolderWalk::removeTree (folder) && removed;
 
     if (! removed)
@@ -525,7 +523,7 @@ Result deleteLocalData()
 Result ensureWritable()
 {
     const auto data = getDataFolder();
-    data.createDirectory();
+    ensureMakerDataFolder();
     // The permission bits decide as well as the access check: an administrator
     // account passes every access check, yet the other plug-ins' own writers refuse
     // a read-only file.

@@ -69,8 +69,10 @@ Result importLocalData (const juce::File& package, PackageLimits limits = {});
 Result deleteLocalData();
 
 /** Makes sure a file can be created in the data folder, creating the folder when
-    missing and, when needed, giving the owner write permission on the entries the
-    user owns (never through links). Leaves no probe file behind. */
+    missing (see ensureMakerDataFolder: the data an import cut short left in ".old"
+    goes back in its place instead) and, when needed, giving the owner write
+    permission on the entries the user owns (never through links). Leaves no probe
+    file behind. */
 Result ensureWritable();
 
 /** The entry name as a safe relative path with forward slashes, or an empty string

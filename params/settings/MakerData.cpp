@@ -36,6 +36,20 @@ std::optional<FileStamp> writeWholeFile (const void* data, size_t size, const ju
     return stamp;
 }
 
+// A local-data import moves the folder to ".old", then its unpacked package from
+// ".temp" into the folder's place, with ".old.replaced" present while it swaps. A
+// process killed between the two moves leaves no folder and the user's data in
+// ".old": a start that made the folder anew would show the defaults as if all were
+// lost, and whatever was saved since would go once the next import settled the swap.
+// The data goes back in place first; the next import then settles the rest.
+void putBackDataOfCutImport (const juce::File& folder)
+{
+    const auto previous = getMakerDataSibling (".old");
+    if (getMakerDataSibling (".old.replaced").isDirectory() && getMakerDataSibling (".temp").isDirectory()
+        && previous.isDirectory())
+        previous.moveFileTo (folder);
+}
+
 bool declaresDoctypeOrEntity (const juce::String& text)
 {
     return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
@@ -52,9 +66,17 @@ juce::String getMakerDataPath (const juce::String& name)
     return folder.getChildFile (name).getFullPathName();
 }
 
+juce::File getMakerDataSibling (const juce::String& suffix)
+{
+    const juce::File folder (getMakerDataPath ({}));
+    return folder.getSiblingFile (folder.getFileName() + suffix);
+}
+
 bool ensureMakerDataFolder()
 {
     const juce::File folder (getMakerDataPath ({}));
+    if (! folder.isDirectory())
+        putBackDataOfCutImport (folder);
     if (! folder.isDirectory())
         folder.createDirectory();   // creates missing parents as well
     return folder.isDirectory();

@@ -14,8 +14,14 @@
 // separator. Creates nothing.
 juce::String getMakerDataPath (const juce::String& name);
 
+// The maker's data folder's sibling named by the folder's name and this suffix (the
+// local-data import's ".temp", ".old" and ".old.replaced"). Creates nothing.
+juce::File getMakerDataSibling (const juce::String& suffix);
+
 // Makes sure the maker's data folder exists, creating it with its parents; true when
-// it exists afterwards.
+// it exists afterwards. When a local-data import was cut short (a crash) after it had
+// moved the folder to ".old" and before the new data took its place, that ".old" is
+// the user's data and goes back into the folder's place instead.
 bool ensureMakerDataFolder();
 
 // Encoding "UTF-8", line wrap 255, "\r\n" line ends.

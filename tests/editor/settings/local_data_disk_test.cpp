@@ -4,6 +4,7 @@
 // program by counting (and, on request, failing or crashing) versions that pass
 // everything else on to the kernel.
 #include "editor/settings/LocalDataManager.h"
+#include "params/settings/MakerData.h"
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
@@ -264,11 +265,13 @@ TEST_F (LocalDataDiskTest, AnImportCutShortAtAnyRenameLosesNothing)
                     writeTree (previous, { { "global.conf", "<before/>" } });
 
                 ASSERT_TRUE (importCrashingAt (cut, point.source, point.after));
-                if (madeAnew && ! data.exists())
+                if (madeAnew)
                 {
-                    // What the settings page and a plug-in starting up do with no data folder.
+                    // What the settings page and a plug-in starting up do: their defaults
+                    // go only into a data folder without its own.
                     ASSERT_TRUE (LocalDataManager::ensureWritable().succeeded);
-                    writeTree (data, { { "global.conf", "<defaults/>" } });
+                    if (! data.getChildFile ("global.conf").exists())
+                        writeTree (data, { { "global.conf", "<defaults/>" } });
                 }
 
                 if (thenDelete)
@@ -288,6 +291,42 @@ TEST_F (LocalDataDiskTest, AnImportCutShortAtAnyRenameLosesNothing)
                 EXPECT_EQ (readTree (previous), newDataWasIn ? cutData : now);
                 EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
             }
+        }
+    }
+}
+
+// A host that dies after an import moved the data folder to ".old" and before the new
+// data took its place starts again with the user's data, not with a folder made anew:
+// what is saved after that start is still there when the next import settles the swap.
+TEST_F (LocalDataDiskTest, AStartAfterAnImportCutShortBeforeTheNewDataWasInFindsTheUsersData)
+{
+    const auto previous = LocalDataManager::getPreviousDataFolder();
+    const auto cut = makePackage (home.getChildFile ("cut.zip"), { { "global.conf", "<cut/>" } });
+    const auto next = makePackage (home.getChildFile ("next.zip"), { { "global.conf", "<next/>" } });
+    const Files before { { "global.conf", "<before/>" } };
+
+    for (const auto& [source, after] : { std::pair { "/Vennbrook Works", true }, { "/Vennbrook Works.temp", false } })
+    {
+        for (const bool hadPrevious : { true, false })
+        {
+            SCOPED_TRACE (juce::String (source) + (after ? " after" : " before")
+                          + (hadPrevious ? ", with an .old" : ""));
+            home.getChildFile (".config").deleteRecursively();
+            writeTree (data, { { "global.conf", "<now/>" } });
+            if (hadPrevious)
+                writeTree (previous, before);
+            ASSERT_TRUE (importCrashingAt (cut, source, after));
+
+            ASSERT_TRUE (ensureMakerDataFolder());
+            EXPECT_EQ (readTree (data), (Files { { "global.conf", "<now/>" } }));
+            writeTree (data, { { "presets.xml", "<saved after the start/>" } });
+
+            const auto result = LocalDataManager::importLocalData (next);
+            EXPECT_TRUE (result.succeeded) << result.message;
+            EXPECT_EQ (readTree (data), (Files { { "global.conf", "<next/>" } }));
+            EXPECT_EQ (readTree (previous),
+                       (Files { { "global.conf", "<now/>" }, { "presets.xml", "<saved after the start/>" } }));
+            EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
         }
     }
 }
