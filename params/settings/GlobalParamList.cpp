@@ -47,6 +47,10 @@ void GlobalParamList::setFile (const juce::String& newFileName)
     fileName = newFileName;
     filePath = getMakerDataPath (fileName);
 
+    // The folder is made sure of first: a local-data import cut short leaves the
+    // user's file outside it until then, and a file found missing would get the
+    // defaults written over its values once the folder was put back.
+    ensureMakerDataFolder();
     // Stamped before the read, as a reload is, or from the defaults a first start
     // writes: a file another instance writes or moves in meanwhile differs from the
     // stamp and is read at the next check, rather than pass for the file read.

@@ -4,7 +4,7 @@
 // program by counting (and, on request, failing or crashing) versions that pass
 // everything else on to the kernel.
 #include "editor/settings/LocalDataManager.h"
-#include "params/settings/MakerData.h"
+#include "params/settings/GlobalParamList.h"
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
@@ -296,14 +296,16 @@ TEST_F (LocalDataDiskTest, AnImportCutShortAtAnyRenameLosesNothing)
 }
 
 // A host that dies after an import moved the data folder to ".old" and before the new
-// data took its place starts again with the user's data, not with a folder made anew:
-// what is saved after that start is still there when the next import settles the swap.
+// data took its place starts again with the user's data and preferences, not with a
+// folder made anew: what is saved after that start is still there when the next import
+// settles the swap.
 TEST_F (LocalDataDiskTest, AStartAfterAnImportCutShortBeforeTheNewDataWasInFindsTheUsersData)
 {
     const auto previous = LocalDataManager::getPreviousDataFolder();
     const auto cut = makePackage (home.getChildFile ("cut.zip"), { { "global.conf", "<cut/>" } });
     const auto next = makePackage (home.getChildFile ("next.zip"), { { "global.conf", "<next/>" } });
     const Files before { { "global.conf", "<before/>" } };
+    const Files now { { "global.conf", "<Vennbrook><mouseSensitivity>150</mouseSensitivity></Vennbrook>" } };
 
     for (const auto& [source, after] : { std::pair { "/Vennbrook Works", true }, { "/Vennbrook Works.temp", false } })
     {
@@ -312,20 +314,25 @@ TEST_F (LocalDataDiskTest, AStartAfterAnImportCutShortBeforeTheNewDataWasInFinds
             SCOPED_TRACE (juce::String (source) + (after ? " after" : " before")
                           + (hadPrevious ? ", with an .old" : ""));
             home.getChildFile (".config").deleteRecursively();
-            writeTree (data, { { "global.conf", "<now/>" } });
+            writeTree (data, now);
             if (hadPrevious)
                 writeTree (previous, before);
             ASSERT_TRUE (importCrashingAt (cut, source, after));
 
-            ASSERT_TRUE (ensureMakerDataFolder());
-            EXPECT_EQ (readTree (data), (Files { { "global.conf", "<now/>" } }));
+            // The first thing a processor reads as it starts.
+            GlobalParamList preferences;
+            preferences.createPreferences();
+            preferences.setFile (GlobalParamList::defaultFileName);
+            EXPECT_EQ (preferences.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 150);
+            EXPECT_EQ (readTree (data), now);
             writeTree (data, { { "presets.xml", "<saved after the start/>" } });
 
             const auto result = LocalDataManager::importLocalData (next);
             EXPECT_TRUE (result.succeeded) << result.message;
             EXPECT_EQ (readTree (data), (Files { { "global.conf", "<next/>" } }));
-            EXPECT_EQ (readTree (previous),
-                       (Files { { "global.conf", "<now/>" }, { "presets.xml", "<saved after the start/>" } }));
+            auto savedSince = now;
+            savedSince["presets.xml"] = "<saved after the start/>";
+            EXPECT_EQ (readTree (previous), savedSince);
             EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
         }
     }
