@@ -9,6 +9,7 @@
 
 #include "params/presets/PresetElementNames.h"
 #include "params/presets/UserPresets.h"
+#include "params/settings/MakerData.h"
 
 using namespace PresetElementNames;
 
@@ -300,6 +301,9 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
 
 void ParamManager::loadUserPresets (const juce::String& fileName)
 {
+    // The first read of a start: a local-data import cut short leaves the user's file
+    // outside the data folder until the folder is made sure of.
+    ensureMakerDataFolder();
     const auto presets = UserPresetFile (fileName).readPresetsElement();
     if (presets == nullptr)
         return;

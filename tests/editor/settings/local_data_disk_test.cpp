@@ -5,6 +5,7 @@
 // everything else on to the kernel.
 #include "editor/settings/LocalDataManager.h"
 #include "params/settings/GlobalParamList.h"
+#include "processor/ProductParameterSet.h"
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
@@ -301,6 +302,7 @@ TEST_F (LocalDataDiskTest, AnImportCutShortAtAnyRenameLosesNothing)
 // settles the swap.
 TEST_F (LocalDataDiskTest, AStartAfterAnImportCutShortBeforeTheNewDataWasInFindsTheUsersData)
 {
+    const juce::String settingsName ("VBK KEL LustreEQ.conf");
     const auto previous = LocalDataManager::getPreviousDataFolder();
     const auto cut = makePackage (home.getChildFile ("cut.zip"), { { "global.conf", "<cut/>" } });
     const auto next = makePackage (home.getChildFile ("next.zip"), { { "global.conf", "<next/>" } });
@@ -315,22 +317,28 @@ TEST_F (LocalDataDiskTest, AStartAfterAnImportCutShortBeforeTheNewDataWasInFinds
                           + (hadPrevious ? ", with an .old" : ""));
             home.getChildFile (".config").deleteRecursively();
             writeTree (data, now);
+            ASSERT_TRUE (
+                ProductParameters::makeParamManagerWithoutPresets()->saveAsUserPreset (settingsName, 20, "Mine"));
+            const auto userData = readTree (data);
             if (hadPrevious)
                 writeTree (previous, before);
             ASSERT_TRUE (importCrashingAt (cut, source, after));
 
-            // The first thing a processor reads as it starts.
+            // What a processor reads as it starts: the user presets, then the preferences.
+            const auto presets = ProductParameters::makeParamManagerWithoutPresets();
+            presets->loadUserPresets (settingsName);
+            EXPECT_EQ (presets->getSlotName (20), juce::String ("Mine"));
             GlobalParamList preferences;
             preferences.createPreferences();
             preferences.setFile (GlobalParamList::defaultFileName);
             EXPECT_EQ (preferences.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 150);
-            EXPECT_EQ (readTree (data), now);
+            EXPECT_EQ (readTree (data), userData);
             writeTree (data, { { "presets.xml", "<saved after the start/>" } });
 
             const auto result = LocalDataManager::importLocalData (next);
             EXPECT_TRUE (result.succeeded) << result.message;
             EXPECT_EQ (readTree (data), (Files { { "global.conf", "<next/>" } }));
-            auto savedSince = now;
+            auto savedSince = userData;
             savedSince["presets.xml"] = "<saved after the start/>";
             EXPECT_EQ (readTree (previous), savedSince);
             EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
