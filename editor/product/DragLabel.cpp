@@ -41,10 +41,15 @@ void DragLabel::mouseDown (const juce::MouseEvent& e)
     }
 
     dragging = true;
-    startX = currentNormalised (xIndex);
-    startY = currentNormalised (yIndex);
+    startX = leftX = currentNormalised (xIndex);
+    startY = leftY = currentNormalised (yIndex);
     paramController.beginGesture (xIndex);
     paramController.beginGesture (yIndex);
+}
+
+bool DragLabel::isOvertaken() const
+{
+    return currentNormalised (xIndex) != leftX || currentNormalised (yIndex) != leftY;
 }
 
 void DragLabel::mouseDrag (const juce::MouseEvent& e)
@@ -52,6 +57,15 @@ void DragLabel::mouseDrag (const juce::MouseEvent& e)
     if (! dragging)
     {
         passToEditor (e, &juce::Component::mouseDrag);
+        return;
+    }
+
+    // Each step is measured from where the press found the band: a preset, a paste or
+    // the host that moved it since the last step would be written over with the old
+    // values. The drag ends there instead, and the motion up to the release does nothing.
+    if (isOvertaken())
+    {
+        endGestures();
         return;
     }
 
@@ -64,6 +78,8 @@ void DragLabel::mouseDrag (const juce::MouseEvent& e)
     const auto y = juce::jlimit (0.0f, 1.0f, startY - (float) offset.y / yDistance);
     paramController.setParameterFromEditor (xIndex, x);
     paramController.setParameterFromEditor (yIndex, y);
+    leftX = currentNormalised (xIndex);
+    leftY = currentNormalised (yIndex);
 }
 
 void DragLabel::mouseUp (const juce::MouseEvent& e)

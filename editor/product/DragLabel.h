@@ -29,6 +29,8 @@ private:
     juce::Component* findEditor() const;
     void passToEditor (const juce::MouseEvent& e, void (juce::Component::*handler) (const juce::MouseEvent&));
     float currentNormalised (int index) const;
+    // Whether something else moved the band since the drag's last step.
+    bool isOvertaken() const;
     void endGestures();
 
     ParamController& paramController;
@@ -36,6 +38,8 @@ private:
     BetterSlider& xKnob;
     BetterSlider& yKnob;
     float startX = 0.0f, startY = 0.0f;
+    // Where the drag's last step left the band.
+    float leftX = 0.0f, leftY = 0.0f;
     bool dragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragLabel)

@@ -97,30 +97,50 @@ bool BetterSlider::isInverted() const
     return parameter != nullptr && (parameter->getFlags() & Parameter::flagInverted) != 0;
 }
 
+float BetterSlider::readParameter() const { return parameter != nullptr ? parameter->getNormalisedValue() : 0.0f; }
+
 bool BetterSlider::hasSnapValues() const { return parameter != nullptr && ! parameter->getSnapValues()->empty(); }
 
 //==============================================================================
 void BetterSlider::mouseDown (const juce::MouseEvent& e)
 {
     dragging = true;
+    dragOvertaken = false;
     lastModifiers = e.mods.getRawFlags();
     pressResets = isResetPress (e);
     juce::Slider::mouseDown (e);
+    valueLeftByDrag = readParameter();
 }
 
 void BetterSlider::mouseDrag (const juce::MouseEvent& e)
 {
+    if (dragOvertaken)
+        return;
+
+    // JUCE measures each step of a drag from the value its press found. A preset, a paste
+    // or the host that moved the parameter since the last step would be written over with
+    // that old value: the drag ends there instead, and leaves the new value alone.
+    if (dragging && readParameter() != valueLeftByDrag)
+    {
+        endDragAsReleased (e.source);
+        dragOvertaken = true;
+        return;
+    }
+
     dragging = true;
     lastModifiers = e.mods.getRawFlags();
 
     if (isEnabled())
         juce::Slider::mouseDrag (e);
+
+    valueLeftByDrag = readParameter();
 }
 
 void BetterSlider::mouseUp (const juce::MouseEvent& e)
 {
     juce::Slider::mouseUp (e);
     dragging = false;
+    dragOvertaken = false;
 
     // The value box hears the release before this does and has opened its field.
     if (std::exchange (pressResets, false))

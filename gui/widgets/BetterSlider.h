@@ -86,6 +86,8 @@ private:
     // Ends the drag as the pointer's release would.
     void endDragAsReleased (const juce::MouseInputSource& source);
 
+    // The bound parameter's normalised value (0 while unbound).
+    float readParameter() const;
     bool hasSnapValues() const;
     double wheelTarget (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const;
     double snapStepTarget (double current, int direction) const;
@@ -106,6 +108,10 @@ private:
     // Set from an alt-click's press to its release, which closes the text field the
     // value box opens on it.
     bool pressResets = false;
+    // What the running drag left the parameter at, and whether something else has moved
+    // it since: then the drag has ended and the motion up to the release does nothing.
+    float valueLeftByDrag = 0.0f;
+    bool dragOvertaken = false;
     ValueFieldClicks valueFieldClicks { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BetterSlider)

@@ -1196,6 +1196,83 @@ TEST_F (ProductEditor, AnEditorClosedMidDragEndsTheGesturesTheDragOpened)
     }
 }
 
+TEST_F (ProductEditor, APresetOrStateThatArrivesMidDragIsNotWrittenOverByTheRestOfTheDrag)
+{
+    // The host selects another preset, or the user pastes a state with Ctrl+V, while the
+    // button is still held on a knob, a bar or a band label. The new values stay: the
+    // drag measured every later step from the value its press found, and wrote the old
+    // value back over the new one.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    processor->setCurrentProgram (1);
+    editor->copyStateToClipboard();
+
+    struct Control
+    {
+        const char* name;
+        juce::Component& (*find) (VennbrookTemplateAudioProcessorEditor&);
+        std::vector<int> indices;
+    };
+    const Control controls[] = {
+        { "knob", [] (auto& e) -> juce::Component& { return e.getBands().lowGainKnob; }, { PP::lowBandGain } },
+        { "bar", [] (auto& e) -> juce::Component& { return e.getOutput().outGainSlider; }, { PP::outGain } },
+        { "band label",
+          [] (auto& e) -> juce::Component& { return e.getBands().highDragLabel; },
+          { PP::highBandFreq, PP::highBandGain } },
+    };
+    const std::pair<const char*, std::function<void()>> arrivals[] = {
+        { "preset from the host", [&] { processor->setCurrentProgram (1); } },
+        { "Ctrl+V", [&] { EXPECT_TRUE (input.typeKey (*editor, 'v', juce::ModifierKeys::ctrlModifier)); } },
+    };
+
+    for (const auto& c : controls)
+    {
+        for (const auto& [arrivalName, arrive] : arrivals)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + arrivalName);
+            processor->setCurrentProgram (0);
+            frames();
+            auto& moved = param (c.indices.back());
+            const auto before = moved.getNormalisedValue();
+            auto& control = c.find (*editor);
+            // A knob's face, or the middle of a bar or a label.
+            auto* slider = dynamic_cast<juce::Slider*> (&control);
+            const auto start = slider != nullptr && ! slider->isBar()
+                                   ? control.getScreenBounds().withHeight (control.getWidth()).getCentre()
+                                   : control.getScreenBounds().getCentre();
+            HostEventLog host (c.indices.back());
+            processor->addListener (&host);
+
+            ASSERT_TRUE (input.moveTo (start));
+            ASSERT_TRUE (input.press());
+            input.moveTo (start.translated (0, -6));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return moved.getNormalisedValue() != before; }));
+
+            const auto dragged = moved.getNormalisedValue();
+            arrive();
+            frames();
+            std::vector<float> arrived;
+            for (auto index : c.indices)
+                arrived.push_back (param (index).getNormalisedValue());
+            ASSERT_NE (arrived.back(), dragged);
+
+            input.moveTo (start.translated (0, -14));
+            pumpMessages (20);
+            frames();
+            EXPECT_TRUE (input.release());
+            pumpMessages (20);
+            processor->removeListener (&host);
+
+            for (size_t i = 0; i < c.indices.size(); ++i)
+                EXPECT_EQ (param (c.indices[i]).getNormalisedValue(), arrived[i]) << param (c.indices[i]).getName();
+            // No gesture is left open for the host.
+            EXPECT_EQ (host.events.removeCharacters ("ce").length(), host.events.removeCharacters ("cb").length())
+                << host.events;
+            frames();
+        }
+    }
+}
+
 TEST_F (ProductEditor, ADragHeldWhileAnotherInstanceChangesTheScaleEndsItsGestureAndLeavesTheWheelWorking)
 {
     // A new scale lays the sliders out again, and JUCE makes each value box anew. A bar's
