@@ -408,16 +408,9 @@ void ParamController::revertDefaultPreset()
     {
         const int current = manager->getCurrentSlot();
         if (current == 0)
-        {
             pushPresetValues();
-            return;
-        }
-
-        auto entry = history.makeRecord (undoKindPresetSwitch);
-        entry.presetIndex = current;
-        entry.paramValues = valuesKeptOnRecall();
-        history.push (entry);
-        recordPushed();
+        else
+            pushPresetSwitch (current, valuesKeptOnRecall());
     };
     steps.afterChange = [this]
     {
@@ -1118,9 +1111,9 @@ std::vector<double> ParamController::slotValues (const PresetSlot& slot) const
     return values;
 }
 
-void ParamController::pushPresetSwitch (int slot)
+void ParamController::pushPresetSwitch (int slot, const std::map<int, float>& keptValues)
 {
-    history.pushPresetSwitch (slot);
+    history.pushPresetSwitch (slot, keptValues);
     recordPushed();
 }
 

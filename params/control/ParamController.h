@@ -163,7 +163,7 @@ private:
     std::vector<double> currentValues() const;
     std::vector<double> slotValues (const PresetSlot& slot) const;
     // A preset-switch entry back to slot, recorded.
-    void pushPresetSwitch (int slot);
+    void pushPresetSwitch (int slot, const std::map<int, float>& keptValues = {});
     // A preset-values entry holding the current preset's name, values and data strings.
     UndoRecord makePresetValuesRecord() const;
     void pushPresetValues();

@@ -64,10 +64,11 @@ void UndoHistory::pushParameterValue (int index, float normalisedValue)
     push (entry);
 }
 
-void UndoHistory::pushPresetSwitch (int slot)
+void UndoHistory::pushPresetSwitch (int slot, const std::map<int, float>& keptValues)
 {
     auto entry = makeRecord (undoKindPresetSwitch);
     entry.presetIndex = slot;
+    entry.paramValues = keptValues;
     push (entry);
 }
 
@@ -223,11 +224,7 @@ bool belongsToCurrentSlot (int kind)
 }
 }
 
-int UndoHistory::forgetPreset (int deletedSlot) { return forgetPresetFrom (deletedSlot, deletedSlot); }
-
-void UndoHistory::forgetPreset (int deletedSlot, int currentSlot) { forgetPresetFrom (deletedSlot, currentSlot); }
-
-int UndoHistory::forgetPresetFrom (int deletedSlot, int currentSlot)
+int UndoHistory::forgetPreset (int deletedSlot, int currentSlot)
 {
     end = cursor;
 

@@ -77,7 +77,9 @@ public:
     void push (const UndoRecord& entry);
 
     void pushParameterValue (int index, float normalisedValue);
-    void pushPresetSwitch (int slot);
+    /** A switch back to the slot; keptValues are parameters the switch leaves as they
+        are, set back with it (normalised, by index). */
+    void pushPresetSwitch (int slot, const std::map<int, float>& keptValues = {});
     /** A preset-values entry, stamped now, not yet pushed. */
     UndoRecord makePresetValues (const juce::String& presetName, const std::vector<double>& parameterValues,
                                  const UndoDataStrings& strings) const;
@@ -122,14 +124,14 @@ public:
     /** Re-stamps the newest undoable entry. */
     void refreshNewestTime();
 
-    /** Drops what belongs to the deleted user preset in slot deletedSlot (the current
-        one) and the redo entries; compacts the history. Returns the slot that was
-        current before it, or 0. */
-    int forgetPreset (int deletedSlot);
-    /** The same while another preset, currentSlot, is current (it was chosen while the
-        deleted one was being removed): the entries made in the deleted preset and the
-        switches back to it go, the way from the current preset stays as it leads. */
-    void forgetPreset (int deletedSlot, int currentSlot);
+    /** Drops what belongs to the deleted user preset in slot deletedSlot and the redo
+        entries; compacts the history. Returns the slot that was current before it, or
+        0. When another preset, currentSlot, is current (it was chosen while the deleted
+        one was being removed), the entries made in the deleted preset and the switches
+        back to it go, and the way from the current preset stays as it leads. */
+    int forgetPreset (int deletedSlot, int currentSlot);
+    /** forgetPreset while the deleted preset is the current one. */
+    int forgetPreset (int deletedSlot) { return forgetPreset (deletedSlot, deletedSlot); }
 
     /** Appends the element "undo" with one "ui" child per entry, oldest first. */
     void writeXml (juce::XmlElement& root) const;
@@ -143,7 +145,6 @@ public:
     std::vector<UndoRecord> getEntries() const;
 
 private:
-    int forgetPresetFrom (int deletedSlot, int currentSlot);
     static int wrap (int index) noexcept { return ((index % capacity) + capacity) % capacity; }
 
     UndoRecord& slotBefore (int index) noexcept { return slots[(size_t) wrap (index - 1)]; }
