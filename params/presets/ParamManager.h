@@ -197,6 +197,9 @@ public:
     // last read from or written to the file instead of vanishing.
     void revertCurrentPreset (const juce::String& fileName);
     void revertCurrentPreset (const juce::String& fileName, const PresetFileSteps& steps);
+    // Slot 0 back to its factory version, the user's version marked deleted in the
+    // file. When the file keeps the user's version (a write the disk refused), slot 0
+    // takes that version instead.
     void revertDefaultPreset (const juce::String& fileName);
     void revertDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps);
     bool overwriteDefaultPreset (const juce::String& fileName);

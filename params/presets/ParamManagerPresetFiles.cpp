@@ -193,10 +193,18 @@ void ParamManager::revertDefaultPreset (const juce::String& fileName, const Pres
         selectSlotZeroForDefault();
     }
 
-    deleteUserPreset (fileName, 0);
+    // A deletion the disk refuses leaves the user's Default in the file, where every
+    // start finds it: the slot takes that version rather than show the factory Default
+    // as if the revert had reached the file.
+    bool fileHasPresets = false;
+    std::unique_ptr<juce::XmlElement> kept;
+    if (! deleteUserPreset (fileName, 0))
+        kept = UserPresetFile (fileName).readLiveEntry (slotToNumber (0), fileHasPresets);
 
     const juce::ScopedLock lock (getParameterLock());
     revertSlotToStoredCopy (0, getCurrentSlot() == 0);
+    if (kept != nullptr)
+        applyFileEntry (0, kept.get());
     runStep (steps.afterChange);
 }
 

@@ -364,3 +364,30 @@ TEST_F (UserPresetsTest, ASaveTheDiskRefusesLeavesTheBankAsItWas)
         EXPECT_EQ (settingsFile().loadFileAsString(), text);
     }
 }
+
+// A revert to the Default whose deletion of the user's Default the disk refuses (full)
+// leaves the user's Default in place, as the file still holds it and every new
+// instance starts with it: the bank does not show the factory Default as if it were
+// back.
+TEST_F (UserPresetsTest, ARevertToTheDefaultTheDiskRefusesKeepsTheUsersDefault)
+{
+    auto manager = makeInstance();
+    manager->getParam (lowBandGain).setValue (4.0, false);
+    ASSERT_TRUE (manager->overwriteDefaultPreset (settingsName));
+    manager->getParam (lowBandGain).setValue (6.0, false);   // an edit the revert takes away
+    const auto text = settingsFile().loadFileAsString();
+
+    {
+        const FullDisk disk (64);
+        ASSERT_TRUE (disk.isFull());
+        manager->revertDefaultPreset (settingsName);
+    }
+
+    EXPECT_EQ (settingsFile().loadFileAsString(), text);
+    EXPECT_EQ (manager->getCurrentSlot(), 0);
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 4.0);
+    EXPECT_EQ (manager->getSlot (0).getValue (lowBandGain), 4.0);
+    EXPECT_TRUE (manager->isStoredInSettingsFile (0));
+    EXPECT_FALSE (manager->isCurrentPresetModified());
+    EXPECT_EQ (makeInstance()->getSlot (0).getValue (lowBandGain), 4.0);
+}
