@@ -108,8 +108,21 @@ bool SettingsOverlay::handleLinkButton (juce::Button* button)
 
 void SettingsOverlay::setLegacyPluginId (bool on)
 {
-    const juce::String value (on ? "1" : "0");
-    controller.setSetting ("on_load", "AAX_useLegacyPluginID", value);
+    // Pro Tools reads the flag from the settings file: a flag the file did not take is
+    // not reported as set, and the toggle shows what the file holds.
+    if (! controller.setSetting ("on_load", "AAX_useLegacyPluginID", on ? "1" : "0"))
+    {
+        aaxConfigSection.legacyIdToggle.setToggleState (! on, juce::dontSendNotification);
+        alertSink->showMessage ({ AlertSink::Icon::warning,
+                                  "Flag not updated",
+                                  "Legacy Plugin ID support could not be saved to "
+                                      + controller.getSettingsFile().getFullPathName()
+                                      + ". Please verify the access rights and the free disk space for your "
+                                        "computer user.",
+                                  {},
+                                  nullptr });
+        return;
+    }
 
     // Pro Tools caches what it found out about its plug-ins; the cache must go for
     // the changed id to be seen.

@@ -730,9 +730,12 @@ bool ParamController::getSetting (const juce::String& section, const juce::Strin
     return SharedSettings::lookup (settingsFileName, section, key, alternativeKey, out);
 }
 
-void ParamController::setSetting (const juce::String& section, const juce::String& key, const juce::String& value)
+bool ParamController::setSetting (const juce::String& section, const juce::String& key, const juce::String& value)
 {
-    SharedSettings::store (settingsFileName, section, key, value);
+    if (SharedSettings::store (settingsFileName, section, key, value))
+        return true;
+    juce::String stored;
+    return SharedSettings::find (section, key, {}, stored) && stored == value;
 }
 
 void ParamController::reloadSettingsIfChanged() { SharedSettings::reloadIfChanged (settingsFileName); }

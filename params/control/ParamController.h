@@ -123,7 +123,8 @@ public:
     bool getSettingWithReload (const juce::String& section, const juce::String& key, juce::String& out);
     bool getSetting (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
                      juce::String& out);
-    void setSetting (const juce::String& section, const juce::String& key, const juce::String& value);
+    // True when the settings file holds the value afterwards (written now or before).
+    bool setSetting (const juce::String& section, const juce::String& key, const juce::String& value);
     void reloadSettingsIfChanged();
     bool settingsChangedSinceLastLook();
 

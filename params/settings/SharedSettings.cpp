@@ -147,11 +147,12 @@ bool SharedSettings::store (const juce::String& fileName, const juce::String& se
     const juce::ScopedLock fileLock (getFileLock());
     reloadIfChanged (fileName);
 
-    std::unique_ptr<juce::XmlElement> copy;
+    std::unique_ptr<juce::XmlElement> copy, asInFile;
     {
         const juce::ScopedLock treeLock (getTreeLock());
         if (state().tree == nullptr)
             return false;
+        asInFile = std::make_unique<juce::XmlElement> (*state().tree);
         set (section, key, value);
         copy = std::make_unique<juce::XmlElement> (*state().tree);
     }
@@ -160,10 +161,17 @@ bool SharedSettings::store (const juce::String& fileName, const juce::String& se
     // the disk; every change of the tree happens under the file lock held here.
     const auto written = writeXmlFileStamped (*copy, settingsFileFor (fileName));
     const juce::ScopedLock treeLock (getTreeLock());
-    if (written.has_value())
-        state().stamp = *written;
+    if (! written.has_value())
+    {
+        // A value the file refused would pass for stored and keep a later store from
+        // writing it. Nothing changed for the readers then: the open editors keep what
+        // they show (a scale just chosen stays for this session).
+        state().tree = std::move (asInFile);
+        return false;
+    }
+    state().stamp = *written;
     ++state().changeCounter;
-    return written.has_value();
+    return true;
 }
 
 void SharedSettings::adoptWrittenDocument (const juce::XmlElement& root, const FileStamp& written)

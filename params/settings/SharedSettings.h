@@ -53,7 +53,8 @@ public:
     static bool lookup (const juce::String& fileName, const juce::String& section, const juce::String& key,
                         const juce::String& altKey, juce::String& value);
     // Stores a setting and rewrites the file, unless the file already holds exactly
-    // this value. Reloads a changed file first. True when the file was written.
+    // this value. Reloads a changed file first. True when the file was written; a write
+    // that fails leaves the tree as the file holds it.
     static bool store (const juce::String& fileName, const juce::String& section, const juce::String& key,
                        const juce::String& value);
     // After a preset operation wrote the file: the tree becomes the written document

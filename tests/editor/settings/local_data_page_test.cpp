@@ -10,6 +10,7 @@
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -340,6 +341,31 @@ TEST_F (LocalDataPage, LegacyIdToggleWritesTheFlagAndClearsTheProToolsCache)
         EXPECT_EQ (lastAlert().message, juce::String ("Legacy Plugin ID support is now ") + state
                                             + ". Please restart Pro Tools and reload the affected session.");
     }
+}
+
+// A flag the settings file does not take (the disk is full) is not reported as updated:
+// the toggle goes back to what the file holds, and a click once the disk takes it again
+// writes the flag.
+TEST_F (LocalDataPage, LegacyIdToggleTheDiskRefusesIsNotReportedAsUpdated)
+{
+    auto& toggle = openPage (juce::AudioProcessor::wrapperType_AAX).getAaxConfigSection().legacyIdToggle;
+    const auto settings = processor->getParamController().getSettingsFile();
+    const auto before = settings.loadFileAsString();
+    ASSERT_TRUE (before.contains ("AAX_useLegacyPluginID=\"0\""));
+
+    {
+        const FullDisk disk (64);
+        ASSERT_TRUE (disk.isFull());
+        click (toggle);
+    }
+    EXPECT_EQ (settings.loadFileAsString(), before);
+    EXPECT_FALSE (toggle.getToggleState());
+    ASSERT_FALSE (alerts->shown.empty());
+    EXPECT_EQ (lastAlert().title, "Flag not updated");
+
+    click (toggle);
+    EXPECT_TRUE (settings.loadFileAsString().contains ("AAX_useLegacyPluginID=\"1\""));
+    EXPECT_EQ (lastAlert().title, "Flag updated");
 }
 
 namespace

@@ -256,7 +256,14 @@ TEST_F (SettingsFileTest, ReadOnlyFileIsLeftAloneAndWritesFail)
     const auto text = settingsFile().loadFileAsString();
     const auto stamp = FileStamp::of (settingsFile());
 
+    const auto counter = SharedSettings::getChangeCounter();
     EXPECT_FALSE (SharedSettings::store (settingsName, "ui_scale", "value", "2.0"));
+    // The refused value neither passes for stored nor tells the open editors of a
+    // change: they keep what they show.
+    juce::String value;
+    EXPECT_TRUE (SharedSettings::lookup (settingsName, "ui_scale", "value", {}, value));
+    EXPECT_EQ (value, "1.0");
+    EXPECT_EQ (SharedSettings::getChangeCounter(), counter);
     auto manager = product_params::makeProductParamManager();
     manager->loadUserPresets (settingsName);
     EXPECT_FALSE (manager->saveAsUserPreset (settingsName, 20, "Kept out"));
@@ -268,6 +275,11 @@ TEST_F (SettingsFileTest, ReadOnlyFileIsLeftAloneAndWritesFail)
     };
     ASSERT_EQ (::stat (settingsFile().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), 0u);
+
+    // Once the file takes writes again, the same value is written.
+    ASSERT_TRUE (settingsFile().setReadOnly (false));
+    EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "2.0"));
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("\"2.0\""));
 }
 
 TEST_F (SettingsFileTest, WriteCutShortByAFullDiskFailsAndLeavesTheFilesAsTheyWere)
