@@ -121,7 +121,9 @@ bool UserPresetFile::markDeleted (int number) const
     if (presets == nullptr)
         return false;
 
-    if (auto* entry = findEntry (*presets, number, false))
+    // Every live one: an earlier entry of the number left live would come back with
+    // the next load.
+    while (auto* entry = findEntry (*presets, number, true))
         entry->setAttribute (deletedAttribute, "1");
     return writeDocument (*root);
 }
@@ -172,16 +174,22 @@ juce::XmlElement* UserPresetFile::findPresets (const juce::XmlElement& root)
 
 juce::XmlElement* UserPresetFile::findEntry (const juce::XmlElement& presets, int number, bool liveOnly)
 {
+    // A file merged or edited by hand may hold several entries of one number: a save,
+    // a deletion or a revert that took another one than the load would be undone by
+    // the next start.
+    juce::XmlElement* live = nullptr;
+    juce::XmlElement* deleted = nullptr;
     for (auto* entry : presets.getChildIterator())
     {
-        if (! tagMatches (*entry, presetTag) || ! entry->hasAttribute (numberAttribute))
+        if (! tagMatches (*entry, presetTag) || ! entry->hasAttribute (numberAttribute)
+            || readIntAttribute (*entry, numberAttribute, 0) != number)
             continue;
-        if (liveOnly && ! isLive (*entry))
-            continue;
-        if (readIntAttribute (*entry, numberAttribute, 0) == number)
-            return entry;
+        if (isLive (*entry))
+            live = entry;
+        else if (deleted == nullptr)
+            deleted = entry;
     }
-    return nullptr;
+    return live != nullptr || liveOnly ? live : deleted;
 }
 
 int UserPresetFile::readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback)

@@ -26,7 +26,7 @@ public:
     // and takes new files, and the file is missing, or parses and is not read-only.
     bool canWrite() const;
 
-    // Writes one entry: the first `preset` whose `_No_` is number is revived
+    // Writes one entry: the entry of that number (see findEntry) is revived
     // (`_Deleted_` "0" when it was deleted), renamed and given the attributes and the
     // `logical` child of values, and loses the attributes named in removed; else a
     // new entry is appended. Creates the file when missing. False when nothing was
@@ -34,7 +34,7 @@ public:
     bool writeEntry (int number, const juce::String& name, const juce::XmlElement& values,
                      const juce::StringArray& removed) const;
 
-    // Marks the first entry of that number deleted and writes the document back
+    // Marks every live entry of that number deleted and writes the document back
     // (also when none matched). False when nothing was written.
     bool markDeleted (int number) const;
 
@@ -42,9 +42,10 @@ public:
     // are left out).
     std::vector<int> liveNumbers() const;
 
-    // A copy of the first live entry of that number; null when the file, its root
-    // `Vennbrook`, its `presets` element or such an entry is missing. fileHasPresets tells
-    // whether the file had a `Vennbrook` root with a `presets` element.
+    // A copy of the live entry of that number a load takes (see findEntry); null when
+    // the file, its root `Vennbrook`, its `presets` element or such an entry is missing.
+    // fileHasPresets tells whether the file had a `Vennbrook` root with a `presets`
+    // element.
     std::unique_ptr<juce::XmlElement> readLiveEntry (int number, bool& fileHasPresets) const;
 
     // A copy of the `presets` element when the file parses with root `Vennbrook`.
@@ -52,7 +53,9 @@ public:
 
     //==== Element helpers
     static juce::XmlElement* findPresets (const juce::XmlElement& root);
-    // The first `preset` child whose integer `_No_` equals number (optionally only live ones).
+    // The `preset` child of that integer `_No_` a load of the bank takes: the last live
+    // one, as each overwrites the slot the one before filled. Without a live one, the
+    // first deleted one unless liveOnly.
     static juce::XmlElement* findEntry (const juce::XmlElement& presets, int number, bool liveOnly);
     // An integer attribute read like atoi, saturating instead of overflowing.
     static int readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback);

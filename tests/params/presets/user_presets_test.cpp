@@ -266,6 +266,63 @@ TEST_F (UserPresetsTest, RunningNumbersForEntriesWithoutNumbers)
     EXPECT_EQ (manager->findFreeUserSlot (settingsName), 20);
 }
 
+// A file merged or edited by hand may hold several entries of one number. A new
+// instance takes the last live one: a save, a deletion and a revert must work on
+// that same entry, or the next start shows what was there before.
+TEST_F (UserPresetsTest, EntriesSharingANumberAreSavedDeletedAndRevertedAsTheyLoad)
+{
+    const juce::String first ("<preset _No_=\"1001\" _Name_=\"First\" lowBandGainParam=\"1.0\"/>");
+    const juce::String deleted ("<preset _No_=\"1001\" _Name_=\"Gone\" _Deleted_=\"1\" lowBandGainParam=\"1.0\"/>");
+    const juce::String last ("<preset _No_=\"1001\" _Name_=\"Last\" lowBandGainParam=\"2.0\"/>");
+    const auto editThen = [] (std::function<void (ParamManager&)> step)
+    {
+        return [step] (ParamManager& manager)
+        {
+            manager.selectPreset (21, true);
+            manager.getParam (lowBandGain).setValue (4.0, false);
+            step (manager);
+        };
+    };
+    const auto save = editThen ([] (ParamManager& m) { EXPECT_TRUE (m.saveUserPreset (settingsName)); });
+    const auto revert = editThen ([] (ParamManager& m) { m.revertCurrentPreset (settingsName); });
+    const auto remove = [] (ParamManager& m) { EXPECT_TRUE (m.deleteUserPreset (settingsName, 21)); };
+
+    const struct
+    {
+        const char* name;
+        juce::String entries;
+        std::function<void (ParamManager&)> operation;
+        bool seenByANewInstance;   // else by the instance that carried it out
+        bool exists;
+        double value;
+    } cases[] = {
+        { "two live entries, saved", first + last, save, true, true, 4.0 },
+        { "a deleted entry before the live one, saved", deleted + last, save, true, true, 4.0 },
+        { "two live entries, reverted", first + last, revert, false, true, 2.0 },
+        { "two live entries, deleted", first + last, remove, true, false, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SharedSettings::free();
+        ASSERT_TRUE (ensureMakerDataFolder());
+        ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><presets>" + c.entries + "</presets></Vennbrook>"));
+
+        auto manager = makeInstance();
+        ASSERT_EQ (manager->getSlotName (21), "Last");
+        c.operation (*manager);
+
+        const auto fresh = makeInstance();
+        const auto& bank = c.seenByANewInstance ? *fresh : *manager;
+        EXPECT_EQ (bank.slotExists (21), c.exists);
+        if (c.exists)
+        {
+            EXPECT_EQ (bank.getSlot (21).getValue (lowBandGain), c.value);
+        }
+    }
+}
+
 TEST_F (UserPresetsTest, PresetAndSettingInOneProcessBothSurvive)
 {
     auto manager = makeInstance();
