@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -84,6 +85,45 @@ juce::String repairedText (const Byte* begin, const Byte* end)
 
     return juce::String::fromUTF8 (repaired.data(), (int) repaired.size());
 }
+
+bool hasUtf16Mark (const void* data, size_t size) noexcept
+{
+    return size >= 2
+           && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+               || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data));
+}
+
+// Bytes after a UTF-16 byte-order mark as text. JUCE's decoder takes every 16-bit
+// unit for a character of its own, so a character beyond U+FFFF (a pair of
+// surrogates) came out as replacement characters, and a file written back lost it.
+// The pairs are joined here; a surrogate without its partner is one U+FFFD. The text
+// ends at a zero unit, as with JUCE's decoder.
+juce::String decodeUtf16 (const Byte* data, size_t size)
+{
+    const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data);
+    const auto unitAt = [data, bigEndian] (size_t index)
+    {
+        const auto* p = data + 2 * index;
+        return (juce::uint32) (bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+    };
+    const auto isLowSurrogate = [] (juce::uint32 unit) { return unit >= 0xdc00 && unit <= 0xdfff; };
+
+    std::vector<juce::juce_wchar> characters;
+    const auto units = size / 2;
+    for (size_t i = 1; i < units; ++i)   // the mark is unit 0
+    {
+        auto c = unitAt (i);
+        if (c == 0)
+            break;
+        if (c >= 0xd800 && c <= 0xdbff && i + 1 < units && isLowSurrogate (unitAt (i + 1)))
+            c = 0x10000 + ((c - 0xd800) << 10) + (unitAt (++i) - 0xdc00);
+        else if (c >= 0xd800 && c <= 0xdfff)
+            c = 0xfffd;
+        characters.push_back ((juce::juce_wchar) c);
+    }
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
 }   // namespace
 
 juce::String toValidUtf8 (const juce::String& text)
@@ -111,6 +151,8 @@ juce::String decodeOutsideBytes (const void* data, size_t size)
     // it, which for a mark alone lies past the data.
     if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
         return {};
+    if (hasUtf16Mark (data, size))
+        return decodeUtf16 (static_cast<const Byte*> (data), size);
 
     return toValidUtf8 (juce::String::createStringFromData (data, (int) size));
 }

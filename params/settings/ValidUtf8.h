@@ -18,7 +18,8 @@ juce::String toValidUtf8 (const char* bytes, size_t size);
 
 // Bytes from outside (a file, a server's reply) as text: decoded as JUCE decodes a
 // file (a byte-order mark, else UTF-8, else Windows-1252), then made valid as above.
-// A byte-order mark with nothing after it is empty text.
+// A byte-order mark with nothing after it is empty text; after a UTF-16 mark, a pair
+// of surrogates is the one character it stands for.
 juce::String decodeOutsideBytes (const void* data, size_t size);
 
 // Whether the bytes are UTF-8 as they are, by the same reading: raw bytes from the

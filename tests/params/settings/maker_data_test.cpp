@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 juce::String nested (int depth, const juce::String& openTag)
@@ -151,6 +153,50 @@ TEST_F (MakerDataFileTest, AByteOrderMarkAloneReadsAsAnEmptyFile)
         EXPECT_EQ (readBoundedText (file, maxSettingsFileBytes), text);
         EXPECT_EQ (readXmlFile (file) != nullptr, text.isNotEmpty());
     }
+}
+
+// A file saved as UTF-16 (as Windows' Notepad offers it) keeps a character beyond
+// U+FFFF, which UTF-16 writes as a pair of surrogates: each half was read as a
+// character of its own and made replacement characters, and the next write of the
+// file kept only those. A half without its partner is one U+FFFD.
+TEST_F (MakerDataFileTest, UTF16FilesKeepCharactersBeyondTheBasicPlane)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const juce::File file (getMakerDataPath ("global.conf"));
+    const auto utf16 = [] (const std::u16string& units, bool bigEndian)
+    {
+        std::string bytes;
+        for (const auto unit : u"\ufeff" + units)
+        {
+            const auto high = (char) (unit >> 8), low = (char) (unit & 0xff);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+        return bytes;
+    };
+    const juce::String knob = juce::String::fromUTF8 ("\xf0\x9f\x8e\x9b"),
+                       fffd = juce::String::fromUTF8 ("\xef\xbf\xbd");
+
+    const struct
+    {
+        const char* what;
+        std::u16string units;
+        juce::String name;
+    } table[] = {
+        { "a pair", u"<r n=\"Mix \xd83c\xdf9b\"/>", "Mix " + knob },
+        { "a first half alone", u"<r n=\"a\xd83c!\"/>", "a" + fffd + "!" },
+        { "a second half alone", u"<r n=\"a\xdf9b!\"/>", "a" + fffd + "!" },
+        { "a second half before a first", u"<r n=\"\xdf9b\xd83c\"/>", fffd + fffd },
+    };
+    for (const auto& row : table)
+        for (const bool bigEndian : { false, true })
+        {
+            SCOPED_TRACE (juce::String (row.what) + (bigEndian ? ", big-endian" : ", little-endian"));
+            const auto bytes = utf16 (row.units, bigEndian);
+            ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+            const auto read = readXmlFile (file);
+            ASSERT_NE (read, nullptr);
+            EXPECT_EQ (read->getStringAttribute ("n"), row.name);
+        }
 }
 
 TEST_F (MakerDataFileTest, WrittenFilesReadBack)
