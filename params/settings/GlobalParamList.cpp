@@ -82,8 +82,10 @@ void GlobalParamList::load (const juce::String& name)
         auto* parameter = getParamPointer (i);
         if (parameter == nullptr)
             continue;
+        // A file laid out by hand or by an indenting editor puts white space around
+        // the value, which no choice's label holds.
         if (const auto* element = findChildIgnoringCase (*root, parameter->getID()))
-            parameter->setValueFromText (element->getAllSubText());
+            parameter->setValueFromText (element->getAllSubText().trim());
     }
 }
 

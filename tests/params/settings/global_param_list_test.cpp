@@ -96,6 +96,27 @@ TEST_F (GlobalParamListTest, ReadsValuesIgnoringTagCase)
     EXPECT_TRUE (list->getParam (GlobalParamList::sliderMode).isChanged (0xffff));
 }
 
+// A file laid out by hand or by an editor that indents puts white space around the
+// values: a choice was then not recognised, kept its default, and the next save of
+// any preference wrote that default over the user's choice.
+TEST_F (GlobalParamListTest, ChoicesWithWhiteSpaceAroundThemAreReadAndKept)
+{
+    writeConf ("<Vennbrook>\r\n  <sliderMode>\r\n    linear\r\n  </sliderMode>\r\n"
+               "  <useOpenGL>\tyes </useOpenGL>\n  <checkForUpdate>\nyes\n</checkForUpdate>\r\n</Vennbrook>\r\n");
+    auto list = makeFileList();
+    list->getParam (GlobalParamList::mouseSensitivity).setValueFromText ("120");
+    ASSERT_TRUE (list->saveAndStamp());
+
+    const auto fresh = makeFileList();
+    for (const auto* read : { list.get(), fresh.get() })
+    {
+        EXPECT_EQ (read->getParam (GlobalParamList::sliderMode).getValueText(), "linear");
+        EXPECT_EQ (read->getParam (GlobalParamList::useOpenGL).getValueText(), "yes");
+        EXPECT_EQ (read->getParam (GlobalParamList::checkForUpdate).getValueText(), "yes");
+        EXPECT_EQ (read->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 120);
+    }
+}
+
 TEST_F (GlobalParamListTest, SaveKeepsForeignElementsInPlace)
 {
     writeConf ("<Vennbrook><sliderMode>linear<note kept=\"1\"/></sliderMode>"
