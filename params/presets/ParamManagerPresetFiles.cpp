@@ -56,7 +56,7 @@ void ParamManager::applyFileEntry (int slot, const juce::XmlElement* entry)
         auto& target = slotAt (slot);
         if (target.setName (entry->getStringAttribute (nameAttribute)))
             dirty = true;
-        readSlotValues (target, *entry);
+        readSlotValues (target, UserPresetFile::valuesOf (*entry));
         target.setModified (false);
         rememberFileVersion (slot);
     }

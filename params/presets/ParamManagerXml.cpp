@@ -15,7 +15,6 @@ using namespace PresetElementNames;
 
 namespace
 {
-const char* const factoryValuesTag = "Vennbrook";
 const char* const partialAttribute = "_Partial_";
 const char* const activeAttribute = "_Active_";
 const char* const linkedAttribute = "_Linked_";
@@ -168,8 +167,7 @@ std::vector<int> ParamManager::readPresetsElement (const juce::XmlElement& eleme
         if (skipActive && slot == activeSlot)
             continue;
 
-        const auto* factoryValues = findChildIgnoringCase (*child, factoryValuesTag);
-        readSlotValues (slotAt (slot), factoryValues != nullptr ? *factoryValues : *child);
+        readSlotValues (slotAt (slot), UserPresetFile::valuesOf (*child));
         filled.push_back (slot);
         ++counter;
     }

@@ -98,7 +98,7 @@ bool UserPresetFile::writeEntry (int number, const juce::String& name, const juc
         if (entry->getBoolAttribute (deletedAttribute))
             entry->setAttribute (deletedAttribute, "0");
         entry->setAttribute (nameAttribute, name);
-        writeValues (*entry, values, removed);
+        writeValues (valuesOf (*entry), values, removed);
     }
     else
     {
@@ -190,6 +190,17 @@ juce::XmlElement* UserPresetFile::findEntry (const juce::XmlElement& presets, in
             deleted = entry;
     }
     return live != nullptr || liveOnly ? live : deleted;
+}
+
+const juce::XmlElement& UserPresetFile::valuesOf (const juce::XmlElement& entry)
+{
+    const auto* factoryForm = findChildIgnoringCase (entry, factoryValuesTag);
+    return factoryForm != nullptr ? *factoryForm : entry;
+}
+
+juce::XmlElement& UserPresetFile::valuesOf (juce::XmlElement& entry)
+{
+    return const_cast<juce::XmlElement&> (valuesOf (static_cast<const juce::XmlElement&> (entry)));
 }
 
 int UserPresetFile::readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback)

@@ -57,6 +57,11 @@ public:
     // one, as each overwrites the slot the one before filled. Without a live one, the
     // first deleted one unless liveOnly.
     static juce::XmlElement* findEntry (const juce::XmlElement& presets, int number, bool liveOnly);
+    // The element holding an entry's values, which a load reads and a save writes: its
+    // child `Vennbrook` (the form of the factory presets) when it has one, else the
+    // entry itself.
+    static const juce::XmlElement& valuesOf (const juce::XmlElement& entry);
+    static juce::XmlElement& valuesOf (juce::XmlElement& entry);
     // An integer attribute read like atoi, saturating instead of overflowing.
     static int readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback);
 

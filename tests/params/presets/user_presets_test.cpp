@@ -266,14 +266,18 @@ TEST_F (UserPresetsTest, RunningNumbersForEntriesWithoutNumbers)
     EXPECT_EQ (manager->findFreeUserSlot (settingsName), 20);
 }
 
-// A file merged or edited by hand may hold several entries of one number. A new
-// instance takes the last live one: a save, a deletion and a revert must work on
-// that same entry, or the next start shows what was there before.
-TEST_F (UserPresetsTest, EntriesSharingANumberAreSavedDeletedAndRevertedAsTheyLoad)
+// A file merged or edited by hand may hold several entries of one number, or an
+// entry in the factory presets' form (its values in a child `Vennbrook`). A new
+// instance takes the last live entry of a number, and the child's values: a save, a
+// deletion and a revert must work on those same values, or the next start shows
+// what was there before.
+TEST_F (UserPresetsTest, PresetsAreSavedDeletedAndRevertedWhereTheLoadReadsThem)
 {
     const juce::String first ("<preset _No_=\"1001\" _Name_=\"First\" lowBandGainParam=\"1.0\"/>");
     const juce::String deleted ("<preset _No_=\"1001\" _Name_=\"Gone\" _Deleted_=\"1\" lowBandGainParam=\"1.0\"/>");
     const juce::String last ("<preset _No_=\"1001\" _Name_=\"Last\" lowBandGainParam=\"2.0\"/>");
+    const juce::String factoryForm (
+        "<preset _No_=\"1001\" _Name_=\"Last\"><Vennbrook lowBandGainParam=\"2.0\"/></preset>");
     const auto editThen = [] (std::function<void (ParamManager&)> step)
     {
         return [step] (ParamManager& manager)
@@ -300,6 +304,8 @@ TEST_F (UserPresetsTest, EntriesSharingANumberAreSavedDeletedAndRevertedAsTheyLo
         { "a deleted entry before the live one, saved", deleted + last, save, true, true, 4.0 },
         { "two live entries, reverted", first + last, revert, false, true, 2.0 },
         { "two live entries, deleted", first + last, remove, true, false, 0.0 },
+        { "an entry in the factory presets' form, saved", factoryForm, save, true, true, 4.0 },
+        { "an entry in the factory presets' form, reverted", factoryForm, revert, false, true, 2.0 },
     };
 
     for (const auto& c : cases)
