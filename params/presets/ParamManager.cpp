@@ -293,10 +293,11 @@ bool ParamManager::revertToStoredCopy() { return revertSlotToStoredCopy (getCurr
 
 void ParamManager::resetBankToStoredCopy()
 {
-    bank = storedBank;
-    // The bank no longer holds what was read from the settings file.
-    for (auto& version : fileVersions)
-        version.reset();
+    // As a state that changes no slot leaves them (a host's chunk that cannot be read
+    // comes here): the user's presets stay, and the Default the user saved is the one
+    // fallen back to. The factory bank alone hid them until the next start.
+    for (int slot = 0; slot < bankSize; ++slot)
+        restoreUnchangedSlot (slot);
     if (getCurrentSlot() != 0)
     {
         currentSlot = 0;

@@ -134,7 +134,8 @@ public:
     // Slot := its stored copy, recalled when recall is set; slot 0 and user slots no
     // longer exist afterwards. A slot outside the bank changes nothing (false).
     bool revertSlotToStoredCopy (int slot, bool recall);
-    // Bank := stored bank, slot 0 current and recalled, A = B = slot 0, linked.
+    // Every slot as the factory presets and the settings file left it, slot 0 current
+    // and recalled, A = B = slot 0, linked.
     void resetBankToStoredCopy();
     // Whether the current state differs from what the current preset returns to on a
     // revert: the file's version for user slots and a user's "Default", else the

@@ -329,6 +329,35 @@ TEST_F (UserPresetsTest, PresetsAreSavedDeletedAndRevertedWhereTheLoadReadsThem)
     }
 }
 
+// A host's chunk that cannot be read (empty, damaged, another product's) sends the
+// bank back to the Default: the one the user saved, with the user's presets still
+// there, not the factory bank without them.
+TEST_F (UserPresetsTest, ABankSentBackToTheDefaultKeepsTheUsersDefaultAndPresets)
+{
+    {
+        auto manager = makeInstance();
+        manager->getParam (outGain).setValue (-3.0, false);
+        ASSERT_TRUE (manager->overwriteDefaultPreset (settingsName));
+        manager->getParam (lowBandGain).setValue (2.0, false);
+        ASSERT_TRUE (manager->saveAsUserPreset (settingsName, 20, "Mine"));
+    }
+
+    auto manager = makeInstance();
+    manager->selectPreset (20, true);
+    manager->getParam (lowBandGain).setValue (5.0, false);
+    manager->resetBankToStoredCopy();
+
+    EXPECT_EQ (manager->getCurrentSlot(), 0);
+    EXPECT_EQ (valueOf (*manager, outGain), -3.0);
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 0.0);
+    EXPECT_EQ (manager->getParam (outGain).getDefault(), -3.0);
+    EXPECT_FALSE (manager->isCurrentPresetModified());
+    EXPECT_TRUE (manager->slotExists (20));
+    EXPECT_EQ (manager->getSlotName (20), "Mine");
+    EXPECT_EQ (manager->getSlot (20).getValue (lowBandGain), 2.0);
+    EXPECT_TRUE (manager->isStoredInSettingsFile (20));
+}
+
 TEST_F (UserPresetsTest, PresetAndSettingInOneProcessBothSurvive)
 {
     auto manager = makeInstance();
