@@ -154,6 +154,12 @@ void BetterSlider::mouseDoubleClick (const juce::MouseEvent& e)
     resetFromClick (e);
 }
 
+void BetterSlider::ValueFieldClicks::mouseDown (const juce::MouseEvent&)
+{
+    // Every press on the slider and its value box comes by here once.
+    slider.pressBefore = std::exchange (slider.lastPress, juce::Desktop::getInstance().getMouseButtonClickCounter());
+}
+
 void BetterSlider::ValueFieldClicks::mouseDoubleClick (const juce::MouseEvent& e)
 {
     // Double-clicks on the slider itself or its value box reach the slider's own handler;
@@ -200,6 +206,10 @@ void BetterSlider::closeValueField()
 
 void BetterSlider::resetFromClick (const juce::MouseEvent& e)
 {
+    // A double click whose first press landed elsewhere resets nothing.
+    if (lastPress - pressBefore > 1)
+        return;
+
     // Closed first: the field must not hand its text back to the slider afterwards.
     closeValueField();
     juce::Slider::mouseDoubleClick (e);

@@ -69,6 +69,7 @@ private:
     {
     public:
         explicit ValueFieldClicks (BetterSlider& sliderToReset) : slider (sliderToReset) {}
+        void mouseDown (const juce::MouseEvent& e) override;
         void mouseDoubleClick (const juce::MouseEvent& e) override;
 
     private:
@@ -112,6 +113,11 @@ private:
     // it since: then the drag has ended and the motion up to the release does nothing.
     float valueLeftByDrag = 0.0f;
     bool dragOvertaken = false;
+    // The desktop's press count at the last two presses on this slider or its value box.
+    // JUCE counts a double click by the window alone: a control that gives this slider
+    // its place when clicked would hand that click on as the slider's first, and the
+    // second would reset the value the first click had just set.
+    int lastPress = 0, pressBefore = 0;
     ValueFieldClicks valueFieldClicks { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BetterSlider)

@@ -486,6 +486,36 @@ TEST_F (ProductEditor, ClickingTheReadOutCalibratesOutGainAndClearsThePeak)
     EXPECT_EQ (button.getButtonText(), "no audio");
 }
 
+TEST_F (ProductEditor, ADoubleClickOnTheReadOutCalibratesOnceAndOutGainKeepsTheTrim)
+{
+    // The first click puts OUT GAIN back under the pointer in the read-out's place, and
+    // the next frame shows the trim on it: the second click is no double click on the
+    // bar, which would reset the trim just applied. However slow the machine, the two
+    // clicks make one double click here.
+    const auto doubleClickTime = juce::MouseEvent::getDoubleClickTimeout();
+    juce::MouseEvent::setDoubleClickTimeout (60000);
+    const juce::ScopeGuard restore { [doubleClickTime] { juce::MouseEvent::setDoubleClickTimeout (doubleClickTime); } };
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    playSine (0.5f);
+    framesUntilPeakArrives();
+    auto& bar = editor->getOutput().outGainSlider;
+    ASSERT_TRUE (input.moveTo (editor->getOutput().clipLed.getScreenBounds().getCentre().translated (3, 0)));
+    frames (5);
+    ASSERT_TRUE (editor->getCalibration().isShowing());
+    const auto readOut = editor->getCalibration().calibrateButton.getScreenBounds().getCentre();
+    const auto undoable = params().getUndoHistory().undoCount();
+
+    ASSERT_TRUE (input.click (readOut));
+    frames();
+    ASSERT_EQ (bar.getParentComponent(), editor.get());
+    ASSERT_TRUE (input.click (readOut));
+    ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getNumberOfMultipleClicks(), 2);
+
+    EXPECT_NEAR (param (PP::outGain).getValue(), 5.97, 0.02);
+    EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+}
+
 TEST_F (ProductEditor, AnUnlitLampHalvesEachFrameAndIsOutOnTheEighth)
 {
     setFromHost (PP::lowBandShape, 0.0);
