@@ -244,7 +244,7 @@ void BandsSection::updateDimming (bool dimmed, int quality)
 
 void BandsSection::stepModel (int direction, VennbrookAudioProcessor& processor)
 {
-    const int id = steppedItemId (eqModelBox, direction);
+    const int id = steppedItemId (eqModelBox, paramController.getValueAsInt (PP::eqModel) + 1, direction);
     processor.setParameterFromEditor (PP::eqModel,
                                       parameterAt (paramController, PP::eqModel).valueToNormalised (id - 1));
     processor.notifyHostOfChangedParameters();

@@ -136,7 +136,7 @@ void OutputSection::updateDimming (bool dimmed, bool mono, int quality, bool rem
 
 void OutputSection::stepStage (int direction, VennbrookAudioProcessor& processor)
 {
-    const int id = steppedItemId (outStageBox, direction);
+    const int id = steppedItemId (outStageBox, paramController.getValueAsInt (PP::outSatModel) + 1, direction);
     processor.setParameterFromEditor (PP::outSatModel, normalisedOf (paramController, PP::outSatModel, id - 1));
 }
 

@@ -64,10 +64,13 @@ inline float nextGlow (float current, bool on, double level) noexcept
 // Controls that have no effect at the moment are drawn faintly.
 inline float alphaFor (bool dim) noexcept { return dim ? 0.3f : 1.0f; }
 
-// The item id one step from a box's selection, wrapping around at both ends.
-inline int steppedItemId (const juce::ComboBox& box, int direction)
+// The item id one step from the current one, wrapping around at both ends of the box's
+// items. The current id comes from the parameter, not the box's selection: the box shows
+// a step only from the next frame, and a second click before it (a double click) would
+// step from the same item again.
+inline int steppedItemId (const juce::ComboBox& box, int currentId, int direction)
 {
     const int count = box.getNumItems();
-    const int id = box.getSelectedId() + direction;
+    const int id = currentId + direction;
     return id > count ? 1 : (id < 1 ? count : id);
 }

@@ -668,6 +668,48 @@ TEST_F (ProductEditor, AltClickOnBypassResetsTheMainSettingsAndLeavesBypass)
     EXPECT_TRUE (params().getValueAsBool (PP::bypass));
 }
 
+TEST_F (ProductEditor, EachClickOfADoubleClickOnAModelArrowIsAStep)
+{
+    // Both clicks come before the next frame (a low frame rate, a busy machine), the one
+    // that shows the first step in the box.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& bands = editor->getBands();
+    auto& output = editor->getOutput();
+
+    struct Arrow
+    {
+        const char* name;
+        juce::Button& button;
+        juce::ComboBox& box;
+        int index;
+        int direction;
+    };
+    const Arrow arrows[] = {
+        { "model next", bands.eqModelNextButton, bands.eqModelBox, PP::eqModel, 1 },
+        { "model previous", bands.eqModelPrevButton, bands.eqModelBox, PP::eqModel, -1 },
+        { "stage down", output.outStageDownButton, output.outStageBox, PP::outSatModel, 1 },
+        { "stage up", output.outStageUpButton, output.outStageBox, PP::outSatModel, -1 },
+    };
+
+    for (const auto& arrow : arrows)
+    {
+        SCOPED_TRACE (arrow.name);
+        const auto count = arrow.box.getNumItems();
+        ASSERT_GT (count, 2);
+        const auto expected = (params().getValueAsInt (arrow.index) + 2 * arrow.direction + count) % count;
+
+        // An image button takes a click only where its image was painted.
+        auto& button = arrow.button;
+        ASSERT_TRUE (
+            pumpMessagesUntil ([&button] { return button.hitTest (button.getWidth() / 2, button.getHeight() / 2); }));
+        ASSERT_TRUE (input.doubleClick (arrow.button.getScreenBounds().getCentre()));
+        EXPECT_EQ (params().getValueAsInt (arrow.index), expected);
+        frames();
+        EXPECT_EQ (arrow.box.getSelectedId(), expected + 1);
+    }
+}
+
 TEST_F (ProductEditor, ControlsWithoutEffectAreDimmed)
 {
     auto& bands = editor->getBands();
