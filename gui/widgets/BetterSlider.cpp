@@ -282,6 +282,12 @@ void BetterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     if (e.eventComponent != this)
         return;
 
+    // The step goes from the parameter's value: a preset, a paste or the host may have
+    // moved it since the owner last showed it here, and a step from the value shown would
+    // write the old value, moved by a step, back over the new one.
+    if (parameter != nullptr)
+        setValue (snapValue (readParameter(), notDragging), juce::dontSendNotification);
+
     const auto target = juce::jlimit (getMinimum(), getMaximum(), wheelTarget (e, wheel));
 
     // A notch that cannot move the value (at an end of the range, or a smooth wheel on a

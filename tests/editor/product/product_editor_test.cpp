@@ -783,6 +783,30 @@ TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEvery
     }
 }
 
+TEST_F (ProductEditor, AWheelNotchRightAfterTheHostMovedAKnobStepsFromTheNewValue)
+{
+    // The host (its automation, a preset it selects) or a paste moves the value, and the
+    // notch comes before the editor's next frame shows it on the knob.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& bands = editor->getBands();
+
+    for (auto* knob : { &bands.lowGainKnob, &bands.midFreqKnob, &bands.hpFreqKnob })
+    {
+        const auto index = knob->getParameterIndex();
+        SCOPED_TRACE (param (index).getName());
+        const auto step = knob->getInterval() > 0.0 ? knob->getInterval() : knob->getWheelStep();
+        setFromHost (index,
+                     param (index).normalisedToValue (param (index).getNormalisedValue() < 0.5f ? 0.75f : 0.25f));
+        const auto moved = param (index).getNormalisedValue();
+        ASSERT_NE (knob->getValue(), moved);
+
+        ASSERT_TRUE (input.turnWheel (knob->getScreenBounds().getCentre(), 1));
+        EXPECT_NEAR (param (index).getNormalisedValue(), moved + step, 1e-5);
+        frames();
+    }
+}
+
 TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndoHistory)
 {
     XTestInput input;
