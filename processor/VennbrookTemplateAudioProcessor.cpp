@@ -140,12 +140,16 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     lastDesignOnAudioThread.fill (noDesignOnAudioThread);
     samplesSincePrepare = 0;
 
-    auto quality = paramController.takeValueAsInt (ProductParameters::quality);
-
-    if (isNonRealtime() && alwaysHighestQuality.load())
-        quality = 0;
-
+    const auto requested = paramController.takeValueAsInt (ProductParameters::quality);
+    const auto quality = isNonRealtime() && alwaysHighestQuality.load() ? 0 : requested;
     setQualityMode (quality);
+
+    // Out of Live every parameter goes to the engine again, the Quality among them,
+    // whose delivery below would put the engines back into Live. The Quality the
+    // host sets meanwhile is still delivered.
+    if (quality != requested && paramController.takeValueAsInt (ProductParameters::quality) != requested)
+        paramController.markChanged (ProductParameters::quality, Parameter::changedEngine);
+
     prepareEngines (sampleRate);
 
     followInputLayout();

@@ -85,24 +85,46 @@ TEST_F (ProcessorTest, ALatencyChangeWhileAudioRunsIsDeferred)
     EXPECT_EQ (p->getLatencySamples(), 16);
 }
 
+// An offline render with the setting on runs in Full after a session that played in
+// real time at the quality set, Live included, whose way back to Full marks every
+// parameter for the engine, the Quality too: the engines stay in Full through the
+// prepare and the render's blocks. The Quality keeps its value, and the next real-time
+// prepare runs it again.
 TEST_F (ProcessorTest, OfflineRenderingCanForceFullQuality)
 {
-    auto p = makeProcessor();
-    p->setAlwaysHighestQuality (true);
-    setHostValue (*p, Index::quality, 1);
-    p->setNonRealtime (true);
-    p->prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full);
-    EXPECT_EQ (p->getLatencySamples(), 183);
-    EXPECT_EQ (param (*p, Index::quality).getValueText(), "Eco");
+    struct Case
+    {
+        int quality;
+        const char* text;
+        int latency;
+    };
+    const Case cases[] = { { EngineQuality::eco, "Eco", 16 }, { EngineQuality::live, "Live", 0 } };
 
-    p->setNonRealtime (false);
-    p->prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p->getLatencySamples(), 16);
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        p->setAlwaysHighestQuality (true);
+        setHostValue (*p, Index::quality, c.quality);
+        p->prepareToPlay (44100.0, 512);
+        ASSERT_EQ (p->getLatencySamples(), c.latency);
 
-    juce::String text;
-    ASSERT_TRUE (p->getParamController().getSetting ("rendering", "always_highest_quality", {}, text));
-    EXPECT_EQ (text, "yes");
+        p->setNonRealtime (true);
+        p->prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> buffer (2, 4096);
+        buffer.clear();
+        processInBlocks (*p, buffer, 512);
+        EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full) << c.text;
+        EXPECT_EQ (p->getLatencySamples(), 183) << c.text;
+        EXPECT_EQ (param (*p, Index::quality).getValueText(), c.text);
+
+        p->setNonRealtime (false);
+        p->prepareToPlay (44100.0, 512);
+        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.text;
+
+        juce::String text;
+        ASSERT_TRUE (p->getParamController().getSetting ("rendering", "always_highest_quality", {}, text));
+        EXPECT_EQ (text, "yes");
+    }
 }
 
 TEST_F (ProcessorTest, ANaNZeroesItsFrameAndTheOutputStaysClean)
