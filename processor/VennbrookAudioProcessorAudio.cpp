@@ -384,6 +384,18 @@ void VennbrookAudioProcessor::applyPendingParametersIfFree()
         applyPendingParameters();
 }
 
+void VennbrookAudioProcessor::applyHostValue()
+{
+    if (isPrepared.load() && isOnAudioThread())
+    {
+        const ScopedAudioCallback callback (insideAudioCallback, audioThread);
+        applyPendingParametersIfFree();
+        return;
+    }
+
+    applyPendingParametersIfFree();
+}
+
 void VennbrookAudioProcessor::applyPendingParametersOffAudio()
 {
     const juce::ScopedLock delivering (offAudioDeliveryLock);

@@ -20,7 +20,7 @@ void Adaptor::setValue (float newValue)
         return;
 
     owner.getParamController().setParameterNormalised (index, juce::jlimit (0.0f, 1.0f, newValue));
-    owner.applyPendingParametersIfFree();
+    owner.applyHostValue();
     // A host setting a parameter from its UI thread hears of a latency the change
     // brought; JUCE's wrapper holds back parameter reports during this call.
     owner.handOverAtHostCall (true);

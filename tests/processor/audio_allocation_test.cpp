@@ -151,3 +151,37 @@ TEST_F (ProcessorTest, TheAudioCallbackAllocatesNothingWhileParametersChange)
     // The custom model's range came and went with the model.
     EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 30.0);
 }
+
+// A VST 2.4 host sends its automation on its audio thread between two blocks: the
+// delivery that follows allocates nothing there either, and the Quality and the EQ
+// model, whose deliveries allocate, reach the engine from the refresh thread.
+TEST_F (ProcessorTest, AutomationOnTheAudioThreadBetweenBlocksAllocatesNothing)
+{
+    auto p = makeProcessor();
+    p->prepareToPlay (44100.0, 512);
+    countAllocationsOverBlocks (*p, 20);   // settles; this thread is the audio thread now
+
+    struct Change
+    {
+        int index;
+        double value;
+    };
+    const Change changes[] = { { Index::quality, 1 }, { Index::quality, 2 },     { Index::eqModel, 2 },
+                               { Index::quality, 0 }, { Index::lowBandGain, 6 }, { Index::outGain, -3 } };
+
+    for (const auto& c : changes)
+    {
+        auto& parameter = param (*p, c.index);
+        allocationCount = 0;
+        countingThisThread = true;
+        p->getHostParameter (c.index)->setValue (parameter.valueToNormalised (c.value));
+        countingThisThread = false;
+        EXPECT_EQ (allocationCount.load(), 0) << parameter.getName() << " " << c.value;
+
+        countAllocationsOverBlocks (*p, 25);
+        EXPECT_FALSE (parameter.isChanged (Parameter::changedEngine)) << parameter.getName();
+    }
+
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full);
+    EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getModel(), EqModel::german);
+}
