@@ -163,6 +163,12 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     pair.reset();
 }
 
+void VennbrookTemplateAudioProcessor::reset()
+{
+    const juce::ScopedLock callbackLock (getCallbackLock());
+    pair.clearSignalState();
+}
+
 void VennbrookTemplateAudioProcessor::processorLayoutsChanged()
 {
     VennbrookAudioProcessor::processorLayoutsChanged();

@@ -56,6 +56,10 @@ public:
 
     //==== juce::AudioProcessor
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    // A host stopping its audio to go on from another place (JUCE's VST3 wrapper calls
+    // it when the host turns processing off): no audio of before stays in the delay
+    // lines and filters. Light enough for the host's audio thread.
+    void reset() override;
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processorLayoutsChanged() override;

@@ -376,6 +376,13 @@ void EQEnginePair::reset() noexcept
     sideDelay.clear();
 }
 
+void EQEnginePair::clearSignalState() noexcept
+{
+    stereoEngine.clearSignalState();
+    monoEngine.clearSignalState();
+    sideDelay.clear();
+}
+
 bool EQEnginePair::setQualityModeField (EngineQuality::Type quality) noexcept
 {
     const bool stereoTook = stereoEngine.setQuality (quality);

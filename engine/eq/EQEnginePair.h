@@ -43,6 +43,9 @@ public:
     // Both engines, then the side delay to the mono engine's latency.
     void prepare (double hostRate);
     void reset() noexcept;
+    // The signal state of both engines and the side delay, with nothing designed:
+    // what a host's reset between two runs of its audio clears.
+    void clearSignalState() noexcept;
 
     // Both engines; prepare and reset must follow. Returns false for an
     // unknown quality.

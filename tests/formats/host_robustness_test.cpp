@@ -931,6 +931,34 @@ TEST_F (HostRobustness, Vst3ReactivationWhileAudioRunsSkipsBlocksSafely)
     plugin->releaseResources();
 }
 
+// A host stops its audio and goes on from another place of its session, turning
+// processing off and on again without a new set-up: the first blocks of the new run
+// hold nothing of the audio before it, in Full, whose delay is the longest, as in
+// Live, whose filters ring longest.
+TEST_F (HostRobustness, Vst3ProcessingTurnedOffAndOnLeavesNothingOfTheAudioBefore)
+{
+    for (const auto* quality : { "Full", "Live" })
+    {
+        SCOPED_TRACE (quality);
+        auto plugin = load (deliverables[0]);
+        ASSERT_NE (plugin, nullptr);
+        auto* parameter = plugin->getParameters()[20];
+        parameter->setValueNotifyingHost (parameter->getValueForText (quality));
+        const AudioProcessorInterface processorInterface (*plugin);
+        ASSERT_NE (processorInterface.processor, nullptr);
+        processedNoise (*plugin, 8 * preparedBlock, preparedBlock, false);
+
+        EXPECT_EQ (processorInterface.processor->setProcessing (false), kResultOk);
+        EXPECT_EQ (processorInterface.processor->setProcessing (true), kResultOk);
+        juce::AudioBuffer<float> silence (2, preparedBlock);
+        silence.clear();
+        juce::MidiBuffer midi;
+        plugin->processBlock (silence, midi);
+        EXPECT_EQ (silence.getMagnitude (0, preparedBlock), 0.0f);
+        plugin->releaseResources();
+    }
+}
+
 namespace
 {
 // A VST 2.4 host's speaker arrangement of the main bus, as effSetSpeakerArrangement

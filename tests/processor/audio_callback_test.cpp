@@ -127,6 +127,32 @@ TEST_F (ProcessorTest, OfflineRenderingCanForceFullQuality)
     }
 }
 
+// A host that stops its audio and resets the plug-in (a VST3 host turning processing
+// off and on again, with no new set-up) goes on from another place of its session:
+// the blocks after the reset hold nothing of the audio before it, whatever the
+// quality and the channel mode (the split modes delay one half on their own line).
+TEST_F (ProcessorTest, AResetLeavesNothingOfTheAudioBefore)
+{
+    for (const auto quality : { EngineQuality::full, EngineQuality::eco, EngineQuality::live })
+    {
+        for (const auto mode : { ChannelMode::stereo, ChannelMode::left })
+        {
+            auto p = makeProcessor();
+            setHostValue (*p, Index::quality, quality);
+            setHostValue (*p, Index::mode, mode);
+            p->prepareToPlay (44100.0, 512);
+            auto before = noise (2, 8192, 3);
+            processInBlocks (*p, before, 512);
+
+            p->reset();
+            juce::AudioBuffer<float> silence (2, 2048);
+            silence.clear();
+            processInBlocks (*p, silence, 512);
+            EXPECT_EQ (silence.getMagnitude (0, silence.getNumSamples()), 0.0f) << quality << " " << mode;
+        }
+    }
+}
+
 TEST_F (ProcessorTest, ANaNZeroesItsFrameAndTheOutputStaysClean)
 {
     for (const bool mono : { false, true })
