@@ -458,20 +458,7 @@ void VennbrookEditor::renameAndSaveCurrentPreset (const juce::String& name)
     if (name.trim().isEmpty())
         return;
 
-    int slot = 0;
-    bool renamed = false;
-    {
-        const juce::ScopedLock lock (paramController.getLock());
-        slot = paramController.getParamManager().getCurrentSlot();
-        renamed = paramController.getCurrentPresetName() != name;
-    }
-
-    if (renamed)
-        paramController.setPresetName (slot, name);
-
-    paramController.saveCurrentPreset();
-
-    if (renamed)
+    if (paramController.renameAndSavePreset (dialogPresetSlot, name))
         vennbrookProcessor.applyPendingAndUpdateHostDisplay();
 }
 

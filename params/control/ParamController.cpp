@@ -504,16 +504,37 @@ void ParamController::markSaved()
     presetModified = manager->isCurrentPresetModified();
 }
 
-void ParamController::saveCurrentPreset()
+void ParamController::saveCurrentPreset() { saveCurrentPreset (ParamManager::PresetFileSteps {}); }
+
+bool ParamController::renameAndSavePreset (int slot, const juce::String& name)
+{
+    // The preset is looked at, renamed and taken for the file in one hold of the lock:
+    // a program the host chose on its own thread since the user confirmed is neither
+    // renamed nor saved, and the rename's undo step is made in the preset saved.
+    bool renamed = false;
+    ParamManager::PresetFileSteps steps;
+    steps.proceed = [&] { return manager->getCurrentSlot() == slot && manager->isUserSlot (slot); };
+    steps.beforeChange = [&]
+    {
+        renamed = manager->getSlotName (slot) != name;
+        if (renamed)
+            setPresetName (slot, name);
+    };
+    saveCurrentPreset (steps);
+    return renamed;
+}
+
+void ParamController::saveCurrentPreset (ParamManager::PresetFileSteps steps)
 {
     // The preset as it is written; a change made while the file is written keeps the
     // preset modified, and a save that wrote nothing leaves the flag as it was.
     int savedSlot = -1;
     PresetSlot saved (getParameterCount());
 
-    ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [&]
+    steps.beforeChange = [&, ownStep = std::move (steps.beforeChange)]
     {
+        if (ownStep)
+            ownStep();
         savedSlot = manager->getCurrentSlot();
         manager->captureInto (saved);
     };

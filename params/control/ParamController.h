@@ -93,6 +93,9 @@ public:
     void overwriteDefaultPreset();
     void saveAsUserPreset (int slot, const juce::String& name);
     void saveCurrentPreset();
+    // Renames the preset in the slot (an undo step) and saves it, while it is the current
+    // one; true when the name changed.
+    bool renameAndSavePreset (int slot, const juce::String& name);
     void deleteCurrentUserPreset();
     void importPresetXml (const juce::XmlElement& element);
     void exportPresetXml (juce::XmlElement& element) const;
@@ -153,6 +156,8 @@ private:
     bool copyChangesNothing() const;
     void recordSaveMove (int origin, int saved);
     void markSaved();
+    // Saves the current preset; the owner's steps run before the save takes its values.
+    void saveCurrentPreset (ParamManager::PresetFileSteps steps);
     void recordPushed();
     void revertToStoredCopyWithUndo();
     void markReverted (int reverted);

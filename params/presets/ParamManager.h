@@ -46,8 +46,11 @@ public:
     // operation replaces), afterChange in the same hold as its last bank work (so
     // flags set there cannot overwrite a change made while the file was written).
     // afterChange does not run when the operation gives up (a save that wrote nothing).
+    // proceed, where given, runs first in that hold: false leaves the bank and the file
+    // as they were, and neither step runs.
     struct PresetFileSteps
     {
+        std::function<bool()> proceed;
         std::function<void()> beforeChange;
         std::function<void()> afterChange;
     };

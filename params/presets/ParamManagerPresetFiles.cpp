@@ -95,6 +95,8 @@ bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFil
     std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
+        if (steps.proceed && ! steps.proceed())
+            return false;
         runStep (steps.beforeChange);
         captureCurrent();
         slot = getCurrentSlot();

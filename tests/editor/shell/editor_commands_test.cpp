@@ -16,6 +16,7 @@
 
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
+#include "tests/support/SleepingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -547,6 +548,82 @@ TEST_F (EditorCommands, APresetCommandChosenAfterTheHostSelectedAnotherPresetAct
         EXPECT_EQ (value (1), hostValue);
         EXPECT_EQ (controller().getPresetName (factorySlot), factoryName);
         EXPECT_EQ (presetEntryNamed (factoryName), nullptr) << settingsText();
+        EXPECT_NE (presetEntryNamed ("Mine"), nullptr) << settingsText();
+    }
+}
+
+namespace
+{
+// The host's call, on a thread of its own, holds the parameter lock when the user's
+// action on this thread has looked at the current preset and waits for the lock: the
+// host's program is chosen then, and the action finds it current.
+void runWhileAHostCallHoldsTheLock (ParamController& controller, const std::function<void()>& userAction,
+                                    const std::function<void()>& hostCall)
+{
+    constexpr int waitBoundMs = 10000;
+    std::atomic<pid_t> user { 0 };
+    juce::WaitableEvent taken;
+    std::thread host (
+        [&]
+        {
+            const juce::ScopedLock lock (controller.getLock());
+            taken.signal();
+            EXPECT_TRUE (SleepingThread::waitUntilSleeping (user, waitBoundMs));
+            hostCall();
+        });
+    EXPECT_TRUE (taken.wait (waitBoundMs));
+    user = SleepingThread::currentId();
+    userAction();
+    host.join();
+}
+}   // namespace
+
+TEST_F (EditorCommands, APresetActionCarriedOutAsTheHostSelectsAnotherPresetActsOnNeither)
+{
+    // The user's preset and the one the host chooses, both edited.
+    const auto mineSlot = controller().findFreeUserPresetSlot();
+    controller().saveAsUserPreset (mineSlot, "Mine");
+    const auto chosenSlot = controller().findFreeUserPresetSlot();
+    controller().saveAsUserPreset (chosenSlot, "Chosen");
+    controller().setParameterFromEditor (0, 0.9);
+    const auto chosenValue = value (0);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare, act;
+    };
+    const std::vector<Case> cases {
+        { "overwrite",
+          [this]
+          {
+              editor->handleMenuCommand (PresetComboBox::overwriteUserPreset);
+              auto* overwrite = openDialogOverlay<OverwriteUserPresetOverlay>();
+              ASSERT_NE (overwrite, nullptr);
+              overwrite->getNameEditor().selectAll();
+              overwrite->getNameEditor().insertTextAtCaret ("Renamed");
+          },
+          [this] { editor->actionListenerCallback ("overwriteUserPresetOverlay_add"); } },
+    };
+
+    for (const auto& action : cases)
+    {
+        SCOPED_TRACE (action.name);
+        controller().selectPreset (mineSlot);
+        controller().setParameterFromEditor (0, 0.2);
+        editor->timerCallback();
+        action.prepare();
+        pumpMessages (20);
+
+        runWhileAHostCallHoldsTheLock (controller(), action.act, [&] { processor->setCurrentProgram (chosenSlot); });
+        editor->closeDialog();
+
+        EXPECT_EQ (controller().getParamManager().getCurrentSlot(), chosenSlot);
+        EXPECT_EQ (value (0), chosenValue);
+        EXPECT_EQ (controller().getPresetName (chosenSlot), "Chosen");
+        EXPECT_EQ (controller().getPresetName (mineSlot), "Mine");
+        EXPECT_EQ (presetEntryNamed ("Renamed"), nullptr) << settingsText();
+        EXPECT_NE (presetEntryNamed ("Chosen"), nullptr) << settingsText();
         EXPECT_NE (presetEntryNamed ("Mine"), nullptr) << settingsText();
     }
 }

@@ -3,6 +3,7 @@
 
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/SleepingThread.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,6 @@
 #include <functional>
 #include <optional>
 #include <thread>
-
-#include <sys/syscall.h>
-#include <unistd.h>
 
 using namespace product_params;
 
@@ -406,14 +404,6 @@ TEST_F (ParamControllerThreadTest, SaveAsLeavesThePresetWhoseValuesItWrote)
 
 namespace
 {
-// Whether the thread sleeps: one that only computes and takes locks sleeps only while
-// it waits for a lock.
-bool isSleeping (pid_t thread)
-{
-    const auto stat = juce::File ("/proc/self/task/" + juce::String (thread) + "/stat").loadFileAsString();
-    return stat.fromLastOccurrenceOf (") ", false, false).startsWithChar ('S');
-}
-
 // The user's operation runs on a thread of its own while the settings file is held
 // elsewhere; once it waits for the file, this thread makes the host's call.
 void runHostCallWhileWaitingForFile (const std::function<void()>& operation, const std::function<void()>& hostCall)
@@ -425,13 +415,10 @@ void runHostCallWhileWaitingForFile (const std::function<void()>& operation, con
     std::thread user (
         [&]
         {
-            userThread = (pid_t) syscall (SYS_gettid);
+            userThread = SleepingThread::currentId();
             operation();
         });
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
-    while (! (userThread.load() != 0 && isSleeping (userThread.load()))
-           && juce::Time::getMillisecondCounter() < deadline)
-        std::this_thread::yield();
+    SleepingThread::waitUntilSleeping (userThread, waitBoundMs);
 
     hostCall();
     fileHolder.release();
