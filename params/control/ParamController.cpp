@@ -231,6 +231,11 @@ int ParamController::findEmptyStep (int index, float value) const
 
 void ParamController::resetFlaggedToDefault()
 {
+    // One hold of the lock for the whole group: a program the host chooses or a state it
+    // restores or saves on its own thread comes before or after the reset, and never
+    // takes the rest of it or saves half of it.
+    const Lock lock (parameterLock);
+
     for (int i = 0; i < getParameterCount(); ++i)
     {
         auto& p = param (i);

@@ -501,3 +501,83 @@ TEST_F (ParamControllerThreadTest, RevertKeepsTheModifiedMarkOfAProgramTheHostCh
         EXPECT_TRUE (controller.getPresetModified());
     }
 }
+
+namespace
+{
+// A parameter outside the reset group whose flags, once armed, call the hook on the
+// thread that reads them.
+class FlagsHookParameter : public Parameter
+{
+public:
+    FlagsHookParameter() : Parameter ("flagsHookParam", "Flags Hook", "", 0.0, 1.0, 0.0, 0, "", 0) {}
+
+    uint32_t getFlags() const override
+    {
+        if (armed.exchange (false))
+            onRead();
+        return Parameter::getFlags();
+    }
+
+    mutable std::atomic<bool> armed { false };
+    std::function<void()> onRead;
+};
+}   // namespace
+
+// The host chooses a program on its own thread while the user resets the group of
+// parameters (Alt-click on Bypass): the reset stays in the preset it was made in, and
+// the host's program keeps its values.
+TEST_F (ParamControllerThreadTest, AResetOfTheGroupLeavesTheProgramTheHostChoseAlone)
+{
+    SharedSettings::free();
+    auto manager = makeProductParamManager();
+    auto* hook = new FlagsHookParameter();
+    // Between the group's parameters: the reset reads its flags on the way.
+    manager->setParam (eqSat, std::unique_ptr<Parameter> (hook));
+    juce::uint32 now = 5000;
+    ParamController controller (std::move (manager), settingsName, [&now] { return now; });
+    const auto& params = controller.getParamManager();
+    const auto normalised = [&] (int index) { return params.getParam (index).getNormalisedValue(); };
+
+    controller.selectPreset (5);
+    controller.setParameterFromEditor (outGain, 0.75);
+    controller.selectPreset (3);
+    controller.setParameterFromEditor (lowBandGain, 0.75);
+    controller.setParameterFromEditor (outGain, 0.25);
+    now += 5000;   // the reset is a step of its own
+
+    // There the host comes in; it is let go once its call is made or waits for the lock.
+    std::atomic<pid_t> hostThread { 0 };
+    std::atomic<bool> hostDone { false };
+    std::thread host;
+    hook->onRead = [&]
+    {
+        host = std::thread (
+            [&]
+            {
+                hostThread = SleepingThread::currentId();
+                controller.selectPresetIfExists (5);
+                hostDone = true;
+            });
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitBoundMs;
+        while (! hostDone.load() && ! (hostThread.load() != 0 && SleepingThread::isSleeping (hostThread.load()))
+               && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::yield();
+    };
+    hook->armed = true;
+    controller.resetFlaggedToDefault();
+    if (host.joinable())
+        host.join();
+    ASSERT_FALSE (hook->armed.load());
+
+    EXPECT_EQ (params.getCurrentSlot(), 5);
+    EXPECT_EQ (normalised (outGain), 0.75f);
+
+    // Back to the reset preset, then to its values before the reset.
+    ASSERT_TRUE (controller.undo());
+    EXPECT_EQ (params.getCurrentSlot(), 3);
+    for (const int index : { lowBandGain, outGain })
+        EXPECT_EQ (params.getParam (index).getValue(), params.getParam (index).getDefault()) << index;
+    ASSERT_TRUE (controller.undo());
+    EXPECT_EQ (normalised (lowBandGain), 0.75f);
+    EXPECT_EQ (normalised (outGain), 0.25f);
+}
