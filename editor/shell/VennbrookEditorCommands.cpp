@@ -365,7 +365,7 @@ void VennbrookEditor::actionListenerCallback (const juce::String& message)
     {
         if (dynamic_cast<DeleteUserPresetOverlay*> (dialogOverlay) != nullptr && isDialogPresetCurrent())
         {
-            paramController.deleteCurrentUserPreset();
+            paramController.deleteUserPreset (dialogPresetSlot);
             notifyHostAndApply();
         }
     }

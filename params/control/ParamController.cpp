@@ -551,14 +551,16 @@ void ParamController::saveCurrentPreset (ParamManager::PresetFileSteps steps)
     manager->saveUserPreset (settingsFileName, steps);
 }
 
-void ParamController::deleteCurrentUserPreset()
-{
-    int current = -1;
-    {
-        const Lock lock (parameterLock);
-        current = manager->getCurrentSlot();
+void ParamController::deleteCurrentUserPreset() { deleteUserPreset (manager->getCurrentSlot()); }
 
-        if (! manager->isUserSlot (current))
+void ParamController::deleteUserPreset (int current)
+{
+    {
+        // The user chose to delete this preset: a program the host chose on its own
+        // thread since then is not the one to delete.
+        const Lock lock (parameterLock);
+
+        if (manager->getCurrentSlot() != current || ! manager->isUserSlot (current))
             return;
     }
 

@@ -97,6 +97,8 @@ public:
     // one; true when the name changed.
     bool renameAndSavePreset (int slot, const juce::String& name);
     void deleteCurrentUserPreset();
+    // Deletes the user preset in the slot while it is the current one.
+    void deleteUserPreset (int slot);
     void importPresetXml (const juce::XmlElement& element);
     void exportPresetXml (juce::XmlElement& element) const;
     int findFreeUserPresetSlot() const;

@@ -604,6 +604,8 @@ TEST_F (EditorCommands, APresetActionCarriedOutAsTheHostSelectsAnotherPresetActs
               overwrite->getNameEditor().insertTextAtCaret ("Renamed");
           },
           [this] { editor->actionListenerCallback ("overwriteUserPresetOverlay_add"); } },
+        { "delete", [this] { editor->handleMenuCommand (PresetComboBox::deleteUserPreset); },
+          [this] { editor->actionListenerCallback ("deleteUserPresetOverlay_delete"); } },
     };
 
     for (const auto& action : cases)
