@@ -148,6 +148,15 @@ void VennbrookEditor::handlePresetMenuCommand (int itemId, int presetSlot)
     if (actsOnThePreset && paramController.getParamManager().getCurrentSlot() != presetSlot)
         return;
 
+    // The host may choose its program on its own thread right after that look: the
+    // revert looks again in the hold of the lock in which it reads the preset.
+    if (itemId == PresetComboBox::resetToOriginal)
+    {
+        paramController.revertPreset (presetSlot);
+        notifyHostAndApply();
+        return;
+    }
+
     handleMenuCommand (itemId);
 }
 

@@ -358,30 +358,32 @@ void ParamController::renameCurrentPreset (const juce::String& name)
 // automation never waits for the disk. What belongs to the operation (its undo entry,
 // the flags) runs as its PresetFileSteps, inside the same holds of the lock as the
 // bank work it describes.
-void ParamController::revertCurrentPreset()
+void ParamController::revertCurrentPreset() { revertPreset (manager->getCurrentSlot()); }
+
+// The user chose to revert this preset: a program the host chose on its own thread
+// since then keeps its edits, as it does once the revert has begun.
+void ParamController::revertPreset (int slot)
 {
     {
         const Lock lock (parameterLock);
-        const int current = manager->getCurrentSlot();
 
-        if (! manager->isUserSlot (current) && ! (current == 0 && manager->slotExists (0)))
+        if (manager->getCurrentSlot() != slot)
+            return;
+
+        if (! manager->isUserSlot (slot) && ! (slot == 0 && manager->slotExists (0)))
         {
             revertToStoredCopyWithUndo();
             return;
         }
     }
 
-    int reverted = 0;
     ParamManager::PresetFileSteps steps;
-    steps.beforeChange = [this, &reverted]
-    {
-        reverted = manager->getCurrentSlot();
-        pushPresetValues();
-    };
-    steps.afterChange = [this, &reverted]
+    steps.proceed = [this, slot] { return manager->getCurrentSlot() == slot; };
+    steps.beforeChange = [this] { pushPresetValues(); };
+    steps.afterChange = [this, slot]
     {
         dropUnchangedPresetValues();
-        markReverted (reverted);
+        markReverted (slot);
     };
     manager->revertCurrentPreset (settingsFileName, steps);
 }

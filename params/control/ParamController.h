@@ -89,6 +89,8 @@ public:
     void setPresetName (int slot, const juce::String& name);
     void renameCurrentPreset (const juce::String& name);
     void revertCurrentPreset();
+    // Reverts the preset in the slot while it is the current one.
+    void revertPreset (int slot);
     void revertDefaultPreset();
     void overwriteDefaultPreset();
     void saveAsUserPreset (int slot, const juce::String& name);

@@ -20,6 +20,8 @@ void runStep (const std::function<void()>& step)
     if (step)
         step();
 }
+
+bool mayProceed (const ParamManager::PresetFileSteps& steps) { return ! steps.proceed || steps.proceed(); }
 }
 
 std::unique_ptr<juce::XmlElement> ParamManager::makeEntryValues (const PresetSlot& slot,
@@ -95,7 +97,7 @@ bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFil
     std::optional<PresetEntry> entry;
     {
         const juce::ScopedLock lock (getParameterLock());
-        if (steps.proceed && ! steps.proceed())
+        if (! mayProceed (steps))
             return false;
         runStep (steps.beforeChange);
         captureCurrent();
@@ -152,6 +154,8 @@ void ParamManager::revertCurrentPreset (const juce::String& fileName, const Pres
     int slot = 0;
     {
         const juce::ScopedLock lock (getParameterLock());
+        if (! mayProceed (steps))
+            return;
         runStep (steps.beforeChange);
         revertToStoredCopy();
         slot = getCurrentSlot();

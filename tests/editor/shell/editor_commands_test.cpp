@@ -606,6 +606,8 @@ TEST_F (EditorCommands, APresetActionCarriedOutAsTheHostSelectsAnotherPresetActs
           [this] { editor->actionListenerCallback ("overwriteUserPresetOverlay_add"); } },
         { "delete", [this] { editor->handleMenuCommand (PresetComboBox::deleteUserPreset); },
           [this] { editor->actionListenerCallback ("deleteUserPresetOverlay_delete"); } },
+        { "reset", [] {},
+          [this, mineSlot] { editor->handlePresetMenuCommand (PresetComboBox::resetToOriginal, mineSlot); } },
     };
 
     for (const auto& action : cases)
