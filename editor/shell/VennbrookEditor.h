@@ -280,6 +280,8 @@ private:
     // one: the host's own preset list works while the dialog is open, and the user's
     // yes was for the named preset only.
     bool isDialogPresetCurrent() const;
+    // The overwrite or delete dialog for the preset in the slot, while it is the current one.
+    void openPresetDialog (int itemId, int presetSlot);
     bool isDialogPart (juce::Component& component) const;
     // Closes the gestures the slider's drag opened, if any.
     void endDragGestures (const juce::Slider* slider);

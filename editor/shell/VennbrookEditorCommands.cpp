@@ -88,27 +88,9 @@ void VennbrookEditor::handleMenuCommand (int itemId)
             openAddUserPresetDialog ({});
             break;
         case PresetComboBox::overwriteUserPreset:
-        {
-            auto* overwrite = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", paramController);
-            {
-                const juce::ScopedLock lock (paramController.getLock());
-                overwrite->setPresetName (paramController.getCurrentPresetName());
-                dialogPresetSlot = paramController.getParamManager().getCurrentSlot();
-            }
-            openDialog (overwrite);
-            break;
-        }
         case PresetComboBox::deleteUserPreset:
-        {
-            auto* deletion = new DeleteUserPresetOverlay ("DELETE USER PRESET");
-            {
-                const juce::ScopedLock lock (paramController.getLock());
-                deletion->setPresetName (paramController.getCurrentPresetName());
-                dialogPresetSlot = paramController.getParamManager().getCurrentSlot();
-            }
-            openDialog (deletion);
+            openPresetDialog (itemId, paramController.getParamManager().getCurrentSlot());
             break;
-        }
         case PresetComboBox::copyState:
             copyStateToClipboard();
             break;
@@ -149,7 +131,8 @@ void VennbrookEditor::handlePresetMenuCommand (int itemId, int presetSlot)
         return;
 
     // The host may choose its program on its own thread right after that look: the
-    // revert looks again in the hold of the lock in which it reads the preset.
+    // revert and the dialogs look again in the hold of the lock in which they read the
+    // preset.
     if (itemId == PresetComboBox::resetToOriginal)
     {
         paramController.revertPreset (presetSlot);
@@ -157,7 +140,38 @@ void VennbrookEditor::handlePresetMenuCommand (int itemId, int presetSlot)
         return;
     }
 
+    if (itemId == PresetComboBox::overwriteUserPreset || itemId == PresetComboBox::deleteUserPreset)
+    {
+        openPresetDialog (itemId, presetSlot);
+        return;
+    }
+
     handleMenuCommand (itemId);
+}
+
+void VennbrookEditor::openPresetDialog (int itemId, int presetSlot)
+{
+    juce::String name;
+    {
+        const juce::ScopedLock lock (paramController.getLock());
+        if (paramController.getParamManager().getCurrentSlot() != presetSlot)
+            return;
+        name = paramController.getCurrentPresetName();
+        dialogPresetSlot = presetSlot;
+    }
+
+    if (itemId == PresetComboBox::overwriteUserPreset)
+    {
+        auto* overwrite = new OverwriteUserPresetOverlay ("OVERWRITE USER PRESET", paramController);
+        overwrite->setPresetName (name);
+        openDialog (overwrite);
+    }
+    else
+    {
+        auto* deletion = new DeleteUserPresetOverlay ("DELETE USER PRESET");
+        deletion->setPresetName (name);
+        openDialog (deletion);
+    }
 }
 
 AddUserPresetOverlay* VennbrookEditor::openAddUserPresetDialog (const juce::String& prefilledName)

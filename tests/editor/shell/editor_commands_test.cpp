@@ -593,7 +593,7 @@ TEST_F (EditorCommands, APresetActionCarriedOutAsTheHostSelectsAnotherPresetActs
         const char* name;
         std::function<void()> prepare, act;
     };
-    const std::vector<Case> cases {
+    std::vector<Case> cases {
         { "overwrite",
           [this]
           {
@@ -609,6 +609,14 @@ TEST_F (EditorCommands, APresetActionCarriedOutAsTheHostSelectsAnotherPresetActs
         { "reset", [] {},
           [this, mineSlot] { editor->handlePresetMenuCommand (PresetComboBox::resetToOriginal, mineSlot); } },
     };
+    // The menu's rows that open a dialog open none for the host's program.
+    for (const int row : { (int) PresetComboBox::overwriteUserPreset, (int) PresetComboBox::deleteUserPreset })
+        cases.push_back ({ "dialog from the menu", [] {},
+                           [this, mineSlot, row]
+                           {
+                               editor->handlePresetMenuCommand (row, mineSlot);
+                               EXPECT_EQ (editor->getDialog(), nullptr);
+                           } });
 
     for (const auto& action : cases)
     {
