@@ -112,7 +112,7 @@ void VennbrookAudioProcessor::setCurrentProgram (int index)
         return;
 
     paramController.selectPresetIfExists (index);
-    applyPendingParametersIfFree();
+    applyHostValue();
 
     // JUCE's VST3 wrapper keeps the host's program value after this call returns, so a
     // refused program is reported with the hand-over, once the call is over.

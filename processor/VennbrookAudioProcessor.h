@@ -200,10 +200,10 @@ protected:
     // Delivers pending parameters to the engine unless an audio block holds the
     // callback lock (the audio thread delivers them then).
     void applyPendingParametersIfFree();
-    // The same for a value the host has just set. On the audio thread between two
-    // blocks (where a VST 2.4 host sends its automation) the delivery is part of the
-    // audio, as the block's own deliveries are: what allocates is left to the refresh
-    // thread.
+    // The same for a value or a program the host has just set. On the audio thread
+    // between two blocks (where a VST 2.4 host sends its automation, and some change
+    // the program) the delivery is part of the audio, as the block's own deliveries
+    // are: what allocates is left to the refresh thread.
     void applyHostValue();
     // Held around a delivery off the audio thread, before the callback lock: a host
     // call that comes while one of the plug-in's own threads is delivering waits for

@@ -185,3 +185,63 @@ TEST_F (ProcessorTest, AutomationOnTheAudioThreadBetweenBlocksAllocatesNothing)
     EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full);
     EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getModel(), EqModel::german);
 }
+
+// Some VST 2.4 hosts change the program on their audio thread between two blocks. A
+// user preset with the custom EQ model and another Quality costs that thread no more
+// than one whose model and Quality are those in use: the model's expression and the
+// engines' new delay lines come from the refresh thread, and the preset's values, the
+// latency and the program stay those of the preset.
+TEST_F (ProcessorTest, AProgramChosenOnTheAudioThreadBetweenBlocksLeavesItsDesignsToTheRefreshThread)
+{
+    auto p = makeProcessor();
+    auto& controller = p->getParamController();
+    {
+        const juce::ScopedLock lock (controller.getLock());
+        controller.getParamManager().mergeDataStrings (
+            { { "CUSTOM_MODEL_German_EXPRESSION", "filter(band, peak(gain, 0.7, freq))" },
+              { "CUSTOM_MODEL_German_LOW_FREQ_MIN", "50" },
+              { "CUSTOM_MODEL_German_LOW_FREQ_MAX", "500" } });
+    }
+
+    const auto saveUserPreset = [&controller] (const char* name)
+    {
+        const auto slot = controller.findFreeUserPresetSlot();
+        controller.saveAsUserPreset (slot, name);
+        return slot;
+    };
+    setHostValue (*p, Index::lowBandGain, 2);
+    const auto start = saveUserPreset ("Start");
+    setHostValue (*p, Index::lowBandGain, 4);
+    const auto twin = saveUserPreset ("Twin");
+    setHostValue (*p, Index::eqModel, 2);
+    setHostValue (*p, Index::quality, EngineQuality::eco);
+    const auto custom = saveUserPreset ("Custom");
+
+    p->setCurrentProgram (start);
+    p->prepareToPlay (44100.0, 512);
+    countAllocationsOverBlocks (*p, 20);   // settles; this thread is the audio thread now
+
+    const auto countProgramChange = [&] (int slot)
+    {
+        allocationCount = 0;
+        countingThisThread = true;
+        p->setCurrentProgram (slot);
+        countingThisThread = false;
+        const auto count = allocationCount.load();
+        EXPECT_EQ (countAllocationsOverBlocks (*p, 25), 0) << slot;
+        return count;
+    };
+
+    const auto choosingTwin = countProgramChange (twin);
+    countProgramChange (start);
+    EXPECT_EQ (countProgramChange (custom), choosingTwin);
+
+    EXPECT_EQ (p->getCurrentProgram(), custom);
+    EXPECT_EQ (controller.getValueAsInt (Index::quality), EngineQuality::eco);
+    EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::eco);
+    EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getModel(), EqModel::custom);
+    EXPECT_EQ (param (*p, Index::lowBandFreq).getMin(), 50.0);
+    EXPECT_EQ (p->getPendingLatency(), p->getEnginePair().getLatency());
+    auto& gain = param (*p, Index::lowBandGain);
+    EXPECT_FLOAT_EQ (gain.getNormalisedValue(), gain.valueToNormalised (4));
+}
