@@ -14,7 +14,9 @@ ComboSlider::ComboSlider()
     setBufferedToImage (false);
 }
 
-void ComboSlider::selectIndex (int index) { setSelectedItemIndex (index, juce::sendNotificationAsync); }
+// The owner hears of the box's own steps at once: a change still waiting in the message
+// queue is lost when the editor closes before it is delivered.
+void ComboSlider::selectIndex (int index) { setSelectedItemIndex (index, juce::sendNotificationSync); }
 
 void ComboSlider::mouseDown (const juce::MouseEvent& e)
 {
@@ -22,7 +24,7 @@ void ComboSlider::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isAltDown() && isEnabled())
     {
         // Id 0 (nothing selected) when the reset index names no item.
-        setSelectedId (getItemId (resetIndex), juce::sendNotificationAsync);
+        setSelectedId (getItemId (resetIndex), juce::sendNotificationSync);
         altReset = true;
     }
 

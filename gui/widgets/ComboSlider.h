@@ -5,8 +5,8 @@
 /** A combo box that also works like a slider: dragging down or up steps through the
     items (one item per 51 pixels of travel), the wheel over its text steps one item per
     event, alt-click selects the reset item, and a plain click opens the list. The list
-    opens on release, not on press, so a drag never pops it up. Selection changes reach
-    the owner through ComboBox::Listener, asynchronously. */
+    opens on release, not on press, so a drag never pops it up. The box's own selection
+    changes reach the owner through ComboBox::Listener at once. */
 class ComboSlider : public juce::ComboBox
 {
 public:

@@ -807,6 +807,41 @@ TEST_F (ProductEditor, AWheelNotchRightAfterTheHostMovedAKnobStepsFromTheNewValu
     }
 }
 
+TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNotch)
+{
+    // The host's window closes the editor as soon as the notch has been through it, before
+    // anything else reaches the message thread.
+    struct CloseOnWheel : juce::MouseListener
+    {
+        std::function<void()> close;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { close(); }
+    };
+
+    XTestInput input;
+
+    for (auto index : { (int) PP::eqModel, (int) PP::outSatModel })
+    {
+        SCOPED_TRACE (param (index).getName());
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+        auto& box = index == PP::eqModel ? (juce::ComboBox&) editor->getBands().eqModelBox
+                                         : (juce::ComboBox&) editor->getOutput().outStageBox;
+        juce::Component window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        CloseOnWheel closer;
+        closer.close = [this] { editor.reset(); };
+        window.addMouseListener (&closer, true);
+        ASSERT_TRUE (input.showOnDesktop (window, { 200, 200 }));
+        frames (4);
+        const auto before = param (index).getValueAsInt();
+
+        ASSERT_TRUE (input.turnWheel (box.getScreenBounds().getCentre(), -1));
+        ASSERT_EQ (editor, nullptr);
+        EXPECT_EQ (param (index).getValueAsInt(), before + 1);
+    }
+}
+
 TEST_F (ProductEditor, AWheelNotchPastAnEndOfTheRangeSendsNothingAndKeepsTheUndoHistory)
 {
     XTestInput input;
