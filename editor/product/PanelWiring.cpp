@@ -41,6 +41,10 @@ void PanelWiring::addComboBox (juce::ComboBox& box, juce::LookAndFeel& look, int
 
     box.setSelectedId (selectedId, juce::dontSendNotification);
     box.addListener (&comboListener);
+
+    if (auto* bound = dynamic_cast<ParamManagerComponent*> (&box))
+        bound->attach (paramController.getParamManager().getParam (index), index);
+
     parent.addAndMakeVisible (box);
     controlMap.add (&box, index);
 }

@@ -1,5 +1,7 @@
 #include "gui/widgets/ComboSlider.h"
 
+#include "params/parameters/Parameter.h"
+
 namespace
 {
 // Vertical travel in component pixels beyond which a drag steps one item. It does not
@@ -18,8 +20,22 @@ ComboSlider::ComboSlider()
 // queue is lost when the editor closes before it is delivered.
 void ComboSlider::selectIndex (int index) { setSelectedItemIndex (index, juce::sendNotificationSync); }
 
+// The selection shows the parameter only from the owner's next frame: the host, a preset it
+// selected or a paste may have moved it since, and a step from the item shown would write
+// the old item, moved by a step, back over the new one. The box's own steps are never
+// still on their way to the parameter, so its item is the one to step from.
+int ComboSlider::followParameter()
+{
+    if (parameter != nullptr)
+        setSelectedItemIndex (parameter->getValueAsInt() - parameter->getMinInt(), juce::dontSendNotification);
+
+    return getSelectedItemIndex();
+}
+
 void ComboSlider::mouseDown (const juce::MouseEvent& e)
 {
+    followParameter();
+
     // A disabled box keeps its selection, as it does for drags and the wheel.
     if (e.mods.isAltDown() && isEnabled())
     {
@@ -39,7 +55,7 @@ void ComboSlider::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const auto travel = e.y - anchor.y;
-    const auto index = getSelectedItemIndex();
+    const auto index = followParameter();
 
     if (travel > dragStepPixels && index + 1 < getNumItems())
         selectIndex (index + 1);
@@ -81,7 +97,7 @@ void ComboSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     if (! wheel.isReversed)
         direction = -direction;
 
-    const auto index = getSelectedItemIndex();
+    const auto index = followParameter();
 
     if (direction > 0 && index + 1 < getNumItems())
         selectIndex (index + 1);

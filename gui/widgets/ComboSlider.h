@@ -1,13 +1,17 @@
 #pragma once
 
+#include "gui/widgets/ParamManagerComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A combo box that also works like a slider: dragging down or up steps through the
     items (one item per 51 pixels of travel), the wheel over its text steps one item per
     event, alt-click selects the reset item, and a plain click opens the list. The list
     opens on release, not on press, so a drag never pops it up. The box's own selection
-    changes reach the owner through ComboBox::Listener at once. */
-class ComboSlider : public juce::ComboBox
+    changes reach the owner through ComboBox::Listener at once. A bound parameter's
+    item (item index = value - minimum) is where each press, drag step and wheel event
+    starts. */
+class ComboSlider : public juce::ComboBox, public ParamManagerComponent
 {
 public:
     ComboSlider();
@@ -24,6 +28,7 @@ public:
 
 private:
     void selectIndex (int index);
+    int followParameter();
 
     juce::Point<int> anchor;
     int resetIndex = 0;

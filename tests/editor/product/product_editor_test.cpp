@@ -807,6 +807,42 @@ TEST_F (ProductEditor, AWheelNotchRightAfterTheHostMovedAKnobStepsFromTheNewValu
     }
 }
 
+TEST_F (ProductEditor, AWheelNotchOrADragRightAfterTheHostMovedADragBoxStepsFromTheNewItem)
+{
+    // The host or a paste moves the value, and the notch or the drag comes before the
+    // editor's next frame shows it in the box.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    juce::ComboBox& modelBox = editor->getBands().eqModelBox;
+    juce::ComboBox& stageBox = editor->getOutput().outStageBox;
+
+    for (const auto& [name, box, index, drag] : { std::tuple { "model wheel", &modelBox, (int) PP::eqModel, false },
+                                                  std::tuple { "stage wheel", &stageBox, (int) PP::outSatModel, false },
+                                                  std::tuple { "stage drag", &stageBox, (int) PP::outSatModel, true } })
+    {
+        SCOPED_TRACE (name);
+        const auto shown = box->getSelectedItemIndex();
+        setFromHost (index, shown == 1 ? 2 : 1);
+        const auto moved = param (index).getValueAsInt();
+        ASSERT_NE (moved, shown);
+
+        if (drag)
+        {
+            const auto at = box->getLocalBounds().getCentre().toFloat();
+            sendMouseDown (*box, at);
+            sendMouseDrag (*box, at, at.translated (0.0f, 60.0f));
+            sendMouseUp (*box, at.translated (0.0f, 60.0f), at);
+        }
+        else
+        {
+            ASSERT_TRUE (input.turnWheel (box->getScreenBounds().getCentre(), -1));
+        }
+
+        EXPECT_EQ (param (index).getValueAsInt(), moved + 1);
+        frames();
+    }
+}
+
 TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNotch)
 {
     // The host's window closes the editor as soon as the notch has been through it, before
