@@ -2,6 +2,56 @@
 
 namespace
 {
+// A key that is down when a window appears belongs to the answer that opened it (the
+// Return or the letter that answered the question before): while such a key is held,
+// its auto-repeat included, the window takes no key, so one stroke answers one window.
+class HeldKeysIgnored final : public juce::KeyListener
+{
+public:
+    explicit HeldKeysIgnored (juce::AlertWindow& window)
+    {
+        juce::Array<int> keys { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey };
+        window.addKeyListener (this);
+
+        // The focused button hears a key before its window does; a button's letter
+        // answers too.
+        for (auto* child : window.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                button->addKeyListener (this);
+                keys.add ((int) juce::CharacterFunctions::toLowerCase (button->getButtonText()[0]));
+            }
+        }
+
+        for (const auto key : keys)
+            if (key != 0 && juce::KeyPress::isKeyCurrentlyDown (key))
+                held.addIfNotAlreadyThere (key);
+    }
+
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return isHolding(); }
+
+    // While a held key is down, a change of the keys does not reach the buttons either:
+    // a shortcut button answers when its key goes up.
+    bool keyStateChanged (bool, juce::Component*) override
+    {
+        const bool wasHolding = ! held.isEmpty();
+        isHolding();
+        return wasHolding;
+    }
+
+private:
+    bool isHolding()
+    {
+        held.removeIf ([] (int key) { return ! juce::KeyPress::isKeyCurrentlyDown (key); });
+        return ! held.isEmpty();
+    }
+
+    juce::Array<int> held;
+
+    JUCE_DECLARE_NON_COPYABLE (HeldKeysIgnored)
+};
+
 class AlertWindowSink : public AlertSink
 {
 public:
@@ -9,8 +59,8 @@ public:
     {
         // Windows still open go with the page that opened them: their callbacks are
         // code of this plug-in, which the host may unload next.
-        for (auto& window : windows)
-            delete window.getComponent();
+        for (auto* shown : windows)
+            delete shown->window.getComponent();
     }
 
     void showMessage (const Alert& alert) override { show (alert, nullptr); }
@@ -37,8 +87,11 @@ private:
         if (alert.associatedComponent != nullptr && alert.associatedComponent->isShowing())
             window->centreAroundComponent (alert.associatedComponent, window->getWidth(), window->getHeight());
 
-        windows.removeIf ([] (const auto& w) { return w == nullptr; });
-        windows.add (window);
+        for (int i = windows.size(); --i >= 0;)
+            if (windows[i]->window == nullptr)
+                windows.remove (i);
+
+        windows.add (new Shown (*window));
         window->enterModalState (true, callback, true);
     }
 
@@ -56,7 +109,16 @@ private:
         return buttons;
     }
 
-    juce::Array<juce::Component::SafePointer<juce::Component>> windows;
+    // The listener goes with its window's entry, once the window is gone.
+    struct Shown
+    {
+        explicit Shown (juce::AlertWindow& w) : window (&w), keys (w) {}
+
+        juce::Component::SafePointer<juce::Component> window;
+        HeldKeysIgnored keys;
+    };
+
+    juce::OwnedArray<Shown> windows;
 };
 }   // namespace
 

@@ -457,3 +457,41 @@ TEST_F (LocalDataPage, TheWriteAccessAlertOfThePageTheEditorOpensTakesTheUsersCl
     editor->closeDialog();
     ASSERT_TRUE (opener.waitForCalls (1));
 }
+
+// Return held down on the first delete question answers that one: its auto-repeat
+// does not answer the second question too and delete the user's data.
+TEST_F (LocalDataPage, AHeldReturnAnswersOneDeleteQuestion)
+{
+    alerts = nullptr;
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable());
+    const auto tree = readTree (data);
+    click (openPage().getLocalDataSection().deleteButton);
+    juce::AlertWindow* first = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (first = openAlertTitled ("Deletion of local data")) != nullptr; }));
+    ASSERT_TRUE (input.focus (*first));
+    ASSERT_TRUE (input.setKey ('\r', true));
+    // Let go also when an assertion ends the test early: later tests share the display.
+    const juce::ScopeGuard letGo { [&input] { input.setKey ('\r', false); } };
+
+    // Held until the key has repeated twice on the second question (or it is gone).
+    const juce::String second ("Confirm deletion of local data");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openAlertTitled (second) != nullptr; }));
+    struct Counter : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override { return ++presses, false; }
+        int presses = 0;
+    } counter;
+    juce::Component::SafePointer<juce::Component> focused (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (focused, nullptr);
+    focused->addKeyListener (&counter);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return counter.presses >= 2 || openAlertTitled (second) == nullptr; }));
+    if (focused != nullptr)
+        focused->removeKeyListener (&counter);
+    ASSERT_TRUE (input.setKey ('\r', false));
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey); }));
+    pumpMessages (20);
+
+    EXPECT_EQ (readTree (data), tree);
+    EXPECT_EQ (answerAlert (second, "Cancel"), juce::StringArray ({ "Yes, totally!", "Cancel" }));
+}

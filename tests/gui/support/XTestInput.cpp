@@ -373,5 +373,20 @@ bool XTestInput::strikeKey (juce::juce_wchar character, const std::function<bool
                               deliveryDeadline);
 }
 
+bool XTestInput::setKey (juce::juce_wchar character, bool down)
+{
+    if (! isAvailable())
+        return false;
+
+    const auto key = XKeysymToKeycode (connection->display, keysymFor (character));
+
+    if (key == 0)
+        return false;
+
+    XTestFakeKeyEvent (connection->display, key, down ? True : False, CurrentTime);
+    connection->flush();
+    return true;
+}
+
 const juce::Array<juce::KeyPress>& XTestInput::getLastKeyPresses() const noexcept { return lastKeyPresses; }
 }

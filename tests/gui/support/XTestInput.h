@@ -76,6 +76,11 @@ public:
     bool strikeKey (juce::juce_wchar character, const std::function<bool()>& handled,
                     juce::ModifierKeys modifiers = {});
 
+    /** Presses or lets go of the character's key (as typeKey names them) and leaves it
+        so: a key held down repeats as the server's auto-repeat makes it. Returns once
+        the server has made the event. */
+    bool setKey (juce::juce_wchar character, bool down);
+
     /** The key presses the receiver was offered during the last typeKey, as JUCE's
         peer made them. */
     const juce::Array<juce::KeyPress>& getLastKeyPresses() const noexcept;
