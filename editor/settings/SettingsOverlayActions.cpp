@@ -2,6 +2,7 @@
 
 #include "editor/desktop/ExternalOpener.h"
 #include "editor/desktop/MakerPages.h"
+#include "editor/desktop/RepeatedClick.h"
 #include "editor/shell/VennbrookEditor.h"
 #include "params/control/ParamController.h"
 #include "processor/VennbrookAudioProcessor.h"
@@ -98,7 +99,8 @@ bool SettingsOverlay::handleLinkButton (juce::Button* button)
         if (button == linkButton)
         {
             // A browser that does not start is not worth an alert.
-            openExternalUrl (url);
+            if (! isRepeatedClick (*button))
+                openExternalUrl (url);
             return true;
         }
     }

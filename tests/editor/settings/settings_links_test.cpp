@@ -5,6 +5,8 @@
 #include "editor/settings/SettingsOverlay.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/editor/support/opener_stub_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +43,34 @@ TEST_F (FreshHomeTest, SettingsLinksOpenExactlyTheirAddresses)
         EXPECT_EQ (call.arguments, address);
         EXPECT_EQ (call.argumentCount, "1");
     }
+}
+
+// A double click on a link opens its page once: JUCE clicks the button on each
+// release. A click that follows from the keyboard opens it again.
+TEST_F (FreshHomeTest, ADoubleClickOnALinkOpensItOnce)
+{
+    OpenerStub opener;
+    VennbrookTemplateAudioProcessor processor;
+    VennbrookTemplateAudioProcessorEditor editor (processor);
+    editor.stopFrames();
+    SettingsOverlay page ("SETTINGS", processor.wrapperType, processor.getParamController(), editor);
+    GuiTestSupport::XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (page, { 50, 50 }));
+    page.selectTab (SettingsOverlay::helpTab);
+    auto& help = page.getHelpSection();
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&help] { return help.manualButton.isShowing(); }));
+
+    ASSERT_TRUE (input.doubleClick (help.manualButton.getScreenBounds().getCentre()));
+    help.manualButton.triggerClick();
+    ASSERT_TRUE (opener.waitForCalls (2));
+    // The next link's page comes right after them.
+    help.videoButton.triggerClick();
+    ASSERT_TRUE (opener.waitForCalls (3));
+
+    juce::StringArray opened;
+    for (const auto& call : opener.calls())
+        opened.add (call.arguments);
+    EXPECT_EQ (opened.joinIntoString (" "), "https://docs.vennbrook.com/lustreeq-manual/ "
+                                            "https://docs.vennbrook.com/lustreeq-manual/ "
+                                            "https://www.youtube.com/@vennbrookworks");
 }
