@@ -1,6 +1,7 @@
 #include "editor/overlays/SharePresetOverlay.h"
 
 #include "editor/desktop/ExternalOpener.h"
+#include "editor/desktop/RepeatedClick.h"
 #include "gui/text/SharedTypefaces.h"
 #include "processor/VennbrookAudioProcessor.h"
 
@@ -148,7 +149,7 @@ void SharePresetOverlay::buttonClicked (juce::Button* button)
         codeBox.setHighlightedRegion ({ 0, stateCode.length() });
         juce::SystemClipboard::copyTextToClipboard (stateCode);
     }
-    else if (button == &shareButton)
+    else if (button == &shareButton && ! isRepeatedClick (shareButton))
     {
         openExternalUrl (createMailLink());
     }

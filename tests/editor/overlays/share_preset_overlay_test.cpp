@@ -1,5 +1,6 @@
 #include "editor/overlays/SharePresetOverlay.h"
 #include "tests/editor/support/opener_stub_support.h"
+#include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -113,5 +114,24 @@ TEST_F (SharePresetOverlayTest, ShareOffersTheCodeInAMail)
     const auto calls = stub.calls();
     ASSERT_EQ (calls.size(), 1u);
     EXPECT_EQ (calls[0].arguments, "mailto:?subject=" + percentEncoded (subject) + "&body=" + percentEncoded (body));
+}
+
+// A double click on Share writes one mail; a click after it writes the next one.
+TEST_F (SharePresetOverlayTest, ADoubleClickOnShareWritesOneMail)
+{
+    OpenerStub stub;
+    const auto earlier = stub.calls().size();   // the log of this process's other tests
+    GuiTestSupport::XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (overlay, { 50, 50 }));
+    auto& share = *buttons["Share via e-mail"];
+    ASSERT_TRUE (input.doubleClick (share.getScreenBounds().getCentre()));
+    ASSERT_TRUE (stub.waitForCalls (earlier + 1));
+    overlay.setStateCode ("<next/>");
+    share.triggerClick();
+    ASSERT_TRUE (stub.waitForCalls (earlier + 2));
+
+    const auto calls = stub.calls();
+    EXPECT_FALSE (calls[earlier].arguments.contains ("next"));
+    EXPECT_TRUE (calls[earlier + 1].arguments.contains ("next")) << "the first click's mail came twice";
 }
 }   // namespace
