@@ -1,6 +1,6 @@
 #include "editor/desktop/RepeatedClick.h"
 
-bool isRepeatedClick (const juce::Button& button)
+bool isRepeatedClick (const juce::Component& clicked)
 {
     // A click that no new press brought (the keyboard's, after a double click on the
     // button) is the user's own again. A press is told by its time and its count, as
@@ -11,5 +11,5 @@ bool isRepeatedClick (const juce::Button& button)
     const bool newPress = press != lastPress;
     lastPress = press;
 
-    return newPress && press.second > 1 && button.isMouseOver();
+    return newPress && press.second > 1 && clicked.isMouseOver();
 }

@@ -2,6 +2,7 @@
 
 #include "editor/desktop/ExternalOpener.h"
 #include "editor/desktop/MakerPages.h"
+#include "editor/desktop/RepeatedClick.h"
 #include "editor/overlays/AddUserPresetOverlay.h"
 #include "editor/overlays/CannotCreatePresetOverlay.h"
 #include "editor/overlays/DeleteUserPresetOverlay.h"
@@ -226,7 +227,8 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
     }
     else if (button == &patronButton)
     {
-        openExternalUrl (MakerPages::page (MakerPages::paidEditionPath));
+        if (! isRepeatedClick (patronButton))
+            openExternalUrl (MakerPages::page (MakerPages::paidEditionPath));
     }
     else if (button == &helpButton)
     {
@@ -407,7 +409,10 @@ void VennbrookEditor::actionListenerCallback (const juce::String& message)
     }
     else if (message == "updateNotificationBanner_download")
     {
-        openExternalUrl (MakerPages::page (MakerPages::productPath));
+        // The notice stays after a click: the second click of a double click on it opens
+        // no second page.
+        if (banner == nullptr || ! isRepeatedClick (*banner))
+            openExternalUrl (MakerPages::page (MakerPages::productPath));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include "tests/editor/support/opener_stub_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
 #include "tests/support/SleepingThread.h"
@@ -1138,4 +1139,35 @@ TEST_F (EditorCommands, ATextFieldBeingEditedKeepsItsOwnCtrlCAndCtrlV)
 
     ASSERT_TRUE (input.strikeKey (juce::KeyPress::returnKey, [box] { return ! box->isBeingEdited(); }));
     EXPECT_NEAR (value (lowGainIndex), 4.5, 1e-5);
+}
+
+// A double click on the heart or on an update notice opens its page once: the heart is
+// clicked on each release, and the notice stays after a click.
+TEST_F (EditorCommands, ADoubleClickOnTheHeartOrAnUpdateNoticeOpensItsPageOnce)
+{
+    OpenerStub opener;
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    liftCurtain();
+    const auto doubleClickOpensOnce = [&] (juce::Component& clicked)
+    {
+        // Left in the notice, away from its close button.
+        const auto bounds = clicked.getScreenBounds();
+        const auto before = opener.calls().size();
+        ASSERT_TRUE (input.doubleClick (
+            juce::Point (bounds.getX() + juce::jmin (10, bounds.getWidth() / 2), bounds.getCentreY())));
+        ASSERT_TRUE (opener.waitForCalls (before + 1));
+        pumpMessages (300);   // a second page would have been asked for by now
+        EXPECT_EQ (opener.calls().size(), before + 1) << clicked.getComponentID();
+    };
+
+    auto* heart = editor->findChildWithID ("patronEdition");
+    ASSERT_NE (heart, nullptr);
+    doubleClickOpensOnce (*heart);
+
+    // The notice lies over the top bar.
+    editor->showBanner (juce::Colours::yellowgreen, "Version 9 now available!", "updateNotificationBanner_download", 0);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
+    ASSERT_NE (editor->getBanner(), nullptr);
+    doubleClickOpensOnce (*editor->getBanner());
 }
