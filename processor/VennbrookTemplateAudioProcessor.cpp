@@ -108,6 +108,11 @@ void VennbrookTemplateAudioProcessor::prepareEngines (double rate)
     engineLatency = pair.getLatency();
 }
 
+int VennbrookTemplateAudioProcessor::qualityToRun (int requested) const noexcept
+{
+    return isNonRealtime() && alwaysHighestQuality.load() ? lustre::dsp::EngineQuality::full : requested;
+}
+
 void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     // JUCE's VST 2.4 wrapper prepares with whatever rate the host set, 0 included. The
@@ -141,7 +146,7 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     samplesSincePrepare = 0;
 
     const auto requested = paramController.takeValueAsInt (ProductParameters::quality);
-    const auto quality = isNonRealtime() && alwaysHighestQuality.load() ? 0 : requested;
+    const auto quality = qualityToRun (requested);
     setQualityMode (quality);
 
     // Out of Live every parameter goes to the engine again, the Quality among them,

@@ -106,6 +106,11 @@ private:
     // questions about the tail, which come on the host's threads while a quality
     // change may re-prepare the engines on another.
     void prepareEngines (double rate);
+    // The quality the engines run for the one the Quality parameter asks for: Full in
+    // an offline render with "always highest quality" on, whatever brings the Quality
+    // to the engines (the prepare, a host's change, a Mode change that gives every
+    // parameter to the engines again).
+    int qualityToRun (int requested) const noexcept;
 
     void deliverBand (int band);
     void deliverHighPass();

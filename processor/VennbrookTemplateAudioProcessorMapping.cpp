@@ -79,7 +79,7 @@ void VennbrookTemplateAudioProcessor::parameterChanged (int index)
             break;
         case quality:
             if (! deferFromAudioCallback (quality))
-                setQualityMode (paramController.takeValueAsInt (quality));
+                setQualityMode (qualityToRun (paramController.takeValueAsInt (quality)));
             break;
         default:
             break;

@@ -127,6 +127,41 @@ TEST_F (ProcessorTest, OfflineRenderingCanForceFullQuality)
     }
 }
 
+// What the host changes during such a render stays in Full to its end: a Mode change
+// into or out of Stereo gives every parameter to the engines again, the Quality among
+// them, and a Quality the host automates is the Quality of its real-time playback.
+TEST_F (ProcessorTest, OfflineRenderingStaysInFullQualityThroughTheHostsChanges)
+{
+    struct Case
+    {
+        int index, before, during;
+        const char* text;
+    };
+    const Case cases[] = { { Index::mode, ChannelMode::stereo, ChannelMode::left, "Mode out of Stereo" },
+                           { Index::mode, ChannelMode::sum, ChannelMode::stereo, "Mode into Stereo" },
+                           { Index::quality, EngineQuality::live, EngineQuality::eco, "Quality" } };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeProcessor();
+        p->setAlwaysHighestQuality (true);
+        setHostValue (*p, Index::quality, EngineQuality::live);
+        setHostValue (*p, c.index, c.before);
+        p->setNonRealtime (true);
+        p->prepareToPlay (44100.0, 512);
+        ASSERT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full) << c.text;
+
+        auto buffer = noise (2, 4096, 5);
+        processInBlocks (*p, buffer, 512);
+        setHostValue (*p, c.index, c.during);   // between two blocks of the render
+        processInBlocks (*p, buffer, 512);
+
+        EXPECT_EQ (p->getParamController().getValueAsInt (c.index), c.during) << c.text;
+        EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full) << c.text;
+        EXPECT_EQ (p->getLatencySamples(), 183) << c.text;
+    }
+}
+
 // A host that stops its audio and resets the plug-in (a VST3 host turning processing
 // off and on again, with no new set-up) goes on from another place of its session:
 // the blocks after the reset hold nothing of the audio before it, whatever the
