@@ -567,6 +567,17 @@ void LiveFirChain<T>::reset()
     const std::lock_guard<std::mutex> design (designLock);
     {
         const std::lock_guard<std::mutex> swap (swapLock);
+
+        // The chain starts on its current design, with no crossfade from the one it
+        // played before: after a prepare that one was made for the old rate (or is
+        // none at all), and the audio it would fade from is gone.
+        if (stagedReady.load())
+        {
+            active.bands.copyFrom (staged.bands);
+            active.fir.copyFrom (staged.fir);
+            stagedReady = false;
+        }
+
         staged.bands.reset();
         staged.fir.clearHistory();
     }

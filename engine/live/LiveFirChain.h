@@ -114,7 +114,8 @@ public:
         gives up at once when another design is running. */
     void refresh (bool waitForDesign = true);
 
-    /** refresh(), then clears the signal state of the playing and staged band sets. */
+    /** refresh(), then plays the design at once (no crossfade) and clears the signal
+        state of the playing and staged band sets. */
     void reset();
 
     /** Silences the playing (and fading-out) band sets, FIRs and low-passes

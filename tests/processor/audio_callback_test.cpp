@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace lustre::dsp;
@@ -185,6 +186,46 @@ TEST_F (ProcessorTest, AResetLeavesNothingOfTheAudioBefore)
             processInBlocks (*p, silence, 512);
             EXPECT_EQ (silence.getMagnitude (0, silence.getNumSamples()), 0.0f) << quality << " " << mode;
         }
+    }
+}
+
+// Live plays its current design from the first block after a prepare, as it does once
+// a design has settled: it does not fade in from the design it had before, which was
+// made for the old rate after a prepare at another one, or from none at the start.
+TEST_F (ProcessorTest, LivePlaysTheCurrentDesignFromTheFirstBlockAfterAPrepare)
+{
+    const auto prepareLive = [this] (std::optional<double> earlierRate)
+    {
+        auto p = makeProcessor();
+        setHostValue (*p, Index::quality, EngineQuality::live);
+        setHostValue (*p, Index::midBandGain, 12.0);
+
+        if (earlierRate.has_value())
+        {
+            p->prepareToPlay (*earlierRate, 512);
+            auto earlier = noise (2, 4096, 8);
+            processInBlocks (*p, earlier, 512);
+        }
+
+        p->prepareToPlay (96000.0, 512);
+        return p;
+    };
+
+    // Past the crossfade of any design, then cleared.
+    auto settled = prepareLive (std::nullopt);
+    juce::AudioBuffer<float> silence (2, 8192);
+    silence.clear();
+    processInBlocks (*settled, silence, 512);
+    settled->reset();
+    auto expected = noise (2, 4096, 9);
+    processInBlocks (*settled, expected, 512);
+
+    for (const auto earlierRate : { std::optional<double>(), std::optional<double> (44100.0) })
+    {
+        auto p = prepareLive (earlierRate);
+        auto output = noise (2, 4096, 9);
+        processInBlocks (*p, output, 512);
+        EXPECT_TRUE (identical (output, expected)) << earlierRate.value_or (0.0);
     }
 }
 
