@@ -188,8 +188,14 @@ protected:
     // Keeps the temporary double buffer big enough for a block.
     void prepareFloatConversion (int numSamples);
     // Asks for handOverOnMessageThread, unless this is the audio callback (asking
-    // posts a message); what the audio callback changes is handed over later.
+    // posts a message); what the audio callback changes is handed over later. On the
+    // audio thread between two blocks (a VST 2.4 host choosing a program there) the
+    // request is left for the refresh thread to make.
     void requestMessageThreadHandOff();
+    // A request the audio thread left: the refresh thread takes it (which clears it)
+    // and asks for the hand-over.
+    bool isHandOverLeftByAudioThread() const noexcept { return handOverLeftByAudioThread.load(); }
+    bool takeHandOverLeftByAudioThread() noexcept { return handOverLeftByAudioThread.exchange (false); }
     // At the end of a host call: when JUCE's message thread is not the host's, the
     // hand-over runs here, on the host's own thread (never on its audio thread).
     // parameterReportsHeldBack: JUCE's wrapper drops parameter reports made during
@@ -288,6 +294,7 @@ private:
     // The host asked for a program the bank did not take (an empty user slot): the
     // host still shows the one it asked for until it hears which program is current.
     std::atomic<bool> programReportPending { false };
+    std::atomic<bool> handOverLeftByAudioThread { false };
 
 protected:
     // Declared last: the first member to go, so no hand-over runs into a processor

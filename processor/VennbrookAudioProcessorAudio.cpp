@@ -344,8 +344,18 @@ bool VennbrookAudioProcessor::takeLatencyChangeDeferred (bool clear)
 //==============================================================================
 void VennbrookAudioProcessor::requestMessageThreadHandOff()
 {
-    if (! isInsideAudioCallback())
-        messageThreadHandOff.request();
+    if (isInsideAudioCallback())
+        return;
+
+    // Asking takes the message queue's lock and writes to its pipe, which the audio
+    // thread never does, not even between blocks.
+    if (isPrepared.load() && isOnAudioThread())
+    {
+        handOverLeftByAudioThread = true;
+        return;
+    }
+
+    messageThreadHandOff.request();
 }
 
 void VennbrookAudioProcessor::forgetHostNotifications()

@@ -99,7 +99,8 @@ private:
     bool deferFromAudioCallback (int index);
     // The same for a band parameter while a custom model designs the bands.
     bool deferBandFromAudioCallback (int index);
-    // Refresh thread: delivers what the audio callback left, under the callback lock.
+    // Refresh thread: delivers what the audio callback left, under the callback lock,
+    // and asks for a hand-over the audio thread left.
     void applyDeferredDeliveries();
 
     // Prepares both engines for the rate and keeps their latency for the host's

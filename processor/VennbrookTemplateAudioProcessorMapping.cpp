@@ -108,13 +108,15 @@ bool VennbrookTemplateAudioProcessor::deferBandFromAudioCallback (int index)
 
 void VennbrookTemplateAudioProcessor::applyDeferredDeliveries()
 {
-    if (deferredDeliveries.load() == 0)
+    if (deferredDeliveries.load() == 0 && ! isHandOverLeftByAudioThread())
         return;
 
     {
-        // Off the audio callback each delivery runs in full.
+        // Off the audio callback each delivery runs in full. A hand-over the audio
+        // thread left between two blocks goes with them, after the block it came with.
         const juce::ScopedLock delivering (getOffAudioDeliveryLock());
         const juce::ScopedLock callbackLock (getCallbackLock());
+        takeHandOverLeftByAudioThread();
         const auto bits = deferredDeliveries.exchange (0);
 
         for (int i = 0; i < parameterCount; ++i)
@@ -122,7 +124,7 @@ void VennbrookTemplateAudioProcessor::applyDeferredDeliveries()
                 parameterChanged (i);
     }
 
-    // A new range or latency for the host.
+    // A new range, latency or program for the host.
     messageThreadHandOff.request();
 }
 

@@ -3,7 +3,9 @@
 // message thread, with the values they have then, and nothing older than a restore.
 #include "tests/processor/processor_test_support.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 using namespace lustre::dsp;
 
@@ -36,17 +38,24 @@ protected:
         return values;
     }
 
+    // Prepared, with the host listening and nothing left over from the set-up to tell it.
+    std::unique_ptr<VennbrookTemplateAudioProcessor> makePreparedProcessor (HostListener& host)
+    {
+        auto p = makeProcessor();
+        p->prepareToPlay (44100.0, 512);
+        p->addListener (&host);
+        pumpMessages();
+        return p;
+    }
+
     juce::ScopedJuceInitialiser_GUI juce;
 };
 }   // namespace
 
 TEST_F (HostHandOffTest, AProgramChangeReachesTheHostWithoutAnEditor)
 {
-    auto p = makeProcessor();
-    p->prepareToPlay (44100.0, 512);
     HostListener host;
-    p->addListener (&host);
-    pumpMessages();
+    auto p = makePreparedProcessor (host);
     EXPECT_TRUE (host.reported.empty());   // nothing left over from construction
 
     const auto before = normalisedValues (*p);
@@ -140,5 +149,50 @@ TEST_F (HostHandOffTest, ARefusedStateReachesTheEngineAndTheHostsLatency)
     EXPECT_EQ (param (*p, Index::quality).getValueText(), "Full");
     EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full);
     EXPECT_EQ (p->getLatencySamples(), 183);
+    p->removeListener (&host);
+}
+
+// A VST 2.4 host may choose a program on its audio thread, between two blocks. The
+// hand-over that tells the host the program's values is not asked for there: asking
+// posts a message, which takes a lock and writes to a pipe. The plug-in's refresh
+// thread asks for it instead. Here the audio thread keeps the callback lock until it
+// has posted a message of its own, so any hand-over asked for on another thread runs
+// after that message, and one asked for on the audio thread before it.
+TEST_F (HostHandOffTest, AProgramChosenOnTheAudioThreadIsHandedOverFromAnotherThread)
+{
+    HostListener host;
+    auto p = makePreparedProcessor (host);
+    ASSERT_TRUE (host.reported.empty());   // nothing left over from the set-up
+
+    std::atomic<bool> audioThreadsMessageRan { false };
+    bool reportedBeforeIt = false;
+
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            buffer.clear();
+            juce::MidiBuffer midi;
+            const juce::ScopedLock lock (p->getCallbackLock());
+            p->processBlock (buffer, midi);
+            p->setCurrentProgram (13);   // "German Mastering"
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    reportedBeforeIt = ! host.reported.empty();
+                    audioThreadsMessageRan = true;
+                });
+        });
+    audio.join();
+
+    while (! audioThreadsMessageRan.load())
+        pumpMessages();
+
+    EXPECT_FALSE (reportedBeforeIt);
+
+    while (host.reported.empty())
+        pumpMessages();
+
+    EXPECT_EQ (host.reported.count (Index::eqModel), 1u);
     p->removeListener (&host);
 }
