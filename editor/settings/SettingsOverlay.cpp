@@ -113,11 +113,7 @@ void SettingsOverlay::setCurrentValues (int sliderMode, int mouseSensitivity, in
         slidersSection.linearToggle.setToggleState (sliderMode == 1, juce::dontSendNotification);
     }
 
-    auto& graphics = graphicsSection;
-    graphics.scale100Toggle.setToggleState (currentScale == scales[0], juce::dontSendNotification);
-    graphics.scale125Toggle.setToggleState (currentScale == scales[1], juce::dontSendNotification);
-    graphics.scale150Toggle.setToggleState (currentScale == scales[2], juce::dontSendNotification);
-
+    showScale (currentScale);
     slidersSection.mouseButtonsToggle.setToggleState (incrementMode == 0, juce::dontSendNotification);
     slidersSection.invertToggle.setToggleState (incrementMode != 0, juce::dontSendNotification);
     slidersSection.sensitivitySlider.setValue (mouseSensitivity, juce::dontSendNotification);
@@ -163,6 +159,14 @@ void SettingsOverlay::updateUpdateMarker()
 {
     editor.refreshUpdateAvailability();
     updateMarker.setVisible (editor.isUpdateAvailable());
+}
+
+void SettingsOverlay::showScale (float chosenScale)
+{
+    auto& graphics = graphicsSection;
+    graphics.scale100Toggle.setToggleState (chosenScale == scales[0], juce::dontSendNotification);
+    graphics.scale125Toggle.setToggleState (chosenScale == scales[1], juce::dontSendNotification);
+    graphics.scale150Toggle.setToggleState (chosenScale == scales[2], juce::dontSendNotification);
 }
 
 //==============================================================================

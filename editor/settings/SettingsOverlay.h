@@ -110,6 +110,8 @@ private:
     void layoutTabs();
     void writeFrameRate();
     void sendSetting (const juce::String& action);
+    void showScale (float chosenScale);
+    bool isSecondClickOnScales();
     bool handleLinkButton (juce::Button* button);
     void setLegacyPluginId (bool on);
 
@@ -132,6 +134,7 @@ private:
     double sampleRate = 0.0;
     int selectedTab = 0;
     bool frameRateDragging = false;
+    std::pair<juce::Time, int> lastScalePress;
 
     std::shared_ptr<FilePicker> filePicker;
     std::shared_ptr<AlertSink> alertSink;

@@ -48,7 +48,14 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     else if (button == &graphics.scale100Toggle || button == &graphics.scale125Toggle
              || button == &graphics.scale150Toggle)
     {
-        sendSetting ("changeSettings_scale");
+        // The choice the others make way for speaks for them.
+        if (! button->getToggleState())
+            return;
+
+        if (isSecondClickOnScales())
+            showScale (editor.getUiScale());
+        else
+            sendSetting ("changeSettings_scale");
     }
     else if (button == &updates.checkButton)
     {
@@ -79,6 +86,23 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     {
         handleLinkButton (button);
     }
+}
+
+bool SettingsOverlay::isSecondClickOnScales()
+{
+    // The first click of a double click lays the page out again at the scale it chose,
+    // and the second lands on whichever choice lies there now (its press may even have
+    // been made before the window moved, and then it does not count as a double click):
+    // a press that follows the last one on the scales within the double-click time leaves
+    // the scale the user clicked. A press is told by its count, as two can share a
+    // millisecond; a click no new press brought (the keyboard's) counts.
+    auto& desktop = juce::Desktop::getInstance();
+    const std::pair press { desktop.getMainMouseSource().getLastMouseDownTime(), desktop.getMouseButtonClickCounter() };
+    const auto follows = press.second != lastScalePress.second
+                         && press.first - lastScalePress.first
+                                < juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout());
+    lastScalePress = press;
+    return follows;
 }
 
 bool SettingsOverlay::handleLinkButton (juce::Button* button)

@@ -7,6 +7,7 @@
 #include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/XTestInput.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,51 @@ TEST_F (SettingsPage, ControlsReachTheEditorAndTheFiles)
     stray->addActionListener (editor.get());
     click (stray->getGraphicsSection().scale100Toggle);
     EXPECT_EQ (editor->getUiScale(), 1.5f);
+}
+
+// A double click on a scale chooses that scale: the first click lays the page out
+// again at the new scale, and the second lands where another choice may lie now.
+TEST_F (SettingsPage, ADoubleClickOnAScaleChoosesIt)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 40, 40 }));
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    const float scales[] = { 1.0f, 1.25f, 1.5f };
+    const std::pair<float, int> cases[] = { { 1.0f, 1 }, { 1.0f, 2 }, { 1.25f, 2 }, { 1.25f, 0 }, { 1.5f, 0 } };
+
+    for (const auto& [from, chosen] : cases)
+    {
+        SCOPED_TRACE (juce::String (from) + " to " + juce::String (scales[chosen]));
+        editor->setUiScale (from);
+        ASSERT_TRUE (input.click (editor->findChildWithID ("settings")->getScreenBounds().getCentre()));
+        auto* page = dynamic_cast<SettingsOverlay*> (editor->getDialogOverlay());
+        ASSERT_NE (page, nullptr);
+        ASSERT_TRUE (input.click (page->getTabButton (SettingsOverlay::graphicsTab).getScreenBounds().getCentre()));
+        auto& graphics = page->getGraphicsSection();
+        juce::Button* const toggles[] = { &graphics.scale100Toggle, &graphics.scale125Toggle,
+                                          &graphics.scale150Toggle };
+        ASSERT_TRUE (toggles[chosen]->isShowing());
+        // Clear of the last click, which would make the next one its second.
+        pumpMessages (500);
+
+        // Both clicks reach the server together, as a user's double click does.
+        const auto clicks = juce::Desktop::getInstance().getMouseButtonClickCounter();
+        const auto where = toggles[chosen]->getScreenBounds().getCentre();
+        ASSERT_TRUE (input.clickUnseen (where) && input.clickUnseen (where));
+        ASSERT_TRUE (pumpMessagesUntil (
+            [clicks]
+            {
+                const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+                return juce::Desktop::getInstance().getMouseButtonClickCounter() >= clicks + 2 && ! mouse.isDragging();
+            }));
+        pumpMessages (30);
+        EXPECT_EQ (editor->getUiScale(), scales[chosen]);
+        EXPECT_EQ (setting ("ui_scale", "scale").getFloatValue(), scales[chosen]);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ (toggles[i]->getToggleState(), i == chosen) << i;
+        editor->closeDialog();
+    }
 }
 
 TEST_F (SettingsPage, FrameRateReadsLimitedAndIsWrittenWhenTheDragEnds)
