@@ -190,11 +190,14 @@ public:
 
     //==== Presets in the product settings file (they take the locks themselves)
     int findFreeUserSlot (const juce::String& fileName) const;
-    // False when nothing was written (no folder, or a file that does not parse); the
-    // slot is then not marked saved.
+    // False when nothing was written (no folder, a file that does not parse, or the
+    // slot's number taken by a preset another instance saved after deleting this one);
+    // the slot is then not marked saved.
     bool saveUserPreset (const juce::String& fileName);
     bool saveUserPreset (const juce::String& fileName, const PresetFileSteps& steps);
-    // False for a slot outside the bank or when nothing was written.
+    // False for a slot outside the bank or when nothing was written. True, with nothing
+    // written, when the number holds a preset another instance saved after deleting
+    // this one.
     bool deleteUserPreset (const juce::String& fileName, int slot);
     // The current slot back to its stored copy, then to its entry in the file. When
     // the file is missing or does not parse, a user preset returns to the version
@@ -245,7 +248,12 @@ private:
         PresetSlot slot;   // as written
         juce::StringArray removed;
         std::unique_ptr<juce::XmlElement> values;
+        std::optional<juce::String> held;   // see UserPresetFile::writeEntry
     };
+    // The name under which the file holds the preset of a user slot as far as this
+    // instance knows: the version it last read or wrote, else the slot's name. Nothing
+    // for the other slots, whose number alone names them.
+    std::optional<juce::String> heldName (int slot) const;
     std::unique_ptr<juce::XmlElement> makeEntryValues (const PresetSlot& slot, juce::StringArray& removed) const;
     // After its entry was written: the slot exists and the file holds written.
     void markSaved (int slot, const PresetSlot& written);

@@ -99,10 +99,13 @@ bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFil
         const juce::ScopedLock lock (getParameterLock());
         if (! mayProceed (steps))
             return false;
+        // Before the owner's steps, which may rename the preset.
+        const auto held = heldName (getCurrentSlot());
         runStep (steps.beforeChange);
         captureCurrent();
         slot = getCurrentSlot();
         entry.emplace (*this, slot, bank[(size_t) slot]);
+        entry->held = held;
     }
 
     if (! entry->writeTo (fileName))
@@ -121,7 +124,15 @@ ParamManager::PresetEntry::PresetEntry (const ParamManager& manager, int slotInd
 
 bool ParamManager::PresetEntry::writeTo (const juce::String& fileName) const
 {
-    return UserPresetFile (fileName).writeEntry (number, slot.getName(), *values, removed);
+    return UserPresetFile (fileName).writeEntry (number, slot.getName(), *values, removed, held);
+}
+
+std::optional<juce::String> ParamManager::heldName (int slot) const
+{
+    if (! isUserSlot (slot))
+        return std::nullopt;
+    const auto& known = fileVersions[(size_t) slot];
+    return known.has_value() ? known->getName() : bank[(size_t) slot].getName();
 }
 
 void ParamManager::markSaved (int slot, const PresetSlot& written)
@@ -139,7 +150,12 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int slot)
 {
     if (! isValidSlot (slot))
         return false;
-    if (! UserPresetFile (fileName).markDeleted (slotToNumber (slot)))
+    std::optional<juce::String> held;
+    {
+        const juce::ScopedLock lock (getParameterLock());
+        held = heldName (slot);
+    }
+    if (! UserPresetFile (fileName).markDeleted (slotToNumber (slot), held))
         return false;
 
     const juce::ScopedLock lock (getParameterLock());

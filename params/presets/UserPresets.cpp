@@ -71,7 +71,7 @@ bool UserPresetFile::canWrite() const
 }
 
 bool UserPresetFile::writeEntry (int number, const juce::String& name, const juce::XmlElement& values,
-                                 const juce::StringArray& removed) const
+                                 const juce::StringArray& removed, const std::optional<juce::String>& held) const
 {
     const juce::ScopedLock fileLock (SharedSettings::getFileLock());
     if (! ensureMakerDataFolder())
@@ -92,6 +92,8 @@ bool UserPresetFile::writeEntry (int number, const juce::String& name, const juc
     auto* presets = findPresets (*root);
     if (presets == nullptr)
         presets = root->createNewChildElement (presetsTag);
+    if (holdsAnotherPreset (*presets, number, held))
+        return false;
 
     if (auto* entry = findEntry (*presets, number, false))
     {
@@ -111,7 +113,7 @@ bool UserPresetFile::writeEntry (int number, const juce::String& name, const juc
     return writeDocument (*root);
 }
 
-bool UserPresetFile::markDeleted (int number) const
+bool UserPresetFile::markDeleted (int number, const std::optional<juce::String>& held) const
 {
     const juce::ScopedLock fileLock (SharedSettings::getFileLock());
     auto root = readDocument();
@@ -120,6 +122,8 @@ bool UserPresetFile::markDeleted (int number) const
     auto* presets = findPresets (*root);
     if (presets == nullptr)
         return false;
+    if (holdsAnotherPreset (*presets, number, held))
+        return true;
 
     // Every live one: an earlier entry of the number left live would come back with
     // the next load.
@@ -190,6 +194,13 @@ juce::XmlElement* UserPresetFile::findEntry (const juce::XmlElement& presets, in
             deleted = entry;
     }
     return live != nullptr || liveOnly ? live : deleted;
+}
+
+bool UserPresetFile::holdsAnotherPreset (const juce::XmlElement& presets, int number,
+                                         const std::optional<juce::String>& held)
+{
+    const auto* entry = findEntry (presets, number, true);
+    return entry != nullptr && held.has_value() && entry->getStringAttribute (nameAttribute) != *held;
 }
 
 const juce::XmlElement& UserPresetFile::valuesOf (const juce::XmlElement& entry)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The `presets` element of the product settings file: the user presets and the user's
@@ -31,12 +32,18 @@ public:
     // `logical` child of values, and loses the attributes named in removed; else a
     // new entry is appended. Creates the file when missing. False when nothing was
     // written.
+    //
+    // held is the name under which the writer knows the preset of that number. Another
+    // instance may have deleted that preset and saved a new one, which took the number
+    // set free: a live entry of the number under another name is that preset, and is
+    // neither overwritten (false, nothing written) nor deleted (true, as the file no
+    // longer holds the held preset). Without held the number alone decides.
     bool writeEntry (int number, const juce::String& name, const juce::XmlElement& values,
-                     const juce::StringArray& removed) const;
+                     const juce::StringArray& removed, const std::optional<juce::String>& held = {}) const;
 
     // Marks every live entry of that number deleted and writes the document back
     // (also when none matched). False when nothing was written.
-    bool markDeleted (int number) const;
+    bool markDeleted (int number, const std::optional<juce::String>& held = {}) const;
 
     // The numbers of the live entries, in document order (entries without `_No_`
     // are left out).
@@ -64,6 +71,9 @@ public:
     static juce::XmlElement& valuesOf (juce::XmlElement& entry);
     // An integer attribute read like atoi, saturating instead of overflowing.
     static int readIntAttribute (const juce::XmlElement& element, const juce::String& name, int fallback);
+    // Whether the live entry of that number a load takes is another preset than the held one.
+    static bool holdsAnotherPreset (const juce::XmlElement& presets, int number,
+                                    const std::optional<juce::String>& held);
 
 private:
     std::unique_ptr<juce::XmlElement> readDocument() const;

@@ -552,3 +552,47 @@ TEST_F (SettingsFileTest, AFileKeptElsewhereThroughALinkIsWrittenThere)
     EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");
     EXPECT_TRUE (settingsFile().loadFileAsString().contains ("value=\"1.0\""));
 }
+
+// One instance deletes a user preset and saves a new one, which takes the number set
+// free; another instance, in this process or in another, still shows the deleted
+// preset there. Saving or deleting that preset must leave the new one alone.
+TEST_F (SettingsFileTest, APresetSavedInTheSlotOfOneDeletedElsewhereSurvivesTheOldOne)
+{
+    const auto instance = []
+    {
+        auto manager = product_params::makeProductParamManager();
+        manager->loadUserPresets (settingsName);
+        return manager;
+    };
+    const auto replaceTheFirst = [&instance]
+    {
+        auto manager = instance();
+        manager->getParam (product_params::midBandGain).setValue (-3.0, false);
+        return manager->deleteUserPreset (settingsName, 20) && manager->findFreeUserSlot (settingsName) == 20
+               && manager->saveAsUserPreset (settingsName, 20, "New");
+    };
+    const std::pair<const char*, std::function<void (ParamManager&)>> actions[] = {
+        { "saved", [] (ParamManager& manager) { manager.saveUserPreset (settingsName); } },
+        { "deleted", [] (ParamManager& manager) { manager.deleteUserPreset (settingsName, 20); } },
+    };
+
+    for (const bool inAnotherProcess : { false, true })
+        for (const auto& [what, act] : actions)
+        {
+            SCOPED_TRACE (juce::String (what) + (inAnotherProcess ? ", other process" : ", this process"));
+            SharedSettings::free();
+            settingsFile().deleteFile();
+            ASSERT_TRUE (instance()->saveAsUserPreset (settingsName, 20, "Old"));
+            auto stale = instance();
+            stale->selectPreset (20, true);
+
+            ASSERT_TRUE (inAnotherProcess ? inChildProcess (replaceTheFirst) : replaceTheFirst());
+            stale->getParam (product_params::midBandGain).setValue (5.0, false);
+            act (*stale);
+
+            const auto fresh = instance();
+            EXPECT_TRUE (fresh->slotExists (20));
+            EXPECT_EQ (fresh->getSlotName (20), "New");
+            EXPECT_EQ (fresh->getSlot (20).getValue (product_params::midBandGain), -3.0);
+        }
+}
