@@ -140,9 +140,23 @@ void GlobalParamList::reloadIfFileChanged()
         return;
 
     const auto stamp = FileStamp::of (juce::File (filePath));
-    if (stamp != fileStamp)
-    {
+    if (stamp == fileStamp)
+        return;
+
+    // A file that was there and is gone was deleted with the local data, here or in
+    // another instance: the values become those of a fresh start, and nothing is written,
+    // as a write (load's first start) would put the deleted values back at once.
+    if (stamp.isMissing())
+        takeDefaults();
+    else
         load (fileName);
-        fileStamp = stamp;
-    }
+    fileStamp = stamp;
+}
+
+void GlobalParamList::takeDefaults()
+{
+    for (int i = 0; i < getCount(); ++i)
+        if (auto* parameter = getParamPointer (i))
+            parameter->setNormalisedValue (parameter->valueToNormalised (parameter->getDefault()), true,
+                                           Parameter::maskEditor);
 }

@@ -47,7 +47,8 @@ public:
     void reloadIfChanged();
     // The same check at once, past the throttle. A writer calls it before it changes
     // entries: save() writes every entry, and would put this list's older values back
-    // over what another instance wrote since this list last looked.
+    // over what another instance wrote since this list last looked. A file deleted
+    // since gives the defaults and stays missing.
     void reloadIfFileChanged();
 
     juce::String getFileName() const { return fileName; }
@@ -57,6 +58,8 @@ public:
 private:
     // save(), giving the stamp of the file as written.
     std::optional<FileStamp> write (const juce::String& name);
+    // Every entry to its default, marked as a load marks it.
+    void takeDefaults();
 
     juce::String fileName;
     juce::String filePath;

@@ -237,3 +237,32 @@ TEST_F (GlobalParamListTest, OwnWriteIsNotReloaded)
     list->reloadIfChanged();
     EXPECT_EQ (list->getParam (GlobalParamList::mouseSensitivity).getChangeMask(), 0u);
 }
+
+// The user deletes the local data (from this instance's settings page or another's):
+// an instance that had read the preferences must not write them back at its next
+// look, nor with its next change.
+TEST_F (GlobalParamListTest, DeletedPreferencesStayDeleted)
+{
+    const auto writer = makeFileList();
+    const auto reader = makeFileList();
+    writer->getParam (GlobalParamList::mouseSensitivity).setValueFromText ("150");
+    ASSERT_TRUE (writer->saveAndStamp());
+    reader->reloadIfFileChanged();
+    ASSERT_EQ (reader->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 150);
+
+    ASSERT_TRUE (makerFolder().deleteRecursively());
+    for (auto* list : { writer.get(), reader.get() })
+    {
+        list->reloadIfFileChanged();
+        EXPECT_FALSE (confFile().exists());
+        EXPECT_EQ (list->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 100);
+    }
+
+    reader->getParam (GlobalParamList::sliderMode).setValueFromText ("linear");
+    ASSERT_TRUE (reader->saveAndStamp());
+    const auto root = readXmlFile (confFile());
+    ASSERT_NE (root, nullptr);
+    ASSERT_NE (root->getChildByName ("mouseSensitivity"), nullptr);
+    EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), "100");
+    EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), "linear");
+}
