@@ -47,13 +47,32 @@ juce::File UserPresetFile::getFile() const { return juce::File (getMakerDataPath
 
 std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const { return readOutsideXmlFile (getFile()); }
 
-bool UserPresetFile::writeDocument (const juce::XmlElement& root) const
+bool UserPresetFile::rewrite (bool createWhenMissing, const std::function<Change (juce::XmlElement&)>& change) const
 {
-    const auto written = writeXmlFileStamped (root, getFile());
-    if (! written.has_value())
-        return false;
-    SharedSettings::adoptWrittenDocument (root, *written);
-    return true;
+    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
+    for (int attempt = 0; attempt < maxSharedWriteAttempts; ++attempt)
+    {
+        // Taken before the read: the write goes in only over the version read.
+        const auto basis = FileStamp::of (getFile());
+        auto root = createWhenMissing && ! getFile().existsAsFile() ? std::make_unique<juce::XmlElement> (rootTag)
+                                                                    : readDocument();
+        if (root == nullptr)
+            return false;   // an empty or damaged file is left for the user to repair
+
+        const auto decision = change (*root);
+        if (decision != Change::write)
+            return decision == Change::nothingToWrite;
+
+        bool overtaken = false;
+        if (const auto written = writeXmlFileOver (*root, getFile(), basis, overtaken))
+        {
+            SharedSettings::adoptWrittenDocument (*root, *written);
+            return true;
+        }
+        if (! overtaken)
+            return false;
+    }
+    return false;
 }
 
 bool UserPresetFile::canWrite() const
@@ -77,59 +96,50 @@ bool UserPresetFile::writeEntry (int number, const juce::String& name, const juc
     if (! ensureMakerDataFolder())
         return false;
 
-    std::unique_ptr<juce::XmlElement> root;
-    if (getFile().existsAsFile())
-    {
-        root = readDocument();
-        if (root == nullptr)
-            return false;   // an empty or damaged file is left for the user to repair
-    }
-    else
-    {
-        root = std::make_unique<juce::XmlElement> (rootTag);
-    }
+    return rewrite (true,
+                    [&] (juce::XmlElement& root)
+                    {
+                        auto* presets = findPresets (root);
+                        if (presets == nullptr)
+                            presets = root.createNewChildElement (presetsTag);
+                        if (holdsAnotherPreset (*presets, number, held))
+                            return Change::refused;
 
-    auto* presets = findPresets (*root);
-    if (presets == nullptr)
-        presets = root->createNewChildElement (presetsTag);
-    if (holdsAnotherPreset (*presets, number, held))
-        return false;
-
-    if (auto* entry = findEntry (*presets, number, false))
-    {
-        if (entry->getBoolAttribute (deletedAttribute))
-            entry->setAttribute (deletedAttribute, "0");
-        entry->setAttribute (nameAttribute, name);
-        writeValues (valuesOf (*entry), values, removed);
-    }
-    else
-    {
-        auto* added = presets->createNewChildElement (presetTag);
-        added->setAttribute (numberAttribute, number);
-        added->setAttribute (nameAttribute, name);
-        writeValues (*added, values, removed);
-    }
-
-    return writeDocument (*root);
+                        if (auto* entry = findEntry (*presets, number, false))
+                        {
+                            if (entry->getBoolAttribute (deletedAttribute))
+                                entry->setAttribute (deletedAttribute, "0");
+                            entry->setAttribute (nameAttribute, name);
+                            writeValues (valuesOf (*entry), values, removed);
+                        }
+                        else
+                        {
+                            auto* added = presets->createNewChildElement (presetTag);
+                            added->setAttribute (numberAttribute, number);
+                            added->setAttribute (nameAttribute, name);
+                            writeValues (*added, values, removed);
+                        }
+                        return Change::write;
+                    });
 }
 
 bool UserPresetFile::markDeleted (int number, const std::optional<juce::String>& held) const
 {
-    const juce::ScopedLock fileLock (SharedSettings::getFileLock());
-    auto root = readDocument();
-    if (root == nullptr)
-        return false;
-    auto* presets = findPresets (*root);
-    if (presets == nullptr)
-        return false;
-    if (holdsAnotherPreset (*presets, number, held))
-        return true;
+    return rewrite (false,
+                    [&] (juce::XmlElement& root)
+                    {
+                        auto* presets = findPresets (root);
+                        if (presets == nullptr)
+                            return Change::refused;
+                        if (holdsAnotherPreset (*presets, number, held))
+                            return Change::nothingToWrite;
 
-    // Every live one: an earlier entry of the number left live would come back with
-    // the next load.
-    while (auto* entry = findEntry (*presets, number, true))
-        entry->setAttribute (deletedAttribute, "1");
-    return writeDocument (*root);
+                        // Every live one: an earlier entry of the number left live would
+                        // come back with the next load.
+                        while (auto* entry = findEntry (*presets, number, true))
+                            entry->setAttribute (deletedAttribute, "1");
+                        return Change::write;
+                    });
 }
 
 std::vector<int> UserPresetFile::liveNumbers() const

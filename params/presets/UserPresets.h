@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,8 +77,20 @@ public:
                                     const std::optional<juce::String>& held);
 
 private:
+    // What a change made to the document asks for.
+    enum class Change
+    {
+        write,
+        refused,   // nothing written, false
+        nothingToWrite,   // nothing written, true
+    };
+
     std::unique_ptr<juce::XmlElement> readDocument() const;
-    bool writeDocument (const juce::XmlElement& root) const;
+    // Reads the document (a new one when the file is missing and createWhenMissing),
+    // lets change make its change and writes the document back; read and changed again
+    // when another process wrote the file meanwhile (writeXmlFileOver). True when
+    // written, or when change found nothing to write.
+    bool rewrite (bool createWhenMissing, const std::function<Change (juce::XmlElement&)>& change) const;
 
     juce::String fileName;
 };

@@ -50,6 +50,34 @@ void putBackDataOfCutImport (const juce::File& folder)
         previous.moveFileTo (folder);
 }
 
+// Writes the tree beside the target and moves it in place only once complete; the
+// move keeps the file's inode, size and modification time. With a basis, the file must
+// still have that stamp after the write (see writeXmlFileOver): the write, whose flush
+// waits for the disk, is most of the time a read-modify-write takes.
+std::optional<FileStamp> writeXmlInPlace (const juce::XmlElement& tree, const juce::File& file, const FileStamp* basis,
+                                          bool* overtaken)
+{
+    const auto target = resolveWrittenFile (file);
+    if (isReadOnlyFile (target))
+        return std::nullopt;
+
+    juce::MemoryOutputStream text;
+    tree.writeTo (text, makerXmlFormat());
+
+    juce::TemporaryFile temporary (target);
+    const auto stamp = writeWholeFile (text.getData(), text.getDataSize(), temporary.getFile());
+    if (! stamp.has_value())
+        return std::nullopt;
+    if (basis != nullptr && FileStamp::of (target) != *basis)
+    {
+        *overtaken = true;
+        return std::nullopt;
+    }
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return std::nullopt;
+    return stamp;
+}
+
 bool declaresDoctypeOrEntity (const juce::String& text)
 {
     return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
@@ -126,20 +154,14 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file)
 
 std::optional<FileStamp> writeXmlFileStamped (const juce::XmlElement& tree, const juce::File& file)
 {
-    const auto target = resolveWrittenFile (file);
-    if (isReadOnlyFile (target))
-        return std::nullopt;
+    return writeXmlInPlace (tree, file, nullptr, nullptr);
+}
 
-    juce::MemoryOutputStream text;
-    tree.writeTo (text, makerXmlFormat());
-
-    // Written beside the target and moved in place only once complete; the move keeps
-    // the file's inode, size and modification time.
-    juce::TemporaryFile temporary (target);
-    const auto stamp = writeWholeFile (text.getData(), text.getDataSize(), temporary.getFile());
-    if (! stamp.has_value() || ! temporary.overwriteTargetFileWithTemporary())
-        return std::nullopt;
-    return stamp;
+std::optional<FileStamp> writeXmlFileOver (const juce::XmlElement& tree, const juce::File& file, const FileStamp& basis,
+                                           bool& overtaken)
+{
+    overtaken = false;
+    return writeXmlInPlace (tree, file, &basis, &overtaken);
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)

@@ -48,6 +48,14 @@ bool writeXmlFile (const juce::XmlElement& tree, const juce::File& file);
 // afterwards, it would be that of a file another process moved there in between,
 // which would then pass for this one and never be read.
 std::optional<FileStamp> writeXmlFileStamped (const juce::XmlElement& tree, const juce::File& file);
+// writeXmlFileStamped for a tree made from the file as it was at basis (its stamp, taken
+// before it was read). When the file no longer has that stamp once the new document is
+// written (another process wrote it meanwhile), nothing is moved in place and overtaken
+// is set: the caller reads the file again and makes its change on what the other wrote.
+std::optional<FileStamp> writeXmlFileOver (const juce::XmlElement& tree, const juce::File& file, const FileStamp& basis,
+                                           bool& overtaken);
+// How often a read-modify-write of a shared file starts again when it is overtaken.
+constexpr int maxSharedWriteAttempts = 4;
 
 // The one reader of XML from outside (settings files, global.conf, preset files,
 // state, state codes). The root element of the text, or null when it is empty, does

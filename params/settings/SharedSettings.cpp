@@ -123,6 +123,9 @@ void SharedSettings::reloadIfChanged (const juce::String& fileName)
     else if (! stampBefore.isMissing())
     {
         state().unreadable = stampBefore;
+        // A file with another root is still the tree: a store writes over the version read.
+        if (state().tree != nullptr)
+            state().stamp = stampBefore;
     }
 }
 
@@ -145,33 +148,42 @@ bool SharedSettings::store (const juce::String& fileName, const juce::String& se
         return false;
 
     const juce::ScopedLock fileLock (getFileLock());
-    reloadIfChanged (fileName);
-
-    std::unique_ptr<juce::XmlElement> copy, asInFile;
+    for (int attempt = 0; attempt < maxSharedWriteAttempts; ++attempt)
     {
+        // A write another process finished while this one wrote is read here first.
+        reloadIfChanged (fileName);
+
+        std::unique_ptr<juce::XmlElement> copy, asInFile;
+        FileStamp basis;
+        {
+            const juce::ScopedLock treeLock (getTreeLock());
+            if (state().tree == nullptr)
+                return false;
+            asInFile = std::make_unique<juce::XmlElement> (*state().tree);
+            set (section, key, value);
+            copy = std::make_unique<juce::XmlElement> (*state().tree);
+            basis = state().stamp;
+        }
+
+        // Written from a copy, so lookups (the audio thread among them) never wait for
+        // the disk; every change of the tree happens under the file lock held here.
+        bool overtaken = false;
+        const auto written = writeXmlFileOver (*copy, settingsFileFor (fileName), basis, overtaken);
         const juce::ScopedLock treeLock (getTreeLock());
-        if (state().tree == nullptr)
-            return false;
-        asInFile = std::make_unique<juce::XmlElement> (*state().tree);
-        set (section, key, value);
-        copy = std::make_unique<juce::XmlElement> (*state().tree);
-    }
-
-    // Written from a copy, so lookups (the audio thread among them) never wait for
-    // the disk; every change of the tree happens under the file lock held here.
-    const auto written = writeXmlFileStamped (*copy, settingsFileFor (fileName));
-    const juce::ScopedLock treeLock (getTreeLock());
-    if (! written.has_value())
-    {
+        if (written.has_value())
+        {
+            state().stamp = *written;
+            ++state().changeCounter;
+            return true;
+        }
         // A value the file refused would pass for stored and keep a later store from
         // writing it. Nothing changed for the readers then: the open editors keep what
         // they show (a scale just chosen stays for this session).
         state().tree = std::move (asInFile);
-        return false;
+        if (! overtaken)
+            return false;
     }
-    state().stamp = *written;
-    ++state().changeCounter;
-    return true;
+    return false;
 }
 
 void SharedSettings::adoptWrittenDocument (const juce::XmlElement& root, const FileStamp& written)

@@ -45,16 +45,17 @@ public:
 
     //==== Whole operations; each takes the locks it needs.
     // Reloads the tree when there is none or the file's stamp changed since the last
-    // load or own write. A load that fails keeps the stamp and the counter and
-    // remembers the failed file's stamp: that file is read again only once it
-    // changes, as a missing file is.
+    // load or own write. A load that fails keeps the counter, and the stamp unless the
+    // file gave a tree (another root), and remembers the failed file's stamp: that file
+    // is read again only once it changes, as a missing file is.
     static void reloadIfChanged (const juce::String& fileName);
     // The value of a setting, loading the tree first when there is none.
     static bool lookup (const juce::String& fileName, const juce::String& section, const juce::String& key,
                         const juce::String& altKey, juce::String& value);
     // Stores a setting and rewrites the file, unless the file already holds exactly
-    // this value. Reloads a changed file first. True when the file was written; a write
-    // that fails leaves the tree as the file holds it.
+    // this value. Reloads a changed file first, and again when another process wrote
+    // the file while this one wrote it (writeXmlFileOver). True when the file was
+    // written; a write that fails leaves the tree as the file holds it.
     static bool store (const juce::String& fileName, const juce::String& section, const juce::String& key,
                        const juce::String& value);
     // After a preset operation wrote the file: the tree becomes the written document

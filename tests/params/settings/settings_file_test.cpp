@@ -78,6 +78,10 @@ struct MoveInRightAfter
 {
     juce::File from, onto;
 } moveInRightAfter;
+
+// Another process's write that lands while this process writes its own: moved onto
+// `onto` when this process makes its new file durable, before it is moved in place.
+MoveInRightAfter moveInWhileWriting;
 }
 
 // The stand-in for the C library's rename() in this test program, through which JUCE
@@ -93,6 +97,19 @@ extern "C" int rename (const char* from, const char* to) noexcept
         next (other.from.getFullPathName().toRawUTF8(), to);
     }
     return result;
+}
+
+// The stand-in for fsync(), which JUCE's file stream calls when a written file is flushed.
+extern "C" int fsync (int descriptor)
+{
+    using Sync = int (*) (int);
+    static const auto next = reinterpret_cast<Sync> (dlsym (RTLD_NEXT, "fsync"));
+    if (moveInWhileWriting.onto != juce::File())
+    {
+        const auto other = std::exchange (moveInWhileWriting, {});
+        ::rename (other.from.getFullPathName().toRawUTF8(), other.onto.getFullPathName().toRawUTF8());
+    }
+    return next (descriptor);
 }
 
 TEST_F (SettingsFileTest, FreshHomeGetsTheDefaultsFile)
@@ -595,4 +612,36 @@ TEST_F (SettingsFileTest, APresetSavedInTheSlotOfOneDeletedElsewhereSurvivesTheO
             EXPECT_EQ (fresh->getSlotName (20), "New");
             EXPECT_EQ (fresh->getSlot (20).getValue (product_params::midBandGain), -3.0);
         }
+}
+
+// Another process writes the file while this one is writing its own change: the
+// change of each reaches the file.
+TEST_F (SettingsFileTest, AWriteOfAnotherProcessDuringThisOneIsKept)
+{
+    const std::pair<const char*, std::function<bool()>> writes[] = {
+        { "setting", [] { return SharedSettings::store (settingsName, "sliderIncrement", "mode", "0"); } },
+        { "preset",
+          []
+          {
+              auto manager = product_params::makeProductParamManager();
+              manager->loadUserPresets (settingsName);
+              return manager->saveAsUserPreset (settingsName, 20, "Mine");
+          } },
+    };
+    for (const auto& [what, write] : writes)
+    {
+        SCOPED_TRACE (what);
+        SharedSettings::store (settingsName, "ui_scale", "value", "1.0");
+        const auto other = settingsFile().getSiblingFile ("other process's write");
+        ASSERT_TRUE (other.replaceWithText (settingsFile().loadFileAsString().replace ("\"1.0\"", "\"2.0\"")));
+        moveInWhileWriting = { other, settingsFile() };
+
+        EXPECT_TRUE (write());
+        ASSERT_FALSE (other.exists());   // moved in
+        const auto text = settingsFile().loadFileAsString();
+        EXPECT_TRUE (text.contains ("value=\"2.0\"")) << text;
+        EXPECT_TRUE (text.contains (juce::String (what) == "setting" ? "mode=\"0\"" : "_Name_=\"Mine\"")) << text;
+        SharedSettings::free();
+        settingsFile().deleteFile();
+    }
 }
