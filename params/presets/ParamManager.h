@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class UserPresetFile;
+
 // The product's parameters together with everything a preset consists of: a bank of
 // 30 preset slots (0 "Default", factory slots, user slots from 20), a stored copy of
 // the bank to revert to, the comparison states A and B, and the data strings (named
@@ -237,12 +239,17 @@ private:
     void restoreUnchangedSlot (int slot);
 
     // Preset-file helpers (ParamManagerPresetFiles.cpp).
+    // The number of the slot a preset number fills, or nothing when it names none
+    // (21 and 1000 both name the first user slot, whose number is 1000).
+    std::optional<int> slotNumberOf (int number) const;
+    // The settings file, its entries numbered as the load of this bank takes them.
+    UserPresetFile presetFile (const juce::String& fileName) const;
     // A slot's entry in the settings file, made under the parameter lock and written
     // after it was released.
     struct PresetEntry
     {
         PresetEntry (const ParamManager& manager, int slotIndex, const PresetSlot& content);
-        bool writeTo (const juce::String& fileName) const;
+        bool writeTo (const UserPresetFile& file) const;
 
         int number;
         PresetSlot slot;   // as written

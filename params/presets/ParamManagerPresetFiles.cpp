@@ -24,6 +24,17 @@ void runStep (const std::function<void()>& step)
 bool mayProceed (const ParamManager::PresetFileSteps& steps) { return ! steps.proceed || steps.proceed(); }
 }
 
+std::optional<int> ParamManager::slotNumberOf (int number) const
+{
+    const int slot = numberToSlot (number);
+    return isValidSlot (slot) ? std::optional<int> (slotToNumber (slot)) : std::nullopt;
+}
+
+UserPresetFile ParamManager::presetFile (const juce::String& fileName) const
+{
+    return UserPresetFile (fileName, [this] (int number) { return slotNumberOf (number); });
+}
+
 std::unique_ptr<juce::XmlElement> ParamManager::makeEntryValues (const PresetSlot& slot,
                                                                  juce::StringArray& removed) const
 {
@@ -75,7 +86,7 @@ void ParamManager::applyFileEntry (int slot, const juce::XmlElement* entry)
 int ParamManager::findFreeUserSlot (const juce::String& fileName) const
 {
     std::vector<bool> taken ((size_t) bankSize, false);
-    for (const int number : UserPresetFile (fileName).liveNumbers())
+    for (const int number : presetFile (fileName).liveNumbers())
     {
         const int slot = numberToSlot (number);
         if (isValidSlot (slot))
@@ -108,7 +119,7 @@ bool ParamManager::saveUserPreset (const juce::String& fileName, const PresetFil
         entry->held = held;
     }
 
-    if (! entry->writeTo (fileName))
+    if (! entry->writeTo (presetFile (fileName)))
         return false;
 
     const juce::ScopedLock lock (getParameterLock());
@@ -122,9 +133,9 @@ ParamManager::PresetEntry::PresetEntry (const ParamManager& manager, int slotInd
 {
 }
 
-bool ParamManager::PresetEntry::writeTo (const juce::String& fileName) const
+bool ParamManager::PresetEntry::writeTo (const UserPresetFile& file) const
 {
-    return UserPresetFile (fileName).writeEntry (number, slot.getName(), *values, removed, held);
+    return file.writeEntry (number, slot.getName(), *values, removed, held);
 }
 
 std::optional<juce::String> ParamManager::heldName (int slot) const
@@ -155,7 +166,7 @@ bool ParamManager::deleteUserPreset (const juce::String& fileName, int slot)
         const juce::ScopedLock lock (getParameterLock());
         held = heldName (slot);
     }
-    if (! UserPresetFile (fileName).markDeleted (slotToNumber (slot), held))
+    if (! presetFile (fileName).markDeleted (slotToNumber (slot), held))
         return false;
 
     const juce::ScopedLock lock (getParameterLock());
@@ -178,7 +189,7 @@ void ParamManager::revertCurrentPreset (const juce::String& fileName, const Pres
     }
 
     bool fileHasPresets = false;
-    const auto entry = UserPresetFile (fileName).readLiveEntry (slotToNumber (slot), fileHasPresets);
+    const auto entry = presetFile (fileName).readLiveEntry (slotToNumber (slot), fileHasPresets);
 
     const juce::ScopedLock lock (getParameterLock());
     if (fileHasPresets)
@@ -221,7 +232,7 @@ void ParamManager::revertDefaultPreset (const juce::String& fileName, const Pres
     bool fileHasPresets = false;
     std::unique_ptr<juce::XmlElement> kept;
     if (! deleteUserPreset (fileName, 0))
-        kept = UserPresetFile (fileName).readLiveEntry (slotToNumber (0), fileHasPresets);
+        kept = presetFile (fileName).readLiveEntry (slotToNumber (0), fileHasPresets);
 
     const juce::ScopedLock lock (getParameterLock());
     revertSlotToStoredCopy (0, getCurrentSlot() == 0);
@@ -237,7 +248,8 @@ bool ParamManager::overwriteDefaultPreset (const juce::String& fileName)
 
 bool ParamManager::overwriteDefaultPreset (const juce::String& fileName, const PresetFileSteps& steps)
 {
-    if (! UserPresetFile (fileName).canWrite())
+    const auto file = presetFile (fileName);
+    if (! file.canWrite())
         return false;
 
     // The file first: a write the disk refuses leaves the bank as it was.
@@ -249,7 +261,7 @@ bool ParamManager::overwriteDefaultPreset (const juce::String& fileName, const P
         captureInto (overwritten);
         entry.emplace (*this, 0, overwritten);
     }
-    if (! entry->writeTo (fileName))
+    if (! entry->writeTo (file))
         return false;
 
     const juce::ScopedLock lock (getParameterLock());
@@ -276,7 +288,7 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
     if (! isValidSlot (slot))
         return false;
 
-    const UserPresetFile file (fileName);
+    const auto file = presetFile (fileName);
     if (! file.canWrite())
         return false;   // nothing changes when the preset could not be kept
 
@@ -296,7 +308,7 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
 
     // The preset is written before the bank changes: a write the disk refuses leaves
     // no preset, name or values in memory that the file does not hold.
-    if (! entry->writeTo (fileName))
+    if (! entry->writeTo (file))
         return false;
 
     // The preset the user came from returns to its saved form; a user's version is
@@ -334,7 +346,7 @@ void ParamManager::loadUserPresets (const juce::String& fileName)
     // The first read of a start: a local-data import cut short leaves the user's file
     // outside the data folder until the folder is made sure of.
     ensureMakerDataFolder();
-    const auto presets = UserPresetFile (fileName).readPresetsElement();
+    const auto presets = presetFile (fileName).readPresetsElement();
     if (presets == nullptr)
         return;
 

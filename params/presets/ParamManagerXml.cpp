@@ -149,15 +149,17 @@ std::vector<int> ParamManager::readPresetsElement (const juce::XmlElement& eleme
 {
     std::vector<int> filled;
     const int activeSlot = numberToSlot (UserPresetFile::readIntAttribute (element, activeSlotAttribute, 1));
-    int counter = 1;
 
-    for (const auto* child : element.getChildIterator())
+    // Numbered as every write to the settings file finds its entries.
+    juce::XmlElement numbered (element);
+    UserPresetFile::numberAsLoaded (numbered, [this] (int number) { return slotNumberOf (number); });
+
+    for (const auto* child : numbered.getChildIterator())
     {
         if (! tagMatches (*child, presetTag) || child->getBoolAttribute (deletedAttribute))
             continue;
 
-        const int number = UserPresetFile::readIntAttribute (*child, numberAttribute, counter);
-        const int slot = numberToSlot (number);
+        const int slot = numberToSlot (UserPresetFile::readIntAttribute (*child, numberAttribute, 0));
         if (! isValidSlot (slot))
             continue;
 
@@ -169,7 +171,6 @@ std::vector<int> ParamManager::readPresetsElement (const juce::XmlElement& eleme
 
         readSlotValues (slotAt (slot), UserPresetFile::valuesOf (*child));
         filled.push_back (slot);
-        ++counter;
     }
     return filled;
 }

@@ -41,7 +41,10 @@ void writeValues (juce::XmlElement& entry, const juce::XmlElement& values, const
 }
 }
 
-UserPresetFile::UserPresetFile (const juce::String& name) : fileName (name) {}
+UserPresetFile::UserPresetFile (const juce::String& name, SlotNumbering slotNumbering)
+    : fileName (name), numbering (std::move (slotNumbering))
+{
+}
 
 juce::File UserPresetFile::getFile() const { return juce::File (getMakerDataPath (fileName)); }
 
@@ -99,7 +102,7 @@ bool UserPresetFile::writeEntry (int number, const juce::String& name, const juc
     return rewrite (true,
                     [&] (juce::XmlElement& root)
                     {
-                        auto* presets = findPresets (root);
+                        auto* presets = findNumberedPresets (root);
                         if (presets == nullptr)
                             presets = root.createNewChildElement (presetsTag);
                         if (holdsAnotherPreset (*presets, number, held))
@@ -128,7 +131,7 @@ bool UserPresetFile::markDeleted (int number, const std::optional<juce::String>&
     return rewrite (false,
                     [&] (juce::XmlElement& root)
                     {
-                        auto* presets = findPresets (root);
+                        auto* presets = findNumberedPresets (root);
                         if (presets == nullptr)
                             return Change::refused;
                         if (holdsAnotherPreset (*presets, number, held))
@@ -147,7 +150,7 @@ std::vector<int> UserPresetFile::liveNumbers() const
     std::vector<int> numbers;
     const juce::ScopedLock fileLock (SharedSettings::getFileLock());
     const auto root = readDocument();
-    const auto* presets = root != nullptr ? findPresets (*root) : nullptr;
+    const auto* presets = root != nullptr ? findNumberedPresets (*root) : nullptr;
     if (presets == nullptr)
         return numbers;
 
@@ -176,9 +179,35 @@ std::unique_ptr<juce::XmlElement> UserPresetFile::readPresetsElement() const
     const auto root = readDocument();
     if (root == nullptr || ! tagMatches (*root, rootTag))
         return nullptr;
-    if (const auto* presets = findPresets (*root))
+    if (const auto* presets = findNumberedPresets (*root))
         return std::make_unique<juce::XmlElement> (*presets);
     return nullptr;
+}
+
+juce::XmlElement* UserPresetFile::findNumberedPresets (const juce::XmlElement& root) const
+{
+    auto* presets = findPresets (root);
+    if (presets != nullptr)
+        numberAsLoaded (*presets, numbering);
+    return presets;
+}
+
+void UserPresetFile::numberAsLoaded (juce::XmlElement& presets, const SlotNumbering& numbering)
+{
+    int position = 1;
+    for (auto* entry : presets.getChildIterator())
+    {
+        if (! tagMatches (*entry, presetTag) || ! isLive (*entry))
+            continue;
+        const int number = readIntAttribute (*entry, numberAttribute, position);
+        const auto slotNumber = numbering ? numbering (number) : std::optional<int> (number);
+        if (! slotNumber.has_value())
+            continue;
+        // A number already in the slot's form keeps the text the file gave it.
+        if (! entry->hasAttribute (numberAttribute) || *slotNumber != number)
+            entry->setAttribute (numberAttribute, *slotNumber);
+        ++position;
+    }
 }
 
 juce::XmlElement* UserPresetFile::findPresets (const juce::XmlElement& root)

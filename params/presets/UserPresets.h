@@ -16,10 +16,19 @@
 // the file afresh, so entries saved by other instances and processes are respected,
 // and after a write the process-wide settings tree takes the written document and its
 // stamp. A file that exists but does not parse is never written.
+//
+// Entries are found by the number a load of the bank gives them (see numberAsLoaded),
+// so an entry without `_No_`, or numbered in another form of its slot's number, is
+// the one a save, a deletion or a revert of that slot works on.
 class UserPresetFile
 {
 public:
-    explicit UserPresetFile (const juce::String& fileName);
+    // The number of the slot an entry of that `_No_` fills when the bank is loaded,
+    // or nothing when it fills none.
+    using SlotNumbering = std::function<std::optional<int> (int number)>;
+
+    // Without a numbering, every number is a slot's number.
+    explicit UserPresetFile (const juce::String& fileName, SlotNumbering numbering = {});
 
     const juce::String& getFileName() const noexcept { return fileName; }
     juce::File getFile() const;
@@ -46,8 +55,7 @@ public:
     // (also when none matched). False when nothing was written.
     bool markDeleted (int number, const std::optional<juce::String>& held = {}) const;
 
-    // The numbers of the live entries, in document order (entries without `_No_`
-    // are left out).
+    // The numbers of the live entries that fill a slot, in document order.
     std::vector<int> liveNumbers() const;
 
     // A copy of the live entry of that number a load takes (see findEntry); null when
@@ -56,10 +64,17 @@ public:
     // element.
     std::unique_ptr<juce::XmlElement> readLiveEntry (int number, bool& fileHasPresets) const;
 
-    // A copy of the `presets` element when the file parses with root `Vennbrook`.
+    // A copy of the `presets` element when the file parses with root `Vennbrook`, its
+    // entries numbered as a load takes them.
     std::unique_ptr<juce::XmlElement> readPresetsElement() const;
 
     //==== Element helpers
+    // Gives each live entry that fills a slot the number of that slot as `_No_`. An
+    // entry without one takes its place among those that fill a slot (the first is
+    // 1): a file written by hand may leave the numbers out. A load reads the
+    // same slots before and after, and every later write finds the entry by number
+    // however the entries before it change.
+    static void numberAsLoaded (juce::XmlElement& presets, const SlotNumbering& numbering);
     static juce::XmlElement* findPresets (const juce::XmlElement& root);
     // The `preset` child of that integer `_No_` a load of the bank takes: the last live
     // one, as each overwrites the slot the one before filled. Without a live one, the
@@ -91,6 +106,9 @@ private:
     // when another process wrote the file meanwhile (writeXmlFileOver). True when
     // written, or when change found nothing to write.
     bool rewrite (bool createWhenMissing, const std::function<Change (juce::XmlElement&)>& change) const;
+    // The presets element of the root, its entries numbered as a load takes them.
+    juce::XmlElement* findNumberedPresets (const juce::XmlElement& root) const;
 
     juce::String fileName;
+    SlotNumbering numbering;
 };

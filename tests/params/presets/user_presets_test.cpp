@@ -329,6 +329,78 @@ TEST_F (UserPresetsTest, PresetsAreSavedDeletedAndRevertedWhereTheLoadReadsThem)
     }
 }
 
+// Entries without `_No_` (a file written by hand) fill the slots by position, and an entry
+// numbered 21 fills the first user slot as 1000 does: a save, a deletion and a revert
+// of such a preset must reach the entry the load took it from, and leave every other
+// preset where the load puts it.
+TEST_F (UserPresetsTest, PresetsTheLoadNumberedAreSavedDeletedAndRevertedInTheirEntries)
+{
+    juce::String entries;
+    std::vector<juce::String> names;
+    for (int slot = 0; slot < 21; ++slot)
+    {
+        names.push_back ("Entry " + juce::String (slot));
+        entries << "<preset _Name_=\"" << names.back() << "\" lowBandGainParam=\"" << slot % 9 + 1 << ".0\"/>";
+    }
+    names.push_back ("Numbered");
+    entries << "<preset _No_=\"22\" _Name_=\"Numbered\" lowBandGainParam=\"2.0\"/>";
+
+    const auto editThen = [] (int slot, std::function<void (ParamManager&)> step)
+    {
+        return [slot, step] (ParamManager& manager)
+        {
+            manager.selectPreset (slot, true);
+            manager.getParam (lowBandGain).setValue (4.0, false);
+            step (manager);
+        };
+    };
+    const auto save = [] (ParamManager& m) { EXPECT_TRUE (m.saveUserPreset (settingsName)); };
+    const auto revert = [] (ParamManager& m) { m.revertCurrentPreset (settingsName); };
+    const auto remove = [] (int slot)
+    { return [slot] (ParamManager& m) { EXPECT_TRUE (m.deleteUserPreset (settingsName, slot)); }; };
+
+    const struct
+    {
+        const char* name;
+        std::function<void (ParamManager&)> operation;
+        int slot;
+        bool seenByANewInstance;   // else by the instance that carried it out
+        juce::String slotName;   // the name the slot shows afterwards
+        double value;
+    } cases[] = {
+        { "the user's Default, reverted", [] (ParamManager& m) { m.revertDefaultPreset (settingsName); }, 0, true,
+          "Default", 0.0 },
+        { "a factory slot, saved", editThen (1, save), 1, true, names[1], 4.0 },
+        { "a factory slot, reverted", editThen (1, revert), 1, false, names[1], 2.0 },
+        { "a factory slot, deleted", remove (1), 1, true, "Bright", 0.0 },
+        { "the first user slot by position, saved", editThen (20, save), 20, true, names[20], 4.0 },
+        { "the first user slot by position, reverted", editThen (20, revert), 20, false, names[20], 3.0 },
+        { "the first user slot by position, deleted", remove (20), 20, true, "USER001", 0.0 },
+        { "a user slot numbered 22, saved", editThen (21, save), 21, true, names[21], 4.0 },
+        { "a user slot numbered 22, deleted", remove (21), 21, true, "USER002", 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SharedSettings::free();
+        ASSERT_TRUE (ensureMakerDataFolder());
+        ASSERT_TRUE (settingsFile().replaceWithText ("<Vennbrook><presets>" + entries + "</presets></Vennbrook>"));
+
+        auto manager = makeInstance();
+        ASSERT_EQ (manager->getSlotName (20), names[20]);
+        ASSERT_EQ (manager->getSlotName (21), names[21]);
+        EXPECT_EQ (manager->findFreeUserSlot (settingsName), 22);
+        c.operation (*manager);
+
+        const auto fresh = makeInstance();
+        const auto& bank = c.seenByANewInstance ? *fresh : *manager;
+        for (int slot = 0; slot < (int) names.size(); ++slot)
+            EXPECT_EQ (bank.getSlotName (slot), slot == c.slot ? c.slotName : names[(size_t) slot]) << slot;
+        EXPECT_EQ (bank.getSlot (c.slot).getValue (lowBandGain), c.value);
+    }
+}
+
 // A host's chunk that cannot be read (empty, damaged, another product's) sends the
 // bank back to the Default: the one the user saved, with the user's presets still
 // there, not the factory bank without them.
