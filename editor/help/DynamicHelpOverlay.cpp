@@ -5,6 +5,8 @@
 #include "params/settings/MakerData.h"
 #include "params/settings/ValidUtf8.h"
 
+#include <vector>
+
 namespace
 {
 std::unique_ptr<juce::XmlElement> parseEmbeddedXml (const char* data, int size)
@@ -150,12 +152,68 @@ juce::String findWrongShape (const juce::var& json)
     return {};
 }
 
+// The character of a \uXXXX escape starting at p, or nothing when there is none
+// before end.
+std::optional<juce::juce_wchar> readUnicodeEscape (const juce::juce_wchar* p, const juce::juce_wchar* end)
+{
+    if (end - p < 6 || p[0] != '\\' || p[1] != 'u')
+        return std::nullopt;
+    juce::juce_wchar value = 0;
+    for (int i = 2; i < 6; ++i)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue (p[i]);
+        if (digit < 0)
+            return std::nullopt;
+        value = (value << 4) + (juce::juce_wchar) digit;
+    }
+    return value;
+}
+
+// JSON writes a character beyond U+FFFF as an escaped surrogate pair, whose halves
+// JUCE's parser reads as two characters of their own (shown as two replacement
+// characters). Each such pair within a string is put in as the character itself;
+// strings are skipped as findUnsafeJson skips them, and a lone half is left as it is.
+juce::String joinEscapedSurrogatePairs (const juce::String& text)
+{
+    const auto utf32 = text.toUTF32();
+    const auto* p = utf32.getAddress();
+    const auto* const end = p + text.length();
+    std::vector<juce::juce_wchar> joined;
+    joined.reserve ((size_t) (end - p) + 1);
+    juce::juce_wchar openQuote = 0;
+
+    while (p < end)
+    {
+        if (openQuote != 0 && *p == '\\')
+        {
+            const auto high = readUnicodeEscape (p, end);
+            const auto low = high.has_value() ? readUnicodeEscape (p + 6, end) : std::nullopt;
+            if (high.has_value() && low.has_value() && *high >= 0xd800 && *high <= 0xdbff && *low >= 0xdc00
+                && *low <= 0xdfff)
+            {
+                joined.push_back (0x10000 + ((*high - 0xd800) << 10) + (*low - 0xdc00));
+                p += 12;
+                continue;
+            }
+            joined.push_back (*p++);   // the backslash takes the next character with it
+        }
+        else if (openQuote != 0 ? *p == openQuote : (*p == '"' || *p == '\''))
+        {
+            openQuote = openQuote != 0 ? 0 : *p;
+        }
+        if (p < end)
+            joined.push_back (*p++);
+    }
+    joined.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (joined.data()));
+}
+
 // The help file's text parsed into json; what makes it unusable, or nothing.
 juce::String parseHelpJson (const juce::String& text, juce::var& json)
 {
     if (const auto unsafe = findUnsafeJson (text, DynamicHelpOverlay::maxJsonDepth); unsafe.isNotEmpty())
         return unsafe;
-    if (const auto result = juce::JSON::parse (text, json); result.failed())
+    if (const auto result = juce::JSON::parse (joinEscapedSurrogatePairs (text), json); result.failed())
         return result.getErrorMessage();
     return findWrongShape (json);
 }

@@ -570,6 +570,31 @@ TEST (DynamicHelp, BytesOfAUserFileThatAreNotUtf8ReadAsReplacementCharacters)
     EXPECT_EQ (findAlert(), nullptr);
 }
 
+// JSON writes a character beyond U+FFFF as an escaped surrogate pair: the title shows
+// the one character, in either quote kind and with either case of hex digits. An
+// escaped backslash before a "u" is a backslash in the text, not the start of a pair.
+TEST (DynamicHelp, AnEscapedSurrogatePairShowsItsOneCharacter)
+{
+    const auto knobs = juce::String::charToString (0x1f39b);
+    const std::pair<juce::String, juce::String> cases[] = {
+        { R"("X\uD83C\uDF9B")", "X" + knobs },
+        { R"('\ud83c\udf9bX')", knobs + "X" },
+        { R"("X\\uD83C\\uDF9B")", "X\\uD83C\\uDF9B" },
+    };
+
+    UserHelpFile userFile;
+    for (const auto& [title, shown] : cases)
+    {
+        SCOPED_TRACE (title);
+        userFile.write (R"({"help": {"eqSat": {"title": )" + title + R"(, "description": "d"}}})");
+        HelpWindow help ({ 200, 200, 700, 300 });
+        help.overlay->addHelpItem ({ 300, 120, 40, 40 }, "eqSat", 0);
+        ASSERT_TRUE (help.hover ({ 300, 120, 40, 40 }));
+        EXPECT_EQ (help.overlay->getTip().title, shown);
+        EXPECT_EQ (findAlert(), nullptr);
+    }
+}
+
 TEST (DynamicHelp, DamagedUserFilesGiveOneAlertAndTheEmbeddedTexts)
 {
     UserHelpFile userFile;
