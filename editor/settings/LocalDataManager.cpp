@@ -219,51 +219,63 @@ namespace
         return {};
     }
 
+    // How an unpack ended: complete, or the package could not be unpacked as it is (an
+    // entry that cannot be read as the archive declares it, entries in each other's
+    // way), or the disk refused the files' content (full).
+    enum class Unpacked
+    {
+        complete,
+        failed,
+        notWritten
+    };
+
     // Copies exactly the entry's declared size: a stream that yields more than the
     // archive declared is refused, so the size cap holds for what is written. Nothing
     // is synced here; the whole folder is made durable once before it is swapped in.
-    bool unpackEntry (juce::ZipFile& zip, const PackageEntry& entry, const juce::File& folder)
+    Unpacked unpackEntry (juce::ZipFile& zip, const PackageEntry& entry, const juce::File& folder)
     {
         const auto target = folder.getChildFile (entry.relativePath);
         if (! target.isAChildOf (folder))
-            return false;
+            return Unpacked::failed;
         if (entry.isFolder)
-            return target.createDirectory().wasOk();
+            return target.createDirectory().wasOk() ? Unpacked::complete : Unpacked::failed;
         if (! target.getParentDirectory().createDirectory().wasOk())
-            return false;
+            return Unpacked::failed;
 
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (entry.index));
         if (in == nullptr)
-            return false;
+            return Unpacked::failed;
         // A repeated entry replaces the earlier one instead of appending to it.
         if (target.exists() && ! target.deleteFile())
-            return false;
+            return Unpacked::failed;
 
         // Unbuffered, so every write reports its own failure.
         juce::FileOutputStream out (target, 0);
         if (! out.openedOk())
-            return false;
+            return Unpacked::failed;
         const auto declared = zip.getEntry (entry.index)->uncompressedSize;
         juce::int64 written = 0;
         char buffer[16384];
         while (written < declared)
         {
             const auto read = in->read (buffer, (int) juce::jmin ((juce::int64) sizeof (buffer), declared - written));
-            if (read <= 0 || ! out.write (buffer, (size_t) read))
-                return false;
+            if (read <= 0)
+                return Unpacked::failed;
+            if (! out.write (buffer, (size_t) read))
+                return Unpacked::notWritten;
             written += read;
         }
         // Complete when exactly the declared bytes were written and the stream has no more.
-        return in->read (buffer, 1) == 0;
+        return in->read (buffer, 1) == 0 ? Unpacked::complete : Unpacked::failed;
     }
 
-    bool unpackPackage (juce::ZipFile& zip, const juce::Array<PackageEntry>& plan, const juce::File& folder)
+    Unpacked unpackPackage (juce::ZipFile& zip, const juce::Array<PackageEntry>& plan, const juce::File& folder)
     {
         for (const auto& entry : plan)
-            if (! unpackEntry (zip, entry, folder))
-                return false;
-        return folder.getChildFile (topLevelMarker).existsAsFile()
-               && ! folder.getChildFile (topLevelMarker).isSymbolicLink();
+            if (const auto unpacked = unpackEntry (zip, entry, folder); unpacked != Unpacked::complete)
+                return unpacked;
+        const auto marker = folder.getChildFile (topLevelMarker);
+        return marker.existsAsFile() && ! marker.isSymbolicLink() ? Unpacked::complete : Unpacked::failed;
     }
 
     Result importFailed (const juce::String& message) { return failure ("Local data import failed", message); }
@@ -495,11 +507,11 @@ Result importLocalData (const juce::File& chosen, PackageLimits limits)
         return failure ("Opening file failed", "Failed to unzip the provided file.");
 
     Result result;
-    if (! unpackPackage (zip, plan, temporary))
+    const auto unpacked = unpackPackage (zip, plan, temporary);
+    if (unpacked == Unpacked::failed)
         result = failure ("Opening file failed", "Failed to unzip the provided file.");
-    else if (! syncFileSystemOf (temporary))
-        result = failure ("Local data import failed",
-                          "The new local data could not be written to disk. Nothing was changed.");
+    else if (unpacked == Unpacked::notWritten || ! syncFileSystemOf (temporary))
+        result = importFailed ("The new local data could not be written to disk. Nothing was changed.");
     else
         result = swapIn (temporary);
 

@@ -3,12 +3,14 @@
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -579,6 +581,54 @@ TEST_F (LocalDataTest, AnEmptyDeflatedFileIsImported)
 
     EXPECT_TRUE (result.succeeded) << result.title << ": " << result.message;
     EXPECT_EQ (readTree (data), (Files { { "global.conf", "<g/>" }, { "presets/empty.txt", "" } }));
+}
+
+// An import that fills the disk says so, where a package that cannot be unpacked as
+// it is (a file that cannot be read as the archive declares it, entries in each
+// other's way) says that; each leaves the local data as it was.
+TEST_F (LocalDataTest, AFullDiskIsToldApartFromAPackageThatCannotBeUnpacked)
+{
+    auto cut = storedEntry ("presets/cut.xml", "<p/>");
+    cut.uncompressedSize = 100;   // more than the archive holds
+    const Files large { { "global.conf", juce::String::repeatedString ("x", 4096) } };
+    const struct
+    {
+        const char* what;
+        juce::File package;
+        bool diskFull;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        { "a full disk", makePackage (home.getChildFile ("large.zip"), large), true, "Local data import failed",
+          "The new local data could not be written to disk. Nothing was changed." },
+        { "a file shorter than declared",
+          writeRawZip (home.getChildFile ("cut.zip"), { storedEntry ("global.conf", "<g/>"), cut }), false,
+          "Opening file failed", "Failed to unzip the provided file." },
+        { "a file in the place of a folder",
+          makePackage (home.getChildFile ("clash.zip"),
+                       { { "global.conf", "<g/>" }, { "presets", "x" }, { "presets/Mine.xml", "<p/>" } }),
+          false, "Opening file failed", "Failed to unzip the provided file." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LocalDataManager::Result result;
+        {
+            std::optional<FullDisk> disk;
+            if (c.diskFull)
+            {
+                disk.emplace (1024);
+                ASSERT_TRUE (disk->isFull());
+            }
+            result = LocalDataManager::importLocalData (c.package);
+        }
+        EXPECT_FALSE (result.succeeded);
+        EXPECT_EQ (result.title, c.title);
+        EXPECT_EQ (result.message, c.message);
+        EXPECT_EQ (readTree (data), original);
+        EXPECT_FALSE (LocalDataManager::getTemporaryFolder().exists());
+    }
 }
 
 // ZIP tools of other systems store names in their own code page, and JUCE takes every
