@@ -41,6 +41,30 @@ namespace
         return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
     }
 
+    // The copy a write cut short (the host killed mid-save) left beside the file it was
+    // to replace: JUCE names it "<name>_temp<hex digits><extension>", with a leading
+    // dot when hidden. It holds no data of its own, and a package would bring it back
+    // with every import. A name of that form without its file beside it is the user's.
+    bool isLeftOverOfAWrite (const juce::File& file)
+    {
+        const auto name = file.getFileName();
+        const auto mark = name.lastIndexOf ("_temp");
+        if (mark < 0)
+            return false;
+        const auto rest = name.substring (mark + 5);
+        const auto digits = rest.upToFirstOccurrenceOf (".", false, false);
+        const auto extension = rest.substring (digits.length());
+        if (digits.isEmpty() || digits.length() > 8 || ! digits.containsOnly ("0123456789abcdef")
+            || extension.lastIndexOfChar ('.') > 0)
+            return false;
+
+        const auto stem = name.substring (0, mark);
+        for (const auto& original : { stem, stem.startsWithChar ('.') ? stem.substring (1) : juce::String() })
+            if ((original + extension).isNotEmpty() && isRegularFile (file.getSiblingFile (original + extension)))
+                return true;
+        return false;
+    }
+
     // The file the chosen path names, with every link resolved once; the package is
     // then judged and read by this path only.
     juce::File resolveChosenFile (const juce::File& chosen)
@@ -443,6 +467,7 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
     juce::String notUtf8;
     DataFolderWalk::collectFiles (data, files, notUtf8);
     files.removeAllInstancesOf (target);
+    files.removeIf (isLeftOverOfAWrite);
 
     const auto refused = [] (const juce::String& reason)
     {

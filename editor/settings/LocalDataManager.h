@@ -44,8 +44,9 @@ struct PackageLimits
     relative path. The package is built in a temporary file beside the target and only
     replaces the target once it is complete, so a failed export keeps the old file; a
     target that is a link is replaced where the link leads (resolveWrittenFile).
-    Symbolic links and special files (pipes, sockets, devices) are skipped, and a file
-    that became one after the files were listed fails the export. Files that
+    Symbolic links and special files (pipes, sockets, devices) are skipped, as are the
+    temporary copies a write cut short left beside the file it was to replace; a file
+    that became a link or special file after the files were listed fails the export. Files that
     the import would refuse (too many, too large together, a name it would not unpack
     to the same place) are refused first, with the reason, and nothing is written: a
     package that cannot be imported is no backup. */

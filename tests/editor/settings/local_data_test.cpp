@@ -50,6 +50,25 @@ TEST_F (LocalDataTest, ExportListsEveryFileByRelativePathAndSkipsLinks)
         << "no temporary file is left beside the target";
 }
 
+// A write cut short (the host killed mid-save) leaves its temporary copy beside the
+// file it was to replace, under the file's name with "_temp" and hex digits: the
+// export leaves such copies out, and keeps a name of that form without its file.
+TEST_F (LocalDataTest, ExportLeavesOutTheCopiesOfWritesCutShort)
+{
+    writeTree (data, { { "VBK KEL LustreEQ_temp3f9a01c.conf", "<settin" },
+                       { "presets/.Mine_tempffffffff.xml", "<pre" },
+                       { "global_temp0.conf", "<glo" },
+                       { "presets/Other_temp12.xml", "<kept/>" },
+                       { "presets/Mine_tempo.xml", "<kept/>" } });
+    const auto target = home.getChildFile ("out.zip");
+
+    const auto result = LocalDataManager::exportLocalData (target);
+
+    EXPECT_TRUE (result.succeeded) << result.message;
+    EXPECT_EQ (entryNames (target), juce::StringArray ({ "VBK KEL LustreEQ.conf", "global.conf", "presets/Mine.xml",
+                                                         "presets/Mine_tempo.xml", "presets/Other_temp12.xml" }));
+}
+
 // A package the user keeps elsewhere (a synced folder, say) and links to is replaced
 // where the link leads: the link stays, and no copy is left behind under either name.
 TEST_F (LocalDataTest, ExportThroughALinkReplacesTheFileItLeadsTo)
