@@ -440,6 +440,36 @@ LUSTRE_ALWAYS_INLINE inline void runSkewedFourSections (Biquad<T>* const* sectio
     skewed.finish (samples, n);
 }
 
+// The four sections with a stage after them in the same loop: `after (i)`
+// takes sample i as soon as the last section has given it. The sections are
+// bound by their feedback, so a stage bound by its operations fills the issue
+// slots they leave. Each takes its samples in order, so the bits are those of
+// the sections over the block followed by the stage. Needs n >= skewedMinimum.
+template <typename T, typename After>
+LUSTRE_ALWAYS_INLINE inline void runSkewedFourSectionsThen (Biquad<T>* const* sections, T* samples, int n,
+                                                            After&& after) noexcept
+{
+    using Skewed = SkewedFourSections<T>;
+    constexpr int fill = Skewed::fill;
+    auto skewed = Skewed::start (sections, samples);
+    int t = fill;
+    for (; t + 1 < n; t += 2)
+    {
+        skewed.stepEven (samples, t);
+        skewed.stepOdd (samples, t + 1);
+        after (t - fill);
+        after (t + 1 - fill);
+    }
+    if (t < n)
+    {
+        skewed.stepEven (samples, t);
+        after (t - fill);
+    }
+    skewed.finish (samples, n);
+    for (int i = n - fill; i < n; ++i)
+        after (i);
+}
+
 // Two chains of four sections over two blocks in one loop: each waits on its own
 // feedback, so the two overlap.
 template <typename T>

@@ -267,6 +267,28 @@ namespace
         slot.bands.saveDriveRegisters (drive);
     }
 
+    // Silky without EQ saturation on a stereo signal (the wide build), in two
+    // loops: the signal low-pass with Silky's detector and side chain right
+    // behind it, then the rest of Silky with the decimation low-pass. The
+    // low-passes wait on their feedback while Silky's multiplies fill the
+    // slots, and the first loop's low-pass takes the detector and side chain
+    // off the second's count. Each recursion takes its samples in order, so
+    // the bits are those of runDriveAndDecimationWide after the low-pass.
+    template <typename T>
+    LUSTRE_VECTOR512 void runSilkyWide (LiveSlot<T>& slot, T* linear, T* difference, int count) noexcept
+    {
+        auto drive = slot.bands.template loadDriveRegisters<true, false>();
+        ScratchArray<T, 4 * SampleBlock<T>::capacity> high;
+        runSkewedFourSectionsThen (sectionsOf (slot.signalLowPass).data(), linear, count,
+                                   [&] (int t) LUSTRE_ALWAYS_INLINE { high[t] = drive.silkySideChain (linear[t]); });
+        runSkewedFourSectionsAfter<decimationLead> (sectionsOf (slot.decimationLowPass).data(), difference, count,
+                                                    [&] (int t) LUSTRE_ALWAYS_INLINE {
+                                                        difference[t] =
+                                                            drive.silkyAfterSideChain (linear[t], high[t]) - linear[t];
+                                                    });
+        slot.bands.saveDriveRegisters (drive);
+    }
+
     /** The oversampled non-linear part of the Live path over the oversampled
     samples t (Factor per host sample, the first of each group the zero-stuffed
     input), in three steps over the block: the signal and EQ-saturation
@@ -285,6 +307,8 @@ namespace
         const double gain = (double) Factor;
         const T zero {};
         const int count = n * Factor;
+        // Stereo Silky without EQ saturation runs its own pair of loops (runSilkyWide).
+        constexpr bool silkyWide = Silky && ! Saturate && std::is_same_v<T, S_Sample>;
         ScratchArray<T, maxCount> linear;
         ScratchArray<T, maxCount> e;
         ScratchArray<T, maxCount> difference;
@@ -306,7 +330,9 @@ namespace
                     if constexpr (Saturate)
                         stuffGroup<Factor> (eqSat[i] * gain, e.data() + i * Factor);
                 }
-                if constexpr (SignalPath && Saturate)
+                if constexpr (silkyWide)
+                    runSilkyWide (slot, linear.data(), difference.data(), count);
+                else if constexpr (SignalPath && Saturate)
                     runTwoSkewedLowPasses (slot.signalLowPass, linear.data(), slot.eqSatLowPass, e.data(), count);
                 else if constexpr (SignalPath)
                     runSkewedLowPass (slot.signalLowPass, linear.data(), count);
@@ -336,8 +362,9 @@ namespace
         {
             if (skewed)
             {
-                runDriveAndDecimationWide<T, Silky, Saturate, SignalPath> (slot, linear.data(), e.data(),
-                                                                           difference.data(), count);
+                if constexpr (! silkyWide)
+                    runDriveAndDecimationWide<T, Silky, Saturate, SignalPath> (slot, linear.data(), e.data(),
+                                                                               difference.data(), count);
                 for (int i = 0; i < n; ++i)
                     samples[i] += difference[i * Factor];
             }

@@ -100,6 +100,27 @@ struct DriveRegisters
         return pending;
     }
 
+    // Silky on x as begin() runs it for a stereo pair (the filters one by one),
+    // in two parts that a loop may run in passes of their own, each in sample
+    // order: the detector and the side chain, giving the side chain's output,
+    // then the envelopes on it, giving Silky's output. (begin() keeps its own
+    // copy of these lines: calling these from it changes what the compiler
+    // makes of the Full chain's loops.)
+    LUSTRE_ALWAYS_INLINE T silkySideChain (T x) noexcept
+    {
+        outDetector.tick (sampleAbs (x) * detectorScale);
+        return sideChain.tick (x);
+    }
+
+    LUSTRE_ALWAYS_INLINE T silkyAfterSideChain (T x, T high) noexcept
+    {
+        const T squared = high * high;
+        const T zero {};
+        const T e1 = sampleSqrt (sampleMax (zero, envelope1.tick (squared)));
+        const T e2 = sampleSqrt (sampleMax (zero, envelope2.tick (squared)));
+        return (x + k * squared * e1) + k * (squared * high) * e2;
+    }
+
     // The rest, in sample order: the saturated EQ signal added to Silky's output.
     LUSTRE_ALWAYS_INLINE T finish (const Pending& pending) noexcept
     {
