@@ -168,6 +168,23 @@ void VennbrookTemplateAudioProcessor::prepareToPlay (double sampleRate, int maxi
     pair.reset();
 }
 
+void VennbrookTemplateAudioProcessor::setNonRealtime (bool offline) noexcept
+{
+    const auto changed = offline != isNonRealtime();
+    VennbrookAudioProcessor::setNonRealtime (offline);
+
+    if (! changed || ! alwaysHighestQuality.load() || ! getIsPrepared())
+        return;
+
+    // The Quality goes to the engines again, as qualityToRun has it now: into a render
+    // before its first block (the render designs filters in step with its audio); back
+    // in real time the audio callback leaves the change to the refresh thread.
+    paramController.markChanged (ProductParameters::quality, Parameter::changedEngine);
+
+    if (offline)
+        applyAllPendingParameters();
+}
+
 void VennbrookTemplateAudioProcessor::reset()
 {
     const juce::ScopedLock callbackLock (getCallbackLock());

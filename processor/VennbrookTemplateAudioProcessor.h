@@ -60,6 +60,10 @@ public:
     // it when the host turns processing off): no audio of before stays in the delay
     // lines and filters. Light enough for the host's audio thread.
     void reset() override;
+    // JUCE's VST 2.4 wrapper learns of an offline render at the render's first block,
+    // after the prepare: with "always highest quality" on the engines change quality
+    // there, and again when real time comes back.
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     double getTailLengthSeconds() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processorLayoutsChanged() override;

@@ -163,6 +163,27 @@ TEST_F (ProcessorTest, OfflineRenderingStaysInFullQualityThroughTheHostsChanges)
     }
 }
 
+// JUCE's VST 2.4 wrapper asks the host's process level again at the first block after
+// a resume, after the prepare: a host that says "offline" only on its render thread
+// starts the render there. The render runs in Full from that block on.
+TEST_F (ProcessorTest, AnOfflineRenderAnnouncedAtItsFirstBlockRunsInFullQuality)
+{
+    for (const auto quality : { EngineQuality::eco, EngineQuality::live })
+    {
+        auto p = makeProcessor();
+        p->setAlwaysHighestQuality (true);
+        setHostValue (*p, Index::quality, quality);
+        p->prepareToPlay (44100.0, 512);
+        ASSERT_EQ (p->getEnginePair().getQualityMode(), quality);
+
+        p->setNonRealtime (true);
+        auto buffer = noise (2, 512, 6);
+        processInBlocks (*p, buffer, 512);
+        EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::full) << quality;
+        EXPECT_EQ (p->getParamController().getValueAsInt (Index::quality), quality);
+    }
+}
+
 // A host that stops its audio and resets the plug-in (a VST3 host turning processing
 // off and on again, with no new set-up) goes on from another place of its session:
 // the blocks after the reset hold nothing of the audio before it, whatever the
