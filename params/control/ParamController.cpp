@@ -751,7 +751,10 @@ void ParamController::resetToStoredBank()
 //==============================================================================
 bool ParamController::getSettingWithReload (const juce::String& section, const juce::String& key, juce::String& out)
 {
-    return SharedSettings::lookup (settingsFileName, section, key, {}, out);
+    // The tree is shared within this process only: what another process wrote since
+    // (the update check's times of an editor open in another host) is in the file.
+    SharedSettings::reloadIfChanged (settingsFileName);
+    return SharedSettings::find (section, key, {}, out);
 }
 
 bool ParamController::getSetting (const juce::String& section, const juce::String& key,

@@ -127,6 +127,8 @@ public:
     void resetToStoredBank();
 
     //==== Product settings
+    // The setting as the file holds it now: a file changed since the last look (by
+    // another process too) is read first. getSetting reads the process's tree as it is.
     bool getSettingWithReload (const juce::String& section, const juce::String& key, juce::String& out);
     bool getSetting (const juce::String& section, const juce::String& key, const juce::String& alternativeKey,
                      juce::String& out);

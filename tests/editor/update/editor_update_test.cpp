@@ -45,6 +45,17 @@ protected:
         processor->getParamController().setSetting ("last_update_check", key, value);
     }
 
+    // Written behind this process's back, as the editor of another host's process would.
+    void storeElsewhere (const juce::String& key, juce::int64 value)
+    {
+        const auto file = processor->getParamController().getSettingsFile();
+        const auto settings = juce::parseXML (file);
+        ASSERT_NE (settings, nullptr);
+        ASSERT_NE (settings->getChildByName ("last_update_check"), nullptr);
+        settings->getChildByName ("last_update_check")->setAttribute (key, juce::String (value));
+        ASSERT_TRUE (settings->writeTo (file));
+    }
+
     juce::String stored (const juce::String& key)
     {
         juce::String value;
@@ -231,4 +242,29 @@ TEST_F (EditorUpdate, NoticeOnceAfterADayNoneWithinIt)
         EXPECT_EQ (editor->getBanner(), nullptr);
         editor.reset();
     }
+}
+
+TEST_F (EditorUpdate, ACheckOrNoticeOfAnotherProcessTodayIsNotRepeatedHere)
+{
+    const auto now = juce::Time::currentTimeMillis();
+    setPreference (GlobalParamList::checkForUpdate, 1);
+    setPreference (GlobalParamList::showUpdateNotifications, 1);
+    LocalHttpResponder responder (replying (200, "1.4"));
+    open (responder);
+    store ("version", "1.4");
+    store ("time", juce::String (now - 25 * hourMs));
+    store ("last_popup_time", juce::String (now - 25 * hourMs));
+    editor->refreshUpdateAvailability();
+    ASSERT_TRUE (editor->isUpdateAvailable());
+    runFrames (5);   // the editor follows this process's own writes
+
+    // Another host's process, open side by side, checked and showed the notice an hour
+    // ago, after this process had read the file.
+    storeElsewhere ("time", now - hourMs);
+    storeElsewhere ("last_popup_time", now - hourMs);
+
+    runFrames (95);   // the automatic check comes with the 30th frame, the notice with the 100th
+    settle (responder, 1);
+    EXPECT_EQ (responder.getRequestCount(), 0);
+    EXPECT_EQ (editor->getBanner(), nullptr);
 }
