@@ -216,6 +216,9 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
         else
             paramController.switchToA();
         vennbrookProcessor.notifyHostOfChangedParameters();
+        // The other state's button takes this one's place now, not on the next frame: the
+        // second click of a double click would land on this one again and switch nothing.
+        updateTopBarStates();
     }
     else if (button == &copyAToBButton || button == &copyBToAButton)
     {

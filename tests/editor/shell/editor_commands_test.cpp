@@ -1171,3 +1171,35 @@ TEST_F (EditorCommands, ADoubleClickOnTheHeartOrAnUpdateNoticeOpensItsPageOnce)
     ASSERT_NE (editor->getBanner(), nullptr);
     doubleClickOpensOnce (*editor->getBanner());
 }
+
+// Each click of a double click on the A/B button switches the state, as two clicks with
+// a frame between them do: the button of the other state stands in its place at once.
+TEST_F (EditorCommands, EachClickOfADoubleClickOnTheABButtonSwitchesTheState)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    liftCurtain();
+    // The states switch once they are no longer linked.
+    controller().copyAToB();
+    editor->timerCallback();
+    auto& manager = controller().getParamManager();
+    auto* stateA = editor->findChildWithID ("stateA");
+    ASSERT_NE (stateA, nullptr);
+    ASSERT_TRUE (stateA->isEnabled());
+    const auto where = stateA->getScreenBounds().getCentre();
+
+    ASSERT_TRUE (input.doubleClick (where));
+    pumpMessages (30);
+    EXPECT_FALSE (manager.isBActive());
+    EXPECT_TRUE (stateA->isVisible());
+
+    // A single click then switches to B; each switch is one undo step.
+    pumpMessages (500);
+    ASSERT_TRUE (input.click (where));
+    EXPECT_TRUE (manager.isBActive());
+    EXPECT_FALSE (stateA->isVisible());
+    ASSERT_TRUE (controller().undo());
+    EXPECT_FALSE (manager.isBActive());
+    ASSERT_TRUE (controller().undo());
+    EXPECT_TRUE (manager.isBActive());
+}
