@@ -7,6 +7,26 @@ namespace
 // Vertical travel in component pixels beyond which a drag steps one item. It does not
 // follow the user-interface scale.
 constexpr int dragStepPixels = 50;
+
+// Selects its item in the box as the list closes on it: JUCE's own answer from the list
+// comes through the message queue twice (the menu's result, then the box's change), and
+// is lost when the editor closes first.
+class ItemChosen final : public juce::PopupMenu::CustomCallback
+{
+public:
+    ItemChosen (juce::ComboBox& owner, int id) : box (&owner), itemId (id) {}
+
+    bool menuItemTriggered() override
+    {
+        if (box != nullptr)
+            box->setSelectedId (itemId, juce::sendNotificationSync);
+        return true;
+    }
+
+private:
+    juce::Component::SafePointer<juce::ComboBox> box;
+    const int itemId;
+};
 }   // namespace
 
 ComboSlider::ComboSlider()
@@ -81,6 +101,15 @@ void ComboSlider::mouseUp (const juce::MouseEvent& e)
     }
 
     altReset = false;
+}
+
+void ComboSlider::showPopup()
+{
+    for (juce::PopupMenu::MenuItemIterator items (*getRootMenu(), true); items.next();)
+        if (auto& item = items.getItem(); item.itemID != 0 && item.customCallback == nullptr)
+            item.customCallback = new ItemChosen (*this, item.itemID);
+
+    juce::ComboBox::showPopup();
 }
 
 void ComboSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -8,9 +8,9 @@
     items (one item per 51 pixels of travel), the wheel over its text steps one item per
     event, alt-click selects the reset item, and a plain click opens the list. The list
     opens on release, not on press, so a drag never pops it up. The box's own selection
-    changes reach the owner through ComboBox::Listener at once. A bound parameter's
-    item (item index = value - minimum) is where each press, drag step and wheel event
-    starts. */
+    changes reach the owner through ComboBox::Listener at once, the item chosen from
+    the list too. A bound parameter's item (item index = value - minimum) is where each
+    press, drag step and wheel event starts. */
 class ComboSlider : public juce::ComboBox, public ParamManagerComponent
 {
 public:
@@ -25,6 +25,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent&) override {}
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void showPopup() override;
 
 private:
     void selectIndex (int index);

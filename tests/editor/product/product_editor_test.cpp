@@ -116,6 +116,15 @@ protected:
         return shown;
     }
 
+    // A new editor, frames by hand, and its drag box of the parameter.
+    juce::ComboBox& reopenWithDragBox (int index)
+    {
+        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
+        editor->stopFrames();
+        return index == PP::eqModel ? (juce::ComboBox&) editor->getBands().eqModelBox
+                                    : (juce::ComboBox&) editor->getOutput().outStageBox;
+    }
+
     ParamController& params() { return processor->getParamController(); }
     Parameter& param (int index) { return params().getParamManager().getParam (index); }
 
@@ -858,10 +867,7 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNo
     for (auto index : { (int) PP::eqModel, (int) PP::outSatModel })
     {
         SCOPED_TRACE (param (index).getName());
-        editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
-        editor->stopFrames();
-        auto& box = index == PP::eqModel ? (juce::ComboBox&) editor->getBands().eqModelBox
-                                         : (juce::ComboBox&) editor->getOutput().outStageBox;
+        auto& box = reopenWithDragBox (index);
         juce::Component window;
         window.setSize (editor->getWidth(), editor->getHeight());
         window.addAndMakeVisible (*editor);
@@ -875,6 +881,51 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNo
         ASSERT_TRUE (input.turnWheel (box.getScreenBounds().getCentre(), -1));
         ASSERT_EQ (editor, nullptr);
         EXPECT_EQ (param (index).getValueAsInt(), before + 1);
+    }
+}
+
+TEST_F (ProductEditor, ClosingTheEditorRightAfterAChoiceFromADragBoxListKeepsTheChoice)
+{
+    // The host's window closes the editor as soon as the list has taken the click on its
+    // item, before anything else reaches the message thread.
+    struct CloseOnRelease : juce::MouseListener
+    {
+        std::function<void()> close;
+        void mouseUp (const juce::MouseEvent&) override { std::exchange (close, nullptr)(); }
+    } closer;
+    XTestInput input;
+
+    for (auto index : { (int) PP::eqModel, (int) PP::outSatModel })
+    {
+        SCOPED_TRACE (param (index).getName());
+        auto& box = reopenWithDragBox (index);
+        ASSERT_TRUE (showForInput (input));
+        const auto chosen = box.getSelectedItemIndex() == 1 ? 2 : 1;
+
+        ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
+        juce::Component* list = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil (
+            [&list]
+            {
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+                        list = c;
+                return list != nullptr;
+            }));
+        ASSERT_GT (list->getNumChildComponents(), chosen);
+        const auto item = list->getChildComponent (chosen)->getScreenBounds().getCentre();
+        ASSERT_TRUE (input.moveTo (item));
+        // The list takes no click in its first quarter second.
+        pumpMessages (300);
+        // Told after the list itself, which hears its items' events first.
+        closer.close = [this] { editor.reset(); };
+        list->addMouseListener (&closer, true);
+
+        ASSERT_TRUE (input.click (item));
+        pumpMessages (30);
+        ASSERT_EQ (editor, nullptr);
+        EXPECT_EQ (param (index).getValueAsInt() - param (index).getMinInt(), chosen);
     }
 }
 
