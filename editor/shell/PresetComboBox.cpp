@@ -2,6 +2,7 @@
 
 #include "editor/shell/VennbrookEditor.h"
 
+#include "gui/widgets/ComboSlider.h"
 #include "params/control/ParamController.h"
 
 PresetComboBox::PresetComboBox() : juce::ComboBox (juce::String())
@@ -100,6 +101,14 @@ void PresetComboBox::mouseDown (const juce::MouseEvent& event)
     const bool parentEnabled = parent == nullptr || parent->isEnabled();
     if (isEnabled() && parentEnabled && event.mods.isRightButtonDown())
         showMenu();
+}
+
+// A preset chosen from the list loads as the list closes on it, not through the message
+// queue: an editor closed right after the choice would lose it.
+void PresetComboBox::showPopup()
+{
+    ComboSlider::selectItemsAsChosen (*this);
+    juce::ComboBox::showPopup();
 }
 
 void PresetComboBox::showMenu()

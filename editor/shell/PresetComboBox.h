@@ -54,6 +54,7 @@ public:
     float getScale() const noexcept { return scale; }
 
     void mouseDown (const juce::MouseEvent& event) override;
+    void showPopup() override;
     void resized() override;
 
     MenuFlags flags;

@@ -105,11 +105,15 @@ void ComboSlider::mouseUp (const juce::MouseEvent& e)
 
 void ComboSlider::showPopup()
 {
-    for (juce::PopupMenu::MenuItemIterator items (*getRootMenu(), true); items.next();)
-        if (auto& item = items.getItem(); item.itemID != 0 && item.customCallback == nullptr)
-            item.customCallback = new ItemChosen (*this, item.itemID);
-
+    selectItemsAsChosen (*this);
     juce::ComboBox::showPopup();
+}
+
+void ComboSlider::selectItemsAsChosen (juce::ComboBox& box)
+{
+    for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu(), true); items.next();)
+        if (auto& item = items.getItem(); item.itemID != 0 && item.customCallback == nullptr)
+            item.customCallback = new ItemChosen (box, item.itemID);
 }
 
 void ComboSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

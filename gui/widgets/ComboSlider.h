@@ -27,6 +27,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     void showPopup() override;
 
+    /** Makes each item of the box's list select itself in the box, notifying its
+        listeners, as the list closes on it (called before the list opens). */
+    static void selectItemsAsChosen (juce::ComboBox& box);
+
 private:
     void selectIndex (int index);
     int followParameter();

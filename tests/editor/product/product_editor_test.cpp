@@ -12,6 +12,7 @@
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include "tests/editor/support/close_on_release_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
 
@@ -888,11 +889,7 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAChoiceFromADragBoxListKeepsThe
 {
     // The host's window closes the editor as soon as the list has taken the click on its
     // item, before anything else reaches the message thread.
-    struct CloseOnRelease : juce::MouseListener
-    {
-        std::function<void()> close;
-        void mouseUp (const juce::MouseEvent&) override { std::exchange (close, nullptr)(); }
-    } closer;
+    CloseOnListRelease closer;
     XTestInput input;
 
     for (auto index : { (int) PP::eqModel, (int) PP::outSatModel })

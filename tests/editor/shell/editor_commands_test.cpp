@@ -14,6 +14,7 @@
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
+#include "tests/editor/support/close_on_release_support.h"
 #include "tests/editor/support/opener_stub_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
@@ -1202,4 +1203,31 @@ TEST_F (EditorCommands, EachClickOfADoubleClickOnTheABButtonSwitchesTheState)
     EXPECT_FALSE (manager.isBActive());
     ASSERT_TRUE (controller().undo());
     EXPECT_TRUE (manager.isBActive());
+}
+
+// The host's window closes the editor as soon as the preset list has taken the click on
+// a preset, before anything else reaches the message thread: the preset is loaded.
+TEST_F (EditorCommands, ClosingTheEditorRightAfterAPresetChosenFromTheListLoadsIt)
+{
+    CloseOnListRelease closer;
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    liftCurtain();
+    auto& box = editor->getPresetBox();
+    ASSERT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+
+    ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
+    juce::Component* list = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (list = frontWindowOtherThan (*editor)) != nullptr; }));
+    const auto row = list->getChildComponent (1)->getScreenBounds().getCentre();
+    ASSERT_TRUE (input.moveTo (row));
+    pumpMessages (400);   // a menu takes no click in its first quarter second
+    // Told after the list itself, which hears its rows' events first.
+    closer.close = [this] { editor.reset(); };
+    list->addMouseListener (&closer, true);
+
+    ASSERT_TRUE (input.click (row));
+    pumpMessages (30);
+    ASSERT_EQ (editor, nullptr);
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 1);
 }
