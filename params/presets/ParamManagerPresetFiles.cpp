@@ -304,6 +304,9 @@ bool ParamManager::saveAsUserPreset (const juce::String& fileName, int slot, con
         captureInto (saved);
         saved.setName (newName);
         entry.emplace (*this, slot, saved);
+        // The slot was free when it was chosen; a preset another instance saved there
+        // since is not overwritten.
+        entry->held = heldName (slot);
     }
 
     // The preset is written before the bank changes: a write the disk refuses leaves

@@ -136,6 +136,24 @@ TEST_F (UserPresetsTest, TenLiveEntriesLeaveNoFreeSlot)
     EXPECT_EQ (manager->findFreeUserSlot (settingsName), -1);
 }
 
+// Save As picks a free slot and writes it in a later read of the file: a preset another
+// instance saved into that slot in between is kept, and the bank takes nothing the
+// file does not hold.
+TEST_F (UserPresetsTest, ASaveAsIntoASlotAnotherInstanceTookMeanwhileKeepsItsPreset)
+{
+    auto mine = makeInstance();
+    auto theirs = makeInstance();
+    const int slot = mine->findFreeUserSlot (settingsName);
+    ASSERT_TRUE (theirs->saveAsUserPreset (settingsName, slot, "Theirs"));
+    const auto text = settingsFile().loadFileAsString();
+    const auto before = bankOf (*mine);
+
+    EXPECT_FALSE (mine->saveAsUserPreset (settingsName, slot, "Mine"));
+    EXPECT_EQ (bankOf (*mine), before);
+    EXPECT_EQ (settingsFile().loadFileAsString(), text);
+    EXPECT_EQ (makeInstance()->getSlotName (slot), "Theirs");
+}
+
 TEST_F (UserPresetsTest, UnparsableFileIsNeverWritten)
 {
     ASSERT_TRUE (ensureMakerDataFolder());
