@@ -519,19 +519,45 @@ bool ParamController::renameAndSavePreset (int slot, const juce::String& name)
     // a program the host chose on its own thread since the user confirmed is neither
     // renamed nor saved, and the rename's undo step is made in the preset saved.
     bool renamed = false;
+    juce::String oldName;
     ParamManager::PresetFileSteps steps;
     steps.proceed = [&] { return manager->getCurrentSlot() == slot && manager->isUserSlot (slot); };
     steps.beforeChange = [&]
     {
-        renamed = manager->getSlotName (slot) != name;
+        oldName = manager->getSlotName (slot);
+        renamed = oldName != name;
         if (renamed)
             setPresetName (slot, name);
     };
-    saveCurrentPreset (steps);
-    return renamed;
+    if (saveCurrentPreset (steps) || ! renamed)
+        return renamed;
+
+    takeBackRefusedRename (slot, oldName, name);
+    return false;
 }
 
-void ParamController::saveCurrentPreset (ParamManager::PresetFileSteps steps)
+// The file kept the preset under its old name (the disk refused the write, or the
+// entry now holds a preset another instance saved): the list must not show a name no
+// later start finds, so the rename and its undo step go again.
+void ParamController::takeBackRefusedRename (int slot, const juce::String& oldName, const juce::String& newName)
+{
+    const Lock lock (parameterLock);
+
+    if (manager->getSlotName (slot) != newName)
+        return;   // renamed again while the file was written
+
+    const auto* newest = history.newestUndoable();
+    if (! history.canRedo() && newest != nullptr && newest->kind == undoKindPresetRename && newest->name == oldName)
+    {
+        history.popLast();
+        recordPushed();
+    }
+
+    manager->renameSlot (slot, oldName);
+    recomputeFlags();
+}
+
+bool ParamController::saveCurrentPreset (ParamManager::PresetFileSteps steps)
 {
     // The preset as it is written; a change made while the file is written keeps the
     // preset modified, and a save that wrote nothing leaves the flag as it was.
@@ -550,7 +576,7 @@ void ParamController::saveCurrentPreset (ParamManager::PresetFileSteps steps)
         if (manager->getCurrentSlot() == savedSlot && manager->sameAsCurrent (saved, false))
             presetModified = false;
     };
-    manager->saveUserPreset (settingsFileName, steps);
+    return manager->saveUserPreset (settingsFileName, steps);
 }
 
 void ParamController::deleteCurrentUserPreset() { deleteUserPreset (manager->getCurrentSlot()); }

@@ -163,7 +163,8 @@ private:
     void recordSaveMove (int origin, int saved);
     void markSaved();
     // Saves the current preset; the owner's steps run before the save takes its values.
-    void saveCurrentPreset (ParamManager::PresetFileSteps steps);
+    bool saveCurrentPreset (ParamManager::PresetFileSteps steps);
+    void takeBackRefusedRename (int slot, const juce::String& oldName, const juce::String& newName);
     void recordPushed();
     void revertToStoredCopyWithUndo();
     void markReverted (int reverted);

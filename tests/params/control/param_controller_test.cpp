@@ -1,13 +1,16 @@
 #include "params/control/ParamController.h"
 #include "params/parameters/ParameterTypes.h"
+#include "params/settings/MakerData.h"
 #include "params/settings/SharedSettings.h"
 
 #include "tests/params/product_params_support.h"
 #include "tests/support/FreshHomeTest.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace product_params;
 
@@ -561,6 +564,52 @@ TEST_F (ParamControllerTest, PresetNames)
 
     ASSERT_TRUE (controller->undo());
     EXPECT_EQ (controller->getCurrentPresetName(), "PRST004");
+}
+
+// A rename whose save the file refuses (a full disk, or the entry now holds a preset
+// another instance saved there after deleting this one) leaves the name the file holds,
+// and no undo step.
+TEST_F (ParamControllerTest, ARenameTheFileRefusesKeepsTheSavedName)
+{
+    const auto file = juce::File (getMakerDataPath (settingsName));
+    struct Refusal
+    {
+        const char* what;
+        bool fullDisk;
+        std::function<void()> before;
+    };
+    const Refusal refusals[] = {
+        { "full disk", true, [] {} },
+        { "taken by another instance", false,
+          []
+          {
+              auto other = makeProductParamManager();
+              other->loadUserPresets (settingsName);
+              ASSERT_TRUE (other->deleteUserPreset (settingsName, 20));
+              ASSERT_TRUE (other->saveAsUserPreset (settingsName, 20, "Theirs"));
+          } },
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.what);
+        controller->saveAsUserPreset (20, "Mine");
+        ASSERT_EQ (manager().getSlotName (20), "Mine");
+        refusal.before();
+        const auto text = file.loadFileAsString();
+        const auto undoSteps = history().undoCount();
+
+        {
+            std::optional<FullDisk> disk;
+            if (refusal.fullDisk)
+            {
+                ASSERT_TRUE (disk.emplace (64).isFull());
+            }
+            EXPECT_FALSE (controller->renameAndSavePreset (20, "Renamed"));
+        }
+        EXPECT_EQ (manager().getSlotName (20), "Mine");
+        EXPECT_EQ (history().undoCount(), undoSteps);
+        EXPECT_EQ (file.loadFileAsString(), text);
+    }
 }
 
 TEST_F (ParamControllerTest, RevertAndImportAreUndoable)
