@@ -24,6 +24,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 
 class AddUserPresetOverlay;
@@ -135,6 +136,10 @@ public:
 
     // The right-click menu: scale, instance name, state commands.
     static juce::PopupMenu buildContextMenu (float currentScale, const juce::String& instanceName);
+    // Makes the menu's commands whose effect outlives the editor run as the menu closes
+    // on them: JUCE hands a menu's result on through the message queue, and an editor
+    // closed right after the choice (a host closing its window) would never hear it.
+    static void runLastingCommandsAsChosen (juce::PopupMenu& menu, const std::function<void (int)>& run);
 
     //==== Update check
     // Asks the server now (the settings page's check button).

@@ -29,7 +29,43 @@ enum ContextMenuItem
     scale150 = 22,
     renameInstance = 99
 };
+
+// Carries out a menu's command as the menu closes on it, and leaves the menu's result
+// empty so the queued answer does nothing.
+class CommandChosen final : public juce::PopupMenu::CustomCallback
+{
+public:
+    explicit CommandChosen (std::function<void()> commandToRun) : command (std::move (commandToRun)) {}
+
+    bool menuItemTriggered() override
+    {
+        command();
+        return false;
+    }
+
+private:
+    std::function<void()> command;
+};
+
+// The commands whose effect outlives the editor: the scale it stores, the clipboard,
+// values pasted or reverted. The others open a dialog, which closes with the editor
+// anyway and is best opened once the menu's window has gone.
+bool outlivesTheEditor (int itemId)
+{
+    switch (itemId)
+    {
+        case scale100:
+        case scale125:
+        case scale150:
+        case PresetComboBox::resetToOriginal:
+        case PresetComboBox::copyState:
+        case PresetComboBox::pasteState:
+            return true;
+        default:
+            return false;
+    }
 }
+}   // namespace
 
 juce::PopupMenu VennbrookEditor::buildContextMenu (float currentScale, const juce::String& instanceName)
 {
@@ -60,12 +96,20 @@ void VennbrookEditor::showContextMenu (const juce::MouseEvent& event)
 
     const auto at = event.getScreenPosition();
     juce::Component::SafePointer<VennbrookEditor> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 0, 0 }),
-                        [self] (int result)
-                        {
-                            if (self != nullptr)
-                                self->handleMenuCommand (result);
-                        });
+    const auto run = [self] (int result)
+    {
+        if (self != nullptr)
+            self->handleMenuCommand (result);
+    };
+    runLastingCommandsAsChosen (menu, run);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ at.x, at.y, 0, 0 }), run);
+}
+
+void VennbrookEditor::runLastingCommandsAsChosen (juce::PopupMenu& menu, const std::function<void (int)>& run)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (auto& item = items.getItem(); outlivesTheEditor (item.itemID) && item.customCallback == nullptr)
+            item.customCallback = new CommandChosen ([run, id = item.itemID] { run (id); });
 }
 
 void VennbrookEditor::handleMenuCommand (int itemId)

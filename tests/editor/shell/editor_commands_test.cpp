@@ -1231,3 +1231,77 @@ TEST_F (EditorCommands, ClosingTheEditorRightAfterAPresetChosenFromTheListLoadsI
     ASSERT_EQ (editor, nullptr);
     EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 1);
 }
+
+namespace
+{
+// A point of the editor's own background, where a right click opens its menu.
+juce::Point<int> backgroundOf (juce::Component& editor)
+{
+    for (int y = 2; y < editor.getHeight(); y += 4)
+        for (int x = 2; x < editor.getWidth(); x += 4)
+            if (editor.getComponentAt (x, y) == &editor)
+                return editor.localPointToGlobal (juce::Point<int> { x, y });
+    return {};
+}
+}   // namespace
+
+// The host's window closes the editor as soon as a menu opened with a right click has
+// taken the click on a command, before anything else reaches the message thread: the
+// command is carried out.
+TEST_F (EditorCommands, ClosingTheEditorRightAfterAMenuCommandCarriesItOut)
+{
+    struct Case
+    {
+        const char* name;
+        bool presetMenu;
+        int row;   // separators and headings counted
+        std::function<void()> prepare;
+        std::function<void()> expect;
+    };
+    const auto stateCode = StateCode::makeStateCode (controller());
+    const auto before = value (0);
+    const std::vector<Case> cases {
+        { "a scale", false, 3, [] {},
+          [this]
+          {
+              juce::String stored;
+              controller().getSettingWithReload ("ui_scale", "scale", stored);
+              EXPECT_EQ (stored, "1.50");
+          } },
+        { "Paste State", false, 8, [stateCode] { juce::SystemClipboard::copyTextToClipboard (stateCode); },
+          [this, before] { EXPECT_NEAR (value (0), before, 1e-5); } },
+    };
+
+    XTestInput input;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.name);
+        controller().setParameterFromEditor (0, 0.9);
+        ASSERT_NE (value (0), before);
+        row.prepare();
+        editor = std::make_unique<CountingEditor> (*processor);
+        editor->stopFrames();
+        editor->timerCallback();
+        ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+        liftCurtain();
+        const auto at = row.presetMenu ? editor->getPresetBox().getScreenBounds().getCentre() : backgroundOf (*editor);
+        ASSERT_FALSE (at.isOrigin());
+
+        ASSERT_TRUE (input.click (at, 3));
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = frontWindowOtherThan (*editor)) != nullptr; }));
+        ASSERT_GT (menu->getNumChildComponents(), row.row);
+        const auto command = menu->getChildComponent (row.row)->getScreenBounds().getCentre();
+        ASSERT_TRUE (input.moveTo (command));
+        pumpMessages (400);   // a menu takes no click in its first quarter second
+        // Told after the menu itself, which hears its rows' events first.
+        CloseOnListRelease closer;
+        closer.close = [this] { editor.reset(); };
+        menu->addMouseListener (&closer, true);
+
+        ASSERT_TRUE (input.click (command));
+        pumpMessages (30);
+        ASSERT_EQ (editor, nullptr);
+        row.expect();
+    }
+}
