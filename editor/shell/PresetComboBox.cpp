@@ -116,16 +116,18 @@ void PresetComboBox::showMenu()
     auto menu = buildMenu (flags);
     menu.setLookAndFeel (&menuLook);
 
-    // The menu closes asynchronously: only a safe pointer to the editor it was opened
-    // for may reach its result, and a closed editor drops it.
+    // The menu's result comes through the message queue: only a safe pointer to the
+    // editor it was opened for may reach it, and a closed editor drops it. A reset or a
+    // paste is carried out as the menu closes on it, so a closing editor keeps it.
     juce::Component::SafePointer<juce::Component> target (getParentComponent());
     const int presetSlot = flags.presetSlot;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [target, presetSlot] (int result)
-                        {
-                            if (auto* editor = dynamic_cast<VennbrookEditor*> (target.getComponent()))
-                                editor->handlePresetMenuCommand (result, presetSlot);
-                        });
+    const auto run = [target, presetSlot] (int result)
+    {
+        if (auto* editor = dynamic_cast<VennbrookEditor*> (target.getComponent()))
+            editor->handlePresetMenuCommand (result, presetSlot);
+    };
+    VennbrookEditor::runLastingCommandsAsChosen (menu, run);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), run);
 }
 
 void PresetComboBox::resized()

@@ -1270,6 +1270,7 @@ TEST_F (EditorCommands, ClosingTheEditorRightAfterAMenuCommandCarriesItOut)
           } },
         { "Paste State", false, 8, [stateCode] { juce::SystemClipboard::copyTextToClipboard (stateCode); },
           [this, before] { EXPECT_NEAR (value (0), before, 1e-5); } },
+        { "the preset menu's Reset", true, 0, [] {}, [this, before] { EXPECT_EQ (value (0), before); } },
     };
 
     XTestInput input;
