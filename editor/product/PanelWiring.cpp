@@ -1,5 +1,6 @@
 #include "editor/product/PanelWiring.h"
 
+#include "gui/widgets/ComboSlider.h"
 #include "params/control/ParamController.h"
 
 void PanelWiring::addSlider (BetterSlider& slider, juce::LookAndFeel& look, juce::Slider::SliderStyle style, int index,
@@ -41,6 +42,9 @@ void PanelWiring::addComboBox (juce::ComboBox& box, juce::LookAndFeel& look, int
 
     box.setSelectedId (selectedId, juce::dontSendNotification);
     box.addListener (&comboListener);
+    // A plain box (mode, quality) hands the item chosen from its list on only through the
+    // message queue, and an editor closed right after the choice would drop it.
+    ComboSlider::selectItemsAsChosen (box);
 
     if (auto* bound = dynamic_cast<ParamManagerComponent*> (&box))
         bound->attach (paramController.getParamManager().getParam (index), index);

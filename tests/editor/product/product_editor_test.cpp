@@ -118,12 +118,18 @@ protected:
     }
 
     // A new editor, frames by hand, and its drag box of the parameter.
-    juce::ComboBox& reopenWithDragBox (int index)
+    juce::ComboBox& reopenWithBox (int index)
     {
         editor = std::make_unique<VennbrookTemplateAudioProcessorEditor> (*processor);
         editor->stopFrames();
-        return index == PP::eqModel ? (juce::ComboBox&) editor->getBands().eqModelBox
-                                    : (juce::ComboBox&) editor->getOutput().outStageBox;
+        auto& output = editor->getOutput();
+        if (index == PP::eqModel)
+            return editor->getBands().eqModelBox;
+        if (index == PP::mode)
+            return output.modeBox;
+        if (index == PP::quality)
+            return output.qualityBox;
+        return output.outStageBox;
     }
 
     ParamController& params() { return processor->getParamController(); }
@@ -868,7 +874,7 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNo
     for (auto index : { (int) PP::eqModel, (int) PP::outSatModel })
     {
         SCOPED_TRACE (param (index).getName());
-        auto& box = reopenWithDragBox (index);
+        auto& box = reopenWithBox (index);
         juce::Component window;
         window.setSize (editor->getWidth(), editor->getHeight());
         window.addAndMakeVisible (*editor);
@@ -885,17 +891,17 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNo
     }
 }
 
-TEST_F (ProductEditor, ClosingTheEditorRightAfterAChoiceFromADragBoxListKeepsTheChoice)
+TEST_F (ProductEditor, ClosingTheEditorRightAfterAChoiceFromABoxListKeepsTheChoice)
 {
     // The host's window closes the editor as soon as the list has taken the click on its
     // item, before anything else reaches the message thread.
     CloseOnListRelease closer;
     XTestInput input;
 
-    for (auto index : { (int) PP::eqModel, (int) PP::outSatModel })
+    for (auto index : { (int) PP::eqModel, (int) PP::outSatModel, (int) PP::mode, (int) PP::quality })
     {
         SCOPED_TRACE (param (index).getName());
-        auto& box = reopenWithDragBox (index);
+        auto& box = reopenWithBox (index);
         ASSERT_TRUE (showForInput (input));
         const auto chosen = box.getSelectedItemIndex() == 1 ? 2 : 1;
 
