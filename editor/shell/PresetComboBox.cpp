@@ -111,6 +111,28 @@ void PresetComboBox::showPopup()
     juce::ComboBox::showPopup();
 }
 
+// An arrow key steps to the next preset the box can select, as JUCE's own step does, and
+// loads it at once: JUCE's step tells the editor only through the message queue, and an
+// editor closed right after the key would drop the preset the box shows.
+bool PresetComboBox::keyPressed (const juce::KeyPress& key)
+{
+    const bool back = key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey;
+    const bool forward = key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey;
+    if (! back && ! forward)
+        return juce::ComboBox::keyPressed (key);
+
+    const int step = back ? -1 : 1;
+    for (int i = getSelectedItemIndex() + step; juce::isPositiveAndBelow (i, getNumItems()); i += step)
+    {
+        if (isItemEnabled (getItemId (i)))
+        {
+            setSelectedItemIndex (i, juce::sendNotificationSync);
+            break;
+        }
+    }
+    return true;
+}
+
 void PresetComboBox::showMenu()
 {
     auto menu = buildMenu (flags);

@@ -55,6 +55,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void showPopup() override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
 
     MenuFlags flags;

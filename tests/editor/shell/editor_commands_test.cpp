@@ -1306,3 +1306,44 @@ TEST_F (EditorCommands, ClosingTheEditorRightAfterAMenuCommandCarriesItOut)
         row.expect();
     }
 }
+
+namespace
+{
+// Runs its action once, on the first key let go of where it listens.
+struct CloseOnKeyUp : juce::KeyListener
+{
+    std::function<void()> close;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+    bool keyStateChanged (bool isKeyDown, juce::Component*) override
+    {
+        if (! isKeyDown && close != nullptr)
+            std::exchange (close, nullptr)();
+        return false;
+    }
+};
+}   // namespace
+
+// The host's window closes the editor as soon as an arrow key on the preset box has
+// stepped to the next preset: the preset is loaded.
+TEST_F (EditorCommands, ClosingTheEditorRightAfterAnArrowKeyOnThePresetBoxLoadsThePreset)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+    ASSERT_TRUE (input.focus (*editor));
+    liftCurtain();
+    auto& box = editor->getPresetBox();
+    ASSERT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+
+    // A click opens the list and gives the box the keyboard focus; Escape closes the list.
+    ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
+    ASSERT_TRUE (box.isPopupActive());
+    ASSERT_TRUE (input.strikeKey (juce::KeyPress::escapeKey, [&box] { return ! box.isPopupActive(); }));
+    ASSERT_TRUE (box.hasKeyboardFocus (false));
+    CloseOnKeyUp closer;
+    closer.close = [this] { editor.reset(); };
+    box.addKeyListener (&closer);
+
+    ASSERT_TRUE (input.strikeKey (juce::KeyPress::downKey, [this] { return editor == nullptr; }));
+    pumpMessages (30);
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 1);
+}

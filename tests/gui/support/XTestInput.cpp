@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <utility>
+
 // Xlib names its event types with macros; here KeyPress is always JUCE's.
 #undef KeyPress
 
@@ -39,6 +41,15 @@ struct KeyRecorder final : juce::KeyListener
 // character is typed as its lower-case key.
 KeySym keysymFor (juce::juce_wchar character)
 {
+    // JUCE's codes of the arrow keys are not constants.
+    const std::pair<int, KeySym> arrows[] { { juce::KeyPress::upKey, XK_Up },
+                                            { juce::KeyPress::downKey, XK_Down },
+                                            { juce::KeyPress::leftKey, XK_Left },
+                                            { juce::KeyPress::rightKey, XK_Right } };
+    for (const auto& [code, sym] : arrows)
+        if ((int) character == code)
+            return sym;
+
     switch (character)
     {
         case '\r':

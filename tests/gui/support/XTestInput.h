@@ -63,7 +63,8 @@ public:
     bool focus (juce::Component& component);
 
     /** Holds the modifiers (ctrl, shift, alt), strikes the character's key (letters as
-        their lower-case key; '\r' Return, '\t' Tab, 0x1b Escape, 8 Backspace) and lets go
+        their lower-case key; '\r' Return, '\t' Tab, 0x1b Escape, 8 Backspace, JUCE's codes of
+        the arrow keys) and lets go
         of everything. Returns once the key press has reached the receiver (the
         component that holds the keyboard focus, or one of its parents) and every key
         is up again. */
