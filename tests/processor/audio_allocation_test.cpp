@@ -133,7 +133,23 @@ TEST_F (ProcessorTest, TheAudioCallbackAllocatesNothingWhileParametersChange)
         // its change bits, with the delivery left to the audio callback.
         auto& parameter = param (*p, c.index);
         p->getParamController().setParameterNormalised (c.index, parameter.valueToNormalised (c.value));
-        EXPECT_EQ (countAllocationsOverBlocks (*p, 25), 0) << parameter.getName() << " " << c.value;
+
+        // A Quality or EQ model change goes from the audio callback to the refresh thread;
+        // blocks go on until it has reached the engines, however long a loaded machine
+        // keeps that thread waiting (the deadline only ends a failing run).
+        const auto delivered = [&]
+        {
+            if (c.index == Index::quality)
+                return p->getEnginePair().getQualityMode() == (int) c.value;
+            if (c.index == Index::eqModel && c.value == 2)
+                return p->getEnginePair().getStereoEngine().getBandSet().getModel() == EqModel::custom;
+            return true;
+        };
+        auto allocations = countAllocationsOverBlocks (*p, 25);
+        for (const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+             ! delivered() && juce::Time::getMillisecondCounter() < deadline;)
+            allocations += countAllocationsOverBlocks (*p, 5);
+        EXPECT_EQ (allocations, 0) << parameter.getName() << " " << c.value;
         EXPECT_FALSE (parameter.isChanged (Parameter::changedEngine)) << parameter.getName();
 
         if (c.index == Index::quality)
