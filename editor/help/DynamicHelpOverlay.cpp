@@ -188,10 +188,10 @@ juce::String joinEscapedSurrogatePairs (const juce::String& text)
         {
             const auto high = readUnicodeEscape (p, end);
             const auto low = high.has_value() ? readUnicodeEscape (p + 6, end) : std::nullopt;
-            if (high.has_value() && low.has_value() && *high >= 0xd800 && *high <= 0xdbff && *low >= 0xdc00
-                && *low <= 0xdfff)
+            if (const auto pair =
+                    low.has_value() ? joinSurrogatePair ((juce::uint32) *high, (juce::uint32) *low) : std::nullopt)
             {
-                joined.push_back (0x10000 + ((*high - 0xd800) << 10) + (*low - 0xdc00));
+                joined.push_back (*pair);
                 p += 12;
                 continue;
             }

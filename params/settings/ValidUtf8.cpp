@@ -106,7 +106,6 @@ juce::String decodeUtf16 (const Byte* data, size_t size)
         const auto* p = data + 2 * index;
         return (juce::uint32) (bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
     };
-    const auto isLowSurrogate = [] (juce::uint32 unit) { return unit >= 0xdc00 && unit <= 0xdfff; };
 
     std::vector<juce::juce_wchar> characters;
     const auto units = size / 2;
@@ -115,8 +114,11 @@ juce::String decodeUtf16 (const Byte* data, size_t size)
         auto c = unitAt (i);
         if (c == 0)
             break;
-        if (c >= 0xd800 && c <= 0xdbff && i + 1 < units && isLowSurrogate (unitAt (i + 1)))
-            c = 0x10000 + ((c - 0xd800) << 10) + (unitAt (++i) - 0xdc00);
+        if (const auto pair = i + 1 < units ? joinSurrogatePair (c, unitAt (i + 1)) : std::nullopt)
+        {
+            c = (juce::uint32) *pair;
+            ++i;
+        }
         else if (c >= 0xd800 && c <= 0xdfff)
             c = 0xfffd;
         characters.push_back ((juce::juce_wchar) c);
@@ -125,6 +127,13 @@ juce::String decodeUtf16 (const Byte* data, size_t size)
     return juce::String (juce::CharPointer_UTF32 (characters.data()));
 }
 }   // namespace
+
+std::optional<juce::juce_wchar> joinSurrogatePair (juce::uint32 high, juce::uint32 low) noexcept
+{
+    if (high < 0xd800 || high > 0xdbff || low < 0xdc00 || low > 0xdfff)
+        return std::nullopt;
+    return (juce::juce_wchar) (0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00));
+}
 
 juce::String toValidUtf8 (const juce::String& text)
 {

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Text from outside (a host's state chunk, files, the clipboard, a server's reply)
 // may hold bytes that are not UTF-8, or a character cut off at the end. JUCE's
 // strings take UTF-8 on trust: stepping over a character cut short at the end
@@ -21,6 +23,10 @@ juce::String toValidUtf8 (const char* bytes, size_t size);
 // A byte-order mark with nothing after it is empty text; after a UTF-16 mark, a pair
 // of surrogates is the one character it stands for.
 juce::String decodeOutsideBytes (const void* data, size_t size);
+
+// The character a UTF-16 surrogate pair stands for, or nothing when the two units are
+// not a high and a low surrogate in that order.
+std::optional<juce::juce_wchar> joinSurrogatePair (juce::uint32 high, juce::uint32 low) noexcept;
 
 // Whether the bytes are UTF-8 as they are, by the same reading: raw bytes from the
 // system (a file's name) are checked before they become a string at all.
