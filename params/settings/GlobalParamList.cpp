@@ -56,7 +56,12 @@ void GlobalParamList::setFile (const juce::String& newFileName)
     // stamp and is read at the next check, rather than pass for the file read.
     fileStamp = FileStamp::of (juce::File (filePath));
     if (fileStamp.isMissing())
+    {
+        // The defaults are no change of this list's: a file another instance writes
+        // meanwhile keeps its values.
+        textsInFile = getValueTexts();
         saveAndStamp();
+    }
     else
         load (fileName);
 }
@@ -87,11 +92,12 @@ void GlobalParamList::load (const juce::String& name)
         if (const auto* element = findChildIgnoringCase (*root, parameter->getID()))
             parameter->setValueFromText (element->getAllSubText().trim());
     }
+    textsInFile = getValueTexts();
 }
 
-bool GlobalParamList::save (const juce::String& name) { return write (name).has_value(); }
+bool GlobalParamList::save (const juce::String& name) { return write (name, nullptr).has_value(); }
 
-std::optional<FileStamp> GlobalParamList::write (const juce::String& name)
+std::optional<FileStamp> GlobalParamList::write (const juce::String& name, bool* overtaken)
 {
     if (name.isEmpty() || ! ensureMakerDataFolder())
         return std::nullopt;
@@ -115,15 +121,37 @@ std::optional<FileStamp> GlobalParamList::write (const juce::String& name)
         element->addTextElement (parameter->getValueText());
     }
 
+    if (overtaken != nullptr)
+        return writeXmlFileOver (*root, file, fileStamp, *overtaken);
     return writeXmlFileStamped (*root, file);
 }
 
 bool GlobalParamList::saveAndStamp()
 {
-    const auto written = write (fileName);
-    if (written.has_value())
-        fileStamp = *written;
-    return written.has_value();
+    for (int attempt = 0; attempt < maxSharedWriteAttempts; ++attempt)
+    {
+        bool overtaken = false;
+        if (const auto written = write (fileName, &overtaken))
+        {
+            fileStamp = *written;
+            textsInFile = getValueTexts();
+            return true;
+        }
+        if (! overtaken)
+            return false;
+        reloadKeepingOwnChanges();
+    }
+    return false;
+}
+
+void GlobalParamList::reloadKeepingOwnChanges()
+{
+    const auto ownTexts = getValueTexts();
+    const auto textsRead = textsInFile;
+    reloadIfFileChanged();
+    for (int i = 0; i < getCount(); ++i)
+        if (auto* parameter = getParamPointer (i); parameter != nullptr && ownTexts[i] != textsRead[i])
+            parameter->setValueFromText (ownTexts[i]);
 }
 
 void GlobalParamList::reloadIfChanged()
@@ -159,4 +187,16 @@ void GlobalParamList::takeDefaults()
         if (auto* parameter = getParamPointer (i))
             parameter->setNormalisedValue (parameter->valueToNormalised (parameter->getDefault()), true,
                                            Parameter::maskEditor);
+    textsInFile = getValueTexts();
+}
+
+juce::StringArray GlobalParamList::getValueTexts() const
+{
+    juce::StringArray texts;
+    for (int i = 0; i < getCount(); ++i)
+    {
+        const auto* parameter = getParamPointer (i);
+        texts.add (parameter != nullptr ? parameter->getValueText() : juce::String());
+    }
+    return texts;
 }

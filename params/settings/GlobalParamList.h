@@ -39,9 +39,12 @@ public:
     void load (const juce::String& fileName);
     // Writes the entries into the file, keeping foreign elements in place.
     bool save (const juce::String& fileName);
-    // save() with the stored name; on success remembers the stamp of the file it wrote
-    // so that this list does not reload its own write (but does read a file another
-    // instance moved in after it).
+    // save() with the stored name, over the version of the file this list read last;
+    // on success remembers the stamp of the file it wrote so that this list does not
+    // reload its own write (but does read a file another instance moved in after it).
+    // When another instance wrote the file in the meantime, its file is read and this
+    // list's own changes are made again on it before the next try: writing every entry
+    // over it would put this list's older values back over the other's changes.
     bool saveAndStamp();
     // At most one check per second; reloads when the file's stamp changed.
     void reloadIfChanged();
@@ -56,13 +59,20 @@ public:
     FileStamp getFileStamp() const { return fileStamp; }
 
 private:
-    // save(), giving the stamp of the file as written.
-    std::optional<FileStamp> write (const juce::String& name);
+    // save(), giving the stamp of the file as written. With overtaken, the file is
+    // written only while it is still the version of fileStamp (writeXmlFileOver).
+    std::optional<FileStamp> write (const juce::String& name, bool* overtaken);
     // Every entry to its default, marked as a load marks it.
     void takeDefaults();
+    juce::StringArray getValueTexts() const;
+    // Reads the file another instance wrote and sets again the entries this list
+    // changed since it last read or wrote the file.
+    void reloadKeepingOwnChanges();
 
     juce::String fileName;
     juce::String filePath;
     FileStamp fileStamp;
+    // The entries' value texts as last read from the file or written to it.
+    juce::StringArray textsInFile;
     PollThrottle pollThrottle;
 };

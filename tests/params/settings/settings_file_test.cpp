@@ -82,6 +82,10 @@ struct MoveInRightAfter
 // Another process's write that lands while this process writes its own: moved onto
 // `onto` when this process makes its new file durable, before it is moved in place.
 MoveInRightAfter moveInWhileWriting;
+
+// Another process that writes while this process writes its own: run in a child
+// process when this process makes its new file durable, before it is moved in place.
+std::function<bool()> otherProcessWhileWriting;
 }
 
 // The stand-in for the C library's rename() in this test program, through which JUCE
@@ -108,6 +112,10 @@ extern "C" int fsync (int descriptor)
     {
         const auto other = std::exchange (moveInWhileWriting, {});
         ::rename (other.from.getFullPathName().toRawUTF8(), other.onto.getFullPathName().toRawUTF8());
+    }
+    if (otherProcessWhileWriting)
+    {
+        EXPECT_TRUE (inChildProcess (std::exchange (otherProcessWhileWriting, {})));
     }
     return next (descriptor);
 }
@@ -467,6 +475,48 @@ TEST_F (SettingsFileTest, SettingPutBackAfterAnotherProcessChangedItIsWritten)
     EXPECT_TRUE (SharedSettings::store (settingsName, "ui_scale", "value", "1.0"));
     EXPECT_EQ (lookup ("ui_scale", "value"), "1.0");
     ASSERT_TRUE (inChildProcess ([] { return lookup ("ui_scale", "value") == "1.0"; }));
+}
+
+// Two processes change a preference each at about the same time, the other one while
+// this one writes its change or, on a first start, its defaults: the file written last
+// must not put back its old value of the other's preference.
+TEST_F (SettingsFileTest, PreferencesChangedInTwoProcessesAtOnceAreBothKept)
+{
+    const auto instance = []
+    {
+        auto list = std::make_unique<GlobalParamList>();
+        list->createPreferences();
+        list->setFile (GlobalParamList::defaultFileName);
+        return list;
+    };
+    // As the settings page stores a preference.
+    const auto change = [] (GlobalParamList& list, int index, const char* text)
+    {
+        list.reloadIfFileChanged();
+        list.getParam (index).setValueFromText (text);
+        return list.saveAndStamp();
+    };
+
+    for (const bool firstStart : { false, true })
+    {
+        SCOPED_TRACE (firstStart ? "first start" : "change");
+        juce::File (getMakerDataPath (GlobalParamList::defaultFileName)).deleteFile();
+        auto mine = firstStart ? nullptr : instance();
+        otherProcessWhileWriting = [&] { return change (*instance(), GlobalParamList::mouseSensitivity, "150"); };
+
+        if (firstStart)
+            mine = instance();
+        else
+            EXPECT_TRUE (change (*mine, GlobalParamList::sliderMode, "linear"));
+        ASSERT_FALSE (otherProcessWhileWriting);   // the other process wrote
+
+        const auto fresh = instance();
+        for (const auto* list : { mine.get(), fresh.get() })
+        {
+            EXPECT_EQ (list->getParam (GlobalParamList::sliderMode).getValueText(), firstStart ? "velocity" : "linear");
+            EXPECT_EQ (list->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 150);
+        }
+    }
 }
 
 TEST_F (SettingsFileTest, PresetSavedInOneProcessSurvivesASettingWrittenInAnother)
