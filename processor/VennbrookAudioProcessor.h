@@ -276,6 +276,11 @@ private:
     // Guards the version text and the stored "param" element between a host saving
     // and loading state on two threads.
     juce::CriticalSection stateLock;
+    // Held through a state save, and through a load until its state is in, so a save on
+    // one host thread while another thread loads returns one of the two states whole.
+    // Never held into a call to the host or a hand-over: the host may answer there by
+    // waiting for the thread a save runs on.
+    juce::CriticalSection stateCallLock;
     juce::CriticalSection offAudioDeliveryLock;
     // The temporary double buffer of float blocks (and of double blocks that lack
     // channels), sized by prepareToPlay.

@@ -41,19 +41,23 @@ void VennbrookAudioProcessor::getStateInformation (juce::MemoryBlock& destinatio
 {
     updateInstanceNameFromHost();
 
-    juce::XmlElement root (stateRootTag());
-    paramController.writeState (root);
+    {
+        const juce::ScopedLock wholeState (stateCallLock);
+        juce::XmlElement root (stateRootTag());
+        paramController.writeState (root);
 
-    const auto name = getInstanceName();
-    const juce::ScopedLock lock (stateLock);
+        const auto name = getInstanceName();
+        const juce::ScopedLock lock (stateLock);
 
-    root.createNewChildElement ("info")->setAttribute ("version", version);
+        root.createNewChildElement ("info")->setAttribute ("version", version);
 
-    auto* param = new juce::XmlElement (storedParam);
-    root.addChildElement (param);
-    param->setAttribute ("instance", name);
+        auto* param = new juce::XmlElement (storedParam);
+        root.addChildElement (param);
+        param->setAttribute ("instance", name);
 
-    copyXmlToBinary (root, destination);
+        copyXmlToBinary (root, destination);
+    }
+
     handOverAtHostCall (false);
 }
 
@@ -66,15 +70,19 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (const auto text = unpackStateText (data, sizeInBytes))
         root = parseOutsideXml (*text);
 
-    if (root != nullptr && root->getTagName().equalsIgnoreCase (stateRootTag()))
     {
-        paramController.readState (*root);
-        restoreOwnElements (*root);
-    }
-    else
-    {
-        // Not ours, or damaged: the default preset, with A and B linked copies of it.
-        paramController.resetToStoredBank();
+        const juce::ScopedLock wholeState (stateCallLock);
+
+        if (root != nullptr && root->getTagName().equalsIgnoreCase (stateRootTag()))
+        {
+            paramController.readState (*root);
+            restoreOwnElements (*root);
+        }
+        else
+        {
+            // Not ours, or damaged: the default preset, with A and B linked copies of it.
+            paramController.resetToStoredBank();
+        }
     }
 
     // Either way the parameters changed without the engine. Nothing from before the

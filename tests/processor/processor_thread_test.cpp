@@ -260,3 +260,45 @@ TEST_F (ProcessorTest, AudioStateAndLayoutOnOneThreadRunWithValuesFromAnother)
     values.join();
     EXPECT_TRUE (finite);
 }
+
+// A host saving the state on one thread (an autosave) while it loads another on a
+// second gets one of the two states whole: never the values of one with the instance
+// name of the other.
+TEST_F (ProcessorTest, StateSavedWhileAnotherLoadsIsWhollyOneOfThem)
+{
+    auto p = makeProcessor();
+    const auto stateOf = [&p] (const juce::String& name, double outGain)
+    {
+        p->setInstanceName (name, false);
+        setHostValue (*p, Index::outGain, outGain);
+        juce::MemoryBlock block;
+        p->getStateInformation (block);
+        return block;
+    };
+    const auto vocals = stateOf ("Vocals", -4.5);
+    const auto drums = stateOf ("Drums", 3.0);
+    std::atomic<bool> stop { false };
+
+    std::thread loads (
+        [&]
+        {
+            for (int n = 0; ! stop; ++n)
+            {
+                const auto& state = n % 2 == 0 ? vocals : drums;
+                p->setStateInformation (state.getData(), (int) state.getSize());
+            }
+        });
+
+    juce::MemoryBlock saved;
+    bool whole = true;
+
+    for (int round = 0; round < 2000 && whole; ++round)
+    {
+        p->getStateInformation (saved);
+        whole = saved == vocals || saved == drums;
+    }
+
+    stop = true;
+    loads.join();
+    EXPECT_TRUE (whole) << juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8).toStdString();
+}
