@@ -1,5 +1,7 @@
 #include "editor/settings/AlertSink.h"
 
+#include <utility>
+
 namespace
 {
 // A key that is down when a window appears belongs to the answer that opened it (the
@@ -67,13 +69,35 @@ public:
 
     void askQuestion (const Alert& alert, std::function<void (bool)> onAnswer) override
     {
-        // JUCE numbers two buttons 1 (the first) and 0.
-        show (alert, juce::ModalCallbackFunction::create ([callback = std::move (onAnswer)] (int result)
-                                                          { callback (result == 1); }));
+        // A button answers as it is clicked: JUCE hands the window's result to its modal
+        // callback only through the message queue, and a page closed before the queue
+        // turned (the host closing the editor right after the click) never carried out
+        // the answer the user had given. The callback answers no for a window dismissed
+        // without a button; each question is answered once.
+        auto answer = std::make_shared<std::function<void (bool)>> (std::move (onAnswer));
+        const auto give = [answer] (bool confirmed)
+        {
+            if (auto callback = std::exchange (*answer, nullptr))
+                callback (confirmed);
+        };
+
+        auto& window = show (alert, juce::ModalCallbackFunction::create ([give] (int) { give (false); }));
+        for (auto* child : window.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                // JUCE numbers two buttons 1 (the first) and 0.
+                button->onClick = [exitAlert = button->onClick, give, confirmed = button->getCommandID() == 1]
+                {
+                    exitAlert();
+                    give (confirmed);
+                };
+            }
+        }
     }
 
 private:
-    void show (const Alert& alert, juce::ModalComponentManager::Callback* callback)
+    juce::AlertWindow& show (const Alert& alert, juce::ModalComponentManager::Callback* callback)
     {
         const auto icon = alert.icon == Icon::question  ? juce::MessageBoxIconType::QuestionIcon
                           : alert.icon == Icon::warning ? juce::MessageBoxIconType::WarningIcon
@@ -93,6 +117,7 @@ private:
 
         windows.add (new Shown (*window));
         window->enterModalState (true, callback, true);
+        return *window;
     }
 
     // createAlertWindow draws an empty label as a blank button; JUCE's own message

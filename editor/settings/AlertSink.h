@@ -32,7 +32,8 @@ public:
     virtual void showMessage (const Alert& alert) = 0;
 
     /** Two buttons; onAnswer gets true for the first one and false for the other or
-        when the window is dismissed. It runs after the call has returned. */
+        when the window is dismissed. It runs after the call has returned, as the
+        button is pressed. */
     virtual void askQuestion (const Alert& alert, std::function<void (bool)> onAnswer) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "params/control/ParamController.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/editor/settings/local_data_support.h"
+#include "tests/editor/support/close_on_release_support.h"
 #include "tests/editor/support/opener_stub_support.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
@@ -494,4 +495,48 @@ TEST_F (LocalDataPage, AHeldReturnAnswersOneDeleteQuestion)
 
     EXPECT_EQ (readTree (data), tree);
     EXPECT_EQ (answerAlert (second, "Cancel"), juce::StringArray ({ "Yes, totally!", "Cancel" }));
+}
+
+// The user's answer to the page's question is carried out also when the host closes
+// the editor, and with it the page, right after the click that gave it: the export
+// overwrites the file it asked about, the deletion deletes.
+TEST_F (LocalDataPage, AnAnswerRightBeforeThePageClosesIsCarriedOut)
+{
+    alerts = nullptr;
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable());
+    const auto zip = home.getChildFile ("backup.zip");
+    ASSERT_TRUE (zip.replaceWithText ("keep me"));
+    const auto tree = readTree (data);
+
+    const auto answerAndClose = [&] (const juce::String& title, const juce::String& buttonText)
+    {
+        juce::AlertWindow* alert = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (alert = openAlertTitled (title)) != nullptr; })) << title;
+        juce::Button* button = nullptr;
+        for (auto* child : alert->getChildren())
+            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
+                button = b;
+        ASSERT_NE (button, nullptr) << buttonText;
+
+        CloseOnListRelease closer;
+        closer.close = [this] { page.reset(); };
+        button->addMouseListener (&closer, false);
+        const juce::Component::SafePointer<juce::Component> listening (button);
+        EXPECT_TRUE (input.click (button->getScreenBounds().getCentre()));
+        if (listening != nullptr)
+            listening->removeMouseListener (&closer);
+        EXPECT_TRUE (page == nullptr);
+        pumpMessages (30);
+    };
+
+    click (openPage().getLocalDataSection().exportButton);
+    picker->requests.back().answer (home.getChildFile ("backup"));
+    answerAndClose ("File already exists", "Overwrite");
+    EXPECT_EQ (entryNames (zip).size(), (int) tree.size());
+
+    click (openPage().getLocalDataSection().deleteButton);
+    EXPECT_EQ (answerAlert ("Deletion of local data", "Yes"), juce::StringArray ({ "Yes", "Cancel" }));
+    answerAndClose ("Confirm deletion of local data", "Yes, totally!");
+    EXPECT_FALSE (data.exists());
 }
