@@ -4,10 +4,14 @@
 
 namespace
 {
-// A key that is down when a window appears belongs to the answer that opened it (the
-// Return or the letter that answered the question before): while such a key is held,
-// its auto-repeat included, the window takes no key, so one stroke answers one window.
-class HeldKeysIgnored final : public juce::KeyListener
+// A window takes only the keys struck once it is there: a key that is down when it
+// appears belongs to the answer that opened it (the Return or the letter that answered
+// the question before), and while such a key is held, its auto-repeat included, the
+// window takes no key. Nor does it take the keys read with the input that opened it,
+// before the message loop has turned: they were struck before the user could see it (a
+// second quick stroke on the question before, read together with the first by a busy
+// message thread). So one stroke answers one window.
+class HeldKeysIgnored final : public juce::KeyListener, private juce::AsyncUpdater
 {
 public:
     explicit HeldKeysIgnored (juce::AlertWindow& window)
@@ -29,27 +33,32 @@ public:
         for (const auto key : keys)
             if (key != 0 && juce::KeyPress::isKeyCurrentlyDown (key))
                 held.addIfNotAlreadyThere (key);
+
+        triggerAsyncUpdate();
     }
 
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return isHolding(); }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return ignoresKeys(); }
 
-    // While a held key is down, a change of the keys does not reach the buttons either:
-    // a shortcut button answers when its key goes up.
+    // While the window ignores keys, a change of the keys does not reach the buttons
+    // either: a shortcut button answers when its key goes up.
     bool keyStateChanged (bool, juce::Component*) override
     {
-        const bool wasHolding = ! held.isEmpty();
-        isHolding();
-        return wasHolding;
+        const bool wasIgnoring = ! settled || ! held.isEmpty();
+        ignoresKeys();
+        return wasIgnoring;
     }
 
 private:
-    bool isHolding()
+    void handleAsyncUpdate() override { settled = true; }
+
+    bool ignoresKeys()
     {
         held.removeIf ([] (int key) { return ! juce::KeyPress::isKeyCurrentlyDown (key); });
-        return ! held.isEmpty();
+        return ! settled || ! held.isEmpty();
     }
 
     juce::Array<int> held;
+    bool settled = false;
 
     JUCE_DECLARE_NON_COPYABLE (HeldKeysIgnored)
 };

@@ -402,6 +402,15 @@ juce::StringArray answerAlert (const juce::String& title, const juce::String& bu
     pumpMessagesUntil ([&] { return openAlertTitled (title) == nullptr; });
     return labels;
 }
+
+// Opens the first delete question in JUCE's own window and gives that the keyboard focus.
+bool focusFirstDeleteQuestion (XTestInput& input, juce::Button& deleteButton)
+{
+    deleteButton.triggerClick();
+    juce::AlertWindow* first = nullptr;
+    return pumpMessagesUntil ([&] { return (first = openAlertTitled ("Deletion of local data")) != nullptr; })
+           && input.focus (*first);
+}
 }   // namespace
 
 // JUCE's own alert windows as the user meets them: every button carries a label,
@@ -467,10 +476,7 @@ TEST_F (LocalDataPage, AHeldReturnAnswersOneDeleteQuestion)
     XTestInput input;
     ASSERT_TRUE (input.isAvailable());
     const auto tree = readTree (data);
-    click (openPage().getLocalDataSection().deleteButton);
-    juce::AlertWindow* first = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (first = openAlertTitled ("Deletion of local data")) != nullptr; }));
-    ASSERT_TRUE (input.focus (*first));
+    ASSERT_TRUE (focusFirstDeleteQuestion (input, openPage().getLocalDataSection().deleteButton));
     ASSERT_TRUE (input.setKey ('\r', true));
     // Let go also when an assertion ends the test early: later tests share the display.
     const juce::ScopeGuard letGo { [&input] { input.setKey ('\r', false); } };
@@ -539,4 +545,23 @@ TEST_F (LocalDataPage, AnAnswerRightBeforeThePageClosesIsCarriedOut)
     EXPECT_EQ (answerAlert ("Deletion of local data", "Yes"), juce::StringArray ({ "Yes", "Cancel" }));
     answerAndClose ("Confirm deletion of local data", "Yes, totally!");
     EXPECT_FALSE (data.exists());
+}
+
+// Two quick strokes of Return on the first delete question, both read together by a
+// busy message thread: the second stroke was struck before the user could see the
+// second question, and answers nothing.
+TEST_F (LocalDataPage, TwoQuickReturnsAnswerOneDeleteQuestion)
+{
+    alerts = nullptr;
+    XTestInput input;
+    const auto tree = readTree (data);
+    ASSERT_TRUE (focusFirstDeleteQuestion (input, openPage().getLocalDataSection().deleteButton));
+
+    ASSERT_TRUE (input.strikeKeyTogether ('\r', 2, 40));
+    const juce::String second ("Confirm deletion of local data");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return openAlertTitled (second) != nullptr; }));
+    pumpMessages (100);
+
+    EXPECT_EQ (readTree (data), tree);
+    EXPECT_EQ (answerAlert (second, "Cancel"), juce::StringArray ({ "Yes, totally!", "Cancel" }));
 }

@@ -399,5 +399,24 @@ bool XTestInput::setKey (juce::juce_wchar character, bool down)
     return true;
 }
 
+bool XTestInput::strikeKeyTogether (juce::juce_wchar character, int strokes, int millisecondsApart)
+{
+    if (! isAvailable())
+        return false;
+
+    const auto key = XKeysymToKeycode (connection->display, keysymFor (character));
+
+    if (key == 0)
+        return false;
+
+    // The server holds back this connection's requests while it waits for a delayed
+    // event, so the flush returns once the last one is made.
+    for (int i = 0; i < 2 * strokes; ++i)
+        XTestFakeKeyEvent (connection->display, key, i % 2 == 0 ? True : False, (unsigned long) millisecondsApart);
+
+    connection->flush();
+    return true;
+}
+
 const juce::Array<juce::KeyPress>& XTestInput::getLastKeyPresses() const noexcept { return lastKeyPresses; }
 }

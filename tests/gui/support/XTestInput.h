@@ -82,6 +82,12 @@ public:
         the server has made the event. */
     bool setKey (juce::juce_wchar character, bool down);
 
+    /** Strikes the character's key (as typeKey names them) the given number of times, the
+        server making each press and each release the given time after the event before,
+        and returns once the server has made them all, before JUCE has read any: quick
+        strokes that reach a busy message thread together, each with a time of its own. */
+    bool strikeKeyTogether (juce::juce_wchar character, int strokes, int millisecondsApart);
+
     /** The key presses the receiver was offered during the last typeKey, as JUCE's
         peer made them. */
     const juce::Array<juce::KeyPress>& getLastKeyPresses() const noexcept;
