@@ -11,10 +11,10 @@ namespace
 // before the message loop has turned: they were struck before the user could see it (a
 // second quick stroke on the question before, read together with the first by a busy
 // message thread). So one stroke answers one window.
-class HeldKeysIgnored final : public juce::KeyListener, private juce::AsyncUpdater
+class AnsweringKeys final : public juce::KeyListener, private juce::AsyncUpdater
 {
 public:
-    explicit HeldKeysIgnored (juce::AlertWindow& window)
+    explicit AnsweringKeys (juce::AlertWindow& window)
     {
         juce::Array<int> keys { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey };
         window.addKeyListener (this);
@@ -25,6 +25,7 @@ public:
         {
             if (auto* button = dynamic_cast<juce::Button*> (child))
             {
+                buttons.add (button);
                 button->addKeyListener (this);
                 keys.add ((int) juce::CharacterFunctions::toLowerCase (button->getButtonText()[0]));
             }
@@ -37,7 +38,23 @@ public:
         triggerAsyncUpdate();
     }
 
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return ignoresKeys(); }
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
+    {
+        if (ignoresKeys())
+            return true;
+
+        // A key that answers clicks its button as it is handled, as the mouse does:
+        // JUCE's own key handling clicks through the message queue, and a window closed
+        // with its page before the queue turned (the host closing the editor right after
+        // the key) dropped the answer.
+        auto* button = buttonAnswering (key, origin);
+        if (button == nullptr)
+            return false;
+
+        if (button->onClick != nullptr)
+            button->onClick();
+        return true;
+    }
 
     // While the window ignores keys, a change of the keys does not reach the buttons
     // either: a shortcut button answers when its key goes up.
@@ -51,6 +68,20 @@ public:
 private:
     void handleAsyncUpdate() override { settled = true; }
 
+    // The button the key clicks: Return the focused one, else the one it is a shortcut of.
+    juce::Button* buttonAnswering (const juce::KeyPress& key, juce::Component* origin) const
+    {
+        if (auto* focused = dynamic_cast<juce::Button*> (origin);
+            focused != nullptr && key == juce::KeyPress::returnKey)
+            return focused;
+
+        for (auto* button : buttons)
+            if (button->isRegisteredForShortcut (key))
+                return button;
+
+        return nullptr;
+    }
+
     bool ignoresKeys()
     {
         held.removeIf ([] (int key) { return ! juce::KeyPress::isKeyCurrentlyDown (key); });
@@ -58,9 +89,10 @@ private:
     }
 
     juce::Array<int> held;
+    juce::Array<juce::Button*> buttons;
     bool settled = false;
 
-    JUCE_DECLARE_NON_COPYABLE (HeldKeysIgnored)
+    JUCE_DECLARE_NON_COPYABLE (AnsweringKeys)
 };
 
 class AlertWindowSink : public AlertSink
@@ -149,7 +181,7 @@ private:
         explicit Shown (juce::AlertWindow& w) : window (&w), keys (w) {}
 
         juce::Component::SafePointer<juce::Component> window;
-        HeldKeysIgnored keys;
+        AnsweringKeys keys;
     };
 
     juce::OwnedArray<Shown> windows;

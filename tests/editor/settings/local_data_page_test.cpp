@@ -503,48 +503,100 @@ TEST_F (LocalDataPage, AHeldReturnAnswersOneDeleteQuestion)
     EXPECT_EQ (answerAlert (second, "Cancel"), juce::StringArray ({ "Yes, totally!", "Cancel" }));
 }
 
+namespace
+{
+// Posts its action as the first key press reaches it, ahead of what the key's own
+// handling posts: the host's close that comes right after the key.
+struct CloseAfterKey : juce::KeyListener
+{
+    std::function<void()> close;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override
+    {
+        if (close != nullptr)
+            juce::MessageManager::callAsync (std::exchange (close, nullptr));
+        return false;
+    }
+};
+}   // namespace
+
 // The user's answer to the page's question is carried out also when the host closes
-// the editor, and with it the page, right after the click that gave it: the export
-// overwrites the file it asked about, the deletion deletes.
+// the editor, and with it the page, right after the click or the Return that gave it:
+// the export overwrites the file it asked about, the deletion deletes.
 TEST_F (LocalDataPage, AnAnswerRightBeforeThePageClosesIsCarriedOut)
 {
     alerts = nullptr;
     XTestInput input;
     ASSERT_TRUE (input.isAvailable());
     const auto zip = home.getChildFile ("backup.zip");
-    ASSERT_TRUE (zip.replaceWithText ("keep me"));
     const auto tree = readTree (data);
 
-    const auto answerAndClose = [&] (const juce::String& title, const juce::String& buttonText)
+    const auto answerAndClose = [&] (const juce::String& title, const juce::String& buttonText, bool byKey)
     {
         juce::AlertWindow* alert = nullptr;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return (alert = openAlertTitled (title)) != nullptr; })) << title;
-        juce::Button* button = nullptr;
-        for (auto* child : alert->getChildren())
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
-                button = b;
-        ASSERT_NE (button, nullptr) << buttonText;
+        const auto close = [this] { page.reset(); };
 
-        CloseOnListRelease closer;
-        closer.close = [this] { page.reset(); };
-        button->addMouseListener (&closer, false);
-        const juce::Component::SafePointer<juce::Component> listening (button);
-        EXPECT_TRUE (input.click (button->getScreenBounds().getCentre()));
-        if (listening != nullptr)
-            listening->removeMouseListener (&closer);
-        EXPECT_TRUE (page == nullptr);
+        if (byKey)
+        {
+            ASSERT_TRUE (input.focus (*alert));
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_TRUE (focused == alert || alert->isParentOf (focused));
+            CloseAfterKey closer;
+            closer.close = close;
+            focused->addKeyListener (&closer);
+            const juce::Component::SafePointer<juce::Component> listening (focused);
+            EXPECT_TRUE (input.setKey ('\r', true));
+            EXPECT_TRUE (pumpMessagesUntil ([this] { return page == nullptr; }));
+            if (listening != nullptr)
+                listening->removeKeyListener (&closer);
+
+            // Let go once the editor has closed, as a user's stroke does, in a window of
+            // this process, where JUCE sees the key go up: the next question would take
+            // it for still held.
+            juce::Component catcher;
+            catcher.setSize (40, 40);
+            catcher.setWantsKeyboardFocus (true);
+            EXPECT_TRUE (input.showOnDesktop (catcher, { 0, 0 }));
+            EXPECT_TRUE (input.focus (catcher));
+            EXPECT_TRUE (input.setKey ('\r', false));
+            EXPECT_TRUE (
+                pumpMessagesUntil ([] { return ! juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey); }));
+        }
+        else
+        {
+            juce::Button* button = nullptr;
+            for (auto* child : alert->getChildren())
+                if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText)
+                    button = b;
+            ASSERT_NE (button, nullptr) << buttonText;
+
+            CloseOnListRelease closer;
+            closer.close = close;
+            button->addMouseListener (&closer, false);
+            const juce::Component::SafePointer<juce::Component> listening (button);
+            EXPECT_TRUE (input.click (button->getScreenBounds().getCentre()));
+            if (listening != nullptr)
+                listening->removeMouseListener (&closer);
+            EXPECT_TRUE (page == nullptr);
+        }
         pumpMessages (30);
     };
 
-    click (openPage().getLocalDataSection().exportButton);
-    picker->requests.back().answer (home.getChildFile ("backup"));
-    answerAndClose ("File already exists", "Overwrite");
-    EXPECT_EQ (entryNames (zip).size(), (int) tree.size());
+    for (const bool byKey : { false, true })
+    {
+        SCOPED_TRACE (byKey ? "Return" : "click");
+        writeTree (data, tree);
+        ASSERT_TRUE (zip.replaceWithText ("keep me"));
+        click (openPage().getLocalDataSection().exportButton);
+        picker->requests.back().answer (home.getChildFile ("backup"));
+        answerAndClose ("File already exists", "Overwrite", byKey);
+        EXPECT_EQ (entryNames (zip).size(), (int) tree.size());
 
-    click (openPage().getLocalDataSection().deleteButton);
-    EXPECT_EQ (answerAlert ("Deletion of local data", "Yes"), juce::StringArray ({ "Yes", "Cancel" }));
-    answerAndClose ("Confirm deletion of local data", "Yes, totally!");
-    EXPECT_FALSE (data.exists());
+        click (openPage().getLocalDataSection().deleteButton);
+        EXPECT_EQ (answerAlert ("Deletion of local data", "Yes"), juce::StringArray ({ "Yes", "Cancel" }));
+        answerAndClose ("Confirm deletion of local data", "Yes, totally!", byKey);
+        EXPECT_FALSE (data.exists());
+    }
 }
 
 // Two quick strokes of Return on the first delete question, both read together by a
