@@ -413,7 +413,11 @@ namespace
 
         if (! unpacked.moveFileTo (data))
         {
-            if (! previous.moveFileTo (data))
+            // A plug-in that looked for the data folder in the moment it was away took
+            // the swap for one cut short and put the data back itself (see
+            // ensureMakerDataFolder): it is in place, and ".old" is gone.
+            const auto putBackMeanwhile = ! previous.exists() && data.isDirectory();
+            if (! putBackMeanwhile && ! previous.moveFileTo (data))
                 return importFailed (
                     "The new local data could not be put in place, and the previous local data could not be moved back. It is kept in "
                     + previous.getFullPathName() + ".");

@@ -1,10 +1,11 @@
 // The local-data import as the disk sees it: how often it syncs, what a rename that
 // fails during the swap leaves behind, and what a crash at each rename leaves for the
 // next import. The C library's fsync, syncfs and rename are replaced in this test
-// program by counting (and, on request, failing or crashing) versions that pass
-// everything else on to the kernel.
+// program by counting (and, on request, failing, crashing or letting another process
+// write first) versions that pass everything else on to the kernel.
 #include "editor/settings/LocalDataManager.h"
 #include "params/settings/GlobalParamList.h"
+#include "params/settings/SharedSettings.h"
 #include "processor/ProductParameterSet.h"
 #include "tests/editor/settings/local_data_support.h"
 #include "tests/support/BoundedRun.h"
@@ -16,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,6 +37,12 @@ std::string failingRenameSource;
 std::string crashingRenameSource;
 bool crashAfterRename = false;
 constexpr int crashedExitCode = 42;
+
+// At the rename whose source path ends with this text, before it is done, another
+// process runs this and ends (empty: none does); otherProcessSucceeded tells how.
+std::string racedRenameSource;
+std::function<bool()> otherProcess;
+bool otherProcessSucceeded = false;
 
 bool endsWith (const std::string& text, const std::string& ending)
 {
@@ -62,6 +70,16 @@ extern "C" int rename (const char* from, const char* to) noexcept
     {
         errno = EBUSY;
         return -1;
+    }
+    if (endsWith (source, racedRenameSource))
+    {
+        racedRenameSource.clear();
+        const pid_t child = fork();
+        if (child == 0)
+            _exit (otherProcess() ? 0 : 1);
+        int status = 0;
+        waitpid (child, &status, 0);
+        otherProcessSucceeded = WIFEXITED (status) && WEXITSTATUS (status) == 0;
     }
     const auto crashes = endsWith (source, crashingRenameSource);
     if (crashes && ! crashAfterRename)
@@ -343,6 +361,65 @@ TEST_F (LocalDataDiskTest, AStartAfterAnImportCutShortBeforeTheNewDataWasInFinds
             EXPECT_EQ (readTree (previous), savedSince);
             EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
         }
+    }
+}
+
+// Another host's plug-in writes a preference or a setting in the moment an import has
+// moved the data folder to ".old" and not yet put the new data in its place: finding no
+// data folder, it takes the swap for one cut short and puts the user's data back. The
+// import then fails, and must say where the data is and leave the ".old" of the import
+// before in its place, so that a second try imports.
+TEST_F (LocalDataDiskTest, AWriteOfAnotherProcessInTheMiddleOfTheSwapLeavesTheDataWhereTheImportSays)
+{
+    const juce::String settingsName ("VBK KEL LustreEQ.conf");
+    const auto previous = LocalDataManager::getPreviousDataFolder();
+    const auto package = makePackage (home.getChildFile ("new.zip"), { { "global.conf", "<new/>" } });
+    const Files before { { "global.conf", "<before/>" } };
+    struct Write
+    {
+        const char* what;
+        std::function<bool()> write;
+        juce::String file, written;
+    };
+    const Write writes[] = {
+        { "preference",
+          []
+          {
+              GlobalParamList preferences;
+              preferences.createPreferences();
+              preferences.setFile (GlobalParamList::defaultFileName);
+              preferences.getParam (GlobalParamList::sliderMode).setValueFromText ("linear");
+              return preferences.saveAndStamp();
+          },
+          "global.conf", "<sliderMode>linear</sliderMode>" },
+        { "setting", [&] { return SharedSettings::store (settingsName, "ui_scale", "value", "1.5"); }, settingsName,
+          "value=\"1.5\"" },
+    };
+
+    for (const auto& test : writes)
+    {
+        SCOPED_TRACE (test.what);
+        home.getChildFile (".config").deleteRecursively();
+        writeTree (data, { { "global.conf", "<Vennbrook/>" } });
+        writeTree (previous, before);
+        racedRenameSource = "/Vennbrook Works.temp";
+        otherProcess = test.write;
+        otherProcessSucceeded = false;
+
+        const auto result = LocalDataManager::importLocalData (package);
+        EXPECT_TRUE (otherProcessSucceeded);
+        EXPECT_FALSE (result.succeeded);
+        EXPECT_EQ (result.message,
+                   "The new local data could not be put in place. The previous local data was restored.");
+        const auto userData = readTree (data);
+        EXPECT_TRUE (data.getChildFile (test.file).loadFileAsString().contains (test.written));
+        EXPECT_EQ (readTree (previous), before);
+        EXPECT_EQ (foldersIn (home.getChildFile (".config")), "Vennbrook Works | Vennbrook Works.old");
+
+        const auto again = LocalDataManager::importLocalData (package);
+        EXPECT_TRUE (again.succeeded) << again.message;
+        EXPECT_EQ (readTree (data), (Files { { "global.conf", "<new/>" } }));
+        EXPECT_EQ (readTree (previous), userData);
     }
 }
 
