@@ -266,3 +266,25 @@ TEST_F (GlobalParamListTest, DeletedPreferencesStayDeleted)
     EXPECT_EQ (root->getChildByName ("mouseSensitivity")->getAllSubText(), "100");
     EXPECT_EQ (root->getChildByName ("sliderMode")->getAllSubText(), "linear");
 }
+
+// The local data is deleted, in another process, in the moment between this list's look
+// at the file and its write of a preference: the write must not bring back the other
+// preferences the deletion took.
+TEST_F (GlobalParamListTest, PreferencesDeletedBetweenALookAndAWriteStayDeleted)
+{
+    const auto list = makeFileList();
+    list->getParam (GlobalParamList::mouseSensitivity).setValueFromText ("150");
+    ASSERT_TRUE (list->saveAndStamp());
+
+    list->reloadIfFileChanged();
+    list->getParam (GlobalParamList::sliderMode).setValueFromText ("linear");
+    ASSERT_TRUE (makerFolder().deleteRecursively());
+    ASSERT_TRUE (list->saveAndStamp());
+
+    const auto fresh = makeFileList();
+    for (const auto* read : { list.get(), fresh.get() })
+    {
+        EXPECT_EQ (read->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 100);
+        EXPECT_EQ (read->getParam (GlobalParamList::sliderMode).getValueText(), "linear");
+    }
+}
