@@ -78,10 +78,16 @@ void GlobalParamList::load (const juce::String& name)
         return;
     }
 
-    const auto root = readXmlFile (file);
-    if (root == nullptr || ! tagMatches (*root, rootTag))
-        return;   // damaged or foreign: leave the values and the file alone
+    // A damaged or foreign file leaves the values and the file alone: the values held
+    // then stand for the file's, and are no change of this list's that a write made over
+    // another instance's file would have to keep.
+    if (const auto root = readXmlFile (file); root != nullptr && tagMatches (*root, rootTag))
+        readValues (*root);
+    textsInFile = getValueTexts();
+}
 
+void GlobalParamList::readValues (const juce::XmlElement& root)
+{
     for (int i = 0; i < getCount(); ++i)
     {
         auto* parameter = getParamPointer (i);
@@ -89,10 +95,9 @@ void GlobalParamList::load (const juce::String& name)
             continue;
         // A file laid out by hand or by an indenting editor puts white space around
         // the value, which no choice's label holds.
-        if (const auto* element = findChildIgnoringCase (*root, parameter->getID()))
+        if (const auto* element = findChildIgnoringCase (root, parameter->getID()))
             parameter->setValueFromText (element->getAllSubText().trim());
     }
-    textsInFile = getValueTexts();
 }
 
 bool GlobalParamList::save (const juce::String& name) { return write (name, nullptr).has_value(); }

@@ -62,6 +62,8 @@ private:
     // save(), giving the stamp of the file as written. With overtaken, the file is
     // written only while it is still the version of fileStamp (writeXmlFileOver).
     std::optional<FileStamp> write (const juce::String& name, bool* overtaken);
+    // The entries' values from a document of the file's root.
+    void readValues (const juce::XmlElement& root);
     // Every entry to its default, marked as a load marks it.
     void takeDefaults();
     juce::StringArray getValueTexts() const;

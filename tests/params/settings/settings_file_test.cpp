@@ -497,10 +497,22 @@ TEST_F (SettingsFileTest, PreferencesChangedInTwoProcessesAtOnceAreBothKept)
         return list.saveAndStamp();
     };
 
-    for (const bool firstStart : { false, true })
+    // What this instance starts from: a file an earlier start wrote, no file (a first
+    // start, which writes the defaults) or a damaged file, which gives no values.
+    struct Start
     {
-        SCOPED_TRACE (firstStart ? "first start" : "change");
-        juce::File (getMakerDataPath (GlobalParamList::defaultFileName)).deleteFile();
+        const char* what;
+        bool first;
+        const char* damaged;
+    };
+    for (const auto& [what, firstStart, damaged] :
+         { Start { "change", false, nullptr }, Start { "first start", true, nullptr },
+           Start { "damaged file", false, "<Vennbrook><mouseSensitivity>120" } })
+    {
+        SCOPED_TRACE (what);
+        const juce::File file (getMakerDataPath (GlobalParamList::defaultFileName));
+        file.deleteFile();
+        ASSERT_TRUE (damaged == nullptr || file.replaceWithText (damaged));
         auto mine = firstStart ? nullptr : instance();
         otherProcessWhileWriting = [&] { return change (*instance(), GlobalParamList::mouseSensitivity, "150"); };
 
