@@ -5,6 +5,7 @@
 // read, and (through the VST3's own interfaces) a set-up changed while audio runs
 // and blocks of the wrong sample size.
 #include "tests/support/PluginLoading.h"
+#include "tests/support/SavesWhileLoading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -319,6 +320,25 @@ TEST_F (HostRobustness, Vst2BlocksWhileSuspendedComeOutSilent)
         EXPECT_TRUE (std::all_of (resumed.begin(), resumed.end(), [] (float x) { return std::isfinite (x); }));
         plugin->releaseResources();
     }
+}
+
+// A VST 2.4 host that saves the state on one thread (an autosave) while another of
+// its threads loads a state gets one of the two states whole from every save. The
+// save hands the host a chunk the plug-in keeps, which a load freed while the host
+// was still copying it.
+TEST_F (HostRobustness, Vst2StateSavedWhileAnotherThreadLoadsIsWhole)
+{
+    auto plugin = load (deliverables[1]);
+    ASSERT_NE (plugin, nullptr);
+    const auto stateWithOutGain = [&plugin] (float normalised)
+    {
+        plugin->getParameters()[13]->setValue (normalised);
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+        return state;
+    };
+    const auto quiet = stateWithOutGain (0.3f), loud = stateWithOutGain (0.7f);
+    EXPECT_EQ (findSaveWhileLoading (*plugin, quiet, loud).getSize(), 0u);
 }
 
 // A host hands over a value text the parameter cannot read (a typo in the host's

@@ -2,6 +2,8 @@
 // the editor's polling (run under ThreadSanitizer by scripts/sanitize.sh).
 #include "processor_test_support.h"
 
+#include "tests/support/SavesWhileLoading.h"
+
 #include <cmath>
 #include <thread>
 
@@ -277,28 +279,5 @@ TEST_F (ProcessorTest, StateSavedWhileAnotherLoadsIsWhollyOneOfThem)
     };
     const auto vocals = stateOf ("Vocals", -4.5);
     const auto drums = stateOf ("Drums", 3.0);
-    std::atomic<bool> stop { false };
-
-    std::thread loads (
-        [&]
-        {
-            for (int n = 0; ! stop; ++n)
-            {
-                const auto& state = n % 2 == 0 ? vocals : drums;
-                p->setStateInformation (state.getData(), (int) state.getSize());
-            }
-        });
-
-    juce::MemoryBlock saved;
-    bool whole = true;
-
-    for (int round = 0; round < 2000 && whole; ++round)
-    {
-        p->getStateInformation (saved);
-        whole = saved == vocals || saved == drums;
-    }
-
-    stop = true;
-    loads.join();
-    EXPECT_TRUE (whole) << juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8).toStdString();
+    EXPECT_EQ (findSaveWhileLoading (*p, vocals, drums).getSize(), 0u);
 }
