@@ -341,6 +341,31 @@ TEST_F (HostRobustness, Vst2StateSavedWhileAnotherThreadLoadsIsWhole)
     EXPECT_EQ (findSaveWhileLoading (*plugin, quiet, loud).getSize(), 0u);
 }
 
+// Two threads of a VST 2.4 host that save the state at once (an autosave beside a
+// save for the host's own undo) each get the state whole: a save replaced the chunk
+// the other thread's save had handed over while that thread was still copying it.
+TEST_F (HostRobustness, Vst2StatesSavedOnTwoThreadsAtOnceAreWhole)
+{
+    auto plugin = load (deliverables[1]);
+    ASSERT_NE (plugin, nullptr);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    std::atomic<bool> otherWhole { true };
+
+    const auto mine = findSaveBeside (
+        *plugin, state, state,
+        [&] (int)
+        {
+            juce::MemoryBlock saved;
+            plugin->getStateInformation (saved);
+            if (saved != state)
+                otherWhole = false;
+        },
+        20000);
+    EXPECT_EQ (mine.getSize(), 0u);
+    EXPECT_TRUE (otherWhole.load());
+}
+
 // A host hands over a value text the parameter cannot read (a typo in the host's
 // own parameter view): the plug-in refuses it, and the parameter keeps its value,
 // where the plug-in's answer of no reading (-1) set it to its minimum. A text it
