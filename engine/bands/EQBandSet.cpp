@@ -95,13 +95,36 @@ namespace
                                                                            HighPassFilter<T>& highPass, T* samples,
                                                                            int n, const GroupSplit<T>* split) noexcept
     {
+        const auto in = [samples] (int t) LUSTRE_ALWAYS_INLINE { return samples[t]; };
         if (split != nullptr)
-            runSkewedEcoCascadeQuad (bands, highPass, samples, n,
+            runSkewedEcoCascadeQuad (bands, highPass, in, n,
                                      [split] (int i, T v) LUSTRE_ALWAYS_INLINE { (*split)[i] = v; });
         else
-            runSkewedEcoCascadeQuad (bands, highPass, samples, n,
+            runSkewedEcoCascadeQuad (bands, highPass, in, n,
                                      [samples] (int i, T v) LUSTRE_ALWAYS_INLINE { samples[i] = v; });
     }
+
+    // The same on the host block zero-stuffed to the split's step (2 or 4)
+    // times its rate, each stuffed sample made as the chain takes it instead of
+    // in a block first.
+    // (GCC takes the undefined lanes inside its own lane intrinsics here for
+    // uninitialised values.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+    template <typename T>
+    LUSTRE_VECTOR512 __attribute__ ((noinline)) void
+        runSkewedEcoStuffedWide (Biquad<T>* const* bands, HighPassFilter<T>& highPass, const T* input, int n,
+                                 const GroupSplit<T>& split) noexcept
+    {
+        const int phaseMask = split.step() - 1;
+        const int shift = split.shift;
+        const double gain = static_cast<double> (split.step());
+        runSkewedEcoCascadeQuad (
+            bands, highPass,
+            [=] (int t) LUSTRE_ALWAYS_INLINE { return (t & phaseMask) == 0 ? input[t >> shift] * gain : T {}; }, n,
+            [&split] (int i, T v) LUSTRE_ALWAYS_INLINE { split[i] = v; });
+    }
+#pragma GCC diagnostic pop
 
     // The FIR between the Live path's bands and high-pass, kept out of the
     // 512-bit build of the loop around it.
@@ -847,6 +870,29 @@ void EQBandSet<T>::processEco (T* samples, int n, const GroupSplit<T>& split) no
     split.writeGroups (samples, n >> split.shift);
 }
 
+template <typename T>
+bool EQBandSet<T>::processEcoStuffed (const T* input, int count, const GroupSplit<T>& split) noexcept
+{
+    const int n = split.step() * count;
+    if (highPassOff || n < skewedQuadMinimum || (designedMask & flatMask) != 0 || ! wideChainRegistersInUse())
+        return false;
+    Biquad<T>* order[numBands] {};
+    if (designedOrder (order) != numBands)
+        return false;
+    runSkewedEcoStuffedWide (order, highPass, input, n, split);
+    return true;
+}
+
+template <typename T>
+int EQBandSet<T>::designedOrder (Biquad<T>** order) noexcept
+{
+    int count = 0;
+    for (int band = 0; band < numBands; ++band)
+        if ((designedMask & bandBit (band)) != 0)
+            order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
+    return count;
+}
+
 // The Eco chain (designed bands, then the high-pass when it is in) in one loop.
 template <typename T>
 bool EQBandSet<T>::processEcoFused (T* samples, int n, const GroupSplit<T>* split) noexcept
@@ -854,10 +900,7 @@ bool EQBandSet<T>::processEcoFused (T* samples, int n, const GroupSplit<T>* spli
     if ((designedMask & flatMask) != 0)
         return false;
     Biquad<T>* order[numBands] {};
-    int count = 0;
-    for (int band = 0; band < numBands; ++band)
-        if ((designedMask & bandBit (band)) != 0)
-            order[count++] = &bandSections.sections[static_cast<std::size_t> (band)];
+    const int count = designedOrder (order);
 
     bool splitWritten = false;
     withConstants (

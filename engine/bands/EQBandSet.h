@@ -142,6 +142,11 @@ public:
     // The same with the results split by phase into `split` (what is left in
     // `samples` is scratch): the decimator that follows takes them from there.
     void processEco (T* samples, int n, const GroupSplit<T>& split) noexcept;
+    // The same on the host block `input` of `count` samples zero-stuffed to the
+    // split's step times its rate (each sample times the step, then zeros),
+    // where the chain can take the stuffed samples as it goes; false, with
+    // nothing done, where it cannot.
+    bool processEcoStuffed (const T* input, int count, const GroupSplit<T>& split) noexcept;
     // The designed bands in place. With EQ saturation on and a boosting band,
     // the boost alone goes to `eqSatBlock` and `produced` becomes true;
     // otherwise `eqSatBlock` is left alone and `produced` is false.
@@ -205,6 +210,8 @@ private:
     // The Eco chain in one loop; false, with nothing done, where it cannot run so.
     // With a split, a true return leaves the results in the split.
     bool processEcoFused (T* samples, int n, const GroupSplit<T>* split) noexcept;
+    // The designed bands in order; returns how many.
+    int designedOrder (Biquad<T>** order) noexcept;
     template <int Count, int Boosts>
     static void runBandCascade (Biquad<T>* const* sections, T* samples, T* eqSat, int n) noexcept;
     // Each loop has one body and two builds of it: the baseline one and one

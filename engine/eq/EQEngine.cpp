@@ -324,16 +324,19 @@ template <typename T>
 void EQEngine<T>::processEcoOversampled (SampleBlock<T>& block, int stuffFactor) noexcept
 {
     const int n = block.usableCount();
-    ScratchArray<T, SampleBlock<T>::capacity * 4> z;
-    std::fill (z.data(), z.data() + stuffFactor * n, T {});
-    for (int i = 0; i < n; ++i)
-        z[stuffFactor * i] = block[i] * static_cast<double> (stuffFactor);
-
     // The whole oversampled block in one run of the chain, its results split
     // by phase straight into the decimator's history.
     ShortOversamplingFilter<T>& decimator = stuffFactor == 2 ? eco2x : eco4x;
     static_assert (maxBlock <= ShortOversamplingFilter<T>::maxOutputs);
-    bandSet.processEco (z.data(), stuffFactor * n, decimator.splitFor (n));
+    const GroupSplit<T> split = decimator.splitFor (n);
+    if (! bandSet.processEcoStuffed (block.data(), n, split))
+    {
+        ScratchArray<T, SampleBlock<T>::capacity * 4> z;
+        std::fill (z.data(), z.data() + stuffFactor * n, T {});
+        for (int i = 0; i < n; ++i)
+            z[stuffFactor * i] = block[i] * static_cast<double> (stuffFactor);
+        bandSet.processEco (z.data(), stuffFactor * n, split);
+    }
     decimator.decimateSplit (n, block.data());
 
     if (bandSet.isAutoGainOn())

@@ -28,6 +28,12 @@ template <>
 struct SampleQuad<S_Sample>
 {
     typedef double Vector __attribute__ ((vector_size (64)));
+    // One integer per double of Vector; perSection gives each section's lanes its value.
+    typedef long long Lanes __attribute__ ((vector_size (64)));
+    static constexpr Lanes perSection (long long a, long long b, long long c, long long d) noexcept
+    {
+        return Lanes { a, a, b, b, c, c, d, d };
+    }
 
     static Vector join (S_Sample a, S_Sample b, S_Sample c, S_Sample d) noexcept
     {
@@ -58,6 +64,11 @@ template <>
 struct SampleQuad<double>
 {
     typedef double Vector __attribute__ ((vector_size (32)));
+    typedef long long Lanes __attribute__ ((vector_size (32)));
+    static constexpr Lanes perSection (long long a, long long b, long long c, long long d) noexcept
+    {
+        return Lanes { a, b, c, d };
+    }
 
     static Vector join (double a, double b, double c, double d) noexcept { return Vector { a, b, c, d }; }
     template <int Index>
@@ -89,11 +100,23 @@ struct BiquadQuadRegisters
 
     LUSTRE_ALWAYS_INLINE Vector tick (Vector x) noexcept
     {
-        const Vector y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        const Vector y = output (x);
         x2 = x1;
         x1 = x;
         y2 = y1;
         y1 = y;
+        return y;
+    }
+
+    // The same tick, where only the sections whose lanes are set in `running`
+    // take the sample: the others keep their state, whatever their lanes give.
+    LUSTRE_ALWAYS_INLINE Vector tick (Vector x, typename Quad::Lanes running) noexcept
+    {
+        const Vector y = output (x);
+        x2 = running ? x1 : x2;
+        x1 = running ? x : x1;
+        y2 = running ? y1 : y2;
+        y1 = running ? y : y1;
         return y;
     }
 
@@ -109,6 +132,11 @@ struct BiquadQuadRegisters
     Vector x1, x2, y1, y2;
 
 private:
+    LUSTRE_ALWAYS_INLINE Vector output (Vector x) const noexcept
+    {
+        return b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+    }
+
     static Vector all (double a, double b, double c, double d) noexcept
     {
         return Quad::join (T (a), T (b), T (c), T (d));

@@ -166,8 +166,7 @@ LUSTRE_ALWAYS_INLINE inline void forEachPhase (Step&& step) noexcept
 // feedback.
 constexpr int ecoCascadeLag = 3;
 // The shortest block the one-vector Eco chain below pays for: its longer lag
-// makes longer section-by-section ends, won back only over enough samples
-// (measured).
+// makes longer ends, won back only over enough samples (measured).
 constexpr int skewedQuadMinimum = 64;
 static_assert (skewedQuadMinimum >= 5 * ecoCascadeLag);
 
@@ -175,75 +174,82 @@ static_assert (skewedQuadMinimum >= 5 * ecoCascadeLag);
 // (Eco's typical chain): the three bands and the high-pass's biquad share one
 // vector, each taking what the section before it gave `lag` steps ago; the
 // first-order section runs alone between the third band and the biquad.
-// Each result goes out as out (i, value) for sample i; the samples are left
-// as scratch. Needs n >= skewedQuadMinimum.
-template <typename T, typename Out>
-LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* bands, HighPassFilter<T>& highPass,
-                                                          T* samples, int n, Out&& out) noexcept
+// Step t gives band k sample t - k lag, the first-order section sample
+// t - 3 lag and the biquad sample t - 4 lag. The steps at either end of
+// the block, where some sections have no sample yet or none left, run in the
+// vector as well, those sections keeping their state: the ends then overlap
+// like the rest instead of running section by section.
+// Sample t comes in as in (t), each result goes out as out (i, value) for
+// sample i. Needs n >= skewedQuadMinimum.
+template <typename T, typename In, typename Out>
+LUSTRE_ALWAYS_INLINE inline void runSkewedEcoCascadeQuad (Biquad<T>* const* bands, HighPassFilter<T>& highPass, In&& in,
+                                                          int n, Out&& out) noexcept
 {
     using Quad = SampleQuad<T>;
     using Vector = typename Quad::Vector;
     constexpr int lag = ecoCascadeLag;
     constexpr int fill = 4 * lag;
+    constexpr int middleLag = 3 * lag;
     FirstOrderFilter<T>& highPass1 = highPass.firstOrder;
     Biquad<T>& highPass2 = highPass.secondOrder;
-
-    fillEcoCascade<lag> (bands, highPass, samples);
 
     BiquadQuadRegisters<T> quad (*bands[0], *bands[1], *bands[2], highPass2);
     FirstOrderRegisters<T> middle (highPass1);
     // What each section gave `lag` steps ago, kept per phase of the step: the
-    // next section takes it now. (The high-pass biquad's lane is not read.)
-    Vector quadOut[lag];
-    T middleOut[lag];
-    forEachPhase<lag> (
-        [&] (auto p) LUSTRE_ALWAYS_INLINE
-        {
-            quadOut[p] =
-                Quad::join (samples[fill - lag + p], samples[fill - 2 * lag + p], samples[fill - 3 * lag + p], T {});
-            middleOut[p] = samples[p];
-        });
+    // next section takes it now.
+    Vector quadOut[lag] {};
+    T middleOut[lag] {};
     const auto step = [&] (int t, auto p) LUSTRE_ALWAYS_INLINE
     {
-        const Vector quadIn = Quad::shiftIn (samples[t], quadOut[p], middleOut[p]);
+        const Vector quadIn = Quad::shiftIn (in (t), quadOut[p], middleOut[p]);
         const T middleIn = Quad::template lane<2> (quadOut[p]);
         quadOut[p] = quad.tick (quadIn);
         middleOut[p] = middle.tick (middleIn);
         out (t - fill, Quad::template lane<3> (quadOut[p]));
     };
+    // A step at either end: only the sections set in `running` take a sample.
+    const auto endStep = [&] (int t, auto p, T sample, typename Quad::Lanes running, bool middleRuns)
+                             LUSTRE_ALWAYS_INLINE
+    {
+        const Vector quadIn = Quad::shiftIn (sample, quadOut[p], middleOut[p]);
+        const T middleIn = Quad::template lane<2> (quadOut[p]);
+        quadOut[p] = quad.tick (quadIn, running);
+        if (middleRuns)
+            middleOut[p] = middle.tick (middleIn);
+        if (t >= fill)
+            out (t - fill, Quad::template lane<3> (quadOut[p]));
+    };
+    // How many steps each section of the vector trails the first.
+    constexpr auto behind = Quad::perSection (0, lag, 2 * lag, fill);
+    forEachPhase<fill> (
+        [&] (auto t) LUSTRE_ALWAYS_INLINE
+        { endStep (t, std::integral_constant<int, t % lag> {}, in (t), int (t) >= behind, t >= middleLag); });
     int t = fill;
     for (; t + lag <= n; t += lag)
         forEachPhase<lag> ([&] (auto p) LUSTRE_ALWAYS_INLINE { step (t + p, p); });
+    // The last `rest` steps with every section running, then those after the
+    // last sample, each of the phases a constant.
+    const auto finish = [&] (auto rest) LUSTRE_ALWAYS_INLINE
+    {
+        forEachPhase<rest + fill> (
+            [&] (auto j) LUSTRE_ALWAYS_INLINE
+            {
+                constexpr int after = j - rest;   // steps past the last sample
+                if constexpr (after < 0)
+                    step (t + j, std::integral_constant<int, j % lag> {});
+                else
+                    endStep (t + j, std::integral_constant<int, j % lag> {}, T {}, int (after) < behind,
+                             after < middleLag);
+            });
+    };
     forEachPhase<lag> (
-        [&] (auto p) LUSTRE_ALWAYS_INLINE
+        [&] (auto rest) LUSTRE_ALWAYS_INLINE
         {
-            if (t + p < n)
-                step (t + p, p);
+            if (n - t == rest)
+                finish (rest);
         });
     quad.save (*bands[0], *bands[1], *bands[2], highPass2);
     middle.save (highPass1);
-
-    // The outputs still on their way (step n - lag + j gave sample n - lag + j
-    // - k lag of section k), then each section takes the samples it trails by.
-    forEachPhase<lag> (
-        [&] (auto j) LUSTRE_ALWAYS_INLINE
-        {
-            const int phase = (n - lag + j - fill) % lag;
-            forEachPhase<lag> (
-                [&] (auto p) LUSTRE_ALWAYS_INLINE
-                {
-                    if (p == phase)
-                    {
-                        samples[n - lag + j] = Quad::template lane<0> (quadOut[p]);
-                        samples[n - 2 * lag + j] = Quad::template lane<1> (quadOut[p]);
-                        samples[n - 3 * lag + j] = Quad::template lane<2> (quadOut[p]);
-                        samples[n - 4 * lag + j] = middleOut[p];
-                    }
-                });
-        });
-    drainEcoCascade<lag> (bands, highPass, samples, n);
-    for (int i = n - fill; i < n; ++i)
-        out (i, samples[i]);
 }
 
 // Three bands skewed by two samples: the first two share a vector, the third
