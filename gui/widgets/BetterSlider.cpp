@@ -32,6 +32,11 @@ constexpr auto resetClickModifier = juce::ModifierKeys::altModifier;
 BetterSlider::BetterSlider (const juce::String& sliderName) : juce::Slider (sliderName)
 {
     setRepaintsOnMouseActivity (false);
+    // A drag moves the value by the distance the pointer travels, as the drag sensitivity
+    // sets it, on the bars as on the knobs. JUCE's bars otherwise take the value from
+    // where the pointer stands in them: the whole range lay within a bar's few pixels,
+    // and a pixel moved the value by a different amount at each scale.
+    setSliderSnapsToMousePosition (false);
     setOpaque (false);
     setBufferedToImage (true);
     addMouseListener (&valueFieldClicks, true);

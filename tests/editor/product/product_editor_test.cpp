@@ -8,6 +8,7 @@
 #include "editor/shell/StoredScale.h"
 
 #include "params/control/ParamController.h"
+#include "params/settings/GlobalParamList.h"
 #include "processor/ProductParameters.h"
 #include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
@@ -1537,6 +1538,46 @@ TEST_F (ProductEditor, ADragHeldWhileAnotherInstanceChangesTheScaleEndsItsGestur
     }
 
     params().setSetting ("ui_scale", "scale", "1.0");
+}
+
+TEST_F (ProductEditor, ALinearDragMovesKnobsAndBarsBySensitivityAloneAtEveryScale)
+{
+    // At 100 % sensitivity 550 pixels of travel span the range, whatever the control's size.
+    processor->getGlobalParams()
+        .getParam (GlobalParamList::sliderMode)
+        .setNormalisedValue (1.0f, true, Parameter::maskEditor);
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    ASSERT_FALSE (editor->getBands().lowGainKnob.getVelocityBasedMode());
+    auto& output = editor->getOutput();
+    // Short enough to stay on a bar, where JUCE finds the pointer as it moves.
+    constexpr int travel = 8;
+
+    for (const auto s : scales)
+    {
+        editor->setUiScale (s);
+        for (auto* slider : { &editor->getBands().lowGainKnob, &output.outGainSlider, &output.outDriveSlider })
+        {
+            auto& p = param (slider->getParameterIndex());
+            SCOPED_TRACE (juce::String (s) + " " + p.getName());
+            setFromHost (slider->getParameterIndex(), p.normalisedToValue (0.5f));
+            frames();
+            const auto start = slider->isBar() ? slider->getScreenBounds().getCentre()
+                                               : slider->getScreenBounds().withHeight (slider->getWidth()).getCentre();
+            // Clear of the last press, which would make this one its second click.
+            pumpMessages (500);
+
+            ASSERT_TRUE (input.moveTo (start));
+            ASSERT_TRUE (input.press());
+            ASSERT_TRUE (input.moveTo (start.translated (0, -travel)));
+            ASSERT_TRUE (input.release());
+
+            EXPECT_NEAR (p.getNormalisedValue(), 0.5 + travel / 550.0, 1e-4);
+            EXPECT_FALSE (slider->isValueBoxBeingEdited());
+        }
+    }
+
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
 }
 
 TEST_F (ProductEditor, HelpAreasCoverTheirControls)
