@@ -290,7 +290,7 @@ bool BandsSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcessor
     return true;
 }
 
-void BandsSection::addHelpAreas (std::vector<HelpArea>& rows) const
+void BandsSection::addHelpAreas (std::vector<HelpArea>& rows, float scale) const
 {
     using G = HelpArea;
     auto b = [] (const juce::Component& c) { return c.getBounds(); };
@@ -303,18 +303,18 @@ void BandsSection::addHelpAreas (std::vector<HelpArea>& rows) const
     };
 
     rows.push_back ({ unionOf ({ &eqModelNextButton, &eqModelPrevButton, &eqModelBox }), "eqModel", 2 });
-    rows.push_back ({ G::grown (b (eqSatButton), 2, 2, 4, 4), "eqSat", 2 });
-    rows.push_back ({ G::grown (b (hpFreqKnob), 0, 21, 0, 28), "hpFreq", -1 });
-    rows.push_back ({ G::grown (b (highBandButton), 3, 3, 4, 4), "highBandOnOff", 3 });
-    rows.push_back ({ G::grown (b (highFreqKnob), 4, 27, 4, 36), "highBandFreq", 3 });
-    rows.push_back ({ G::grown (b (highGainKnob), 2, 27, 4, 36), "highBandGain", 3 });
+    rows.push_back ({ G::grown (b (eqSatButton), scale, 2, 2, 4, 4), "eqSat", 2 });
+    rows.push_back ({ G::grown (b (hpFreqKnob), scale, 0, 21, 0, 28), "hpFreq", -1 });
+    rows.push_back ({ G::grown (b (highBandButton), scale, 3, 3, 4, 4), "highBandOnOff", 3 });
+    rows.push_back ({ G::grown (b (highFreqKnob), scale, 4, 27, 4, 36), "highBandFreq", 3 });
+    rows.push_back ({ G::grown (b (highGainKnob), scale, 2, 27, 4, 36), "highBandGain", 3 });
     rows.push_back (
         { unionOf ({ &highBellButton, &highShelfButton, &highShelfLed, &highBellLed }), "highBandShape", 0 });
-    rows.push_back ({ G::grown (b (midBandButton), 3, 3, 4, 4), "midBandOnOff", 0 });
-    rows.push_back ({ G::grown (b (midFreqKnob), 4, 27, 4, 36), "midBandFreq", 0 });
-    rows.push_back ({ G::grown (b (midGainKnob), 4, 27, 4, 36), "midBandGain", 0 });
-    rows.push_back ({ G::grown (b (lowBandButton), 3, 3, 4, 4), "lowBandOnOff", 1 });
-    rows.push_back ({ G::grown (b (lowFreqKnob), 4, 27, 4, 36), "lowBandFreq", 1 });
-    rows.push_back ({ G::grown (b (lowGainKnob), 2, 27, 4, 36), "lowBandGain", 1 });
+    rows.push_back ({ G::grown (b (midBandButton), scale, 3, 3, 4, 4), "midBandOnOff", 0 });
+    rows.push_back ({ G::grown (b (midFreqKnob), scale, 4, 27, 4, 36), "midBandFreq", 0 });
+    rows.push_back ({ G::grown (b (midGainKnob), scale, 4, 27, 4, 36), "midBandGain", 0 });
+    rows.push_back ({ G::grown (b (lowBandButton), scale, 3, 3, 4, 4), "lowBandOnOff", 1 });
+    rows.push_back ({ G::grown (b (lowFreqKnob), scale, 4, 27, 4, 36), "lowBandFreq", 1 });
+    rows.push_back ({ G::grown (b (lowGainKnob), scale, 2, 27, 4, 36), "lowBandGain", 1 });
     rows.push_back ({ unionOf ({ &lowBellButton, &lowShelfButton, &lowShelfLed, &lowBellLed }), "lowBandShape", 0 });
 }

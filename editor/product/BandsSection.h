@@ -30,7 +30,7 @@ public:
     void updateDimming (bool dimmed, int quality);
     bool handleClick (juce::Button* button, VennbrookAudioProcessor& processor);
     bool handleSelection (juce::ComboBox* box, VennbrookAudioProcessor& processor);
-    void addHelpAreas (std::vector<HelpArea>& rows) const;
+    void addHelpAreas (std::vector<HelpArea>& rows, float scale) const;
 
     // "American" or a custom model's name, with "*" when it has its own expression.
     static juce::String modelItemText (const ParamController& controller, int model);

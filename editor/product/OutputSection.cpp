@@ -185,17 +185,17 @@ bool OutputSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcesso
     return false;
 }
 
-void OutputSection::addHelpAreas (std::vector<HelpArea>& rows) const
+void OutputSection::addHelpAreas (std::vector<HelpArea>& rows, float scale) const
 {
-    const auto stage = HelpArea::grown (outStageBox.getBounds(), 0, 21, 0, 28)
+    const auto stage = HelpArea::grown (outStageBox.getBounds(), scale, 0, 21, 0, 28)
                            .getUnion (outStageDownButton.getBounds())
                            .getUnion (outStageUpButton.getBounds());
 
     rows.push_back ({ stage, "outSat", 3 });
     rows.push_back ({ autoGainButton.getBounds(), "autoGain", 3 });
-    rows.push_back ({ HelpArea::grown (clipLed.getBounds(), 3, 3, 4, 4), "outGainTrim", 3 });
-    rows.push_back ({ HelpArea::grown (outDriveSlider.getBounds(), 0, 21, 0, 28), "outSatDrive", 3 });
-    rows.push_back ({ HelpArea::grown (outGainSlider.getBounds(), 0, 21, 0, 28), "outGain", 3 });
+    rows.push_back ({ HelpArea::grown (clipLed.getBounds(), scale, 3, 3, 4, 4), "outGainTrim", 3 });
+    rows.push_back ({ HelpArea::grown (outDriveSlider.getBounds(), scale, 0, 21, 0, 28), "outSatDrive", 3 });
+    rows.push_back ({ HelpArea::grown (outGainSlider.getBounds(), scale, 0, 21, 0, 28), "outGain", 3 });
     rows.push_back ({ bypassButton.getBounds(), "bypass", 0 });
     rows.push_back ({ modeBox.getBounds(), "processMode", 0 });
     rows.push_back ({ qualityBox.getBounds(), "qualityMode", 0 });

@@ -29,7 +29,7 @@ public:
     void updateDimming (bool dimmed, bool mono, int quality, bool remoteConnection);
     bool handleClick (juce::Button* button, VennbrookAudioProcessor& processor);
     bool handleSelection (juce::ComboBox* box, VennbrookAudioProcessor& processor);
-    void addHelpAreas (std::vector<HelpArea>& rows) const;
+    void addHelpAreas (std::vector<HelpArea>& rows, float scale) const;
 
     ParamController& paramController;
 

@@ -255,8 +255,8 @@ void VennbrookTemplateAudioProcessorEditor::actionListenerCallback (const juce::
 std::vector<HelpArea> VennbrookTemplateAudioProcessorEditor::getHelpAreas() const
 {
     std::vector<HelpArea> rows;
-    bands.addHelpAreas (rows);
-    output.addHelpAreas (rows);
+    bands.addHelpAreas (rows, scale);
+    output.addHelpAreas (rows, scale);
     return rows;
 }
 

@@ -1594,6 +1594,29 @@ TEST_F (ProductEditor, HelpAreasCoverTheirControls)
     }
 }
 
+TEST_F (ProductEditor, EachCaptionLiesInItsControlsHelpAreaAtEveryScale)
+{
+    // The help overlay shows a control's tip while the pointer rests on its caption too.
+    for (const auto s : scales)
+    {
+        editor->setUiScale (s);
+        const auto rows = editor->getHelpAreas();
+
+        for (auto* caption : editor->getControlLabels())
+        {
+            SCOPED_TRACE (juce::String (s) + " " + caption->getText());
+            const auto control = caption->getControl().getBounds();
+            const auto row = std::find_if (rows.begin(), rows.end(),
+                                           [control] (const HelpArea& r) { return r.area.contains (control); });
+            ASSERT_NE (row, rows.end());
+            const auto text = inkBoundsByAlpha (paintComponent (*caption)) + caption->getPosition();
+            EXPECT_TRUE (row->area.contains (text)) << row->area.toString() << " " << text.toString();
+        }
+    }
+
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
+}
+
 TEST_F (ProductEditor, SnapshotsOfEveryModelAtEveryScale)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
