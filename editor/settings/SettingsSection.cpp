@@ -59,6 +59,10 @@ void SettingsSection::addValueBar (juce::Slider& slider, double minimum, double 
 {
     slider.setLookAndFeel (&looks.overlay);
     slider.setSliderStyle (juce::Slider::LinearBarVertical);
+    // A drag moves the value by the distance the pointer travels. JUCE's bars otherwise
+    // take the value from where the pointer stands in them: the whole range lay within
+    // the bar's few pixels, and a pixel moved the value by a different amount at each scale.
+    slider.setSliderSnapsToMousePosition (false);
     slider.setRange (minimum, maximum, 1.0);
     slider.setDoubleClickReturnValue (true, defaultValue);
     slider.setTextValueSuffix (suffix);

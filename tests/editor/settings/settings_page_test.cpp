@@ -359,6 +359,41 @@ TEST_F (SettingsPage, FrameRateReadsLimitedAndIsWrittenWhenTheDragEnds)
     EXPECT_EQ (setting ("refreshRate", "fps"), juce::String (draggedAgain));
 }
 
+TEST_F (SettingsPage, ADragOnAValueBarMovesItByTheSameAmountPerPixelAtEveryScale)
+{
+    // JUCE's 250 pixels span the range: 10 pixels up move the sensitivity 8 %.
+    XTestInput input;
+    ASSERT_TRUE (input.showOnDesktop (*editor, { 40, 40 }));
+    while (editor->isCurtainShowing())
+        editor->timerCallback();
+    ASSERT_TRUE (input.click (editor->findChildWithID ("settings")->getScreenBounds().getCentre()));
+    auto* page = dynamic_cast<SettingsOverlay*> (editor->getDialogOverlay());
+    ASSERT_NE (page, nullptr);
+    ASSERT_TRUE (input.click (page->getTabButton (SettingsOverlay::slidersTab).getScreenBounds().getCentre()));
+    auto& bar = page->getSlidersSection().sensitivitySlider;
+
+    for (const auto scale : { 1.0f, 1.25f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setUiScale (scale);
+        bar.setValue (100.0, juce::sendNotificationSync);
+        // Clear of the last press, which would make this one its second click.
+        pumpMessages (500);
+
+        const auto start = bar.getScreenBounds().getCentre();
+        ASSERT_TRUE (input.moveTo (start));
+        ASSERT_TRUE (input.press());
+        input.moveTo (start.translated (0, -10));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return page->getMouseSensitivity() != 100; }));
+        ASSERT_TRUE (input.release());
+
+        EXPECT_EQ (page->getMouseSensitivity(), 108);
+    }
+
+    editor->closeDialog();
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
+}
+
 TEST_F (SettingsPage, ClosingThePageTakesItsOpenQuestionWithIt)
 {
     auto* page = clickSettings (*editor);
