@@ -98,8 +98,12 @@ LUSTRE_ALWAYS_INLINE inline void windowPass (const double* first, const double* 
     constexpr int advance = 8 / grid;   // grid points per step
     static_assert (parts <= 4, "a step of 8 products spans at most four vectors");
 
-    auto point = [first] (int step, int index) noexcept
-    { return V::load (first + (8 * step + lowest + index * grid) * Lanes); };
+    // The signal of the current step moves on by a pointer, so that every load of
+    // a step addresses from one register with a constant displacement: reckoned
+    // from the step number, each load took index arithmetic of its own, which
+    // the stereo passes felt most.
+    const double* signalStep = first;
+    auto point = [&signalStep] (int index) noexcept { return V::load (signalStep + (lowest + index * grid) * Lanes); };
 
     Reg acc[Outputs][parts];
     for (int o = 0; o < Outputs; ++o)
@@ -108,16 +112,16 @@ LUSTRE_ALWAYS_INLINE inline void windowPass (const double* first, const double* 
 
     // Without registers to spare every use loads its vector (a memory operand).
     Reg window[V::carriesWindow ? span : 1];
-    auto signal = [&] (int step, int offset) noexcept
+    auto signal = [&] (int offset) noexcept
     {
         if constexpr (V::carriesWindow)
             return window[(offset - lowest) / grid];
         else
-            return V::load (first + (8 * step + offset) * Lanes);
+            return V::load (signalStep + offset * Lanes);
     };
     if constexpr (V::carriesWindow)
         for (int j = 0; j < span; ++j)
-            window[j] = point (0, j);
+            window[j] = point (j);
 
 #pragma GCC unroll 1
     for (int s = 0; s < steps; ++s)
@@ -133,19 +137,20 @@ LUSTRE_ALWAYS_INLINE inline void windowPass (const double* first, const double* 
         {
             const int at = -o * Spacing;
             if constexpr (parts >= 1)
-                acc[o][0] = V::add (acc[o][0], V::mul (signal (s, at), tap[0]));
+                acc[o][0] = V::add (acc[o][0], V::mul (signal (at), tap[0]));
             if constexpr (parts >= 2)
-                acc[o][1] = V::add (acc[o][1], V::mul (signal (s, at + samplesPerVector), tap[1]));
+                acc[o][1] = V::add (acc[o][1], V::mul (signal (at + samplesPerVector), tap[1]));
             if constexpr (parts >= 3)
-                acc[o][2] = V::add (acc[o][2], V::mul (signal (s, at + 2 * samplesPerVector), tap[2]));
+                acc[o][2] = V::add (acc[o][2], V::mul (signal (at + 2 * samplesPerVector), tap[2]));
             if constexpr (parts >= 4)
-                acc[o][3] = V::add (acc[o][3], V::mul (signal (s, at + 3 * samplesPerVector), tap[3]));
+                acc[o][3] = V::add (acc[o][3], V::mul (signal (at + 3 * samplesPerVector), tap[3]));
         }
 
+        signalStep += stepSize;
         if constexpr (V::carriesWindow)
             if (s + 1 < steps)
                 for (int j = 0; j < span; ++j)
-                    window[j] = j + advance < span ? window[j + advance] : point (s + 1, j);
+                    window[j] = j + advance < span ? window[j + advance] : point (j);
     }
 
     // The products left out went to their own partial sums (lanes), which the
