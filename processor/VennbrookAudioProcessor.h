@@ -63,6 +63,10 @@ public:
     const juce::String getName() const override { return productName; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    // A host may change the layout with no prepare after it (a VST 2.4 host setting its
+    // speaker arrangement while the plug-in runs): the conversion buffer takes the new
+    // channels here, on the host's thread, so that the audio thread never grows it.
+    void processorLayoutsChanged() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
@@ -283,7 +287,7 @@ private:
     juce::CriticalSection stateCallLock;
     juce::CriticalSection offAudioDeliveryLock;
     // The temporary double buffer of float blocks (and of double blocks that lack
-    // channels), sized by prepareToPlay.
+    // channels), sized by prepareToPlay and by a change of layout.
     juce::AudioBuffer<double> floatConversionBuffer;
     std::atomic<bool> insideAudioCallback { false };
     // JUCE's block size as the latest prepareToPlay found it (0 until the host sets one).

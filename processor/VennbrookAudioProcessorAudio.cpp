@@ -102,6 +102,13 @@ void VennbrookAudioProcessor::prepareFloatConversion (int numSamples)
     floatConversionBuffer.setSize (channels, juce::jmax (numSamples, 1), false, false, true);
 }
 
+void VennbrookAudioProcessor::processorLayoutsChanged()
+{
+    // Under the callback lock: the audio thread may be using the buffer.
+    const juce::ScopedLock lock (getCallbackLock());
+    prepareFloatConversion (floatConversionBuffer.getNumSamples());
+}
+
 void VennbrookAudioProcessor::processFloat (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
     processThroughConversionBuffer (buffer, midi, bypassed);
@@ -118,8 +125,8 @@ void VennbrookAudioProcessor::processThroughConversionBuffer (juce::AudioBuffer<
     const auto numSamples = buffer.getNumSamples();
     const auto channels = juce::jmax (ins, outs);
 
-    // Sized by prepareToPlay; only a host that breaks its promised block size makes
-    // this grow on the audio thread.
+    // Sized by prepareToPlay and by a change of layout; only a host that breaks its
+    // promised block size makes this grow on the audio thread.
     if (floatConversionBuffer.getNumChannels() < channels || floatConversionBuffer.getNumSamples() < numSamples)
         floatConversionBuffer.setSize (channels, numSamples, false, false, true);
 

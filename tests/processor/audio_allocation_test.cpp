@@ -1,11 +1,13 @@
-// The audio callback allocates nothing, whatever parameter changes arrive with the
-// blocks: every operator new on the calling thread is counted while processBlock runs.
+// The audio callback allocates nothing, whatever parameter changes and host calls
+// arrive with the blocks: every malloc, calloc, realloc and aligned allocation
+// on the calling thread (operator new and JUCE's heap blocks among them) is counted
+// while processBlock runs.
 #include "tests/processor/processor_test_support.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <thread>
 
 using namespace lustre::dsp;
@@ -15,42 +17,52 @@ namespace
 thread_local bool countingThisThread = false;
 std::atomic<int> allocationCount { 0 };
 
-void* allocate (std::size_t size)
+void countAllocation() noexcept
 {
     if (countingThisThread)
         ++allocationCount;
-
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    if (countingThisThread)
-        ++allocationCount;
-
-    const auto a = static_cast<std::size_t> (alignment);
-    if (auto* memory = std::aligned_alloc (a, (size + a - 1) / a * a))
-        return memory;
-
-    throw std::bad_alloc();
 }
 }   // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+// glibc's own allocator under the counting versions.
+extern "C"
+{
+    void* __libc_malloc (std::size_t) noexcept;
+    void* __libc_calloc (std::size_t, std::size_t) noexcept;
+    void* __libc_realloc (void*, std::size_t) noexcept;
+    void* __libc_memalign (std::size_t, std::size_t) noexcept;
+
+    void* malloc (std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* memory, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_realloc (memory, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** memory, std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocation();
+        *memory = __libc_memalign (alignment, size);
+        return *memory != nullptr ? 0 : ENOMEM;
+    }
+}
 
 using namespace processor_test;
 
@@ -260,4 +272,24 @@ TEST_F (ProcessorTest, AProgramChosenOnTheAudioThreadBetweenBlocksLeavesItsDesig
     EXPECT_EQ (p->getPendingLatency(), p->getEnginePair().getLatency());
     auto& gain = param (*p, Index::lowBandGain);
     EXPECT_FLOAT_EQ (gain.getNormalisedValue(), gain.valueToNormalised (4));
+}
+
+// A VST 2.4 host may set a wider speaker arrangement while the plug-in runs, with no
+// prepare after it: the blocks after it allocate nothing either.
+TEST_F (ProcessorTest, ALayoutWidenedWithoutAPrepareAllocatesNothingInTheBlocksAfter)
+{
+    auto p = makeProcessor();
+    const auto layoutOf = [] (const juce::AudioChannelSet& set)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        return layout;
+    };
+    ASSERT_TRUE (p->setBusesLayout (layoutOf (juce::AudioChannelSet::mono())));
+    p->prepareToPlay (44100.0, 512);
+    countAllocationsOverBlocks (*p, 20);   // settles
+
+    ASSERT_TRUE (p->setBusesLayout (layoutOf (juce::AudioChannelSet::stereo())));
+    EXPECT_EQ (countAllocationsOverBlocks (*p, 25), 0);
 }
