@@ -24,6 +24,19 @@ void countAllocation() noexcept
 }
 }   // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer owns malloc and its kin (a replacement would hand it blocks it never
+// made): its allocator reports every allocation to a hook instead.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+void countHookedAllocation (const volatile void*, std::size_t) { countAllocation(); }
+void ignoreRelease (const volatile void*) {}
+const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countHookedAllocation, ignoreRelease) != 0;
+}   // namespace
+#else
 // glibc's own allocator under the counting versions.
 extern "C"
 {
@@ -63,6 +76,7 @@ extern "C"
         return *memory != nullptr ? 0 : ENOMEM;
     }
 }
+#endif
 
 using namespace processor_test;
 
