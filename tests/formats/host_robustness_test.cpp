@@ -169,16 +169,17 @@ namespace
 // shared channels both channels are one buffer, as hosts give outputs they leave
 // unused; the result is what the host's buffers hold afterwards. What the host does
 // between the prepare and the first block comes in as afterPrepare.
-std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length, int blockLength, bool shared,
-                                   const std::function<void()>& afterPrepare = {})
+template <typename Sample = float>
+std::vector<Sample> processedNoise (juce::AudioPluginInstance& plugin, int length, int blockLength, bool shared,
+                                    const std::function<void()>& afterPrepare = {})
 {
     juce::Random random (length);
-    std::vector<float> data ((size_t) (shared ? length : 2 * length));
+    std::vector<Sample> data ((size_t) (shared ? length : 2 * length));
 
     for (auto& sample : data)
-        sample = random.nextFloat() - 0.5f;
+        sample = (Sample) (random.nextFloat() - 0.5f);
 
-    float* channels[] = { data.data(), shared ? data.data() : data.data() + length };
+    Sample* channels[] = { data.data(), shared ? data.data() : data.data() + length };
     plugin.prepareToPlay (rate, preparedBlock);
 
     if (afterPrepare)
@@ -188,11 +189,25 @@ std::vector<float> processedNoise (juce::AudioPluginInstance& plugin, int length
 
     for (int start = 0; start < length; start += blockLength)
     {
-        juce::AudioBuffer<float> block (channels, 2, start, juce::jmin (blockLength, length - start));
+        juce::AudioBuffer<Sample> block (channels, 2, start, juce::jmin (blockLength, length - start));
         plugin.processBlock (block, midi);
     }
 
     return data;
+}
+
+// Noise through the plug-in and the reference in the precision of Sample: the plug-in
+// in one block of the whole length, the reference in blocks of the prepared length.
+template <typename Sample>
+bool processesWholeLikeTheReference (juce::AudioPluginInstance& plugin, juce::AudioPluginInstance& reference,
+                                     int length, bool shared, const std::function<void()>& afterPrepare)
+{
+    const auto precision =
+        std::is_same_v<Sample, double> ? juce::AudioProcessor::doublePrecision : juce::AudioProcessor::singlePrecision;
+    plugin.setProcessingPrecision (precision);
+    reference.setProcessingPrecision (precision);
+    const auto expected = processedNoise<Sample> (reference, length, preparedBlock, shared);
+    return processedNoise<Sample> (plugin, length, length, shared, afterPrepare) == expected;
 }
 
 // Noise through the plug-in prepared at the given rate, in blocks of the prepared
@@ -288,6 +303,45 @@ TEST_F (HostRobustness, Vst2BlockSizeSetWhileRunningWaitsForTheNextResume)
                                                 dispatchVst2 (*plugin, Vst2Opcode::setBlockSize, 0, length);
                                             });
         EXPECT_TRUE (output == expected);
+    }
+}
+
+// A VST 2.4 host that sets a block size of no samples (a negative one, or one too
+// large for a 32-bit count, which wrapped to 0) between a suspend and a resume, then
+// sends longer blocks in either precision: they are processed as blocks of the size
+// it set before, and nothing is written past the scratch channels the plug-in makes
+// for outputs the host shares. The plug-in was prepared for empty blocks, made those
+// channels for no samples and copied the blocks into them.
+TEST_F (HostRobustness, Vst2UnusableBlockSizeKeepsTheOneBefore)
+{
+    constexpr int length = 8192;
+
+    for (const juce::pointer_sized_int unusable :
+         { juce::pointer_sized_int (0), juce::pointer_sized_int (-1), juce::pointer_sized_int (1) << 32 })
+    {
+        for (const bool shared : { false, true })
+        {
+            for (const bool doubles : { false, true })
+            {
+                SCOPED_TRACE (juce::String (unusable) + (shared ? " shared" : " apart") + (doubles ? " double" : ""));
+                auto plugin = load (deliverables[1]);
+                auto reference = load (deliverables[1]);
+                ASSERT_NE (plugin, nullptr);
+                ASSERT_NE (reference, nullptr);
+
+                const auto resumedWithIt = [&]
+                {
+                    dispatchVst2 (*plugin, Vst2Opcode::mainsChanged, 0, 0);
+                    dispatchVst2 (*plugin, Vst2Opcode::setBlockSize, 0, unusable);
+                    dispatchVst2 (*plugin, Vst2Opcode::mainsChanged, 0, 1);
+                };
+                EXPECT_TRUE (
+                    doubles
+                        ? processesWholeLikeTheReference<double> (*plugin, *reference, length, shared, resumedWithIt)
+                        : processesWholeLikeTheReference<float> (*plugin, *reference, length, shared, resumedWithIt));
+                plugin->releaseResources();
+            }
+        }
     }
 }
 
