@@ -882,6 +882,13 @@ public:
         return ! allOutput ([] (Sample x) { return std::abs (x) < Sample (1.0e-3); });
     }
 
+    std::vector<Sample> output() const
+    {
+        auto both = samples[2];
+        both.insert (both.end(), samples[3].begin(), samples[3].end());
+        return both;
+    }
+
     Vst::ProcessData data;
 
 private:
@@ -962,6 +969,55 @@ TEST_F (HostRobustness, Vst3SkipsABlockWhoseSampleSizeIsNotTheSetUpOne)
         }
 
         plugin->releaseResources();
+    }
+}
+
+namespace
+{
+// Noise in one block of blockLength through the VST3 after the host set it up again
+// for blocks of at most maxBlock in the precision of Sample and activated it.
+template <typename Sample>
+std::vector<Sample> processedAfterSetUp (juce::AudioPluginInstance& plugin, Steinberg::int32 maxBlock, int blockLength)
+{
+    plugin.prepareToPlay (rate, preparedBlock);
+    auto* component = componentOf (plugin);
+    const AudioProcessorInterface audio (plugin);
+
+    if (component == nullptr || audio.processor == nullptr)
+        return {};
+
+    Vst::ProcessSetup setup { Vst::kRealtime, std::is_same<Sample, float>::value ? Vst::kSample32 : Vst::kSample64,
+                              maxBlock, rate };
+    component->setActive (false);
+    audio.processor->setupProcessing (setup);
+    component->setActive (true);
+    RawBlock<Sample> block (blockLength, Sample (0));
+    audio.processor->process (block.data);
+    plugin.releaseResources();
+    return block.output();
+}
+}   // namespace
+
+// A VST3 host that sets up for blocks of no samples (or fewer) and activates the
+// plug-in, then sends real blocks in either precision: they come out as after the
+// set-up before, with each channel its own. The plug-in was prepared for empty blocks
+// and its scratch channels, made for no samples, all lay on one another.
+TEST_F (HostRobustness, Vst3UnusableMaximumBlockSizeKeepsTheOneBefore)
+{
+    for (const Steinberg::int32 unusable : { 0, -1 })
+    {
+        for (const int blockLength : { preparedBlock, 4096 })
+        {
+            SCOPED_TRACE (juce::String (unusable) + ", " + juce::String (blockLength) + " samples");
+            auto plugin = load (deliverables[0]);
+            auto reference = load (deliverables[0]);
+            ASSERT_NE (plugin, nullptr);
+            ASSERT_NE (reference, nullptr);
+            EXPECT_EQ (processedAfterSetUp<float> (*plugin, unusable, blockLength),
+                       processedAfterSetUp<float> (*reference, preparedBlock, blockLength));
+            EXPECT_EQ (processedAfterSetUp<double> (*plugin, unusable, blockLength),
+                       processedAfterSetUp<double> (*reference, preparedBlock, blockLength));
+        }
     }
 }
 
