@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/product/PanelWiring.h"
 
-#include <cmath>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // One help area of the panel: where it is in editor coordinates, the help document's
 // tag for it, and the side its tip opens on (0 below, 1 left, 2 above, 3 right,
@@ -18,7 +18,8 @@ struct HelpArea
     // at a larger scale, and stays inside the control's area.
     static juce::Rectangle<int> grown (juce::Rectangle<int> r, float scale, int left, int top, int width, int height)
     {
-        const auto at = [scale] (int v) { return (int) std::floor ((float) v * scale + 0.5f); };
-        return { r.getX() - at (left), r.getY() - at (top), r.getWidth() + at (width), r.getHeight() + at (height) };
+        const PanelPlacer at { scale, 0 };
+        return { r.getX() - at ((float) left), r.getY() - at ((float) top), r.getWidth() + at ((float) width),
+                 r.getHeight() + at ((float) height) };
     }
 };
