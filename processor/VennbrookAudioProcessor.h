@@ -272,19 +272,18 @@ private:
     // A block through the temporary double buffer, which holds every channel of the layout.
     template <typename Sample>
     void processThroughConversionBuffer (juce::AudioBuffer<Sample>& buffer, juce::MidiBuffer& midi, bool bypassed);
-    // The "param" and "info" elements of an accepted state, and the instance name.
+    // The "param" and "info" elements of an accepted state, and the instance name
+    // (under stateLock).
     void restoreOwnElements (const juce::XmlElement& root);
     void readRenderingSetting();
     void setInstanceNameLocked (const juce::String& name, bool makeUnique);
 
-    // Guards the version text and the stored "param" element between a host saving
-    // and loading state on two threads.
-    juce::CriticalSection stateLock;
     // Held through a state save, and through a load until its state is in, so a save on
-    // one host thread while another thread loads returns one of the two states whole.
-    // Never held into a call to the host or a hand-over: the host may answer there by
-    // waiting for the thread a save runs on.
-    juce::CriticalSection stateCallLock;
+    // one host thread while another thread loads returns one of the two states whole;
+    // it also guards the version text and the stored "param" element. Never held into a
+    // call to the host or a hand-over: the host may answer there by waiting for the
+    // thread a save runs on.
+    juce::CriticalSection stateLock;
     juce::CriticalSection offAudioDeliveryLock;
     // The temporary double buffer of float blocks (and of double blocks that lack
     // channels), sized by prepareToPlay and by a change of layout.

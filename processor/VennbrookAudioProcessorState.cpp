@@ -42,13 +42,11 @@ void VennbrookAudioProcessor::getStateInformation (juce::MemoryBlock& destinatio
     updateInstanceNameFromHost();
 
     {
-        const juce::ScopedLock wholeState (stateCallLock);
+        const juce::ScopedLock wholeState (stateLock);
         juce::XmlElement root (stateRootTag());
         paramController.writeState (root);
 
         const auto name = getInstanceName();
-        const juce::ScopedLock lock (stateLock);
-
         root.createNewChildElement ("info")->setAttribute ("version", version);
 
         auto* param = new juce::XmlElement (storedParam);
@@ -71,7 +69,7 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
         root = parseOutsideXml (*text);
 
     {
-        const juce::ScopedLock wholeState (stateCallLock);
+        const juce::ScopedLock wholeState (stateLock);
 
         if (root != nullptr && root->getTagName().equalsIgnoreCase (stateRootTag()))
         {
@@ -109,17 +107,13 @@ void VennbrookAudioProcessor::restoreOwnElements (const juce::XmlElement& root)
 
     juce::String restoredName;
 
+    if (restoredParam != nullptr)
     {
-        const juce::ScopedLock lock (stateLock);
-
-        if (restoredParam != nullptr)
-        {
-            storedParam = *restoredParam;
-            restoredName = restoredParam->getStringAttribute ("instance", getInstanceName());
-        }
-
-        version = info != nullptr ? info->getStringAttribute ("version") : juce::String();
+        storedParam = *restoredParam;
+        restoredName = restoredParam->getStringAttribute ("instance", getInstanceName());
     }
+
+    version = info != nullptr ? info->getStringAttribute ("version") : juce::String();
 
     if (restoredParam != nullptr && restoredName != getInstanceName())
         setInstanceName (restoredName, false);
