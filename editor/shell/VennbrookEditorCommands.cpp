@@ -13,6 +13,7 @@
 #include "editor/overlays/SharePresetOverlay.h"
 #include "editor/settings/SettingsOverlay.h"
 #include "editor/state/StateCode.h"
+#include "gui/widgets/ChosenMenuItem.h"
 #include "params/control/ParamController.h"
 #include "params/settings/GlobalParamList.h"
 #include "processor/VennbrookAudioProcessor.h"
@@ -28,23 +29,6 @@ enum ContextMenuItem
     scale125 = 21,
     scale150 = 22,
     renameInstance = 99
-};
-
-// Carries out a menu's command as the menu closes on it, and leaves the menu's result
-// empty so the queued answer does nothing.
-class CommandChosen final : public juce::PopupMenu::CustomCallback
-{
-public:
-    explicit CommandChosen (std::function<void()> commandToRun) : command (std::move (commandToRun)) {}
-
-    bool menuItemTriggered() override
-    {
-        command();
-        return false;
-    }
-
-private:
-    std::function<void()> command;
 };
 
 // The commands whose effect outlives the editor: the scale it stores, the clipboard,
@@ -107,9 +91,10 @@ void VennbrookEditor::showContextMenu (const juce::MouseEvent& event)
 
 void VennbrookEditor::runLastingCommandsAsChosen (juce::PopupMenu& menu, const std::function<void (int)>& run)
 {
+    // The item is not passed on as the menu's result, so the queued answer does nothing.
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
         if (auto& item = items.getItem(); outlivesTheEditor (item.itemID) && item.customCallback == nullptr)
-            item.customCallback = new CommandChosen ([run, id = item.itemID] { run (id); });
+            item.customCallback = new ChosenMenuItem ([run, id = item.itemID] { run (id); }, false);
 }
 
 void VennbrookEditor::handleMenuCommand (int itemId)

@@ -1,5 +1,6 @@
 #include "gui/widgets/ComboSlider.h"
 
+#include "gui/widgets/ChosenMenuItem.h"
 #include "params/parameters/Parameter.h"
 
 namespace
@@ -7,26 +8,6 @@ namespace
 // Vertical travel in component pixels beyond which a drag steps one item. It does not
 // follow the user-interface scale.
 constexpr int dragStepPixels = 50;
-
-// Selects its item in the box as the list closes on it: JUCE's own answer from the list
-// comes through the message queue twice (the menu's result, then the box's change), and
-// is lost when the editor closes first.
-class ItemChosen final : public juce::PopupMenu::CustomCallback
-{
-public:
-    ItemChosen (juce::ComboBox& owner, int id) : box (&owner), itemId (id) {}
-
-    bool menuItemTriggered() override
-    {
-        if (box != nullptr)
-            box->setSelectedId (itemId, juce::sendNotificationSync);
-        return true;
-    }
-
-private:
-    juce::Component::SafePointer<juce::ComboBox> box;
-    const int itemId;
-};
 }   // namespace
 
 ComboSlider::ComboSlider()
@@ -112,8 +93,21 @@ void ComboSlider::showPopup()
 void ComboSlider::selectItemsAsChosen (juce::ComboBox& box)
 {
     for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu(), true); items.next();)
+    {
         if (auto& item = items.getItem(); item.itemID != 0 && item.customCallback == nullptr)
-            item.customCallback = new ItemChosen (box, item.itemID);
+        {
+            // JUCE's own answer from the list comes through the message queue twice (the
+            // menu's result, then the box's change); the item selects itself at once.
+            juce::Component::SafePointer<juce::ComboBox> owner (&box);
+            item.customCallback = new ChosenMenuItem (
+                [owner, id = item.itemID]
+                {
+                    if (owner != nullptr)
+                        owner->setSelectedId (id, juce::sendNotificationSync);
+                },
+                true);
+        }
+    }
 }
 
 void ComboSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
