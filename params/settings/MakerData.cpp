@@ -199,7 +199,12 @@ std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Only a regular file, a link followed: a named pipe in its place would be opened
+    // to wait for a writer that may never come, holding up the host's thread for good.
+    struct stat info
+    {
+    };
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
         return nullptr;
     const auto text = readBoundedText (file, maxSettingsFileBytes);
     return text.has_value() ? parseXmlText (*text) : nullptr;

@@ -92,7 +92,8 @@ std::optional<juce::MemoryBlock> readBoundedBytes (const juce::File& file, juce:
 // readBoundedBytes decoded by decodeOutsideBytes.
 std::optional<juce::String> readBoundedText (const juce::File& file, juce::int64 maxBytes);
 
-// parseXmlText of the file's content; null when the file is missing or holds more
+// parseXmlText of the file's content; null when the file is missing, is no regular
+// file (a link is followed; a named pipe or a device is never opened) or holds more
 // than maxSettingsFileBytes.
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file);
 

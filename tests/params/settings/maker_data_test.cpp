@@ -2,13 +2,18 @@
 // parser would misread are refused before JUCE's parser sees the text, for texts and files alike (global.conf, the
 // settings file, preset files and state all go through it).
 
+#include "params/settings/GlobalParamList.h"
 #include "params/settings/MakerData.h"
 
+#include "tests/support/BoundedRun.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -288,4 +293,28 @@ TEST_F (MakerDataFileTest, BytesThatAreNotUtf8ReadAsReplacementCharacters)
             EXPECT_EQ (read->getStringAttribute ("n"), row.expected) << row.what;
         }
     }
+}
+
+// A named pipe in a file's place gives no document: opened for reading, it waits for
+// a writer that never comes, and the start of the plug-in waited with it for good.
+TEST_F (MakerDataFileTest, ANamedPipeInAFilesPlaceIsRefusedUnopened)
+{
+    ASSERT_TRUE (ensureMakerDataFolder());
+    const auto path = getMakerDataPath ("global.conf");
+    ASSERT_EQ (mkfifo (path.toRawUTF8(), 0600), 0);
+
+    auto documentRead = std::make_shared<bool> (true);
+    auto preference = std::make_shared<juce::String>();
+    const auto outcome = BoundedRun::run (
+        [=]
+        {
+            *documentRead = readXmlFile (juce::File (path)) != nullptr;
+            GlobalParamList list;
+            list.createPreferences();
+            list.setFile ("global.conf");
+            *preference = list.getParam (GlobalParamList::sliderMode).getValueText();
+        });
+    ASSERT_TRUE (outcome.finished);
+    EXPECT_FALSE (*documentRead);
+    EXPECT_EQ (*preference, "velocity");
 }
