@@ -23,6 +23,17 @@ const PreferenceDefinition preferenceDefinitions[GlobalParamList::numPreferences
     { "showUpdateNotifications", 0, 1, 0, "no|yes" },
     { "cacheAnalyzedAudioFiles", 0, 1, 0, "no|yes" },
 };
+
+// The element's own text: the elements other writers nest in it (which a save keeps)
+// carry text of their own, no part of the value.
+juce::String ownText (const juce::XmlElement& element)
+{
+    juce::String text;
+    for (const auto* child : element.getChildIterator())
+        if (child->isTextElement())
+            text << child->getText();
+    return text;
+}
 }
 
 GlobalParamList::GlobalParamList (MonotonicClock clock)
@@ -96,7 +107,7 @@ void GlobalParamList::readValues (const juce::XmlElement& root)
         // A file laid out by hand or by an indenting editor puts white space around
         // the value, which no choice's label holds.
         if (const auto* element = findChildIgnoringCase (root, parameter->getID()))
-            parameter->setValueFromText (element->getAllSubText().trim());
+            parameter->setValueFromText (ownText (*element).trim());
     }
 }
 

@@ -288,3 +288,24 @@ TEST_F (GlobalParamListTest, PreferencesDeletedBetweenALookAndAWriteStayDeleted)
         EXPECT_EQ (read->getParam (GlobalParamList::sliderMode).getValueText(), "linear");
     }
 }
+
+// Another writer's element nested in a preference, text and all, is no part of its
+// value: read with it, the choice was not recognised, and the next save wrote the
+// default over the user's choice.
+TEST_F (GlobalParamListTest, TextOfNestedElementsIsNoPartOfTheValue)
+{
+    writeConf ("<Vennbrook><sliderMode>linear<note>set by another plug-in</note></sliderMode>"
+               "<useOpenGL><tag>no</tag> yes </useOpenGL></Vennbrook>");
+    auto list = makeFileList();
+    EXPECT_EQ (list->getParam (GlobalParamList::sliderMode).getValueText(), "linear");
+    EXPECT_EQ (list->getParam (GlobalParamList::useOpenGL).getValueText(), "yes");
+
+    list->getParam (GlobalParamList::mouseSensitivity).setValueFromText ("120");
+    ASSERT_TRUE (list->saveAndStamp());
+    const auto fresh = makeFileList();
+    EXPECT_EQ (fresh->getParam (GlobalParamList::sliderMode).getValueText(), "linear");
+    EXPECT_EQ (fresh->getParam (GlobalParamList::useOpenGL).getValueText(), "yes");
+    const auto root = readXmlFile (confFile());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildByName ("sliderMode")->getChildByName ("note")->getAllSubText(), "set by another plug-in");
+}
