@@ -48,7 +48,13 @@ UserPresetFile::UserPresetFile (const juce::String& name, SlotNumbering slotNumb
 
 juce::File UserPresetFile::getFile() const { return juce::File (getMakerDataPath (fileName)); }
 
-std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const { return readOutsideXmlFile (getFile()); }
+std::unique_ptr<juce::XmlElement> UserPresetFile::readDocument() const
+{
+    // A document of another root is none of the maker's settings files: no load takes
+    // presets from it, so none may be written into it either.
+    auto root = readOutsideXmlFile (getFile());
+    return root != nullptr && tagMatches (*root, rootTag) ? std::move (root) : nullptr;
+}
 
 bool UserPresetFile::rewrite (bool createWhenMissing, const std::function<Change (juce::XmlElement&)>& change) const
 {
@@ -177,7 +183,7 @@ std::unique_ptr<juce::XmlElement> UserPresetFile::readPresetsElement() const
 {
     const juce::ScopedLock fileLock (SharedSettings::getFileLock());
     const auto root = readDocument();
-    if (root == nullptr || ! tagMatches (*root, rootTag))
+    if (root == nullptr)
         return nullptr;
     if (const auto* presets = findNumberedPresets (*root))
         return std::make_unique<juce::XmlElement> (*presets);

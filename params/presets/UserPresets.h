@@ -15,7 +15,8 @@
 // Every operation is one whole file operation under the settings-file lock: it reads
 // the file afresh, so entries saved by other instances and processes are respected,
 // and after a write the process-wide settings tree takes the written document and its
-// stamp. A file that exists but does not parse is never written.
+// stamp. A file that exists but does not parse, or has another root than `Vennbrook`,
+// is never written.
 //
 // Entries are found by the number a load of the bank gives them (see numberAsLoaded),
 // so an entry without `_No_`, or numbered in another form of its slot's number, is
@@ -34,7 +35,8 @@ public:
     juce::File getFile() const;
 
     // True when a save can write: the maker's folder exists (created when missing)
-    // and takes new files, and the file is missing, or parses and is not read-only.
+    // and takes new files, and the file is missing, or parses with root `Vennbrook` and is
+    // not read-only.
     bool canWrite() const;
 
     // Writes one entry: the entry of that number (see findEntry) is revived

@@ -157,7 +157,8 @@ TEST_F (UserPresetsTest, ASaveAsIntoASlotAnotherInstanceTookMeanwhileKeepsItsPre
 TEST_F (UserPresetsTest, UnparsableFileIsNeverWritten)
 {
     ASSERT_TRUE (ensureMakerDataFolder());
-    for (const auto* text : { "", "<Vennbrook><presets>", "<!DOCTYPE x><Vennbrook/>" })
+    // A document of another root is no settings file either: no load reads presets from it.
+    for (const auto* text : { "", "<Vennbrook><presets>", "<!DOCTYPE x><Vennbrook/>", "<Other><presets/></Other>" })
     {
         ASSERT_TRUE (settingsFile().replaceWithText (text));
         auto manager = makeInstance();
