@@ -340,9 +340,15 @@ bool ParamManager::sameAsCurrent (const PresetSlot& slot, bool compareName) cons
 {
     if (compareName && slot.getName() != getSlotName (getCurrentSlot()))
         return false;
+    // A slot's value beyond a parameter's range (a preset file edited by hand) is kept
+    // as read, for a custom model's range may take it; the parameter holds it at its
+    // nearer end, and that is the value the slot gave it.
     for (int i = 0; i < getCount(); ++i)
-        if (getParam (i).getValue() != slot.getValue (i))
+    {
+        const auto& parameter = getParam (i);
+        if (parameter.getValue() != juce::jlimit (parameter.getMin(), parameter.getMax(), slot.getValue (i)))
             return false;
+    }
     return dataStrings == slot.getDataStrings();
 }
 

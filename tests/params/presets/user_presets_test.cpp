@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -573,4 +574,39 @@ TEST_F (UserPresetsTest, ARevertToTheDefaultTheDiskRefusesKeepsTheUsersDefault)
     EXPECT_TRUE (manager->isStoredInSettingsFile (0));
     EXPECT_FALSE (manager->isCurrentPresetModified());
     EXPECT_EQ (makeInstance()->getSlot (0).getValue (lowBandGain), 4.0);
+}
+
+// A file edited by hand may hold values at or beyond a parameter's ends: each
+// preset loads with the parameters at the nearer end, and is not modified.
+TEST_F (UserPresetsTest, PresetValuesBeyondTheRangeLoadAtItsEndsUnmodified)
+{
+    ASSERT_TRUE (makerFolder().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithText (
+        "<Vennbrook><presets>"
+        "<preset _No_=\"1000\" _Name_=\"Ends\" lowBandGainParam=\"18.0\" lowBandFreqParam=\"30\""
+        " highBandFreqParam=\"40000\" modeParam=\"Right\"/>"
+        "<preset _No_=\"1001\" _Name_=\"Beyond\" lowBandGainParam=\"18.5\" lowBandFreqParam=\"29\""
+        " highBandFreqParam=\"40001\" modeParam=\"6\"/>"
+        "<preset _No_=\"1002\" _Name_=\"Far\" lowBandGainParam=\"1e6\" lowBandFreqParam=\"-5\""
+        " highBandFreqParam=\"90k\" modeParam=\"-1\"><logical modeParam=\"-1\"/></preset>"
+        "</presets></Vennbrook>"));
+    auto manager = makeInstance();
+
+    const std::pair<int, std::array<double, 4>> table[] = { { 20, { 18.0, 30.0, 40000.0, 5.0 } },
+                                                            { 21, { 18.0, 30.0, 40000.0, 5.0 } },
+                                                            { 22, { 18.0, 30.0, 40000.0, 0.0 } } };
+    for (const auto& [slot, expected] : table)
+    {
+        manager->selectPreset (slot, true);
+        EXPECT_EQ (valueOf (*manager, lowBandGain), expected[0]) << slot;
+        EXPECT_EQ (valueOf (*manager, lowBandFreq), expected[1]) << slot;
+        EXPECT_EQ (valueOf (*manager, highBandFreq), expected[2]) << slot;
+        EXPECT_EQ (valueOf (*manager, mode), expected[3]) << slot;
+        EXPECT_FALSE (manager->isCurrentPresetModified()) << slot;
+    }
+
+    // The value stays as the file gave it, for a custom model's wider range to take.
+    manager->getParam (lowBandGain).setMinMax (-30.0, 30.0);
+    EXPECT_EQ (valueOf (*manager, lowBandGain), 30.0);
+    EXPECT_FALSE (manager->isCurrentPresetModified());
 }
