@@ -97,8 +97,10 @@ void VennbrookEditor::readVersionSettings()
 
     if (current != builtIn)
     {
-        paramController.setSetting ("current_version", "version", builtIn);
+        // The version is recorded last: a start cut short between the two writes
+        // leaves it old, so the next start makes both again.
         paramController.setSetting ("last_update_check", "version", builtIn);
+        paramController.setSetting ("current_version", "version", builtIn);
         lastSeen = builtIn;
     }
 

@@ -19,7 +19,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
 using namespace GuiTestSupport;
+
+namespace
+{
+// How many more new versions of the settings file the disk takes before it refuses
+// them, as none is written after a crash (negative: no limit).
+int settingsWritesLeft = -1;
+}   // namespace
+
+// The stand-in for fsync(), which JUCE's file stream calls as a written file is
+// flushed: a new settings file refused there is never moved in place.
+extern "C" int fsync (int fd)
+{
+    char path[4096] = {};
+    const auto link = "/proc/self/fd/" + std::to_string (fd);
+    const auto length = ::readlink (link.c_str(), path, sizeof (path) - 1);
+    const auto isSettings =
+        length > 0 && std::string (path, (size_t) length).find ("/VBK KEL LustreEQ_temp") != std::string::npos;
+    if (isSettings && settingsWritesLeft >= 0 && settingsWritesLeft-- == 0)
+    {
+        settingsWritesLeft = 0;
+        errno = EIO;
+        return -1;
+    }
+    return (int) ::syscall (SYS_fsync, fd);
+}
 
 namespace
 {
@@ -122,6 +153,25 @@ TEST_F (EditorShell, VersionBookkeepingMovesToTheBuiltInVersion)
     store ("last_update_check", "version", "1.3.7");
     open();
 
+    EXPECT_EQ (stored ("current_version", "version"), "1.3.8");
+    EXPECT_EQ (stored ("last_update_check", "version"), "1.3.8");
+    EXPECT_EQ (editor->getLatestVersion(), "1.3.8");
+}
+
+// The first start of a new version writes the version bookkeeping one setting at a
+// time; a start cut short between the two writes (the host crashed) must leave the
+// next start to finish it, not a file that already says the new version is known.
+TEST_F (EditorShell, VersionBookkeepingCutShortIsFinishedByTheNextStart)
+{
+    store ("current_version", "version", "1.3.7");
+    store ("last_update_check", "version", "1.3.7");
+
+    settingsWritesLeft = 1;
+    open();
+    settingsWritesLeft = -1;
+    editor.reset();
+
+    open();
     EXPECT_EQ (stored ("current_version", "version"), "1.3.8");
     EXPECT_EQ (stored ("last_update_check", "version"), "1.3.8");
     EXPECT_EQ (editor->getLatestVersion(), "1.3.8");
