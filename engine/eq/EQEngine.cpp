@@ -225,14 +225,9 @@ void EQEngine<T>::processChunk (SampleBlock<T>& block, bool hostBypass) noexcept
     if (count == 0)
         return;
 
-    if (crossfade.isFullyBypassed())
-    {
-        // Only the dry paths run, so that un-bypassing finds them in step.
-        fullDryDelay.push (block.data(), count);
-        crossfadeDryDelay.process (block.data(), block.data(), count);
-        return;
-    }
-
+    // The chain runs on while the output is wholly dry (the crossfade then gives the
+    // delayed input): filters that stopped would hold the audio of before the bypass
+    // and click it out as the fade back begins.
     if (factor == 1)
         processHostRate (block);
     else

@@ -422,6 +422,65 @@ TEST_F (ProcessorTest, AHostBypassFadesToTheDryInputDelayedByTheLatency)
     }
 }
 
+// A host that bypasses the plug-in for a while and then plays it again (a steady tone
+// through a boosted band): the fade back starts from what the bands would play had
+// they never stopped, so the output is the mix of the dry input and that, with no
+// click from the audio the filters held from before the bypass. At each quality,
+// bypassed by the host and by the Bypass parameter.
+TEST_F (ProcessorTest, TheFadeBackFromABypassStartsFromTheCurrentSignal)
+{
+    constexpr int blockSize = 512, bypassFrom = 4096, bypassTo = 16384, length = 20480;
+    const auto fadeLength = (double) lustre::dsp::BypassCrossfade::lengthForRate (44100.0);
+    juce::AudioBuffer<float> tone (2, length);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            tone.setSample (c, i,
+                            (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * i / 44100.0)));
+
+    for (const auto quality : { EngineQuality::full, EngineQuality::eco, EngineQuality::live })
+    {
+        for (const bool byParameter : { false, true })
+        {
+            SCOPED_TRACE (juce::String (quality) + (byParameter ? " parameter" : " host"));
+            // Bypassed from start to end (the dry signal), never bypassed (the wet one),
+            // and bypassed in between.
+            const auto render = [&] (int from, int to)
+            {
+                auto p = makeProcessor();
+                setHostValue (*p, Index::quality, quality);
+                setHostValue (*p, Index::lowBandGain, 12.0);
+                p->prepareToPlay (44100.0, blockSize);
+                auto output = tone;
+                juce::MidiBuffer midi;
+                for (int start = 0; start < length; start += blockSize)
+                {
+                    const auto bypassed = start >= from && start < to;
+                    juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, blockSize);
+                    if (byParameter)
+                        setHostValue (*p, Index::bypass, bypassed ? 1 : 0);
+                    if (bypassed && ! byParameter)
+                        p->processBlockBypassed (block, midi);
+                    else
+                        p->processBlock (block, midi);
+                }
+                return output;
+            };
+
+            const auto dry = render (0, length);
+            const auto wet = render (length, length);
+            const auto output = render (bypassFrom, bypassTo);
+
+            for (int i = 0; i < 2 * fadeLength; ++i)
+            {
+                const auto x = juce::jmin (1.0, i / fadeLength);
+                const auto at = bypassTo + i;
+                const auto expected = (1.0 - x) * dry.getSample (0, at) + x * wet.getSample (0, at);
+                ASSERT_NEAR (output.getSample (0, at), expected, 1e-5) << i;
+            }
+        }
+    }
+}
+
 TEST_F (ProcessorTest, EditorChangesReachTheHostWithoutAnEcho)
 {
     struct Listener : juce::AudioProcessorListener
