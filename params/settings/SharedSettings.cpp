@@ -148,6 +148,11 @@ bool SharedSettings::store (const juce::String& fileName, const juce::String& se
         return false;
 
     const juce::ScopedLock fileLock (getFileLock());
+    // A tree read while the file was missing stays current once the folder is gone as
+    // well (the local data deleted again), so no reload makes the folder the file goes into.
+    if (! ensureMakerDataFolder())
+        return false;
+
     for (int attempt = 0; attempt < maxSharedWriteAttempts; ++attempt)
     {
         // A write another process finished while this one wrote is read here first.

@@ -54,8 +54,9 @@ public:
                         const juce::String& altKey, juce::String& value);
     // Stores a setting and rewrites the file, unless the file already holds exactly
     // this value. Reloads a changed file first, and again when another process wrote
-    // the file while this one wrote it (writeXmlFileOver). True when the file was
-    // written; a write that fails leaves the tree as the file holds it.
+    // the file while this one wrote it (writeXmlFileOver), and makes the maker's folder
+    // when it is missing. True when the file was written; a write that fails leaves the
+    // tree as the file holds it.
     static bool store (const juce::String& fileName, const juce::String& section, const juce::String& key,
                        const juce::String& value);
     // After a preset operation wrote the file: the tree becomes the written document

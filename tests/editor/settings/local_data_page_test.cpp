@@ -227,6 +227,28 @@ TEST_F (LocalDataPage, DeleteAsksTwiceAndEitherCancelDeletesNothing)
     EXPECT_EQ (lastAlert().associatedComponent, nullptr);
 }
 
+// A page opened after a deletion reads the settings anew and finds no file; a second
+// deletion then leaves nothing that reads them again. A frame rate chosen after one or
+// after two deletions is in the settings file all the same.
+TEST_F (LocalDataPage, ASettingChosenAfterTheDataWasDeletedIsWritten)
+{
+    const auto settings = processor->getParamController().getSettingsFile();
+    for (const auto& [deletions, rate] : { std::pair { 1, 30 }, std::pair { 2, 40 } })
+    {
+        for (int i = 0; i < deletions; ++i)
+        {
+            click (openPage().getLocalDataSection().deleteButton);
+            alerts->shown.back().answer (true);
+            alerts->shown.back().answer (true);
+            ASSERT_FALSE (data.exists());
+        }
+        page->getGraphicsSection().frameRateSlider.setValue (rate);
+        pumpMessages (20);
+        EXPECT_TRUE (settings.loadFileAsString().contains ("fps=\"" + juce::String (rate) + "\""))
+            << deletions << " deletions";
+    }
+}
+
 TEST_F (LocalDataPage, ChoosersStartOnTheDesktopOnlyWhereThereIsOne)
 {
     auto& section = openPage().getLocalDataSection();
