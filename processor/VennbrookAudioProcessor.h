@@ -106,7 +106,8 @@ public:
     // waits for a delivery another such thread has under way, then delivers unless an
     // audio block holds the callback lock (the audio thread delivers then).
     void applyPendingParametersOffAudio();
-    // Takes the callback lock itself.
+    // Takes the callback lock itself. A delivery may mark others again (a mode that
+    // changes the active engine marks them all): they are delivered too.
     void applyAllPendingParameters();
     void applyPendingAndUpdateHostDisplay();
     void notifyHostOfChangedParameters();
@@ -267,6 +268,10 @@ private:
     // restore (a host that renders on the thread of its other calls).
     bool isHostCallThread (bool stateRestore) const;
     void createHostParameters();
+    // Delivers the parameters whose engine bit is set, in index order, at most
+    // `budget` of them, in passes while a pass marks any again (up to a bound).
+    // The caller holds the callback lock.
+    void deliverPendingPasses (int budget);
     // A double block from the host: in place, unless it lacks channels of the layout.
     void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
     // A block through the temporary double buffer, which holds every channel of the layout.

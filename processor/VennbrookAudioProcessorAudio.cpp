@@ -208,6 +208,23 @@ void VennbrookAudioProcessor::applyPendingParameters()
     if (budget <= 0 || ! isAudioRunning())
         budget = count;
 
+    deliverPendingPasses (budget);
+}
+
+void VennbrookAudioProcessor::applyAllPendingParameters()
+{
+    if (hasRemoteConnection())
+        return;
+
+    const juce::ScopedLock lock (getCallbackLock());
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
+    applyPriorityParameters();
+    deliverPendingPasses (std::numeric_limits<int>::max());
+}
+
+void VennbrookAudioProcessor::deliverPendingPasses (int budget)
+{
+    const auto count = paramController.getParamManager().getCount();
     int delivered = 0;
 
     for (int pass = 0; pass < maxDeliveryPasses; ++pass)
@@ -229,21 +246,6 @@ void VennbrookAudioProcessor::applyPendingParameters()
         if (deliveredThisPass == 0)
             return;
     }
-}
-
-void VennbrookAudioProcessor::applyAllPendingParameters()
-{
-    if (hasRemoteConnection())
-        return;
-
-    const juce::ScopedLock lock (getCallbackLock());
-    juce::FloatVectorOperations::disableDenormalisedNumberSupport();
-    applyPriorityParameters();
-
-    const auto count = paramController.getParamManager().getCount();
-
-    for (int i = 0; i < count; ++i)
-        deliverParameter (i);
 }
 
 void VennbrookAudioProcessor::applyPendingAndUpdateHostDisplay()

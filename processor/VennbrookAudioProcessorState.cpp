@@ -83,9 +83,22 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
         }
     }
 
-    // Either way the parameters changed without the engine. Nothing from before the
-    // restore may reach the host after it; the new values reach the engine, and a new
-    // latency the host, from the message thread, or before the host goes on where that
+    // Either way the parameters changed without the engine. Every restored value
+    // reaches it before the host goes on, so a host that restores between its prepare
+    // and its first block hears the whole state from that block on, not the old one
+    // mixed with what the frames deliver meanwhile. Only while the callback lock is
+    // free: the host may be waiting for this thread inside a call made under it (a
+    // REAPER query during the prepare), and an audio block that holds it delivers
+    // the values itself.
+    {
+        const juce::ScopedTryLock whileFree (getCallbackLock());
+
+        if (whileFree.isLocked())
+            applyAllPendingParameters();
+    }
+
+    // Nothing from before the restore may reach the host after it; a new latency
+    // reaches the host from the message thread, or before the host goes on where that
     // thread is not the host's (JUCE's wrapper reads the values back itself).
     forgetHostNotifications();
     requestMessageThreadHandOff();

@@ -250,6 +250,49 @@ TEST_F (ProcessorTest, LivePlaysTheCurrentDesignFromTheFirstBlockAfterAPrepare)
     }
 }
 
+// A host that restores a session's state after its prepare and then starts playing:
+// every restored value has reached the engine by the time the restore returns, so the
+// first block plays the state restored (here Eco, a mono mode and eight other values)
+// as an instance given the state before its prepare plays it, at short and long
+// blocks, and the latency the host is about to hear of is Eco's.
+TEST_F (ProcessorTest, AStateRestoredBetweenThePrepareAndTheFirstBlockPlaysFromThatBlock)
+{
+    auto source = makeProcessor();
+    const std::pair<int, double> values[] = { { Index::quality, EngineQuality::eco },
+                                              { Index::mode, ChannelMode::mono },
+                                              { Index::autoGain, 1 },
+                                              { Index::lowBandGain, 5.0 },
+                                              { Index::midBandGain, 9.0 },
+                                              { Index::highBandGain, -4.0 },
+                                              { Index::highBandFreq, 5000.0 },
+                                              { Index::lowBandBypass, 1 },
+                                              { Index::hpFreq, 80.0 },
+                                              { Index::outGain, -3.0 } };
+    for (const auto& [index, value] : values)
+        setHostValue (*source, index, value);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    for (const int blockSize : { 64, 512 })
+    {
+        SCOPED_TRACE (blockSize);
+        auto restoredFirst = makeProcessor();
+        restoredFirst->setStateInformation (state.getData(), (int) state.getSize());
+        restoredFirst->prepareToPlay (44100.0, blockSize);
+        auto expected = noise (2, 4096, 11);
+        processInBlocks (*restoredFirst, expected, blockSize);
+
+        auto p = makeProcessor();
+        p->prepareToPlay (44100.0, blockSize);
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (p->getEnginePair().getQualityMode(), EngineQuality::eco);
+        EXPECT_EQ (p->getPendingLatency(), 16);
+        auto output = noise (2, 4096, 11);
+        processInBlocks (*p, output, blockSize);
+        EXPECT_TRUE (identical (output, expected));
+    }
+}
+
 TEST_F (ProcessorTest, ANaNZeroesItsFrameAndTheOutputStaysClean)
 {
     for (const bool mono : { false, true })
