@@ -384,7 +384,7 @@ int DynamicHelpOverlay::getMaxTextHeight() const
 }
 
 // The tip's window reaches past its bubble by this much on each side.
-int DynamicHelpOverlay::getTipGrowth() const { return (int) (scale * 14.5f); }
+int DynamicHelpOverlay::getTipGrowth() const { return tip.getFrameWidth(); }
 
 void DynamicHelpOverlay::placeTip()
 {

@@ -62,7 +62,8 @@ juce::Rectangle<int> DynamicHelpTip::computeBounds()
     const int h = textEditor.getHeight() + getHeightAroundText();
 
     textEditor.setIndents (0, 0);
-    textEditor.setTopLeftPosition (pad + scaled (14.0f), scaled (14.0f) + scaled (20.0f) + scaled (18.0f));
+    textEditor.setTopLeftPosition (pad + scaled (14.0f) - framelessShift(),
+                                   scaled (14.0f) + scaled (20.0f) + scaled (18.0f) - framelessShift());
 
     const int placement = chooseSide();
     auto bubble = placeOnSide (placement, w, h);
@@ -140,6 +141,29 @@ juce::Rectangle<int> DynamicHelpTip::computeBounds()
 
 void DynamicHelpTip::paint (juce::Graphics& g)
 {
+    if (seeThrough)
+        paintFrame (g);
+    else
+        paintBubbleAlone (g);
+
+    const int shift = framelessShift();
+    g.setColour (juce::Colours::black);
+    g.setFont (getSemiBoldFont ((float) scaled (16.0f)));
+    g.drawText (title, scaled (24.0f) - shift, scaled (22.0f) - shift, getWidth() - 2 * (scaled (23.0f) - shift),
+                scaled (20.0f), juce::Justification::centredLeft, true);
+}
+
+void DynamicHelpTip::paintBubbleAlone (juce::Graphics& g)
+{
+    // Square corners and an edge in the shadow's tone: nothing of the window is left
+    // for the desktop to show through.
+    g.fillAll (juce::Colours::white);
+    g.setColour (juce::Colour (0x30000000));
+    g.drawRect (getLocalBounds());
+}
+
+void DynamicHelpTip::paintFrame (juce::Graphics& g)
+{
     const int width = getWidth(), height = getHeight();
     const int bodyW = juce::jmax (0, width - 28), bodyH = juce::jmax (0, height - 28);
     const auto ox = (float) arrowOffset.x, oy = (float) arrowOffset.y;
@@ -183,9 +207,4 @@ void DynamicHelpTip::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     g.fillPath (path);
-
-    g.setColour (juce::Colours::black);
-    g.setFont (getSemiBoldFont ((float) scaled (16.0f)));
-    g.drawText (title, scaled (24.0f), scaled (22.0f), width - 2 * scaled (23.0f), scaled (20.0f),
-                juce::Justification::centredLeft, true);
 }

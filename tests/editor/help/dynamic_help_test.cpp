@@ -8,6 +8,7 @@
 
 #include "tests/gui/support/FocusChurn.h"
 #include "tests/gui/support/GuiTestSupport.h"
+#include "tests/gui/support/ScreenCapture.h"
 #include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -804,6 +805,7 @@ TEST (DynamicHelp, SnapshotsOfATipAtTwoScales)
     for (const float scale : { 1.0f, 1.5f })
     {
         HelpWindow help ({ 100, 100, 715, 300 }, scale);
+        help.overlay->getTip().seeThrough = true;   // as on a desktop that composites its windows
         help.overlay->addHelpItem ({ 300, 40, 40, 40 }, "eqSat", 0);
         ASSERT_TRUE (help.hover ({ 300, 40, 40, 40 }));
 
@@ -821,5 +823,41 @@ TEST (DynamicHelp, SnapshotsOfATipAtTwoScales)
             inkBounds (image, [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
         EXPECT_FALSE (ink.isEmpty());
         EXPECT_GE (tip.getWidth(), juce::roundToInt (180 * scale));
+    }
+}
+
+// This virtual display composites nothing, as X11 without a compositor: a window has no
+// see-through parts there, and the frame a tip's window kept transparent around its
+// bubble showed as a black band over the editor.
+TEST (DynamicHelp, WhereWindowsCannotBeSeeThroughTheTipShowsNoDarkFrame)
+{
+    ASSERT_FALSE (juce::Desktop::canUseSemiTransparentWindows());
+    const auto isDark = [] (juce::Colour c) { return c.getBrightness() < 0.25f; };
+
+    for (const float scale : { 1.0f, 1.25f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        HelpWindow help ({ 100, 100, 715, 300 }, scale);
+        help.overlay->addHelpItem ({ 300, 40, 40, 40 }, "eqSat", 0);
+        ASSERT_TRUE (help.hover ({ 300, 40, 40, 40 }));
+        auto& tip = help.overlay->getTip();
+
+        // The window's outer band, inside which no text starts, as the screen shows it.
+        int darkInBand = -1;
+        pumpMessagesUntil (
+            [&]
+            {
+                const auto shot = grabScreenArea (tip.getScreenBounds());
+                const auto all = shot.getBounds();
+                darkInBand = countPixels (shot, all, isDark) - countPixels (shot, all.reduced (4), isDark);
+                return shot.isValid() && darkInBand == 0;
+            },
+            3000);
+        EXPECT_EQ (darkInBand, 0) << tip.getScreenBounds().toString();
+
+        // The headline and the text stay inside the window, clear of the band.
+        const auto headline = inkBounds (paintComponent (tip), [] (juce::Colour c)
+                                         { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
+        EXPECT_TRUE (tip.getLocalBounds().reduced (4).contains (headline)) << headline.toString();
     }
 }
