@@ -1,6 +1,7 @@
 #include "editor/overlays/VBKDialog.h"
 
-VBKDialog::VBKDialog (const juce::String& title, std::unique_ptr<WindowOverlay> content, float newScale)
+VBKDialog::VBKDialog (const juce::String& title, std::unique_ptr<WindowOverlay> content, float newScale,
+                      const Placement& placement)
     : juce::DocumentWindow (title, juce::Colour (0xffeeeeeeu), juce::DocumentWindow::closeButton, true)
 {
     setResizable (false, false);
@@ -23,7 +24,12 @@ VBKDialog::VBKDialog (const juce::String& title, std::unique_ptr<WindowOverlay> 
 
     // Come up in front of the host's windows, but do not stay above other windows.
     setAlwaysOnTop (true);
-    centreWithSize (getWidth(), getHeight());
+    // Shown where it is to stay: on a desktop that composites nothing, a window shown
+    // elsewhere and then moved leaves its first picture on whatever it had covered.
+    if (placement)
+        setBounds (placement ({ getWidth(), getHeight() }));
+    else
+        centreWithSize (getWidth(), getHeight());
     setVisible (true);
     enterModalState (false, nullptr, false);
     setAlwaysOnTop (false);

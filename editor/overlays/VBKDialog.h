@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** The separate desktop window that shows one WindowOverlay, modal over the
     editor, with only a close button in its title bar. It owns its overlay.
     It sets no look of its own: the process's default look draws its body,
@@ -20,8 +22,13 @@ public:
         virtual void dialogClosed (VBKDialog* dialog) = 0;
     };
 
-    /** On the desktop, visible and modal when this returns. */
-    VBKDialog (const juce::String& title, std::unique_ptr<WindowOverlay> content, float scale);
+    /** Where a window of the given size is to stand on the screen. */
+    using Placement = std::function<juce::Rectangle<int> (juce::Point<int> size)>;
+
+    /** On the desktop, visible and modal when this returns, where the placement puts
+        it (without one, in the middle of the main display). */
+    VBKDialog (const juce::String& title, std::unique_ptr<WindowOverlay> content, float scale,
+               const Placement& placement = {});
     ~VBKDialog() override;
 
     /** Title bar int(30.5 x scale) high; the window is laid out again. */

@@ -50,7 +50,9 @@ void DialogPlacement::componentMovedOrResized (juce::Component& component, bool,
     component.repaint();
 }
 
-void DialogPlacement::place()
+juce::Rectangle<int> DialogPlacement::placeFor (juce::Point<int> size) const
 {
-    followed->setBounds (placeOnScreen ({ followed->getWidth(), followed->getHeight() }, editor.getScreenBounds()));
+    return placeOnScreen (size, editor.getScreenBounds());
 }
+
+void DialogPlacement::place() { followed->setBounds (placeFor ({ followed->getWidth(), followed->getHeight() })); }

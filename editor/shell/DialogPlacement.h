@@ -17,6 +17,9 @@ public:
     // Places the window now and follows its size from then on; null follows none.
     void follow (juce::Component* window);
 
+    // Where a window of that size goes for the editor now.
+    juce::Rectangle<int> placeFor (juce::Point<int> size) const;
+
     // Where a window of that size goes, for an editor with those screen bounds. A window
     // larger than the user area keeps its top-left corner, and so its title bar, on it.
     static juce::Rectangle<int> placeOnScreen (juce::Point<int> size, juce::Rectangle<int> centredOn);

@@ -374,7 +374,8 @@ void VennbrookEditor::openDialog (WindowOverlay* newDialogOverlay)
     closeDialog();
     dialogOverlay = newDialogOverlay;
     dialog = std::make_unique<VBKDialog> (newDialogOverlay->getWindowTitle(),
-                                          std::unique_ptr<WindowOverlay> (newDialogOverlay), scale);
+                                          std::unique_ptr<WindowOverlay> (newDialogOverlay), scale,
+                                          [this] (juce::Point<int> size) { return dialogPlacement.placeFor (size); });
     dialogPlacement.follow (dialog.get());
     newDialogOverlay->addChangeListener (this);
     newDialogOverlay->addActionListener (this);

@@ -1,10 +1,12 @@
 // What the screen shows of the editor after a window that covered part of it goes
-// away: a popup menu, an alert, a tooltip, a file chooser, a dialog that shrinks. The
-// virtual display has no compositor, so the X server keeps nothing of a covered window:
-// it leaves the old picture in place and asks the window to paint the uncovered area
-// again (an Expose event). The screen is read back without moving the pointer, since a
-// pointer moving over the controls would repaint them and hide what was left behind.
+// away: a popup menu, an alert, a tooltip, a file chooser, a dialog that shrinks or
+// comes up elsewhere. The virtual display has no compositor, so the X server keeps
+// nothing of a covered window: it leaves the old picture in place and asks the window to
+// paint the uncovered area again (an Expose event). The screen is read back without
+// moving the pointer, since a pointer moving over the controls would repaint them and
+// hide what was left behind.
 #include "editor/product/VennbrookTemplateAudioProcessorEditor.h"
+#include "editor/shell/PresetComboBox.h"
 #include "editor/state/StateCode.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
@@ -165,4 +167,28 @@ TEST_F (UncoveredAreas, TooltipGoneWithAClickInPlace)
     ASSERT_TRUE (input.click (button->getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return frontWindowOtherThan (*editor) == nullptr; }));
     EXPECT_EQ (stalePixels (tipArea, "tooltip_closed"), 0);
+}
+
+// A dialog came up in the middle of the screen and only then moved to its place centred
+// on the editor: what it had drawn in the middle stayed on the editor's part of the
+// screen, a second dialog that was not there.
+TEST_F (UncoveredAreas, ADialogComesUpWhereItStaysAndLeavesNothingOfItselfOnTheEditor)
+{
+    // The editor's left edge a little left of the screen's middle, its top well above it:
+    // a dialog in the middle lies partly over the editor, one centred on the editor
+    // further right and up.
+    const auto middle = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();
+    editor->setTopLeftPosition (middle - juce::Point<int> (50, 200));
+    pumpMessages (200);
+
+    editor->handleMenuCommand (PresetComboBox::saveAsNewUserPreset);
+    auto* dialog = editor->getDialog();
+    ASSERT_NE (dialog, nullptr);
+    const auto inTheMiddle = dialog->getScreenBounds().withCentre (middle);
+    juce::RectangleList<int> leftBehind (inTheMiddle.getIntersection (editor->getScreenBounds()));
+    leftBehind.subtract (dialog->getScreenBounds());
+    ASSERT_FALSE (leftBehind.isEmpty());
+
+    for (const auto& area : leftBehind)
+        EXPECT_EQ (stalePixels (area, "dialog_opened"), 0) << area.toString();
 }
