@@ -293,6 +293,14 @@ Label* LookAndFeelCustom::createSliderTextBox (Slider& slider)
     label->setColour (TextEditor::backgroundColourId, boxBackground.withAlpha (isBar ? 0.7f : 1.0f));
     label->setColour (TextEditor::outlineColourId, boxOutline);
     label->setSize ((int) (50.5f * scale), (int) (20.5f * scale));
+
+    // The text field a click opens keeps the value where the box showed it; JUCE's
+    // field would put it against its left edge and top.
+    label->onEditorShow = [box = label.get()]
+    {
+        if (auto* field = box->getCurrentTextEditor())
+            field->setJustification (box->getJustificationType());
+    };
     return label.release();
 }
 

@@ -1155,6 +1155,41 @@ TEST_F (ProductEditor, AValueTypedIntoOutGainWithThePointerOnTheClipLampStaysInI
     editor->setUiScale (1.0f);   // the scale is stored for the next editor
 }
 
+// A value box shows its value centred; the text field a click opens on it, with the same
+// text in the same font, put it against its left edge and top.
+TEST_F (ProductEditor, ATextFieldOpenedOnAValueBoxKeepsTheValueCentred)
+{
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& bands = editor->getBands();
+    const auto isText = [] (juce::Colour c) { return c.getAlpha() > 128 && c.getBrightness() < 0.3f; };
+
+    for (const auto s : scales)
+    {
+        editor->setUiScale (s);
+        frames();
+
+        for (auto* slider : { &bands.lowGainKnob, &bands.hpFreqKnob, &editor->getOutput().outGainSlider })
+        {
+            SCOPED_TRACE (juce::String (s) + " " + slider->getName());
+            // Clear of the last case's click, which would make this one its second.
+            pumpMessages (500);
+            auto* box = valueBoxOf (*slider);
+            ASSERT_TRUE (input.click (box->getScreenBounds().getCentre()));
+            auto* field = box->getCurrentTextEditor();
+            ASSERT_NE (field, nullptr);
+
+            const auto text = inkBounds (paintComponent (*field), isText);
+            ASSERT_FALSE (text.isEmpty());
+            EXPECT_NEAR (text.getCentreX(), field->getWidth() / 2, 3) << text.toString();
+            EXPECT_NEAR (text.getCentreY(), field->getHeight() / 2, 3) << text.toString();
+            ASSERT_TRUE (input.strikeKey (0x1b, [box] { return ! box->isBeingEdited(); }));
+        }
+    }
+
+    editor->setUiScale (1.0f);   // the scale is stored for the next editor
+}
+
 TEST_F (ProductEditor, OutGainStaysInPlaceWhileADragOnItRunsOverTheClipLamp)
 {
     // A drag to the right on OUT GAIN takes the pointer onto the clip lamp beside it. The
