@@ -48,7 +48,8 @@ void NameEntryOverlay::resized()
 {
     WindowOverlay::resized();
     overlayLook.setScale (scale);
-    nameEditor.setFont (getRegularFont (14.0f * scale));
+    // Also on the name filled in before the dialog took its scale, not only on typed text.
+    nameEditor.applyFontToAllText (getRegularFont (14.0f * scale));
 
     const auto w = getWidth();
     const auto h = getHeight();

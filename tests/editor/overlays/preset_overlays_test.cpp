@@ -133,6 +133,39 @@ TEST_F (PresetOverlays, SizesAndButtonsAtEachScale)
     }
 }
 
+// The name a dialog fills in (the preset's, the instance's) before the dialog window gives
+// it its scale grows with that scale as typed text does: it kept the font of the scale
+// the field had when it was filled in.
+TEST_F (PresetOverlays, AFilledInNameGrowsWithTheScale)
+{
+    const std::pair<const char*, std::function<std::unique_ptr<NameEntryOverlay>()>> dialogs[] = {
+        { "overwrite",
+          [&]
+          {
+              auto overwrite = std::make_unique<OverwriteUserPresetOverlay> ("OVERWRITE USER PRESET", controller);
+              overwrite->setPresetName ("My Preset");
+              return overwrite;
+          } },
+        { "rename", [&] { return std::make_unique<EditInstanceNameOverlay> ("RENAME INSTANCE", processor); } },
+    };
+    const auto isText = [] (juce::Colour c) { return c.getAlpha() > 128 && c.getBrightness() < 0.4f; };
+
+    for (const auto& [name, make] : dialogs)
+    {
+        std::vector<int> heights;
+        for (const float scale : { 1.0f, 1.25f, 1.5f })
+        {
+            auto overlay = make();
+            overlay->setScale (scale);
+            const auto text = inkBounds (paintComponent (overlay->getNameEditor()), isText);
+            ASSERT_FALSE (text.isEmpty()) << name << " " << scale;
+            heights.push_back (text.getHeight());
+        }
+        EXPECT_NEAR ((float) heights[1] / (float) heights[0], 1.25f, 0.2f) << name;
+        EXPECT_NEAR ((float) heights[2] / (float) heights[0], 1.5f, 0.2f) << name;
+    }
+}
+
 TEST_F (PresetOverlays, CreateButtonFollowsTheTypedName)
 {
     AddUserPresetOverlay add ("CREATE USER PRESET", controller);
