@@ -96,6 +96,8 @@ void SharePresetOverlay::resized()
     // Applied to the text already shown too, so the code follows a scale change.
     codeBox.applyFontToAllText (getRegularFont (13.0f * scale));
 
+    // The name and the hint shown while it is empty, at the scale as the dialog's other texts.
+    presetNameField.applyFontToAllText (getRegularFont (14.0f * scale));
     presetNameField.setBounds (scaled (15.5f), scaled (75.5f), w - scaled (30.5f), scaled (20.5f));
 
     const auto buttonWidth = (w - scaled (45.5f)) / 2;

@@ -1,5 +1,6 @@
 #include "editor/overlays/SharePresetOverlay.h"
 #include "tests/editor/support/opener_stub_support.h"
+#include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,28 @@ TEST_F (SharePresetOverlayTest, NameFieldSetsReplacesAndRemovesThePresetName)
     nameField->setText ({}, false);
     nameField->insertTextAtCaret ("A\"<b>/" + juce::String::repeatedString ("x", 40));
     EXPECT_EQ (nameField->getText(), "Ab" + juce::String::repeatedString ("x", 30));
+}
+
+// The name field's text and the hint it shows while empty grow with the dialog's scale,
+// as every other text of the dialog does: they kept the text field's own small font.
+TEST_F (SharePresetOverlayTest, TheNameFieldsTextGrowsWithTheScale)
+{
+    ASSERT_NE (nameField, nullptr);
+    const auto isText = [] (juce::Colour c) { return c.getAlpha() > 128 && c.getBrightness() < 0.75f; };
+    const auto textHeight = [&] (float scale, const juce::String& name)
+    {
+        overlay.setScale (scale);
+        nameField->setText (name, false);
+        return GuiTestSupport::inkBounds (GuiTestSupport::paintComponent (*nameField), isText).getHeight();
+    };
+
+    for (const auto* name : { "", "Mix (2)" })
+    {
+        SCOPED_TRACE (name);
+        const auto small = textHeight (1.0f, name);
+        ASSERT_GT (small, 0);
+        EXPECT_NEAR ((float) textHeight (1.5f, name) / (float) small, 1.5f, 0.2f) << small;
+    }
 }
 
 TEST_F (SharePresetOverlayTest, CopySelectsTheWholeCode)
