@@ -36,6 +36,9 @@ int LookAndFeelOverlay::getAlertBoxWindowFlags() { return 0; }
 
 int LookAndFeelOverlay::getAlertWindowButtonHeight() { return (int) (22.5f * scale); }
 
+// JUCE's headline at 100 %, grown with the scale as the message is.
+juce::Font LookAndFeelOverlay::getAlertWindowTitleFont() { return { 18.0f * scale, juce::Font::bold }; }
+
 juce::Font LookAndFeelOverlay::getAlertWindowMessageFont() { return getRegularFont (14.0f * scale); }
 
 juce::Font LookAndFeelOverlay::getAlertWindowFont() { return getRegularFont (14.0f * scale); }

@@ -290,6 +290,32 @@ TEST (LookAndFeelOverlay, AlertHasAGradientBandAWhiteLineAndFadingShadowRows)
     }
 }
 
+// The headline of a question grows with the scale as its message does: it kept JUCE's
+// fixed size, so at 150 % it stood smaller than the message, at the top of the band.
+TEST (LookAndFeelOverlay, AlertHeadlineGrowsWithTheScaleInsideItsBand)
+{
+    const std::pair<float, int> cases[] = { { 1.0f, 34 }, { 1.5f, 50 } };   // scale, the band's white line
+    std::vector<int> heights;
+
+    for (const auto& [scale, whiteRow] : cases)
+    {
+        LookAndFeelOverlay look;
+        look.setScale (scale);
+        const DefaultLook asDefault (look);
+        std::unique_ptr<juce::AlertWindow> alert (look.createAlertWindow (
+            "Deletion of local data", "Proceed?", "Yes", "No", {}, juce::MessageBoxIconType::QuestionIcon, 2, nullptr));
+
+        const auto band = paintComponent (*alert).getClippedImage ({ 0, 0, alert->getWidth(), whiteRow });
+        const auto headline =
+            inkBounds (band, [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
+        ASSERT_FALSE (headline.isEmpty()) << scale;
+        EXPECT_LT (headline.getBottom(), whiteRow - 2) << scale;
+        heights.push_back (headline.getHeight());
+    }
+
+    EXPECT_NEAR ((float) heights[1] / (float) heights[0], 1.5f, 0.2f) << heights[0] << " " << heights[1];
+}
+
 TEST (LookAndFeelOverlay, AlertButtonsAnswerToReturnAndEscapeAndTheirFirstLetters)
 {
     LookAndFeelOverlay look;
