@@ -301,6 +301,9 @@ private:
 
     juce::uint64 registryGeneration = 0;
     bool framesStopped = false;
+    // The history's change flag is the processor's: an editor closed before this one
+    // may have taken it, so the first frame names the steps whatever it says.
+    bool undoTooltipsPending = true;
     // The window's top component above this editor that the key commands listen at.
     juce::Component::SafePointer<juce::Component> keyCommandsTopLevel;
 

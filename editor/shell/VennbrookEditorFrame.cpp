@@ -241,8 +241,11 @@ void VennbrookEditor::updateTopBarStates()
 
 void VennbrookEditor::updateUndoTooltips()
 {
-    if (! paramController.takeUndoChanged())
+    const bool changed = paramController.takeUndoChanged();
+    if (! changed && ! undoTooltipsPending)
         return;
+
+    undoTooltipsPending = false;
 
     undoButton.setTooltip (paramController.canUndo() ? paramController.getUndoText() : juce::String());
     redoButton.setTooltip (paramController.canRedo() ? paramController.getRedoText() : juce::String());

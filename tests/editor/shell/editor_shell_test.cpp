@@ -574,6 +574,26 @@ TEST_F (EditorShell, UndoTooltipsFollowTheHistory)
     EXPECT_TRUE (undo.getTooltip().isEmpty());
 }
 
+TEST_F (EditorShell, AReopenedEditorNamesTheStepsItsUndoAndRedoWouldTake)
+{
+    // The second editor opens after the first has taken the history's change flag: it
+    // names the steps all the same.
+    auto& controller = processor->getParamController();
+    controller.setParameterFromEditor (0, 0.75);
+    controller.setParameterFromEditor (1, 0.25);
+    ASSERT_TRUE (controller.undo());
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        openWithoutFrameThread();
+        editor->timerCallback();
+        EXPECT_EQ (dynamic_cast<juce::Button&> (child ("undo")).getTooltip(), controller.getUndoText());
+        EXPECT_EQ (dynamic_cast<juce::Button&> (child ("redo")).getTooltip(), controller.getRedoText());
+        editor.reset();
+    }
+}
+
 TEST_F (EditorShell, StateButtonsFollowActiveLinkedAndIdentical)
 {
     openWithoutFrameThread();
