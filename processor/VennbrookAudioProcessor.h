@@ -141,6 +141,10 @@ public:
 
     //==== Latency
     bool takeLatencyChangeDeferred (bool clear);
+    // The open editor reports a deferred latency on its next frame. One that closes
+    // before that frame calls this as it goes, and the hand-over reports the latency
+    // as it does while no editor is open.
+    void editorClosed();
     int getPendingLatency() const noexcept { return pendingLatency.load(); }
     void setAlwaysHighestQuality (bool shouldAlwaysUseHighest);
     bool getAlwaysHighestQuality() const noexcept { return alwaysHighestQuality.load(); }

@@ -350,6 +350,12 @@ bool VennbrookAudioProcessor::takeLatencyChangeDeferred (bool clear)
     return clear ? latencyChangeDeferred.exchange (false) : latencyChangeDeferred.load();
 }
 
+void VennbrookAudioProcessor::editorClosed()
+{
+    if (latencyChangeDeferred.load())
+        requestMessageThreadHandOff();
+}
+
 //==============================================================================
 void VennbrookAudioProcessor::requestMessageThreadHandOff()
 {

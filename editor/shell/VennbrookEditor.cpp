@@ -70,6 +70,9 @@ VennbrookEditor::~VennbrookEditor()
                           &stateAButton, &stateBButton, &previousButton, &nextButton, &patronButton })
         button->setLookAndFeel (nullptr);
     presetBox.setLookAndFeel (nullptr);
+
+    // A latency left for this editor's next frame reaches the host without it.
+    vennbrookProcessor.editorClosed();
 }
 
 void VennbrookEditor::stopFrames()

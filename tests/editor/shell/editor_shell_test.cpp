@@ -11,6 +11,7 @@
 #include "gui/painters/ResourceImageCache.h"
 #include "gui/resources/BinaryData.h"
 
+#include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 
 #include "tests/gui/support/GuiTestSupport.h"
@@ -21,6 +22,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -867,6 +869,36 @@ TEST_F (EditorShell, AHostThatClosesTheEditorOnTheLatencyChangeEndsTheFrame)
 
     EXPECT_EQ (editor, nullptr);
     EXPECT_EQ (processor->getLatencySamples(), 183);
+}
+
+TEST_F (EditorShell, ALatencyLeftToAnEditorThatClosesBeforeItsFrameStillReachesTheHost)
+{
+    // The host moves Quality on its own thread while audio runs and the editor is open:
+    // the latency is left to the editor's next frame, and the host closes the editor
+    // before that frame comes.
+    VennbrookTemplateAudioProcessor hosted (
+        [] (VennbrookTemplateAudioProcessor& p) -> juce::AudioProcessorEditor*
+        {
+            auto* e = new VennbrookTemplateAudioProcessorEditor (p);
+            e->stopFrames();
+            return e;
+        });
+    hosted.getParamController().setParameterNormalised (qualityIndex, 0.5);   // Eco
+    hosted.applyAllPendingParameters();
+    hosted.prepareToPlay (44100.0, 512);
+    ASSERT_EQ (hosted.getLatencySamples(), 16);
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (hosted.createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+    std::thread hostThread ([&] { hosted.getHostParameter (qualityIndex)->setValue (0.0f); });   // Full
+    hostThread.join();
+    pumpMessages();
+    ASSERT_EQ (hosted.getPendingLatency(), 183);
+    ASSERT_EQ (hosted.getLatencySamples(), 16);
+
+    hosted.editorBeingDeleted (window.get());   // as the wrappers do before they delete it
+    window.reset();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return hosted.getLatencySamples() == 183; }));
 }
 
 TEST_F (EditorShell, ControlParameterIndexOfBoundAndMappedControls)
