@@ -258,14 +258,16 @@ void BetterSlider::endDragAsReleased (const juce::MouseInputSource& source)
     mouseUp (release);
 }
 
-double BetterSlider::snapValue (double attemptedValue, DragMode)
+double BetterSlider::snapValue (double attemptedValue, DragMode dragMode)
 {
     if (pressOpensGestureOnly)
         return getValue();
 
     const bool reversed = (lastModifiers & reverseModeFlags) != 0;
 
-    if (dragging && hasSnapValues() && steppedIncrement != reversed)
+    // Only the drag's own steps snap: a value set from outside while the button is
+    // held (the host's automation, which the owner shows) is the parameter's as it is.
+    if (dragMode != notDragging && dragging && hasSnapValues() && steppedIncrement != reversed)
         return (double) parameter->snapNormalised ((float) attemptedValue);
 
     return attemptedValue;

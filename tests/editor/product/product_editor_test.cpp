@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace GuiTestSupport;
 namespace PP = ProductParameters;
 
@@ -140,6 +142,18 @@ protected:
     void setFromHost (int index, double value)
     {
         processor->getHostParameter (index)->setValueNotifyingHost (param (index).valueToNormalised (value));
+    }
+
+    // Holds the button down on the knob's face, still, while the host's automation thread
+    // sets the knob's parameter to the value, and runs the frame that shows it.
+    void holdKnobWhileTheHostSets (XTestInput& input, BetterSlider& knob, double value)
+    {
+        ASSERT_TRUE (input.moveTo (knob.getScreenBounds().withHeight (knob.getWidth()).getCentre()));
+        ASSERT_TRUE (input.press());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return knob.isMouseButtonDown(); }));
+        std::thread automation ([&] { setFromHost (knob.getParameterIndex(), value); });
+        automation.join();
+        frames();
     }
 
     // Plays a 441 Hz sine of the amplitude, so the processor holds that peak.
@@ -1301,6 +1315,27 @@ TEST_F (ProductEditor, HostAutomationMovesEachControlOnTheNextFrame)
     EXPECT_EQ (out.outStageBox.getSelectedId(), 3);
     EXPECT_EQ (out.qualityBox.getSelectedId(), 1);
     EXPECT_TRUE (bands.eqSatButton.getToggleState());
+}
+
+TEST_F (ProductEditor, AKnobHeldStillInSteppedModeShowsTheValueTheHostAutomationSets)
+{
+    // Stepped mode snaps the user's drags; a value the host's automation thread sets
+    // while the button is held on the knob is the processor's, and the knob shows it.
+    params().setSetting ("sliderIncrement", "mode", "1");
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& knob = editor->getBands().lowGainKnob;
+    ASSERT_TRUE (knob.getSteppedIncrement());
+
+    ASSERT_NO_FATAL_FAILURE (holdKnobWhileTheHostSets (input, knob, 3.0));
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), param (PP::lowBandGain).getNormalisedValue());
+
+    EXPECT_TRUE (input.release());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! knob.isMouseButtonDown(); }));
+    frames();
+    EXPECT_NEAR (param (PP::lowBandGain).getValue(), 3.0, 1.0e-4);
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), param (PP::lowBandGain).getNormalisedValue());
+    params().setSetting ("sliderIncrement", "mode", "0");
 }
 
 TEST_F (ProductEditor, RightClickOnADragLabelChangesNothing)
