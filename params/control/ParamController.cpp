@@ -31,7 +31,8 @@ bool namesParameter (const UndoRecord& entry, int index)
 ParamController::ParamController (std::unique_ptr<ParamManager> paramManager, const juce::String& fileName,
                                   MillisecondClock clock)
     : manager (std::move (paramManager)), settingsFileName (fileName), settingsFile (getMakerDataPath (fileName)),
-      gestureActive ((size_t) manager->getCount(), false), history (manager->getCount(), std::move (clock))
+      gestureActive ((size_t) manager->getCount(), false), gestureMoved ((size_t) manager->getCount(), false),
+      history (manager->getCount(), std::move (clock))
 {
     manager->setParameterLock (parameterLock);
     manager->loadUserPresets (settingsFileName);
@@ -113,6 +114,9 @@ void ParamController::setParameterFromEditor (int index, double normalised)
     if (recorded)
         decideEditorUndo (index, current);
 
+    if (current != target)
+        gestureMoved[(size_t) index] = true;
+
     p.setNormalisedValue (target, true, Parameter::maskEditor);
     abEqual = false;
     presetModified = true;
@@ -184,6 +188,7 @@ void ParamController::beginGesture (int index)
     }
 
     gestureActive[(size_t) index] = true;
+    gestureMoved[(size_t) index] = false;
 }
 
 void ParamController::endGesture (int index)
@@ -198,8 +203,11 @@ void ParamController::endGesture (int index)
     // A drag that ends where it began leaves no step behind, also when steps of other
     // parameters lie over its own: the two gestures of a band label push the frequency's
     // step first, and a drag that moved only the gain left it under the gain's, an undo
-    // step that changed nothing.
-    if (const auto depth = findEmptyStep (index, p.getNormalisedValue());
+    // step that changed nothing. Nor does a gesture in which the editor moved nothing,
+    // wherever the host's automation took the parameter meanwhile: its step would put
+    // back a value the user never chose in it.
+    if (const auto depth =
+            gestureMoved[(size_t) index] ? findEmptyStep (index, p.getNormalisedValue()) : findNewestStep (index);
         depth >= 0 && (p.getFlags() & Parameter::flagNoUndo) == 0)
     {
         history.removeUndoable (depth);
@@ -210,7 +218,7 @@ void ParamController::endGesture (int index)
     gestureActive[(size_t) index] = false;
 }
 
-int ParamController::findEmptyStep (int index, float value) const
+int ParamController::findNewestStep (int index) const
 {
     // Down to the newest step that names the parameter, through other parameters' steps
     // only: any other kind of step may change the parameter too.
@@ -222,11 +230,17 @@ int ParamController::findEmptyStep (int index, float value) const
             return -1;
 
         if (namesParameter (*entry, index))
-            return entry->kind == undoKindParameterValue && entry->normValue == value ? depth : -1;
+            return entry->kind == undoKindParameterValue ? depth : -1;
 
         if (entry->kind != undoKindParameterValue && entry->kind != undoKindParameters)
             return -1;
     }
+}
+
+int ParamController::findEmptyStep (int index, float value) const
+{
+    const auto depth = findNewestStep (index);
+    return depth >= 0 && history.undoableAt (depth)->normValue == value ? depth : -1;
 }
 
 void ParamController::resetFlaggedToDefault()

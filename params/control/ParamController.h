@@ -169,8 +169,10 @@ private:
     void revertToStoredCopyWithUndo();
     void markReverted (int reverted);
     void decideEditorUndo (int index, float newValue);
-    // How many undo steps lie over the parameter's newest step when that step would set
-    // it to the value and only other parameters' steps lie over it; -1 otherwise.
+    // How many undo steps lie over the parameter's newest step when that step sets it
+    // alone and only other parameters' steps lie over it; -1 otherwise.
+    int findNewestStep (int index) const;
+    // The same, when that step would also set it to the value.
     int findEmptyStep (int index, float value) const;
 
     std::vector<double> currentValues() const;
@@ -215,6 +217,8 @@ private:
     std::atomic<bool> abEqual { false };
     std::atomic<bool> presetModified { false };
     std::vector<bool> gestureActive;
+    // Whether the editor moved the parameter during its open gesture.
+    std::vector<bool> gestureMoved;
     std::atomic<bool> undoChanged { false };
     std::atomic<double> sampleRate { 0.0 };
     UndoHistory history;

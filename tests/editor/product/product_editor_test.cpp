@@ -1338,6 +1338,25 @@ TEST_F (ProductEditor, AKnobHeldStillInSteppedModeShowsTheValueTheHostAutomation
     params().setSetting ("sliderIncrement", "mode", "0");
 }
 
+TEST_F (ProductEditor, AKnobPressedAndReleasedWhileTheHostAutomationMovesItLeavesNoUndoStep)
+{
+    // The user changed nothing: a step would put back the value the automation had set
+    // before the press.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& knob = editor->getBands().lowGainKnob;
+    setFromHost (PP::lowBandGain, -4.0);
+    frames();
+    const auto undoable = params().getUndoHistory().undoCount();
+
+    ASSERT_NO_FATAL_FAILURE (holdKnobWhileTheHostSets (input, knob, 6.0));
+    EXPECT_TRUE (input.release());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! knob.isMouseButtonDown(); }));
+
+    EXPECT_NEAR (param (PP::lowBandGain).getValue(), 6.0, 1.0e-4);
+    EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
+}
+
 TEST_F (ProductEditor, RightClickOnADragLabelChangesNothing)
 {
     auto& label = editor->getBands().midDragLabel;
