@@ -138,6 +138,16 @@ void SettingsOverlay::buildAboutText()
     processingSection.latencyText.setText (SettingsTexts::buildLatencyText (latency, sampleRate), false);
 }
 
+void SettingsOverlay::showLatency (int latencySamples, double currentSampleRate)
+{
+    if (latencySamples == latency && currentSampleRate == sampleRate)
+        return;
+
+    latency = latencySamples;
+    sampleRate = currentSampleRate;
+    buildAboutText();
+}
+
 void SettingsOverlay::updateUpdateStatusText (const juce::String& errorText)
 {
     juce::String latest, checkTime;

@@ -71,6 +71,8 @@ public:
     void updateUpdateMarker();
     /** Fills the about and the latency texts. */
     void buildAboutText();
+    /** The latency and the host's sample rate as they are now; the text follows a change. */
+    void showLatency (int latencySamples, double currentSampleRate);
 
     //==== What the editor reads when it answers an action
     float getSelectedScale() const;

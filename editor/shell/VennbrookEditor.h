@@ -270,6 +270,12 @@ private:
     void showUpdateNoticeIfDue();
     // An open settings page shows the state of the last check (or the error).
     void refreshSettingsPageStatus (const juce::String& errorText);
+    // The latency the host has been told of, or is about to be: a change still waiting
+    // for it is the one to name.
+    int latencyToShow();
+    // An open settings page shows the latency and the sample rate as they are now: the
+    // host may change Quality or prepare at another rate while it is open.
+    void refreshSettingsPageLatency();
     void notifyHostAndApply();
 
     //==== Preset commands (VennbrookEditorCommands.cpp)

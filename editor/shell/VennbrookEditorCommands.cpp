@@ -277,17 +277,14 @@ void VennbrookEditor::openSettingsPage()
     juce::String incrementText;
     paramController.getSetting ("sliderIncrement", "mode", {}, incrementText);
 
-    // A latency change waiting for the host is the one the page should name.
-    const auto latency = vennbrookProcessor.takeLatencyChangeDeferred (false) ? vennbrookProcessor.getPendingLatency()
-                                                                              : vennbrookProcessor.getLatencySamples();
     auto& globals = vennbrookProcessor.getGlobalParams();
 
     auto* page = new SettingsOverlay ("SETTINGS", vennbrookProcessor.wrapperType, paramController, *this);
-    page->setCurrentValues (globals.getParam (GlobalParamList::sliderMode).getValueAsInt(),
-                            globals.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(),
-                            incrementText.getIntValue(),
-                            globals.getParam (GlobalParamList::checkForUpdate).getValueAsInt() == 1, scale, latency,
-                            vennbrookProcessor.getHostSampleRate(), vennbrookProcessor.getAlwaysHighestQuality());
+    page->setCurrentValues (
+        globals.getParam (GlobalParamList::sliderMode).getValueAsInt(),
+        globals.getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), incrementText.getIntValue(),
+        globals.getParam (GlobalParamList::checkForUpdate).getValueAsInt() == 1, scale, latencyToShow(),
+        vennbrookProcessor.getHostSampleRate(), vennbrookProcessor.getAlwaysHighestQuality());
     openDialog (page);
 }
 

@@ -128,6 +128,8 @@ void VennbrookEditor::timerCallback()
     if (self == nullptr)
         return;
 
+    refreshSettingsPageLatency();
+
     noticeCounter = (noticeCounter + 1) % 200;
     if (noticeCounter == 100)
         showUpdateNoticeIfDue();
@@ -282,6 +284,18 @@ void VennbrookEditor::handOverLatency()
         closeBanner();
     else
         showBanner (juce::Colour (0xffcdff80), notice, {}, 2000);
+}
+
+int VennbrookEditor::latencyToShow()
+{
+    return vennbrookProcessor.takeLatencyChangeDeferred (false) ? vennbrookProcessor.getPendingLatency()
+                                                                : vennbrookProcessor.getLatencySamples();
+}
+
+void VennbrookEditor::refreshSettingsPageLatency()
+{
+    if (auto* page = dynamic_cast<SettingsOverlay*> (dialogOverlay))
+        page->showLatency (latencyToShow(), vennbrookProcessor.getHostSampleRate());
 }
 
 void VennbrookEditor::refreshSliderDefaults()

@@ -5,12 +5,16 @@
 #include "editor/settings/SettingsOverlay.h"
 #include "params/control/ParamController.h"
 #include "params/settings/GlobalParamList.h"
+#include "processor/ProductParameters.h"
+#include "processor/VennbrookAudioProcessorParameter.h"
 #include "processor/VennbrookTemplateAudioProcessor.h"
 #include "tests/gui/support/GuiTestSupport.h"
 #include "tests/gui/support/XTestInput.h"
 #include "tests/support/FreshHomeTest.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace GuiTestSupport;
 
@@ -71,6 +75,16 @@ protected:
     }
 
     int preference (int index) { return processor->getGlobalParams().getParam (index).getValueAsInt(); }
+
+    // What the page says of the latency the processor reports and the host's sample rate.
+    juce::String latencyText()
+    {
+        const auto samples = processor->getLatencySamples();
+        const auto rate = processor->getHostSampleRate();
+        return juce::String ("Plugin Latency: ") + juce::String (samples) + " samples ("
+               + juce::String (1000.0 / rate * samples, 3)
+               + " ms)\n\nI/O Sample-Rate: " + juce::String (juce::roundToInt (rate)) + " Hz";
+    }
 
     // The preference as the file on disk holds it, as any other plug-in would read it.
     int preferenceOnDisk (int index)
@@ -190,13 +204,29 @@ TEST_F (SettingsPage, OpensWithTheEditorsValues)
     EXPECT_TRUE (page->getSlidersSection().invertToggle.getToggleState());
     EXPECT_EQ (page->getSelectedScale(), 1.25f);
     EXPECT_TRUE (page->getAaxConfigSection().legacyIdToggle.getToggleState());
-    EXPECT_EQ (page->getProcessingSection().latencyText.getText(),
-               juce::String ("Plugin Latency: ") + juce::String (processor->getLatencySamples()) + " samples ("
-                   + juce::String (1000.0 / processor->getHostSampleRate() * processor->getLatencySamples(), 3)
-                   + " ms)\n\nI/O Sample-Rate: " + juce::String (juce::roundToInt (processor->getHostSampleRate()))
-                   + " Hz");
+    EXPECT_EQ (page->getProcessingSection().latencyText.getText(), latencyText());
     EXPECT_TRUE (page->getAboutSection().aboutText.getText().startsWith (
         juce::String ("Version: ") + VennbrookAudioProcessor::productVersion + "\nBuild date: "));
+}
+
+TEST_F (SettingsPage, TheLatencyShownFollowsWhatTheHostChangesWhileThePageIsOpen)
+{
+    auto* page = clickSettings (*editor);
+    ASSERT_NE (page, nullptr);
+    const auto& shown = page->getProcessingSection().latencyText;
+    const auto opened = shown.getText();
+
+    // Quality set from the host's own thread, then a prepare at another sample rate.
+    std::thread automation ([&] { processor->getHostParameter (ProductParameters::quality)->setValue (0.5f); });
+    automation.join();
+    editor->timerCallback();
+    EXPECT_NE (shown.getText(), opened);
+    EXPECT_EQ (shown.getText(), latencyText());
+
+    std::thread prepare ([&] { processor->prepareToPlay (96000.0, 512); });
+    prepare.join();
+    editor->timerCallback();
+    EXPECT_EQ (shown.getText(), latencyText());
 }
 
 TEST_F (SettingsPage, ControlsReachTheEditorAndTheFiles)
