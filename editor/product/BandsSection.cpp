@@ -150,15 +150,7 @@ void BandsSection::layout (const PanelPlacer& place)
 
 bool BandsSection::followParameters()
 {
-    auto followKnob = [this] (BetterSlider& knob, int index)
-    {
-        if (paramController.testAndClearChanged (index, Parameter::changedEditor))
-            knob.setValue (
-                knob.snapValue (parameterAt (paramController, index).getNormalisedValue(), juce::Slider::notDragging),
-                juce::dontSendNotification);
-    };
-
-    followKnob (hpFreqKnob, PP::hpFreq);
+    hpFreqKnob.followParameter();
 
     const std::pair<BetterSlider*, int> bandKnobs[] = {
         { &lowGainKnob, PP::lowBandGain }, { &lowFreqKnob, PP::lowBandFreq },   { &midGainKnob, PP::midBandGain },
@@ -170,8 +162,8 @@ bool BandsSection::followParameters()
         if (paramController.testAndClearChanged (index, Parameter::changedRange | Parameter::changedVisibleRange))
             knob->refreshFromParameter();
 
-    for (auto [knob, index] : bandKnobs)
-        followKnob (*knob, index);
+    for (const auto& bandKnob : bandKnobs)
+        bandKnob.first->followParameter();
 
     bool modelChanged = false;
     if (paramController.testAndClearChanged (PP::eqModel, Parameter::changedEditor))

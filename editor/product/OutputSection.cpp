@@ -86,13 +86,8 @@ void OutputSection::layout (const PanelPlacer& place, int helpButtonX)
 
 void OutputSection::followParameters()
 {
-    for (auto [slider, index] :
-         { std::pair { &outDriveSlider, (int) PP::outSatDrive }, std::pair { &outGainSlider, (int) PP::outGain } })
-        if (paramController.testAndClearChanged (index, Parameter::changedEditor))
-            slider->setValue (
-                slider->snapValue (paramController.getParamManager().getParam (index).getNormalisedValue(),
-                                   juce::Slider::notDragging),
-                juce::dontSendNotification);
+    outDriveSlider.followParameter();
+    outGainSlider.followParameter();
 
     for (auto [box, index] : { std::pair { (juce::ComboBox*) &outStageBox, (int) PP::outSatModel },
                                std::pair { &modeBox, (int) PP::mode }, std::pair { &qualityBox, (int) PP::quality } })

@@ -78,6 +78,14 @@ void BetterSlider::refreshFromParameter()
     repaint();
 }
 
+void BetterSlider::followParameter()
+{
+    if (parameter == nullptr || isValueBoxBeingEdited() || ! parameter->testAndClearChanged (Parameter::changedEditor))
+        return;
+
+    setValue (snapValue (readParameter(), notDragging), juce::dontSendNotification);
+}
+
 void BetterSlider::showRuler()
 {
     if (! isRotary())

@@ -24,6 +24,10 @@ public:
     /** Takes over the parameter's range, value and steps again (after its range or
         visible range changed) and refreshes the text box. */
     void refreshFromParameter();
+    /** Shows the parameter's value when it changed since the last look. A value being
+        typed into the value box stays there meanwhile: showing the new value would close
+        the field and drop what was typed, so the change shows once the field has closed. */
+    void followParameter();
 
     RotaryRuler& getRuler() noexcept { return ruler; }
     /** Shows the tick ring behind the knob; only rotary styles have one. */

@@ -1357,6 +1357,36 @@ TEST_F (ProductEditor, AKnobPressedAndReleasedWhileTheHostAutomationMovesItLeave
     EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
 }
 
+TEST_F (ProductEditor, AValueBeingTypedIntoAKnobOrABarStaysWhileTheHostAutomationMovesIt)
+{
+    // The host's automation thread moves the parameter while the user types a value into
+    // the control's text field: the field stays with what was typed, Return sets that
+    // value, and the control then shows what the processor holds.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+
+    for (auto* slider : { &editor->getBands().lowGainKnob, &editor->getOutput().outGainSlider })
+    {
+        const auto index = slider->getParameterIndex();
+        SCOPED_TRACE (param (index).getName());
+        auto* box = valueBoxOf (*slider);
+        ASSERT_TRUE (input.click (box->getScreenBounds().getCentre()));
+        auto* field = box->getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (input.typeKey (*field, '5'));
+
+        std::thread automation ([&] { setFromHost (index, -3.0); });
+        automation.join();
+        frames();
+        ASSERT_EQ (box->getCurrentTextEditor(), field);
+
+        ASSERT_TRUE (input.strikeKey (juce::KeyPress::returnKey, [&] { return ! box->isBeingEdited(); }));
+        frames();
+        EXPECT_NEAR (param (index).getValue(), 5.0, 1.0e-5);
+        EXPECT_FLOAT_EQ ((float) slider->getValue(), param (index).getNormalisedValue());
+    }
+}
+
 TEST_F (ProductEditor, RightClickOnADragLabelChangesNothing)
 {
     auto& label = editor->getBands().midDragLabel;
