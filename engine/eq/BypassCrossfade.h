@@ -19,11 +19,13 @@ public:
         return static_cast<int> (std::floor (hostRate * 0.036 + 0.5));
     }
 
-    // The bypass parameter; it also becomes the effective state at once.
+    // The bypass parameter; with the host's bypass of the last block it becomes the
+    // effective state at once. A parameter switched off while the host bypasses must
+    // not leave a fade put at its end (a prepare, a reset) at the processed end.
     void setBypass (bool bypassed) noexcept
     {
         bypassParameter = bypassed;
-        effectiveBypass = bypassed;
+        effectiveBypass = bypassed || hostBypass;
     }
 
     bool getBypassParameter() const noexcept { return bypassParameter; }
@@ -32,7 +34,11 @@ public:
     int getPosition() const noexcept { return position; }
 
     // Recomputed for every block: bypassed by the parameter or by the host.
-    void beginBlock (bool hostBypass) noexcept { effectiveBypass = bypassParameter || hostBypass; }
+    void beginBlock (bool hostBypassed) noexcept
+    {
+        hostBypass = hostBypassed;
+        effectiveBypass = bypassParameter || hostBypass;
+    }
 
     // Fully dry: no need to process at all.
     bool isFullyBypassed() const noexcept { return effectiveBypass && position == 0; }
@@ -48,6 +54,7 @@ public:
     void takeOver (const BypassCrossfade& other) noexcept
     {
         bypassParameter = other.bypassParameter;
+        hostBypass = other.hostBypass;
         effectiveBypass = other.effectiveBypass;
         position = other.position < length ? other.position : length;
     }
@@ -83,6 +90,7 @@ public:
 
 private:
     bool bypassParameter = false;
+    bool hostBypass = false;   // the host's bypass of the last block
     int length = 1600;
     int position = 0;   // 0 = fully dry, length = fully processed
     // An engine that has never been bypassed starts by fading in from dry.

@@ -41,6 +41,17 @@ bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
                 return false;
     return true;
 }
+
+// A 100 Hz tone at 44.1 kHz of half full scale on both channels.
+juce::AudioBuffer<float> steadyTone (int length)
+{
+    juce::AudioBuffer<float> tone (2, length);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            tone.setSample (c, i,
+                            (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * i / 44100.0)));
+    return tone;
+}
 }   // namespace
 
 TEST_F (ProcessorTest, FullQualityReportsItsLatencyAndDelaysAFlatSignal)
@@ -474,11 +485,7 @@ TEST_F (ProcessorTest, TheFadeBackFromABypassStartsFromTheCurrentSignal)
 {
     constexpr int blockSize = 512, bypassFrom = 4096, bypassTo = 16384, length = 20480;
     const auto fadeLength = (double) lustre::dsp::BypassCrossfade::lengthForRate (44100.0);
-    juce::AudioBuffer<float> tone (2, length);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < length; ++i)
-            tone.setSample (c, i,
-                            (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * i / 44100.0)));
+    const auto tone = steadyTone (length);
 
     for (const auto quality : { EngineQuality::full, EngineQuality::eco, EngineQuality::live })
     {
@@ -521,6 +528,73 @@ TEST_F (ProcessorTest, TheFadeBackFromABypassStartsFromTheCurrentSignal)
                 ASSERT_NEAR (output.getSample (0, at), expected, 1e-5) << i;
             }
         }
+    }
+}
+
+// A host that keeps the plug-in bypassed while the Quality changes into or out of
+// Live (which gives the engine every value again, the Bypass parameter's Off among
+// them), with a stop and a new prepare or by a restored state: the blocks after it are
+// the dry input as before. The delivered Off forgot the host's bypass, so the prepare
+// or the Quality's restart put the fade at the processed end, and the bypassed blocks
+// faded out from the restarted chain's output.
+TEST_F (ProcessorTest, AHostBypassHoldsThroughAChangeThatDeliversEveryValue)
+{
+    constexpr int blockSize = 512, length = 8192;
+    const auto input = steadyTone (length);
+    const auto reprepared = [] (int quality)
+    {
+        return [quality] (VennbrookTemplateAudioProcessor& p)
+        {
+            p.releaseResources();
+            setHostValue (p, Index::quality, quality);
+            p.prepareToPlay (44100.0, blockSize);
+        };
+    };
+    const auto restored = [this] (int quality)
+    {
+        auto source = makeProcessor();
+        setHostValue (*source, Index::quality, quality);
+        setHostValue (*source, Index::lowBandGain, 12.0);
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        return [state] (VennbrookTemplateAudioProcessor& p)
+        { p.setStateInformation (state.getData(), (int) state.getSize()); };
+    };
+    struct Case
+    {
+        int from;
+        std::function<void (VennbrookTemplateAudioProcessor&)> change;
+    };
+    const Case cases[] = { { EngineQuality::full, reprepared (EngineQuality::live) },
+                           { EngineQuality::live, reprepared (EngineQuality::eco) },
+                           { EngineQuality::live, restored (EngineQuality::eco) } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (&c - cases);
+        auto p = makeProcessor();
+        setHostValue (*p, Index::quality, c.from);
+        setHostValue (*p, Index::lowBandGain, 12.0);
+        p->prepareToPlay (44100.0, blockSize);
+        juce::MidiBuffer midi;
+        auto output = input;
+        const auto playBypassed = [&] (int first, int end)
+        {
+            for (int start = first; start < end; start += blockSize)
+            {
+                juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, blockSize);
+                const juce::ScopedLock lock (p->getCallbackLock());
+                p->processBlockBypassed (block, midi);
+            }
+        };
+        playBypassed (0, length / 2);
+        c.change (*p);
+        playBypassed (length / 2, length);
+
+        const auto latency = p->getEnginePair().getLatency();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = length / 2 + latency; i < length; ++i)
+                ASSERT_NEAR (output.getSample (ch, i), input.getSample (ch, i - latency), 1e-6) << ch << " " << i;
     }
 }
 
