@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace lustre::dsp
 {
@@ -37,6 +39,20 @@ namespace
             s1.save (*sections[1]);
         if constexpr (Count > 2)
             s2.save (*sections[2]);
+    }
+
+    template <typename T>
+    bool sameBits (const T& a, const T& b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+
+    // Whether the inputs `next` took one and two samples back are, bit for
+    // bit, the outputs `previous` gave one and two samples back.
+    template <typename T>
+    bool takesOutputOf (const Biquad<T>& next, const Biquad<T>& previous) noexcept
+    {
+        return sameBits (next.x1, previous.y1) && sameBits (next.x2, previous.y2);
     }
 
     // Runs begin (i) for every sample and finish (i, what begin gave) in sample
@@ -729,7 +745,78 @@ template <typename T>
 template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
 void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept
 {
+    if constexpr (std::is_same_v<T, S_Sample> && Count == 3 && Silky && Saturate)
+    {
+        if (takesOutputOf (*sections[1], *sections[0]) && takesOutputOf (*sections[2], *sections[1])
+            && takesOutputOf (outputStage.sideChain, *sections[2])
+            && sameBits (outputStage.envelope2.x1, outputStage.envelope1.x1)
+            && sameBits (outputStage.envelope2.x2, outputStage.envelope1.x2))
+        {
+            runOutputChainChained<Boosts, HighPass> (sections, samples, n);
+            return;
+        }
+    }
     runOutputChainBody<Count, Boosts, Silky, Saturate, HighPass> (sections, samples, n, eqSat);
+}
+
+// runOutputChainBody for three bands, Silky and the saturator on a stereo pair
+// whose sections each took, up to now, what the one before gave (as they do
+// after any block of two samples or more run in this order): each of the
+// second and third bands and Silky's side chain then takes its input history
+// from the output history of the one before, and the second envelope from the
+// first, instead of keeping a copy, which spares registers in the loop. The
+// arithmetic is the same term for term, so the bits are too.
+template <typename T>
+template <int Boosts, bool HighPass>
+void EQBandSet<T>::runOutputChainChained (Biquad<T>* const* sections, T* samples, int n) noexcept
+{
+    BiquadRegisters<T> s0 (*sections[0]);
+    BiquadRegisters<T> s1 (*sections[1]);
+    BiquadRegisters<T> s2 (*sections[2]);
+    auto drive = loadDriveRegisters<true, true>();
+    FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
+    BiquadRegisters<T> highPass2 (highPass.secondOrder);
+
+    auto begin = [&] (int i) LUSTRE_ALWAYS_INLINE
+    {
+        const T dry = samples[i];
+        T e {};
+        const T back1 = s0.y1, back2 = s0.y2;
+        T x = s0.tick (dry);
+        if constexpr (Boosts == 1)
+            e = x - dry;
+        const T back3 = s1.y1, back4 = s1.y2;
+        x = s1.tickAfter (x, back1, back2);
+        if constexpr (Boosts == 2)
+            e = x - dry;
+        const T back5 = s2.y1, back6 = s2.y2;
+        x = s2.tickAfter (x, back3, back4);
+        if constexpr (Boosts == 3)
+            e = x - dry;
+        return drive.beginChained (x, e, back5, back6);
+    };
+    auto finish = [&] (int i, const auto& pending) LUSTRE_ALWAYS_INLINE
+    {
+        T x = drive.finish (pending);
+        if constexpr (HighPass)
+            x = highPass2.tick (highPass1.tick (x));
+        samples[i] = x;
+    };
+    runFinishingTwoLater (n, begin, finish);
+
+    s0.save (*sections[0]);
+    s1.save (*sections[1]);
+    s2.save (*sections[2]);
+    sections[1]->x1 = s0.y1;
+    sections[1]->x2 = s0.y2;
+    sections[2]->x1 = s1.y1;
+    sections[2]->x2 = s1.y2;
+    drive.saveChained (outLevelDetector, outputStage, eqSatLevelDetector, saturator, s2.y1, s2.y2);
+    if constexpr (HighPass)
+    {
+        highPass1.save (highPass.firstOrder);
+        highPass2.save (highPass.secondOrder);
+    }
 }
 
 template <typename T>

@@ -227,6 +227,8 @@ private:
     void runOutputChain (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     LUSTRE_VECTOR512 void runOutputChainWide (Biquad<T>* const* sections, T* samples, int n, const T* eqSat) noexcept;
+    template <int Boosts, bool HighPass>
+    LUSTRE_VECTOR512 void runOutputChainChained (Biquad<T>* const* sections, T* samples, int n) noexcept;
     template <int Count, int Boosts, bool Silky, bool Saturate, bool HighPass>
     LUSTRE_ALWAYS_INLINE inline void runOutputChainBody (Biquad<T>* const* sections, T* samples, int n,
                                                          const T* eqSat) noexcept;

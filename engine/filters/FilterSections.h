@@ -247,6 +247,17 @@ struct BiquadRegisters
         return y;
     }
 
+    // tick() for a section whose inputs one and two samples back are held
+    // elsewhere (the output history of the section before it, say); its own
+    // x1 and x2 are left as they were.
+    LUSTRE_ALWAYS_INLINE T tickAfter (T x, T inputBack1, T inputBack2) noexcept
+    {
+        const T y = b0 * x + b1 * inputBack1 + b2 * inputBack2 + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
     void save (Biquad<T>& s) const noexcept
     {
         s.x1 = x1;

@@ -90,6 +90,32 @@ struct DriveRegisters
             const T e2 = sampleSqrt (sampleMax (zero, envelope2.tick (squared)));
             x = (x + k * squared * e1) + k * (squared * high) * e2;
         }
+        return servoStep (x, e);
+    }
+
+    // begin() for a stereo pair with Silky and the saturator, where the side
+    // chain's inputs one and two samples back are (x1, x2), the output history
+    // of the bands before it, and the second envelope's are the first one's:
+    // neither keeps a copy of its own, which spares registers in the loops.
+    // save() then leaves their input histories stale (see saveChained()).
+    LUSTRE_ALWAYS_INLINE Pending beginChained (T x, T e, T x1, T x2) noexcept
+    {
+        static_assert (Silky && Saturate && ! paired, "a stereo pair with Silky and the saturator");
+        outDetector.tick (sampleAbs (x) * detectorScale);
+        const T high = sideChain.tickAfter (x, x1, x2);
+        const T squared = high * high;
+        const T zero {};
+        const T envelopeBack1 = envelope1.x1, envelopeBack2 = envelope1.x2;
+        const T e1 = sampleSqrt (sampleMax (zero, envelope1.tick (squared)));
+        const T e2 = sampleSqrt (sampleMax (zero, envelope2.tickAfter (squared, envelopeBack1, envelopeBack2)));
+        x = (x + k * squared * e1) + k * (squared * high) * e2;
+        return servoStep (x, e);
+    }
+
+    // The EQ-saturation detector and the servo's step for the EQ signal e,
+    // with Silky's output x.
+    LUSTRE_ALWAYS_INLINE Pending servoStep (T x, T e) noexcept
+    {
         Pending pending { x, T {}, T {} };
         if constexpr (Saturate)
         {
@@ -159,6 +185,18 @@ struct DriveRegisters
             dcFilter.save (saturator.dcFilter);
             saturator.offset = offset;
         }
+    }
+
+    // save() after beginChained(): the side chain's input history is the
+    // bands' output history (x1, x2), the second envelope's the first one's.
+    void saveChained (Biquad<T>& outLevelDetector, OutputStage<T>& stage, Biquad<T>& eqSatLevelDetector,
+                      SaturatorState<T>& saturator, T x1, T x2) const noexcept
+    {
+        save (outLevelDetector, stage, eqSatLevelDetector, saturator);
+        stage.sideChain.x1 = x1;
+        stage.sideChain.x2 = x2;
+        stage.envelope2.x1 = envelope1.x1;
+        stage.envelope2.x2 = envelope1.x2;
     }
 
     const double detectorScale;
