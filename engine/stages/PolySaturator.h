@@ -9,6 +9,8 @@
 #include "engine/primitives/Decibels.h"
 #include "engine/primitives/SampleTypes.h"
 
+#include <type_traits>
+
 namespace lustre::dsp
 {
 // Headroom of the EQ-saturation signal at an OUT drive of 1 (50 dB).
@@ -53,6 +55,12 @@ inline T saturationPolynomial (T d) noexcept
                                                            + d * (0.011322488095808 + d * -0.001614452827801)))))));
 }
 
+// Whether both lanes of x lie within [lower, upper] (false for not-a-number).
+inline bool insideStretch (S_Sample x, S_Sample lower, S_Sample upper) noexcept
+{
+    return _mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (x.v, lower.v), _mm_cmple_pd (x.v, upper.v))) == 3;
+}
+
 // The servo's step for one scaled sample c = s x scale: the polynomial's value
 // f = P(c - offset), clamped to the polynomial's monotonic stretch, with the
 // offset moved on. The only part of a sample on the loop-carried chain.
@@ -61,7 +69,21 @@ inline T saturateScaled (T& offset, T integrationCoefficient, T c) noexcept
 {
     const T upper (1.925547073273503);
     const T lower (-1.927384823613229);
-    const T d = sampleMax (sampleMin (c - offset, upper), lower);
+    const T difference = c - offset;
+    T d = difference;
+    // The clamp leaves a difference inside the stretch as it is. For a stereo pair,
+    // tested by a branch that almost always goes the same way, such a difference goes
+    // on to the polynomial without waiting for the minimum and maximum, which lie on
+    // the loop-carried chain. (A single signal gained nothing from it.)
+    if constexpr (std::is_same_v<T, S_Sample>)
+    {
+        if (! __builtin_expect (insideStretch (difference, lower, upper), 1))
+            d = sampleMax (sampleMin (difference, upper), lower);
+    }
+    else
+    {
+        d = sampleMax (sampleMin (difference, upper), lower);
+    }
     const T f = saturationPolynomial (d);
     offset = offset + integrationCoefficient * f;
     return f;

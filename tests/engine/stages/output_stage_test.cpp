@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 using namespace lustre::dsp;
@@ -69,6 +72,51 @@ TEST (PolySaturate, ClampsItsInputToTheCurve)
     EXPECT_TRUE (std::isfinite (block[0].left()));
     EXPECT_TRUE (std::isfinite (block[0].right()));
     EXPECT_TRUE (std::isfinite (block[1].right()));
+}
+
+// The servo's step against the curve clamped by its minimum and maximum, bit
+// for bit, on both sample types: values inside the stretch, on its ends, just
+// past them, far outside, not-a-number, and a pair with one lane outside.
+TEST (PolySaturate, ServoStepIsTheClampedCurveBitForBit)
+{
+    const double upper = 1.925547073273503, lower = -1.927384823613229;
+    const double nan = std::nan ("");
+    const double differences[] = {
+        0.0, -0.0, 1e-9,  0.5,    -1.25, upper, lower, std::nextafter (upper, 3.0), std::nextafter (lower, -3.0),
+        2.5, -7.0, 1e300, -1e300, nan
+    };
+    const auto bits = [] (double x)
+    {
+        std::uint64_t b = 0;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    };
+    const auto expected = [&] (double offset, double c, double& nextOffset)
+    {
+        const double f = saturationPolynomial (sampleMax (sampleMin (c - offset, upper), lower));
+        nextOffset = offset + 0.01 * f;
+        return f;
+    };
+    // With no offset, c is the difference itself, ends and all.
+    for (const double offset : { 0.0, 0.125 })
+        for (const double left : differences)
+            for (const double right : { 0.25, left, 9.0 })
+            {
+                double wantLeftOffset = 0.0, wantRightOffset = 0.0;
+                const double wantLeft = expected (offset, left + offset, wantLeftOffset);
+                const double wantRight = expected (offset, right + offset, wantRightOffset);
+
+                double single = offset;
+                EXPECT_EQ (bits (saturateScaled (single, 0.01, left + offset)), bits (wantLeft)) << left;
+                EXPECT_EQ (bits (single), bits (wantLeftOffset)) << left;
+
+                S_Sample pair (offset);
+                const S_Sample f = saturateScaled (pair, S_Sample (0.01), S_Sample (left + offset, right + offset));
+                EXPECT_EQ (bits (f.left()), bits (wantLeft)) << left << " " << right;
+                EXPECT_EQ (bits (f.right()), bits (wantRight)) << left << " " << right;
+                EXPECT_EQ (bits (pair.left()), bits (wantLeftOffset)) << left << " " << right;
+                EXPECT_EQ (bits (pair.right()), bits (wantRightOffset)) << left << " " << right;
+            }
 }
 
 TEST (OutputStage, OutMeterSettlesAtPeakTimesDrive)
