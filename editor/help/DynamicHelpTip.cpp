@@ -164,8 +164,11 @@ void DynamicHelpTip::paintBubbleAlone (juce::Graphics& g)
 
 void DynamicHelpTip::paintFrame (juce::Graphics& g)
 {
-    const int width = getWidth(), height = getHeight();
-    const int bodyW = juce::jmax (0, width - 28), bodyH = juce::jmax (0, height - 28);
+    // The bubble lies inside the frame, which grows with the scale as the gap between
+    // the bubble and its control does: the arrow crosses the frame to the control.
+    const int width = getWidth(), height = getHeight(), frameWidth = getFrameWidth();
+    const int bodyW = juce::jmax (0, width - 2 * frameWidth), bodyH = juce::jmax (0, height - 2 * frameWidth);
+    const auto inset = (float) frameWidth;
     const auto ox = (float) arrowOffset.x, oy = (float) arrowOffset.y;
     const float a = (float) (scaled (8.0f) / 2);
     const float fw = (float) width, fh = (float) height;
@@ -180,19 +183,19 @@ void DynamicHelpTip::paintFrame (juce::Graphics& g)
         if (target.x >= bounds.getX() && target.x <= bounds.getRight())
         {
             if (target.y < bounds.getCentreY())
-                path.addTriangle (fw / 2 - a - ox, 14.0f, fw / 2 + a - ox, 14.0f, fw / 2 - ox, 0.0f);
+                path.addTriangle (fw / 2 - a - ox, inset, fw / 2 + a - ox, inset, fw / 2 - ox, 0.0f);
             else
-                path.addTriangle (fw / 2 - a - ox, (float) bodyH + 14.0f, fw / 2 + a - ox, (float) bodyH + 14.0f,
+                path.addTriangle (fw / 2 - a - ox, (float) bodyH + inset, fw / 2 + a - ox, (float) bodyH + inset,
                                   fw / 2 - ox, fh);
         }
         else if (target.x < bounds.getCentreX())
-            path.addTriangle (14.0f, fh / 2 - a - oy, 14.0f, fh / 2 + a - oy, 0.0f, fh / 2 - oy);
+            path.addTriangle (inset, fh / 2 - a - oy, inset, fh / 2 + a - oy, 0.0f, fh / 2 - oy);
         else
-            path.addTriangle ((float) bodyW + 14.0f, fh / 2 - a - oy, (float) bodyW + 14.0f, fh / 2 + a - oy, fw,
+            path.addTriangle ((float) bodyW + inset, fh / 2 - a - oy, (float) bodyW + inset, fh / 2 + a - oy, fw,
                               fh / 2 - oy);
     }
 
-    path.addRoundedRectangle (14.0f, 14.0f, (float) bodyW, (float) bodyH, (float) scaled (4.0f));
+    path.addRoundedRectangle (inset, inset, (float) bodyW, (float) bodyH, (float) scaled (4.0f));
 
     // A soft shadow: darker just above and beside the bubble, lighter further below.
     const auto r = [] (float v) { return (float) std::floor (v + 0.5f); };

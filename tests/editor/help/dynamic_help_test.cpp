@@ -817,12 +817,50 @@ TEST (DynamicHelp, SnapshotsOfATipAtTwoScales)
         EXPECT_TRUE (saveImage (image, folder.getChildFile (name)));
 
         // White body, dark headline inside it, transparent around the frame.
-        EXPECT_EQ (pixelAt (image, 18, image.getHeight() / 2).getARGB(), 0xffffffffu);
+        EXPECT_EQ (pixelAt (image, tip.getFrameWidth() + 4, image.getHeight() / 2).getARGB(), 0xffffffffu);
         EXPECT_EQ (pixelAt (image, 2, 2).getAlpha(), 0);
         const auto ink =
             inkBounds (image, [] (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() < 0.3f; });
         EXPECT_FALSE (ink.isEmpty());
         EXPECT_GE (tip.getWidth(), juce::roundToInt (180 * scale));
+    }
+}
+
+// Where windows can be see-through, the tip's window reaches past the bubble by a frame
+// for the arrow and the soft shadow, as wide as the gap to the control at every scale:
+// the bubble fills the window less that frame, and the arrow crosses it to the control.
+TEST (DynamicHelp, WithASeeThroughFrameTheBubbleKeepsToItsPlaceAtEveryScale)
+{
+    for (const float scale : { 1.0f, 1.25f, 1.5f })
+    {
+        SCOPED_TRACE (scale);
+        HelpWindow help ({ 100, 100, 715, 300 }, scale);
+        auto& tip = help.overlay->getTip();
+        tip.seeThrough = true;
+        const juce::Rectangle<int> control { 300, 40, 40, 40 };
+        help.overlay->addHelpItem (control, "eqSat", 0);
+        ASSERT_TRUE (help.hover (control));
+
+        const auto image = paintComponent (tip);
+        const int frame = tip.getFrameWidth(), w = image.getWidth(), h = image.getHeight();
+        const auto isBody = [&] (int x, int y) { return pixelAt (image, x, y).getARGB() == 0xffffffffu; };
+        const int side = frame + 20, middle = h / 2;
+        EXPECT_FALSE (isBody (frame - 1, middle));
+        EXPECT_TRUE (isBody (frame, middle));
+        EXPECT_TRUE (isBody (w - frame - 1, middle));
+        EXPECT_FALSE (isBody (w - frame, middle));
+        EXPECT_FALSE (isBody (side, frame - 1));
+        EXPECT_TRUE (isBody (side, frame));
+        EXPECT_TRUE (isBody (side, h - frame - 1));
+        EXPECT_FALSE (isBody (side, h - frame));
+
+        // The tip lies below the control, its window's top on the control's bottom edge,
+        // and the arrow runs from there into the bubble.
+        const auto target = help.window.localAreaToGlobal (control);
+        EXPECT_EQ (tip.getScreenY(), target.getBottom());
+        const int arrowX = target.getCentreX() - tip.getScreenX();
+        for (const int y : { frame / 2, frame - 1 })
+            EXPECT_TRUE (isBody (arrowX, y)) << y;
     }
 }
 
