@@ -40,7 +40,8 @@ public:
         effectiveBypass = bypassParameter || hostBypass;
     }
 
-    // Fully dry: no need to process at all.
+    // Fully dry and staying so: apply() gives the dry block. The chain still runs behind
+    // it, so that a fade back starts from the current signal.
     bool isFullyBypassed() const noexcept { return effectiveBypass && position == 0; }
     // Fully processed and staying so: apply() leaves the block alone.
     bool isFullyProcessed() const noexcept { return ! effectiveBypass && position == length; }
