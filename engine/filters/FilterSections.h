@@ -249,7 +249,9 @@ struct BiquadRegisters
 
     // tick() for a section whose inputs one and two samples back are held
     // elsewhere (the output history of the section before it, say); its own
-    // x1 and x2 are left as they were.
+    // x1 and x2 are left as they were. The same terms as tick() in the same
+    // order, written out twice on purpose: tick() built on this one compiled to
+    // slower loops (Live with Silky about 3-6 % slower, same bits).
     LUSTRE_ALWAYS_INLINE T tickAfter (T x, T inputBack1, T inputBack2) noexcept
     {
         const T y = b0 * x + b1 * inputBack1 + b2 * inputBack2 + a1 * y1 + a2 * y2;
