@@ -495,7 +495,10 @@ Result exportLocalData (const juce::File& chosen, PackageLimits limits)
         juce::FileOutputStream out (temporary.getFile(), 16384);
         written = out.openedOk() && builder.writeToStream (out, nullptr);
         out.flush();
-        written = written && out.getStatus().wasOk();
+        // A write the disk stopped short (full) leaves the stream's status ok; the
+        // size on disk tells whether every byte got there. JUCE still reads a package
+        // that lacks its last bytes, so the import's check below would pass it.
+        written = written && out.getStatus().wasOk() && temporary.getFile().getSize() == out.getPosition();
     }
     if (! written)
         return failure ("Local data export failed",

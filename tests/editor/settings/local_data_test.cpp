@@ -127,6 +127,39 @@ TEST_F (LocalDataTest, ExportFailureKeepsTheOldContentAndExportWithoutGlobalConf
     }
 }
 
+// A package the disk takes only in part (full) is no package: the export says it could
+// not be written, whether the disk stopped it early or took all but the package's
+// last bytes, and the package already at the target stays as it was.
+TEST_F (LocalDataTest, AnExportTheDiskCutsShortIsToldAndKeepsTheOldPackage)
+{
+    const auto whole = home.getChildFile ("whole.zip");
+    ASSERT_TRUE (LocalDataManager::exportLocalData (whole).succeeded);
+    const auto size = (rlim_t) whole.getSize();
+    const auto target = home.getChildFile ("out.zip");
+
+    for (const auto limit : { size - 1, size - 2, size - 10, size / 2, (rlim_t) 0 })
+    {
+        SCOPED_TRACE (limit);
+        ASSERT_TRUE (target.replaceWithText ("old package"));
+        LocalDataManager::Result result;
+        {
+            const FullDisk disk (limit);
+            ASSERT_TRUE (disk.isFull());
+            result = LocalDataManager::exportLocalData (target);
+        }
+        EXPECT_FALSE (result.succeeded);
+        EXPECT_EQ (result.title, "Local data export failed");
+        EXPECT_EQ (result.message, "The local data package could not be written to " + target.getFullPathName() + ".");
+        EXPECT_EQ (target.loadFileAsString(), "old package");
+        EXPECT_EQ (home.findChildFiles (juce::File::findFiles, false, "*out*").size(), 1);
+    }
+
+    EXPECT_TRUE (LocalDataManager::exportLocalData (target).succeeded);
+    juce::MemoryBlock written, expected;
+    ASSERT_TRUE (target.loadFileAsData (written) && whole.loadFileAsData (expected));
+    EXPECT_EQ (written, expected);
+}
+
 // The export writes only packages the import takes back: a data folder the import
 // would refuse, or unpack elsewhere, is refused before anything is written, with the
 // import's reason, and the file at the target stays as it was. Just within each limit,
