@@ -82,12 +82,13 @@ void GlobalParamList::load (const juce::String& name)
     if (name.isEmpty())
         return;
 
+    // The callers write a first start's defaults themselves. A file found missing here
+    // was there when the caller looked: the local data was deleted in that moment (in
+    // another process), and a write would bring back the preferences it took. The
+    // caller's next look finds the file gone.
     const juce::File file (getMakerDataPath (name));
     if (! file.existsAsFile())
-    {
-        save (name);   // a first start writes the defaults
         return;
-    }
 
     // A damaged or foreign file leaves the values and the file alone: the values held
     // then stand for the file's, and are no change of this list's that a write made over

@@ -34,8 +34,8 @@ public:
     // Stores the file name, loads the file (creating it when missing) and remembers
     // its stamp.
     void setFile (const juce::String& fileName);
-    // Reads the file into the entries; writes it with the current values when missing.
-    // A file that does not parse, or has another root, changes nothing.
+    // Reads the file into the entries. A file that is missing, does not parse, or has
+    // another root changes nothing, and nothing is written.
     void load (const juce::String& fileName);
     // Writes the entries into the file, keeping foreign elements in place.
     bool save (const juce::String& fileName);

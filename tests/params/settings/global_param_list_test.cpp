@@ -3,7 +3,30 @@
 
 #include "tests/support/FreshHomeTest.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <memory>
+#include <string>
+#include <utility>
+
+namespace
+{
+// Another process deletes the maker's folder (the user deleting the local data there)
+// right after this process's next look at the state of a "global.conf".
+juce::File folderDeletedAfterNextLook;
+}
+
+// The stand-in for the C library's stat(), through which this list looks at its file.
+extern "C" int stat (const char* path, struct stat* info) noexcept
+{
+    using Stat = int (*) (const char*, struct stat*);
+    static const auto next = reinterpret_cast<Stat> (dlsym (RTLD_NEXT, "stat"));
+    const int result = next (path, info);
+    if (folderDeletedAfterNextLook != juce::File() && std::string (path).find ("/global.conf") != std::string::npos)
+        std::exchange (folderDeletedAfterNextLook, {}).deleteRecursively();
+    return result;
+}
 
 namespace
 {
@@ -287,6 +310,27 @@ TEST_F (GlobalParamListTest, PreferencesDeletedBetweenALookAndAWriteStayDeleted)
         EXPECT_EQ (read->getParam (GlobalParamList::mouseSensitivity).getValueAsInt(), 100);
         EXPECT_EQ (read->getParam (GlobalParamList::sliderMode).getValueText(), "linear");
     }
+}
+
+// The local data is deleted, in another process, right after this list saw that another
+// instance had changed the file: the reload must not write the preferences back.
+TEST_F (GlobalParamListTest, PreferencesDeletedRightAfterALookAtTheirChangedFileStayDeleted)
+{
+    const auto list = makeFileList();
+    list->getParam (GlobalParamList::sliderMode).setValueFromText ("linear");
+    ASSERT_TRUE (list->saveAndStamp());
+    const auto other = makeFileList();
+    other->getParam (GlobalParamList::mouseSensitivity).setValueFromText ("150");
+    ASSERT_TRUE (other->saveAndStamp());
+
+    folderDeletedAfterNextLook = makerFolder();
+    list->reloadIfFileChanged();
+    ASSERT_EQ (folderDeletedAfterNextLook, juce::File()) << "the folder went after the look";
+    EXPECT_FALSE (makerFolder().exists());
+
+    list->reloadIfFileChanged();
+    EXPECT_FALSE (makerFolder().exists());
+    EXPECT_EQ (list->getParam (GlobalParamList::sliderMode).getValueText(), "velocity");
 }
 
 // Another writer's element nested in a preference, text and all, is no part of its
