@@ -15,6 +15,10 @@ juce::String glyph (int codePoint) { return juce::String::charToString ((juce::j
 VennbrookEditor::VennbrookEditor (VennbrookAudioProcessor& owner)
     : juce::AudioProcessorEditor (owner), vennbrookProcessor (owner), paramController (owner.getParamController())
 {
+    // The settings this process read may be older than the file: another host's
+    // instance may have chosen a scale or a frame rate since. The readers below store a
+    // default where they find none, which would put it over the other's choice.
+    paramController.reloadSettingsIfChanged();
     readVersionSettings();
 
     setOpaque (true);

@@ -7,6 +7,7 @@
 #include "editor/shell/SharedDefaultLook.h"
 #include "editor/shell/StoredScale.h"
 #include "params/settings/GlobalParamList.h"
+#include "params/settings/SharedSettings.h"
 
 #include "gui/painters/ResourceImageCache.h"
 #include "gui/resources/BinaryData.h"
@@ -20,11 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace GuiTestSupport;
@@ -177,6 +183,68 @@ TEST_F (EditorShell, VersionBookkeepingCutShortIsFinishedByTheNextStart)
     EXPECT_EQ (stored ("current_version", "version"), "1.3.8");
     EXPECT_EQ (stored ("last_update_check", "version"), "1.3.8");
     EXPECT_EQ (editor->getLatestVersion(), "1.3.8");
+}
+
+// Another host's process chooses a setting after this instance last read the file and
+// before its editor opens, which stores the default of a setting it finds missing: the
+// editor opens with the other's choice, and the file keeps it.
+TEST_F (EditorShell, SettingsChosenInAnotherProcessBeforeTheEditorOpensAreKept)
+{
+    using Setting = std::tuple<const char*, const char*, juce::String>;
+    const juce::String version (VennbrookAudioProcessor::productVersion);
+    struct Row
+    {
+        std::vector<Setting> chosen;   // missing from the file this instance read
+        std::function<juce::String (const RecordingEditor&)> shown;
+        juce::String expected;
+    };
+    const Row rows[] = {
+        { { { "ui_scale", "scale", "1.50" } }, [] (auto& e) { return juce::String (e.getUiScale(), 2); }, "1.50" },
+        { { { "refreshRate", "fps", "40" } }, [] (auto& e) { return juce::String (e.getFrameRate()); }, "40" },
+        { { { "current_version", "version", version }, { "last_update_check", "version", "9.9.9" } },
+          [] (auto& e) { return e.getLatestVersion(); },
+          "9.9.9" },
+    };
+
+    const auto& controller = processor->getParamController();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::get<0> (row.chosen.front()));
+        juce::XmlElement lastRead ("Vennbrook");
+        for (const auto& [section, key, value] :
+             { Setting { "ui_scale", "scale", "1.00" }, Setting { "refreshRate", "fps", "25" },
+               Setting { "current_version", "version", version }, Setting { "last_update_check", "version", version } })
+            if (std::none_of (row.chosen.begin(), row.chosen.end(),
+                              [&] (const Setting& other) { return juce::String (std::get<0> (other)) == section; }))
+                lastRead.createNewChildElement (section)->setAttribute (key, value);
+        ASSERT_TRUE (writeXmlFile (lastRead, controller.getSettingsFile()));
+        processor->getParamController().reloadSettingsIfChanged();
+
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            SharedSettings::free();   // a process of its own reads the file afresh
+            bool stored = true;
+            for (const auto& [section, key, value] : row.chosen)
+                stored = SharedSettings::store (controller.getSettingsFileName(), section, key, value) && stored;
+            _exit (stored ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+        open();
+        EXPECT_EQ (row.shown (*editor), row.expected);
+        editor.reset();
+
+        const auto inFile = readXmlFile (controller.getSettingsFile());
+        ASSERT_NE (inFile, nullptr);
+        for (const auto& [section, key, value] : row.chosen)
+        {
+            const auto* element = findChildIgnoringCase (*inFile, section);
+            EXPECT_EQ (element != nullptr ? element->getStringAttribute (key) : juce::String(), value) << section;
+        }
+    }
 }
 
 TEST_F (EditorShell, FramePauseFollowsTheClampedRate)
