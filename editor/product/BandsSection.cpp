@@ -268,7 +268,22 @@ bool BandsSection::handleClick (juce::Button* button, VennbrookAudioProcessor& p
     else
         return false;
 
+    showShapes();
     return true;
+}
+
+// A band's bell and shelf buttons show one parameter, each toggled by its own click. Both
+// show the shape now, not on the next frame: a click on the other one before that frame
+// would toggle it from the shape before and set again the shape the first click left.
+void BandsSection::showShapes()
+{
+    for (auto [index, bell, shelf] : { std::tuple { (int) PP::lowBandShape, &lowBellButton, &lowShelfButton },
+                                       std::tuple { (int) PP::highBandShape, &highBellButton, &highShelfButton } })
+    {
+        const bool isBell = paramController.getValueAsBool (index);
+        bell->setToggleState (isBell, juce::dontSendNotification);
+        shelf->setToggleState (! isBell, juce::dontSendNotification);
+    }
 }
 
 bool BandsSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcessor& processor)

@@ -48,6 +48,7 @@ public:
 
 private:
     void stepModel (int direction, VennbrookAudioProcessor& processor);
+    void showShapes();
 
     JUCE_DECLARE_NON_COPYABLE (BandsSection)
 };

@@ -741,6 +741,44 @@ TEST_F (ProductEditor, EachClickOfADoubleClickOnAModelArrowIsAStep)
     }
 }
 
+TEST_F (ProductEditor, TheLastOfTwoQuickClicksOnABandsShapeButtonsAndLampsSetsTheShape)
+{
+    // Both clicks come before the next frame, as with a low frame rate. Each pair takes
+    // the shape away and back.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& b = editor->getBands();
+    using Row = std::tuple<const char*, juce::Button*, juce::Button*, int, bool>;
+
+    for (const auto& [name, first, second, index, bell] :
+         { Row { "low shelf, bell", &b.lowShelfButton, &b.lowBellButton, PP::lowBandShape, true },
+           Row { "low bell, shelf", &b.lowBellButton, &b.lowShelfButton, PP::lowBandShape, false },
+           Row { "low shelf lamp, bell", &b.lowShelfLed, &b.lowBellButton, PP::lowBandShape, true },
+           Row { "high shelf, bell", &b.highShelfButton, &b.highBellButton, PP::highBandShape, true },
+           Row { "high bell lamp, shelf", &b.highBellLed, &b.highShelfButton, PP::highBandShape, false } })
+    {
+        SCOPED_TRACE (name);
+        setFromHost (index, bell ? 1.0 : 0.0);
+        frames();
+        const auto undoable = params().getUndoHistory().undoCount();
+
+        for (auto* button : { first, second })
+        {
+            // An image button takes a click only where its image was painted.
+            ASSERT_TRUE (pumpMessagesUntil (
+                [button] { return button->hitTest (button->getWidth() / 2, button->getHeight() / 2); }));
+            ASSERT_TRUE (input.click (button->getScreenBounds().getCentre()));
+        }
+
+        EXPECT_EQ (params().getValueAsBool (index), bell);
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable);
+        frames();
+        const bool low = index == PP::lowBandShape;
+        EXPECT_EQ ((low ? b.lowBellButton : b.highBellButton).getToggleState(), bell);
+        EXPECT_EQ ((low ? b.lowShelfButton : b.highShelfButton).getToggleState(), ! bell);
+    }
+}
+
 TEST_F (ProductEditor, ControlsWithoutEffectAreDimmed)
 {
     auto& bands = editor->getBands();
