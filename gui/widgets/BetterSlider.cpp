@@ -112,6 +112,12 @@ bool BetterSlider::isInverted() const
 
 float BetterSlider::readParameter() const { return parameter != nullptr ? parameter->getNormalisedValue() : 0.0f; }
 
+void BetterSlider::takeParameterValue()
+{
+    if (parameter != nullptr)
+        setValue (snapValue (readParameter(), notDragging), juce::dontSendNotification);
+}
+
 bool BetterSlider::hasSnapValues() const { return parameter != nullptr && ! parameter->getSnapValues()->empty(); }
 
 //==============================================================================
@@ -121,6 +127,14 @@ void BetterSlider::mouseDown (const juce::MouseEvent& e)
     dragOvertaken = false;
     lastModifiers = e.mods.getRawFlags();
     pressResets = isResetPress (e);
+
+    // JUCE's drag goes from the value shown, which the owner's frame brings up to date
+    // only later: a preset, a paste or the host that moved the parameter since would be
+    // written over by the drag's first step with the old value moved. A value being typed
+    // stays in its field.
+    if (! isValueBoxBeingEdited())
+        takeParameterValue();
+
     juce::Slider::mouseDown (e);
     valueLeftByDrag = readParameter();
 }
@@ -300,8 +314,7 @@ void BetterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     // The step goes from the parameter's value: a preset, a paste or the host may have
     // moved it since the owner last showed it here, and a step from the value shown would
     // write the old value, moved by a step, back over the new one.
-    if (parameter != nullptr)
-        setValue (snapValue (readParameter(), notDragging), juce::dontSendNotification);
+    takeParameterValue();
 
     const auto target = juce::jlimit (getMinimum(), getMaximum(), wheelTarget (e, wheel));
 

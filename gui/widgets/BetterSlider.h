@@ -93,6 +93,8 @@ private:
 
     // The bound parameter's normalised value (0 while unbound).
     float readParameter() const;
+    // Shows the bound parameter's value now, whatever the owner's last frame showed.
+    void takeParameterValue();
     bool hasSnapValues() const;
     double wheelTarget (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) const;
     double snapStepTarget (double current, int direction) const;

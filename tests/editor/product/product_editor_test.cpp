@@ -852,27 +852,48 @@ TEST_F (ProductEditor, OneWheelNotchIsOneStepOneHostGestureAndOneUndoStepOnEvery
     }
 }
 
-TEST_F (ProductEditor, AWheelNotchRightAfterTheHostMovedAKnobStepsFromTheNewValue)
+TEST_F (ProductEditor, AWheelNotchOrADragRightAfterTheHostMovedAKnobStepsFromTheNewValue)
 {
     // The host (its automation, a preset it selects) or a paste moves the value, and the
-    // notch comes before the editor's next frame shows it on the knob.
+    // notch or the drag comes before the editor's next frame shows it on the knob.
     XTestInput input;
     ASSERT_TRUE (showForInput (input));
+    // Linear, unstepped drags: each pixel moves a knob or a bar by 1 / 550 of its range.
+    // The pointer stays on the control, whose value box is a bar's face.
+    editor->setMouseConfiguration (true, 100, 0);
     auto& bands = editor->getBands();
 
-    for (auto* knob : { &bands.lowGainKnob, &bands.midFreqKnob, &bands.hpFreqKnob })
+    for (auto* knob : { &bands.lowGainKnob, &bands.midFreqKnob, &bands.hpFreqKnob, &editor->getOutput().outGainSlider })
     {
-        const auto index = knob->getParameterIndex();
-        SCOPED_TRACE (param (index).getName());
-        const auto step = knob->getInterval() > 0.0 ? knob->getInterval() : knob->getWheelStep();
-        setFromHost (index,
-                     param (index).normalisedToValue (param (index).getNormalisedValue() < 0.5f ? 0.75f : 0.25f));
-        const auto moved = param (index).getNormalisedValue();
-        ASSERT_NE (knob->getValue(), moved);
+        for (const bool drag : { false, true })
+        {
+            const auto index = knob->getParameterIndex();
+            SCOPED_TRACE (param (index).getName() + (drag ? " drag" : " wheel"));
+            const auto step = knob->getInterval() > 0.0 ? knob->getInterval() : knob->getWheelStep();
+            setFromHost (index,
+                         param (index).normalisedToValue (param (index).getNormalisedValue() < 0.5f ? 0.75f : 0.25f));
+            const auto moved = param (index).getNormalisedValue();
+            ASSERT_NE (knob->getValue(), moved);
 
-        ASSERT_TRUE (input.turnWheel (knob->getScreenBounds().getCentre(), 1));
-        EXPECT_NEAR (param (index).getNormalisedValue(), moved + step, 1e-5);
-        frames();
+            if (drag)
+            {
+                const auto face = knob->isBar() ? knob->getScreenBounds().getCentre()
+                                                : knob->getScreenBounds().withHeight (knob->getWidth()).getCentre();
+                ASSERT_TRUE (input.moveTo (face));
+                ASSERT_TRUE (input.press());
+                ASSERT_TRUE (input.moveTo (face.translated (0, knob->isBar() ? -9 : -20)));
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return param (index).getNormalisedValue() != moved; }));
+                ASSERT_TRUE (input.release());
+                EXPECT_GT (param (index).getNormalisedValue(), moved);
+                EXPECT_LT (param (index).getNormalisedValue(), moved + 0.1f);
+            }
+            else
+            {
+                ASSERT_TRUE (input.turnWheel (knob->getScreenBounds().getCentre(), 1));
+                EXPECT_NEAR (param (index).getNormalisedValue(), moved + step, 1e-5);
+            }
+            frames();
+        }
     }
 }
 
