@@ -80,7 +80,9 @@ void SettingsOverlay::buttonClicked (juce::Button* button)
     }
     else if (button == &localData.openFolderButton)
     {
-        openLocalDataFolder();
+        // A second file manager window on the same folder is not wanted either.
+        if (! isRepeatedClick (*button))
+            openLocalDataFolder();
     }
     else
     {

@@ -45,8 +45,9 @@ TEST_F (FreshHomeTest, SettingsLinksOpenExactlyTheirAddresses)
     }
 }
 
-// A double click on a link opens its page once: JUCE clicks the button on each
-// release. A click that follows from the keyboard opens it again.
+// A double click on a link opens its page once, and one on the local-data folder's
+// button the folder once: JUCE clicks the button on each release. A click that follows
+// from the keyboard opens it again.
 TEST_F (FreshHomeTest, ADoubleClickOnALinkOpensItOnce)
 {
     OpenerStub opener;
@@ -67,10 +68,22 @@ TEST_F (FreshHomeTest, ADoubleClickOnALinkOpensItOnce)
     help.videoButton.triggerClick();
     ASSERT_TRUE (opener.waitForCalls (3));
 
+    // The local-data folder opens once too.
+    page.selectTab (SettingsOverlay::localDataTab);
+    auto& openFolder = page.getLocalDataSection().openFolderButton;
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&openFolder] { return openFolder.isShowing(); }));
+    ASSERT_TRUE (input.doubleClick (openFolder.getScreenBounds().getCentre()));
+    // Each opener logs itself as it runs: the next one starts once the folder's has.
+    ASSERT_TRUE (opener.waitForCalls (4));
+    help.videoButton.triggerClick();
+    ASSERT_TRUE (opener.waitForCalls (5));
+
     juce::StringArray opened;
     for (const auto& call : opener.calls())
         opened.add (call.arguments);
     EXPECT_EQ (opened.joinIntoString (" "), "https://docs.vennbrook.com/lustreeq-manual/ "
                                             "https://docs.vennbrook.com/lustreeq-manual/ "
-                                            "https://www.youtube.com/@vennbrookworks");
+                                            "https://www.youtube.com/@vennbrookworks "
+                                                + LocalDataManager::getDataFolder().getFullPathName()
+                                                + " https://www.youtube.com/@vennbrookworks");
 }
