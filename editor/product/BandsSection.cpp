@@ -175,22 +175,7 @@ bool BandsSection::followParameters()
         modelChanged = true;
     }
 
-    auto followToggle = [this] (int index, std::initializer_list<std::pair<juce::Button*, bool>> buttons)
-    {
-        if (! paramController.testAndClearChanged (index, Parameter::changedEditor))
-            return;
-
-        const bool on = parameterAt (paramController, index).getValueAsBool();
-        for (auto [button, inverted] : buttons)
-            button->setToggleState (on != inverted, juce::dontSendNotification);
-    };
-
-    followToggle (PP::eqSat, { { &eqSatButton, false } });
-    followToggle (PP::lowBandShape, { { &lowBellButton, false }, { &lowShelfButton, true } });
-    followToggle (PP::highBandShape, { { &highBellButton, false }, { &highShelfButton, true } });
-    followToggle (PP::lowBandBypass, { { &lowBandButton, false } });
-    followToggle (PP::midBandBypass, { { &midBandButton, false } });
-    followToggle (PP::highBandBypass, { { &highBandButton, false } });
+    showToggles (true);
 
     return modelChanged;
 }
@@ -244,46 +229,64 @@ void BandsSection::stepModel (int direction, VennbrookAudioProcessor& processor)
 
 bool BandsSection::handleClick (juce::Button* button, VennbrookAudioProcessor& processor)
 {
-    auto set = [&processor] (int index, bool on) { processor.setParameterFromEditor (index, on ? 1.0f : 0.0f); };
-    const bool on = button->getToggleState();
-
-    if (button == &lowBellButton || button == &lowShelfButton)
-        set (PP::lowBandShape, button == &lowBellButton ? on : ! on);
-    else if (button == &highBellButton || button == &highShelfButton)
-        set (PP::highBandShape, button == &highBellButton ? on : ! on);
-    else if (button == &eqSatButton)
-        set (PP::eqSat, on);
-    else if (button == &eqModelNextButton || button == &eqModelPrevButton)
+    if (button == &eqModelNextButton || button == &eqModelPrevButton)
+    {
         stepModel (button == &eqModelNextButton ? 1 : -1, processor);
-    else if (button == &lowBandButton)
-        set (PP::lowBandBypass, on);
-    else if (button == &midBandButton)
-        set (PP::midBandBypass, on);
-    else if (button == &highBandButton)
-        set (PP::highBandBypass, on);
-    else if (button == &lowShelfLed || button == &lowBellLed)
-        set (PP::lowBandShape, ! paramController.getValueAsBool (PP::lowBandShape));
-    else if (button == &highShelfLed || button == &highBellLed)
-        set (PP::highBandShape, ! paramController.getValueAsBool (PP::highBandShape));
-    else
+        return true;
+    }
+
+    // Every other control here switches its parameter to the other value, read from the
+    // parameter rather than from the button's toggle: a button shows what an undo, a preset
+    // or a paste set only from the next frame, and toggled from the state before, it would
+    // set again what the parameter already holds.
+    const int index = switchedParameter (button);
+    if (index < 0)
         return false;
 
-    showShapes();
+    processor.setParameterFromEditor (index, paramController.getValueAsBool (index) ? 0.0f : 1.0f);
+    // The buttons show it now, not on the next frame: a click on one before that frame
+    // would toggle it from the value before.
+    showToggles (false);
     return true;
 }
 
-// A band's bell and shelf buttons show one parameter, each toggled by its own click. Both
-// show the shape now, not on the next frame: a click on the other one before that frame
-// would toggle it from the shape before and set again the shape the first click left.
-void BandsSection::showShapes()
+int BandsSection::switchedParameter (const juce::Button* button) const
 {
-    for (auto [index, bell, shelf] : { std::tuple { (int) PP::lowBandShape, &lowBellButton, &lowShelfButton },
-                                       std::tuple { (int) PP::highBandShape, &highBellButton, &highShelfButton } })
+    if (button == &lowBellButton || button == &lowShelfButton || button == &lowShelfLed || button == &lowBellLed)
+        return PP::lowBandShape;
+    if (button == &highBellButton || button == &highShelfButton || button == &highShelfLed || button == &highBellLed)
+        return PP::highBandShape;
+
+    const std::pair<const juce::Button*, int> switches[] = { { &eqSatButton, PP::eqSat },
+                                                             { &lowBandButton, PP::lowBandBypass },
+                                                             { &midBandButton, PP::midBandBypass },
+                                                             { &highBandButton, PP::highBandBypass } };
+    for (const auto& [candidate, index] : switches)
+        if (candidate == button)
+            return index;
+
+    return -1;
+}
+
+// A band's bell and shelf buttons show one parameter: a change of it changes both.
+void BandsSection::showToggles (bool changedOnly)
+{
+    const auto show = [this, changedOnly] (int index, std::initializer_list<std::pair<juce::Button*, bool>> buttons)
     {
-        const bool isBell = paramController.getValueAsBool (index);
-        bell->setToggleState (isBell, juce::dontSendNotification);
-        shelf->setToggleState (! isBell, juce::dontSendNotification);
-    }
+        if (changedOnly && ! paramController.testAndClearChanged (index, Parameter::changedEditor))
+            return;
+
+        const bool on = paramController.getValueAsBool (index);
+        for (auto [button, inverted] : buttons)
+            button->setToggleState (on != inverted, juce::dontSendNotification);
+    };
+
+    show (PP::eqSat, { { &eqSatButton, false } });
+    show (PP::lowBandShape, { { &lowBellButton, false }, { &lowShelfButton, true } });
+    show (PP::highBandShape, { { &highBellButton, false }, { &highShelfButton, true } });
+    show (PP::lowBandBypass, { { &lowBandButton, false } });
+    show (PP::midBandBypass, { { &midBandButton, false } });
+    show (PP::highBandBypass, { { &highBandButton, false } });
 }
 
 bool BandsSection::handleSelection (juce::ComboBox* box, VennbrookAudioProcessor& processor)

@@ -48,7 +48,10 @@ public:
 
 private:
     void stepModel (int direction, VennbrookAudioProcessor& processor);
-    void showShapes();
+    // The parameter a click on the button switches; -1 for none.
+    int switchedParameter (const juce::Button* button) const;
+    // Shows the switches' parameters on their buttons; only those the editor flagged.
+    void showToggles (bool changedOnly);
 
     JUCE_DECLARE_NON_COPYABLE (BandsSection)
 };

@@ -137,25 +137,25 @@ void OutputSection::stepStage (int direction, VennbrookAudioProcessor& processor
 
 bool OutputSection::handleClick (juce::Button* button, VennbrookAudioProcessor& processor)
 {
-    const bool on = button->getToggleState();
-
-    if (button == &bypassButton)
+    // A switch takes the other value from its parameter rather than from its toggle, which
+    // shows what an undo, a preset or a paste set only from the next frame; the button
+    // shows the parameter at once, so a click before that frame switches from it too.
+    const auto switchOver = [this, &processor, button] (int index, bool reset)
     {
-        if (juce::ModifierKeys::getCurrentModifiers().isAltDown())
-        {
-            // Alt-click resets the panel's main settings and leaves bypass alone.
+        if (reset)
             paramController.resetFlaggedToDefault();
-            bypassButton.setToggleState (! on, juce::dontSendNotification);
-        }
         else
-        {
-            processor.setParameterFromEditor (PP::bypass, on ? 1.0f : 0.0f);
-        }
-    }
+            processor.setParameterFromEditor (index, paramController.getValueAsBool (index) ? 0.0f : 1.0f);
+        button->setToggleState (paramController.getValueAsBool (index), juce::dontSendNotification);
+    };
+
+    // Alt-click on bypass resets the panel's main settings and leaves bypass alone.
+    if (button == &bypassButton)
+        switchOver (PP::bypass, juce::ModifierKeys::getCurrentModifiers().isAltDown());
     else if (button == &outStageUpButton || button == &outStageDownButton)
         stepStage (button == &outStageDownButton ? 1 : -1, processor);
     else if (button == &autoGainButton)
-        processor.setParameterFromEditor (PP::autoGain, on ? 1.0f : 0.0f);
+        switchOver (PP::autoGain, false);
     else if (button == &clipLed)
         processor.sendDataValue ({});
     else

@@ -779,6 +779,46 @@ TEST_F (ProductEditor, TheLastOfTwoQuickClicksOnABandsShapeButtonsAndLampsSetsTh
     }
 }
 
+TEST_F (ProductEditor, AClickOnASwitchRightAfterAnUndoSwitchesFromTheValueTheUndoLeft)
+{
+    // The undo and the click come before the next frame, as with a low frame rate.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto* undo = dynamic_cast<juce::Button*> (editor->findChildWithID ("undo"));
+    ASSERT_NE (undo, nullptr);
+    auto& b = editor->getBands();
+    auto& o = editor->getOutput();
+
+    const auto click = [&input] (juce::Button& button)
+    {
+        // An image button takes a click only where its image was painted.
+        return pumpMessagesUntil ([&button] { return button.hitTest (button.getWidth() / 2, button.getHeight() / 2); })
+               && input.click (button.getScreenBounds().getCentre());
+    };
+
+    for (const auto& [button, index] : { std::pair<juce::Button*, int> { &b.eqSatButton, PP::eqSat },
+                                         { &b.lowBandButton, PP::lowBandBypass },
+                                         { &b.midBandButton, PP::midBandBypass },
+                                         { &b.highBandButton, PP::highBandBypass },
+                                         { &b.lowBellButton, PP::lowBandShape },
+                                         { &b.highShelfButton, PP::highBandShape },
+                                         { &o.autoGainButton, PP::autoGain },
+                                         { &o.bypassButton, PP::bypass } })
+    {
+        SCOPED_TRACE (param (index).getName());
+        const bool before = params().getValueAsBool (index);
+        ASSERT_TRUE (click (*button));
+        ASSERT_NE (params().getValueAsBool (index), before);
+        frames();
+
+        ASSERT_TRUE (click (*undo));
+        ASSERT_EQ (params().getValueAsBool (index), before);
+        ASSERT_TRUE (click (*button));
+        EXPECT_NE (params().getValueAsBool (index), before);
+        frames();
+    }
+}
+
 TEST_F (ProductEditor, ControlsWithoutEffectAreDimmed)
 {
     auto& bands = editor->getBands();
