@@ -2,6 +2,36 @@
 
 #include "gui/text/SharedTypefaces.h"
 
+namespace
+{
+// How far a rectangle on the screen moves to lie within the displays it reaches into, the
+// last of them having the last word; not at all when it reaches into none.
+juce::Point<int> nudgeOntoDisplays (juce::Rectangle<int> onScreen)
+{
+    int dx = 0, dy = 0;
+
+    for (auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        const auto area = display.userArea;
+
+        if (! area.intersects (onScreen))
+            continue;
+
+        if (onScreen.getY() < area.getY())
+            dy = area.getY() - onScreen.getY();
+        else if (onScreen.getBottom() > area.getBottom())
+            dy = area.getBottom() - onScreen.getBottom();
+
+        if (onScreen.getX() < area.getX())
+            dx = area.getX() - onScreen.getX();
+        else if (onScreen.getRight() > area.getRight())
+            dx = area.getRight() - onScreen.getRight();
+    }
+
+    return { dx, dy };
+}
+}   // namespace
+
 DynamicHelpTip::DynamicHelpTip()
 {
     textEditor.setLookAndFeel (&textLook);
@@ -82,29 +112,17 @@ juce::Rectangle<int> DynamicHelpTip::computeBounds()
     }
 
     bool fitsVertically = true, fitsHorizontally = true;
-    int dx = 0, dy = 0;
 
     for (auto& display : displays.displays)
     {
         const auto area = display.userArea;
         fitsVertically = fitsVertically && onScreen.getY() >= area.getY() && onScreen.getBottom() <= area.getBottom();
         fitsHorizontally = fitsHorizontally && onScreen.getX() >= area.getX() && onScreen.getRight() <= area.getRight();
-
-        if (! area.intersects (onScreen))
-            continue;
-
-        if (onScreen.getY() < area.getY())
-            dy = area.getY() - onScreen.getY();
-        else if (onScreen.getBottom() > area.getBottom())
-            dy = area.getBottom() - onScreen.getBottom();
-
-        if (onScreen.getX() < area.getX())
-            dx = area.getX() - onScreen.getX();
-        else if (onScreen.getRight() > area.getRight())
-            dx = area.getRight() - onScreen.getRight();
     }
 
-    arrowOffset = { dx, dy };
+    const auto nudge = nudgeOntoDisplays (onScreen);
+    const int dx = nudge.x, dy = nudge.y;
+    arrowOffset = nudge;
 
     // A tip that does not fit goes to the other side of its control where that helps,
     // and slides along the edge where it does not, so it still points at the control.
@@ -131,10 +149,21 @@ juce::Rectangle<int> DynamicHelpTip::computeBounds()
             moveY = dy;
     }
 
-    // After a flip the arrow keeps pointing straight at the control along the flipped
-    // axis; only the nudge along the other axis remains as the arrow's offset.
+    // A flipped bubble slides along the other axis as it lies after the flip: before it,
+    // it may have lain wholly beyond the screen's edge, in no display to slide onto. The
+    // arrow keeps pointing straight at the control along the flipped axis; only the
+    // nudge along the other axis remains as the arrow's offset.
     if (flipped != placement)
-        arrowOffset = (flipped == 1 || flipped == 3) ? juce::Point<int> (0, moveY) : juce::Point<int> (moveX, 0);
+    {
+        const auto flippedNudge = nudgeOntoDisplays (reference->localAreaToGlobal (placeOnSide (flipped, w, h)));
+
+        if (flipped == 1 || flipped == 3)
+            moveY = fitsVertically ? 0 : flippedNudge.y;
+        else
+            moveX = fitsHorizontally ? 0 : flippedNudge.x;
+
+        arrowOffset = { moveX, moveY };
+    }
 
     return placeOnSide (flipped, w, h).translated (moveX, moveY);
 }

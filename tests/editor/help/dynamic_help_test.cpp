@@ -792,6 +792,43 @@ TEST (DynamicHelp, AutomaticSideGoesLeftOrFlipsWhenOffScreen)
     }
 }
 
+// A control just inside a corner of the screen: its tip on the side it asks for would lie
+// wholly beyond one edge, so the tip goes to the other side, and there it must still move
+// along the other edge onto the screen, not run off it with its headline cut.
+TEST (DynamicHelp, AFlippedTipNearACornerStaysOnTheScreen)
+{
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+
+    struct Row
+    {
+        const char* corner;
+        juce::Rectangle<int> window;   // the window in the screen's corner
+        juce::Rectangle<int> control;   // within the gap of a tip from two edges
+        int side;
+    };
+
+    const Row rows[] = {
+        { "bottom left, tip below", { display.getX(), display.getBottom() - 300, 715, 300 }, { 10, 270, 40, 25 }, 0 },
+        { "bottom right, tip right",
+          { display.getRight() - 715, display.getBottom() - 300, 715, 300 },
+          { 665, 270, 40, 25 },
+          3 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.corner);
+        HelpWindow help (row.window);
+        help.overlay->addHelpItem (row.control, "outGainTrim", row.side);
+        ASSERT_TRUE (help.hover (row.control));
+
+        // The bubble: where windows can be see-through, its frame shows nothing.
+        auto& shown = help.overlay->getTip();
+        const auto tip = shown.getScreenBounds().reduced (shown.getFrameWidth());
+        EXPECT_TRUE (display.contains (tip)) << tip.toString();
+    }
+}
+
 TEST (DynamicHelp, TipWidthFollowsTheEditorWidth)
 {
     HelpWindow help ({ 100, 100, 700, 300 });
