@@ -30,6 +30,32 @@ juce::Point<int> nudgeOntoDisplays (juce::Rectangle<int> onScreen)
 
     return { dx, dy };
 }
+
+// How far a rectangle on the screen moves to lie within every display it reaches into,
+// along each axis where one move does that (monitors of different sizes leave corners
+// that none of them shows); along an axis where none does, as nudgeOntoDisplays moves it.
+juce::Point<int> nudgeIntoEveryDisplayReached (juce::Rectangle<int> onScreen)
+{
+    auto lowX = std::numeric_limits<int>::min(), highX = std::numeric_limits<int>::max();
+    auto lowY = lowX, highY = highX;
+
+    for (auto& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        const auto area = display.userArea;
+
+        if (! area.intersects (onScreen))
+            continue;
+
+        lowX = juce::jmax (lowX, area.getX() - onScreen.getX());
+        highX = juce::jmin (highX, area.getRight() - onScreen.getRight());
+        lowY = juce::jmax (lowY, area.getY() - onScreen.getY());
+        highY = juce::jmin (highY, area.getBottom() - onScreen.getBottom());
+    }
+
+    const auto fallback = nudgeOntoDisplays (onScreen);
+    return { lowX <= highX ? juce::jlimit (lowX, highX, 0) : fallback.x,
+             lowY <= highY ? juce::jlimit (lowY, highY, 0) : fallback.y };
+}
 }   // namespace
 
 DynamicHelpTip::DynamicHelpTip()
@@ -150,12 +176,14 @@ juce::Rectangle<int> DynamicHelpTip::computeBounds()
     }
 
     // A flipped bubble slides along the other axis as it lies after the flip: before it,
-    // it may have lain wholly beyond the screen's edge, in no display to slide onto. The
+    // it may have lain wholly beyond the screen's edge, in no display to slide onto. Where
+    // it then reaches across two monitors, it slides to where both show it. The
     // arrow keeps pointing straight at the control along the flipped axis; only the
     // nudge along the other axis remains as the arrow's offset.
     if (flipped != placement)
     {
-        const auto flippedNudge = nudgeOntoDisplays (reference->localAreaToGlobal (placeOnSide (flipped, w, h)));
+        const auto flippedNudge =
+            nudgeIntoEveryDisplayReached (reference->localAreaToGlobal (placeOnSide (flipped, w, h)));
 
         if (flipped == 1 || flipped == 3)
             moveY = fitsVertically ? 0 : flippedNudge.y;

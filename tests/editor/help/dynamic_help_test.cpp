@@ -829,6 +829,38 @@ TEST (DynamicHelp, AFlippedTipNearACornerStaysOnTheScreen)
     }
 }
 
+// Two monitors side by side, the left one shorter: below it lies a corner that no monitor
+// shows. A tip that turns to the left of a control on the right monitor reaches across the
+// seam, and must not hang down into that corner, where part of its text is lost.
+TEST (DynamicHelp, ATipAcrossTheSeamOfTwoMonitorsOfDifferentHeightsStaysWhereBothShowIt)
+{
+    auto& displays = const_cast<juce::Displays&> (juce::Desktop::getInstance().getDisplays());
+    const auto realDisplays = displays.displays;
+    const auto restore = juce::ScopeGuard { [&] { displays.displays = realDisplays; } };
+
+    const auto primary = displays.getPrimaryDisplay()->userArea;
+    const int seam = primary.getCentreX();
+    auto left = *displays.getPrimaryDisplay();
+    left.totalArea = left.userArea = primary.withRight (seam).withTrimmedBottom (80);
+    left.topLeftPhysical = left.totalArea.getTopLeft();
+    auto right = left;
+    right.isMain = false;
+    right.totalArea = right.userArea = primary.withLeft (seam);
+    right.topLeftPhysical = right.totalArea.getTopLeft();
+    displays.displays = { left, right };
+
+    // The tip's own side, to the right, is too wide for the left monitor: it turns left.
+    HelpWindow help ({ seam - 300, primary.getBottom() - 300, 715, 300 });
+    const juce::Rectangle<int> control { 340, 270, 40, 25 };
+    help.overlay->addHelpItem (control, "outGainTrim", 3);
+    ASSERT_TRUE (help.hover (control));
+
+    auto& shown = help.overlay->getTip();
+    const auto tip = shown.getScreenBounds().reduced (shown.getFrameWidth());
+    EXPECT_LT (tip.getX(), seam);
+    EXPECT_TRUE (displays.getRectangleList (true).containsRectangle (tip)) << tip.toString();
+}
+
 TEST (DynamicHelp, TipWidthFollowsTheEditorWidth)
 {
     HelpWindow help ({ 100, 100, 700, 300 });
