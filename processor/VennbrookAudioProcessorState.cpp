@@ -81,6 +81,8 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
             // Not ours, or damaged: the default preset, with A and B linked copies of it.
             paramController.resetToStoredBank();
         }
+
+        applyRestoredRanges();
     }
 
     // Either way the parameters changed without the engine. Every restored value

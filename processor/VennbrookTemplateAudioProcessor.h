@@ -142,7 +142,13 @@ private:
         double min, max, def;
     };
 
+    // The restored model's band ranges, as its delivery will set them.
+    void applyRestoredRanges() override;
     void applyBandModelData (int band, const ProductParameters::BandDataKeys& keys);
+    // The frequency and gain ranges of a band: false when the frequency range of the
+    // data is not usable.
+    bool applyBandRanges (int band, const ProductParameters::BandDataKeys& keys, BandBits& freqOverridden,
+                          BandBits& gainOverridden);
     bool applyModelRange (int index, const juce::String& minKey, const juce::String& maxKey,
                           const juce::String& defaultKey, const ProductRange& product, double defaultWhenZero,
                           double limit, BandBits& overridden, size_t bit, bool mustBePositive);

@@ -266,9 +266,7 @@ void VennbrookTemplateAudioProcessor::applyBandModelData (int b, const BandDataK
     const auto& band = bands[(size_t) b];
     const auto bit = (size_t) b;
 
-    if (! applyModelRange (band.freqIndex, keys.freqMin, keys.freqMax, keys.freqDefault,
-                           { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault,
-                           std::numeric_limits<double>::infinity(), freqRangeOverridden, bit, true))
+    if (! applyBandRanges (b, keys, freqRangeOverridden, gainRangeOverridden))
     {
         // A frequency range is logarithmic: it needs 0 < min < max.
         modelRangeMessage = "custom model: the " + juce::String (band.name) + " frequency range "
@@ -277,9 +275,43 @@ void VennbrookTemplateAudioProcessor::applyBandModelData (int b, const BandDataK
                             + " Hz is not usable (the minimum must be above 0 and below the maximum)";
     }
     applyModelSnaps (band.freqIndex, keys.freqSnapMap, band.freqSnapSpec, freqSnapOverridden, bit);
-    applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault, { gainMin, gainMax, gainDefault },
-                     0.0, customGainLimit, gainRangeOverridden, bit, false);
     applyModelSnaps (band.gainIndex, keys.gainSnapMap, gainSnapSpec, gainSnapOverridden, bit);
+}
+
+bool VennbrookTemplateAudioProcessor::applyBandRanges (int b, const BandDataKeys& keys, BandBits& freqOverridden,
+                                                       BandBits& gainOverridden)
+{
+    const auto& band = bands[(size_t) b];
+    const auto bit = (size_t) b;
+    const auto usable = applyModelRange (band.freqIndex, keys.freqMin, keys.freqMax, keys.freqDefault,
+                                         { band.freqMin, band.freqMax, band.freqDefault }, band.freqDefault,
+                                         std::numeric_limits<double>::infinity(), freqOverridden, bit, true);
+    applyModelRange (band.gainIndex, keys.gainMin, keys.gainMax, keys.gainDefault, { gainMin, gainMax, gainDefault },
+                     0.0, customGainLimit, gainOverridden, bit, false);
+    return usable;
+}
+
+// The restore's thread may not hold the callback lock the model's delivery runs
+// under, so the override bits stay the delivery's: here they are read off the ranges.
+void VennbrookTemplateAudioProcessor::applyRestoredRanges()
+{
+    const auto model = juce::jlimit (0, numEqModels - 1, paramController.getValueAsInt (eqModel));
+    const auto& keys = modelDataKeys[(size_t) model];
+    const auto& manager = paramController.getParamManager();
+    const auto differs = [&manager] (int index, double min, double max, double def)
+    {
+        const auto& p = manager.getParam (index);
+        return p.getMin() != min || p.getMax() != max || p.getRangeDefault() != def;
+    };
+
+    for (size_t b = 0; b < bands.size(); ++b)
+    {
+        const auto& band = bands[b];
+        BandBits freqOverridden, gainOverridden;
+        freqOverridden[b] = differs (band.freqIndex, band.freqMin, band.freqMax, band.freqDefault);
+        gainOverridden[b] = differs (band.gainIndex, gainMin, gainMax, gainDefault);
+        applyBandRanges ((int) b, keys.bands[b], freqOverridden, gainOverridden);
+    }
 }
 
 // Range from the model's data when both ends are given (a default of 0 means the

@@ -91,6 +91,52 @@ TEST_F (ProcessorTest, HostAutomationLeavesTheDeliveryToABusyAudioThread)
     EXPECT_EQ (p->getEnginePair().getStereoEngine().getBandSet().getOutDrive(), 1.995);
 }
 
+// A host that saves right after a load, while an audio block holds the callback lock
+// (the model's delivery still to come), saves the band frequency it loaded: one a
+// custom model's range allows beyond the product's, or one the product's range allows
+// beyond the custom model the instance ran before.
+TEST_F (ProcessorTest, AStateSavedRightAfterALoadDuringAnAudioBlockHoldsTheLoadedValues)
+{
+    const auto germanWithLowRange = [this] (const char* min, const char* max)
+    {
+        auto p = makeProcessor();
+        {
+            const juce::ScopedLock lock (p->getParamController().getLock());
+            p->getParamController().getParamManager().mergeDataStrings (
+                { { "CUSTOM_MODEL_German_LOW_FREQ_MIN", min }, { "CUSTOM_MODEL_German_LOW_FREQ_MAX", max } });
+        }
+        setHostValue (*p, Index::eqModel, 2);
+        return p;
+    };
+    const auto lowFrequencyIn = [] (VennbrookAudioProcessor& p, const juce::MemoryBlock& block)
+    {
+        const auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        return root->getChildByName ("logical")->getStringAttribute (param (p, Index::lowBandFreq).getID());
+    };
+    const struct
+    {
+        const char *sourceMin, *sourceMax, *targetMin, *targetMax;
+        double frequency;
+    } cases[] = { { "10", "2000", "", "", 1500.0 }, { "", "", "50", "500", 40.0 } };
+
+    for (const auto& c : cases)
+    {
+        auto source = germanWithLowRange (c.sourceMin, c.sourceMax);
+        setHostValue (*source, Index::lowBandFreq, c.frequency);
+        juce::MemoryBlock loaded, saved;
+        source->getStateInformation (loaded);
+
+        auto target = germanWithLowRange (c.targetMin, c.targetMax);
+        {
+            const CallbackLockHolder audioBlock (*target);
+            target->setStateInformation (loaded.getData(), (int) loaded.getSize());
+            target->getStateInformation (saved);
+        }
+        EXPECT_NEAR (lowFrequencyIn (*source, loaded).getDoubleValue(), c.frequency, 0.01);
+        EXPECT_EQ (lowFrequencyIn (*target, saved), lowFrequencyIn (*source, loaded)) << c.frequency;
+    }
+}
+
 TEST_F (ProcessorTest, EditorEditsAreReportedEvenWhileTheAudioThreadIsBusy)
 {
     struct Listener : juce::AudioProcessorListener
