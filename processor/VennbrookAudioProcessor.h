@@ -282,6 +282,9 @@ private:
     // `budget` of them, in passes while a pass marks any again (up to a bound).
     // The caller holds the callback lock.
     void deliverPendingPasses (int budget);
+    // At the start of an audio block: the values of a restore that found an earlier
+    // block holding the callback lock, all before the block's first sample.
+    void deliverRestoredState();
     // A double block from the host: in place, unless it lacks channels of the layout.
     void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
     // A block through the temporary double buffer, which holds every channel of the layout.
@@ -318,6 +321,8 @@ private:
     // host still shows the one it asked for until it hears which program is current.
     std::atomic<bool> programReportPending { false };
     std::atomic<bool> handOverLeftByAudioThread { false };
+    // A restore could not deliver its values: the next audio block delivers them all.
+    std::atomic<bool> restoreLeftToAudio { false };
 
 protected:
     // Declared last: the first member to go, so no hand-over runs into a processor

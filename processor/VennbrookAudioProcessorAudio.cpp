@@ -60,24 +60,28 @@ void flushSubnormalOutput (juce::AudioBuffer<double>& buffer, int outputChannels
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
+    deliverRestoredState();
     processFloat (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
+    deliverRestoredState();
     processFloat (buffer, midi, true);
 }
 
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
+    deliverRestoredState();
     processDoubleBlock (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
+    deliverRestoredState();
     processDoubleBlock (buffer, midi, true);
 }
 
@@ -246,6 +250,19 @@ void VennbrookAudioProcessor::deliverPendingPasses (int budget)
         if (deliveredThisPass == 0)
             return;
     }
+}
+
+// One value a frame would play the restored state mixed with the one before for as
+// many frames as there are parameters (a band raised before the output gain that
+// takes it back). What allocates is left to the refresh thread, as in any block.
+void VennbrookAudioProcessor::deliverRestoredState()
+{
+    if (! restoreLeftToAudio.load() || ! restoreLeftToAudio.exchange (false) || hasRemoteConnection())
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    applyPriorityParameters();
+    deliverPendingPasses (std::numeric_limits<int>::max());
 }
 
 void VennbrookAudioProcessor::applyPendingAndUpdateHostDisplay()

@@ -90,13 +90,15 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
     // and its first block hears the whole state from that block on, not the old one
     // mixed with what the frames deliver meanwhile. Only while the callback lock is
     // free: the host may be waiting for this thread inside a call made under it (a
-    // REAPER query during the prepare), and an audio block that holds it delivers
-    // the values itself.
+    // REAPER query during the prepare), and the audio block after the one that holds
+    // it delivers the values first thing.
     {
         const juce::ScopedTryLock whileFree (getCallbackLock());
 
         if (whileFree.isLocked())
             applyAllPendingParameters();
+        else
+            restoreLeftToAudio = true;
     }
 
     // Nothing from before the restore may reach the host after it; a new latency

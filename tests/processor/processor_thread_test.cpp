@@ -5,6 +5,7 @@
 #include "tests/support/SavesWhileLoading.h"
 
 #include <cmath>
+#include <optional>
 #include <thread>
 
 using namespace lustre::dsp;
@@ -135,6 +136,46 @@ TEST_F (ProcessorTest, AStateSavedRightAfterALoadDuringAnAudioBlockHoldsTheLoade
         EXPECT_NEAR (lowFrequencyIn (*source, loaded).getDoubleValue(), c.frequency, 0.01);
         EXPECT_EQ (lowFrequencyIn (*target, saved), lowFrequencyIn (*source, loaded)) << c.frequency;
     }
+}
+
+// A state loaded while an audio block holds the callback lock plays whole from the
+// next block on, as one loaded between blocks does: one value a frame raised the LOW
+// band by 18 dB frames before the output gain took the 18 dB back.
+TEST_F (ProcessorTest, AStateLoadedDuringAnAudioBlockPlaysWholeFromTheNextBlock)
+{
+    juce::MemoryBlock state;
+    {
+        auto source = makeProcessor();
+        makeFlat (*source);
+        setHostValue (*source, Index::lowBandGain, 18.0);
+        setHostValue (*source, Index::outGain, -18.0);
+        source->getStateInformation (state);
+    }
+    const auto outputAfterLoad = [&] (bool duringABlock)
+    {
+        auto p = makeProcessor();
+        p->prepareToPlay (44100.0, 512);
+        {
+            std::optional<CallbackLockHolder> audioBlock;
+            if (duringABlock)
+                audioBlock.emplace (*p);
+            p->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i,
+                                  0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * i / 44100.0));
+        processInBlocks (*p, buffer, 512);
+        return buffer;
+    };
+
+    const auto betweenBlocks = outputAfterLoad (false);
+    const auto duringABlock = outputAfterLoad (true);
+    float worst = 0.0f;
+    for (int i = 0; i < betweenBlocks.getNumSamples(); ++i)
+        worst = std::max (worst, std::abs (duringABlock.getSample (0, i) - betweenBlocks.getSample (0, i)));
+    EXPECT_LT (worst, 1.0e-6f);
 }
 
 TEST_F (ProcessorTest, EditorEditsAreReportedEvenWhileTheAudioThreadIsBusy)
