@@ -83,7 +83,7 @@ void BetterSlider::followParameter()
     if (parameter == nullptr || isValueBoxBeingEdited() || ! parameter->testAndClearChanged (Parameter::changedEditor))
         return;
 
-    setValue (snapValue (readParameter(), notDragging), juce::dontSendNotification);
+    takeParameterValue();
 }
 
 void BetterSlider::showRuler()
@@ -418,6 +418,47 @@ void BetterSlider::applyWheelGesture (const juce::MouseEvent& e, double target)
 
     if (safeThis != nullptr)
         juce::Slider::mouseUp (press);
+}
+
+//==============================================================================
+int BetterSlider::keyStepDirection (const juce::KeyPress& key)
+{
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return 0;
+    if (key == juce::KeyPress::rightKey || key == juce::KeyPress::upKey)
+        return 1;
+    if (key == juce::KeyPress::leftKey || key == juce::KeyPress::downKey)
+        return -1;
+    return 0;
+}
+
+bool BetterSlider::keyPressed (const juce::KeyPress& key)
+{
+    // A value box that holds the keyboard focus (a bar's, once it was pressed) hands the
+    // arrow keys to the slider. JUCE's slider steps the value it shows, outside any
+    // gesture: the host's automation may have moved the parameter since the owner last
+    // showed it, and the step would write the old value, moved by a step, back over the
+    // new one. Here the step goes from the parameter's value, as one gesture, as a wheel
+    // notch does. A key during a drag stays within the drag's gesture, as JUCE has it.
+    const auto direction = keyStepDirection (key);
+
+    if (direction == 0 || dragging)
+        return juce::Slider::keyPressed (key);
+
+    takeParameterValue();
+
+    // JUCE's step for a key: the interval, or a hundredth of the range.
+    const auto step = getInterval() != 0.0 ? getInterval() : (getMaximum() - getMinimum()) * 0.01;
+    const auto target = juce::jlimit (getMinimum(), getMaximum(), getValue() + direction * step);
+
+    // At an end of the range the key moves nothing, and the host sees no empty gesture.
+    if (target != getValue())
+    {
+        const ScopedDragNotification gesture (*this);
+        setValue (target, juce::sendNotificationSync);
+    }
+
+    return true;
 }
 
 //==============================================================================

@@ -57,6 +57,7 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void modifierKeysChanged (const juce::ModifierKeys&) override {}
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override {}
@@ -102,6 +103,8 @@ private:
     int wheelDirection (const juce::MouseWheelDetails& wheel) const;
     bool isInverted() const;
     void applyWheelGesture (const juce::MouseEvent& e, double target);
+    // +1 or -1 for the keys JUCE's slider steps on, 0 for any other.
+    static int keyStepDirection (const juce::KeyPress& key);
 
     RotaryRuler ruler;
     float scale = 1.0f;

@@ -973,6 +973,53 @@ TEST_F (ProductEditor, AWheelNotchOrADragRightAfterTheHostMovedADragBoxStepsFrom
     }
 }
 
+TEST_F (ProductEditor, AnArrowKeyOnABarRightAfterTheHostMovedItStepsFromTheNewValueInAGestureOfItsOwn)
+{
+    // A press on a bar leaves the keyboard focus on its value box, where an arrow key steps
+    // the bar. The host's automation thread moves the parameter before the editor's next
+    // frame shows it on the bar: the step goes from the new value, and is one gesture
+    // for the host and one undo step, as a wheel notch is.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    ASSERT_TRUE (input.focus (*editor));
+    auto& output = editor->getOutput();
+
+    for (auto* bar : { &output.outGainSlider, &output.outDriveSlider })
+    {
+        const auto index = bar->getParameterIndex();
+        auto& p = param (index);
+        SCOPED_TRACE (p.getName());
+        const auto centre = bar->getScreenBounds().getCentre();
+        const auto before = p.getNormalisedValue();
+        ASSERT_TRUE (input.moveTo (centre));
+        ASSERT_TRUE (input.press());
+        input.moveTo (centre.translated (0, -6));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return p.getNormalisedValue() != before; }));
+        ASSERT_TRUE (input.release());
+        frames();
+        ASSERT_TRUE (valueBoxOf (*bar)->hasKeyboardFocus (false));
+
+        std::thread automation (
+            [&] { setFromHost (index, p.normalisedToValue (p.getNormalisedValue() < 0.5f ? 0.8f : 0.2f)); });
+        automation.join();
+        const auto moved = p.getNormalisedValue();
+        const auto undoable = params().getUndoHistory().undoCount();
+        HostEventLog host (index);
+        processor->addListener (&host);
+
+        ASSERT_TRUE (input.typeKey (*bar, juce::KeyPress::upKey));
+        processor->removeListener (&host);
+
+        // JUCE's step for a key: a hundredth of the range.
+        EXPECT_NEAR (p.getNormalisedValue(), moved + (bar->getMaximum() - bar->getMinimum()) * 0.01, 1.0e-5);
+        EXPECT_EQ (host.gesturesWithChanges(), 1) << host.events;
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+        EXPECT_TRUE (params().undo());
+        EXPECT_EQ (p.getNormalisedValue(), moved);
+        frames();
+    }
+}
+
 TEST_F (ProductEditor, ClosingTheEditorRightAfterAWheelNotchOnADragBoxKeepsTheNotch)
 {
     // The host's window closes the editor as soon as the notch has been through it, before
