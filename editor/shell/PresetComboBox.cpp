@@ -121,6 +121,7 @@ bool PresetComboBox::keyPressed (const juce::KeyPress& key)
     if (! back && ! forward)
         return juce::ComboBox::keyPressed (key);
 
+    showCurrentPreset();
     const int step = back ? -1 : 1;
     for (int i = getSelectedItemIndex() + step; juce::isPositiveAndBelow (i, getNumItems()); i += step)
     {
@@ -131,6 +132,21 @@ bool PresetComboBox::keyPressed (const juce::KeyPress& key)
         }
     }
     return true;
+}
+
+// The box shows a preset the host chose on its own thread only from the editor's next
+// frame: a key's step from the row it still shows would load the neighbour of the preset
+// before, or nothing when that neighbour is the row shown. A name shown in place of a row
+// is left as it is.
+void PresetComboBox::showCurrentPreset()
+{
+    auto* editor = dynamic_cast<VennbrookEditor*> (getParentComponent());
+    if (editor == nullptr || getSelectedId() == 0)
+        return;
+
+    const int currentItemId = editor->getParamController().getParamManager().getCurrentSlot() + 1;
+    if (indexOfItemId (currentItemId) >= 0)
+        setSelectedId (currentItemId, juce::dontSendNotification);
 }
 
 void PresetComboBox::showMenu()

@@ -62,6 +62,8 @@ public:
 
 private:
     static bool isSlotSelectable (const ParamController& controller, int slot);
+    // Selects the row of the preset that is loaded, without telling the listeners.
+    void showCurrentPreset();
     void showMenu();
 
     LookAndFeelContextMenu menuLook;

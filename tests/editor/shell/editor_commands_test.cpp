@@ -176,6 +176,20 @@ protected:
             editor->timerCallback();
     }
 
+    // The editor on the desktop past its curtain, its preset box holding the keyboard
+    // focus: a click opens the list and gives the box the focus, Escape closes the list.
+    void focusPresetBox (XTestInput& input)
+    {
+        ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
+        ASSERT_TRUE (input.focus (*editor));
+        liftCurtain();
+        auto& box = editor->getPresetBox();
+        ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
+        ASSERT_TRUE (box.isPopupActive());
+        ASSERT_TRUE (input.strikeKey (juce::KeyPress::escapeKey, [&box] { return ! box.isPopupActive(); }));
+        ASSERT_TRUE (box.hasKeyboardFocus (false));
+    }
+
     // Clicks the slider's value box, types the text into the field it opens and presses
     // Return; the field is gone afterwards.
     void typeValue (XTestInput& input, juce::Slider& slider, const juce::String& text)
@@ -1328,17 +1342,9 @@ struct CloseOnKeyUp : juce::KeyListener
 TEST_F (EditorCommands, ClosingTheEditorRightAfterAnArrowKeyOnThePresetBoxLoadsThePreset)
 {
     XTestInput input;
-    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
-    ASSERT_TRUE (input.focus (*editor));
-    liftCurtain();
+    ASSERT_NO_FATAL_FAILURE (focusPresetBox (input));
     auto& box = editor->getPresetBox();
     ASSERT_EQ (controller().getParamManager().getCurrentSlot(), 0);
-
-    // A click opens the list and gives the box the keyboard focus; Escape closes the list.
-    ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
-    ASSERT_TRUE (box.isPopupActive());
-    ASSERT_TRUE (input.strikeKey (juce::KeyPress::escapeKey, [&box] { return ! box.isPopupActive(); }));
-    ASSERT_TRUE (box.hasKeyboardFocus (false));
     CloseOnKeyUp closer;
     closer.close = [this] { editor.reset(); };
     box.addKeyListener (&closer);
@@ -1346,4 +1352,34 @@ TEST_F (EditorCommands, ClosingTheEditorRightAfterAnArrowKeyOnThePresetBoxLoadsT
     ASSERT_TRUE (input.strikeKey (juce::KeyPress::downKey, [this] { return editor == nullptr; }));
     pumpMessages (30);
     EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 1);
+}
+
+TEST_F (EditorCommands, AnArrowKeyOnThePresetBoxRightAfterTheHostChoseAPresetStepsFromThatPreset)
+{
+    // The host chooses its program on its own thread, and the key comes before the
+    // editor's next frame shows that preset in the box: the key steps from the preset
+    // that is loaded, as the previous and next buttons do.
+    XTestInput input;
+    ASSERT_NO_FATAL_FAILURE (focusPresetBox (input));
+    auto& box = editor->getPresetBox();
+    ASSERT_GT (controller().getParamManager().getFirstUserSlot(), 5);
+
+    // The host's choice lies after the shown preset, right before it (the key's step
+    // is then the preset the box shows), and well before it.
+    const std::tuple<int, int, int> steps[] = { { juce::KeyPress::downKey, 4, 5 },
+                                                { juce::KeyPress::downKey, 4, 5 },
+                                                { juce::KeyPress::upKey, 1, 0 } };
+    for (const auto& [key, chosen, expected] : steps)
+    {
+        SCOPED_TRACE (chosen);
+        editor->timerCallback();
+        std::thread host ([this, chosen = chosen] { processor->setCurrentProgram (chosen); });
+        host.join();
+        ASSERT_NE (box.getSelectedId(), chosen + 1);
+
+        ASSERT_TRUE (input.typeKey (box, key));
+        EXPECT_EQ (controller().getParamManager().getCurrentSlot(), expected);
+        editor->timerCallback();
+        EXPECT_EQ (box.getSelectedId(), expected + 1);
+    }
 }
