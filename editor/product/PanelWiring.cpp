@@ -43,8 +43,15 @@ void PanelWiring::addComboBox (juce::ComboBox& box, juce::LookAndFeel& look, int
     box.setSelectedId (selectedId, juce::dontSendNotification);
     box.addListener (&comboListener);
     // A plain box (mode, quality) hands the item chosen from its list on only through the
-    // message queue, and an editor closed right after the choice would drop it.
-    ComboSlider::selectItemsAsChosen (box);
+    // message queue, and an editor closed right after the choice would drop it. The box
+    // shows its parameter only from the editor's next frame: after the host's automation
+    // moved it, the item the box still shows, chosen, would look like no change and be
+    // dropped, so the box takes the parameter's item first. (The wiring itself lasts only
+    // while the panel is built.)
+    auto& controller = paramController;
+    ComboSlider::selectItemsAsChosen (
+        box, [&box, &controller, index]
+        { box.setSelectedId (controller.getValueAsInt (index) + 1, juce::dontSendNotification); });
 
     if (auto* bound = dynamic_cast<ParamManagerComponent*> (&box))
         bound->attach (paramController.getParamManager().getParam (index), index);

@@ -90,7 +90,7 @@ void ComboSlider::showPopup()
     juce::ComboBox::showPopup();
 }
 
-void ComboSlider::selectItemsAsChosen (juce::ComboBox& box)
+void ComboSlider::selectItemsAsChosen (juce::ComboBox& box, std::function<void()> showOwnersItem)
 {
     for (juce::PopupMenu::MenuItemIterator items (*box.getRootMenu(), true); items.next();)
     {
@@ -100,10 +100,14 @@ void ComboSlider::selectItemsAsChosen (juce::ComboBox& box)
             // menu's result, then the box's change); the item selects itself at once.
             juce::Component::SafePointer<juce::ComboBox> owner (&box);
             item.customCallback = new ChosenMenuItem (
-                [owner, id = item.itemID]
+                [owner, id = item.itemID, showOwnersItem]
                 {
-                    if (owner != nullptr)
-                        owner->setSelectedId (id, juce::sendNotificationSync);
+                    if (owner == nullptr)
+                        return;
+
+                    if (showOwnersItem != nullptr)
+                        showOwnersItem();
+                    owner->setSelectedId (id, juce::sendNotificationSync);
                 },
                 true);
         }

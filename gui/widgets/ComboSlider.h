@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** A combo box that also works like a slider: dragging down or up steps through the
     items (one item per 51 pixels of travel), the wheel over its text steps one item per
     event, alt-click selects the reset item, and a plain click opens the list. The list
@@ -28,8 +30,10 @@ public:
     void showPopup() override;
 
     /** Makes each item of the box's list select itself in the box, notifying its
-        listeners, as the list closes on it (called before the list opens). */
-    static void selectItemsAsChosen (juce::ComboBox& box);
+        listeners, as the list closes on it (called before the list opens). When given,
+        showOwnersItem first brings the box, without notification, to the item its owner
+        holds now, so the chosen item is told whenever it differs from that one. */
+    static void selectItemsAsChosen (juce::ComboBox& box, std::function<void()> showOwnersItem = {});
 
 private:
     void selectIndex (int index);

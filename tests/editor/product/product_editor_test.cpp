@@ -135,6 +135,35 @@ protected:
         return output.outStageBox;
     }
 
+    // Clicks the box and returns its list once it shows (null when it does not).
+    juce::Component* openList (XTestInput& input, juce::ComboBox& box)
+    {
+        juce::Component* list = nullptr;
+        if (input.click (box.getScreenBounds().getCentre()))
+            pumpMessagesUntil (
+                [&list]
+                {
+                    auto& desktop = juce::Desktop::getInstance();
+                    for (int i = 0; i < desktop.getNumComponents(); ++i)
+                        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+                            list = c;
+                    return list != nullptr;
+                });
+        return list;
+    }
+
+    // Puts the pointer on the list's item, in time for the list to take a click there,
+    // and returns where it is.
+    juce::Point<int> pointAtItem (XTestInput& input, juce::Component& list, int item)
+    {
+        EXPECT_GT (list.getNumChildComponents(), item);
+        const auto at = list.getChildComponent (item)->getScreenBounds().getCentre();
+        EXPECT_TRUE (input.moveTo (at));
+        // The list takes no click in its first quarter second.
+        pumpMessages (300);
+        return at;
+    }
+
     ParamController& params() { return processor->getParamController(); }
     Parameter& param (int index) { return params().getParamManager().getParam (index); }
 
@@ -1066,22 +1095,9 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAChoiceFromABoxListKeepsTheChoi
         ASSERT_TRUE (showForInput (input));
         const auto chosen = box.getSelectedItemIndex() == 1 ? 2 : 1;
 
-        ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
-        juce::Component* list = nullptr;
-        ASSERT_TRUE (pumpMessagesUntil (
-            [&list]
-            {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                    if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
-                        list = c;
-                return list != nullptr;
-            }));
-        ASSERT_GT (list->getNumChildComponents(), chosen);
-        const auto item = list->getChildComponent (chosen)->getScreenBounds().getCentre();
-        ASSERT_TRUE (input.moveTo (item));
-        // The list takes no click in its first quarter second.
-        pumpMessages (300);
+        auto* list = openList (input, box);
+        ASSERT_NE (list, nullptr);
+        const auto item = pointAtItem (input, *list, chosen);
         // Told after the list itself, which hears its items' events first.
         closer.close = [this] { editor.reset(); };
         list->addMouseListener (&closer, true);
@@ -1090,6 +1106,40 @@ TEST_F (ProductEditor, ClosingTheEditorRightAfterAChoiceFromABoxListKeepsTheChoi
         pumpMessages (30);
         ASSERT_EQ (editor, nullptr);
         EXPECT_EQ (param (index).getValueAsInt() - param (index).getMinInt(), chosen);
+    }
+}
+
+TEST_F (ProductEditor, AnItemChosenFromABoxListRightAfterTheHostMovedItsParameterIsTaken)
+{
+    // The host's automation thread moves the parameter while the list is open, and the
+    // item the box still shows is chosen before the editor's next frame shows the new
+    // one: the choice looked like no change to the box and was dropped.
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+    auto& output = editor->getOutput();
+    const std::pair<juce::ComboBox*, int> boxes[] = { { &editor->getBands().eqModelBox, PP::eqModel },
+                                                      { &output.outStageBox, PP::outSatModel },
+                                                      { &output.modeBox, PP::mode },
+                                                      { &output.qualityBox, PP::quality } };
+
+    for (auto [box, index] : boxes)
+    {
+        SCOPED_TRACE (param (index).getName());
+        const auto shown = box->getSelectedItemIndex();
+        auto* list = openList (input, *box);
+        ASSERT_NE (list, nullptr);
+        std::thread automation ([&, index = index]
+                                { setFromHost (index, param (index).getMinInt() + (shown == 0 ? 1 : 0)); });
+        automation.join();
+        const auto item = pointAtItem (input, *list, shown);
+        const auto undoable = params().getUndoHistory().undoCount();
+
+        ASSERT_TRUE (input.click (item));
+        ASSERT_TRUE (pumpMessagesUntil ([box = box] { return ! box->isPopupActive(); }));
+        EXPECT_EQ (param (index).getValueAsInt() - param (index).getMinInt(), shown);
+        EXPECT_EQ (params().getUndoHistory().undoCount(), undoable + 1);
+        frames();
+        EXPECT_EQ (box->getSelectedItemIndex(), shown);
     }
 }
 
