@@ -104,10 +104,12 @@ void PresetComboBox::mouseDown (const juce::MouseEvent& event)
 }
 
 // A preset chosen from the list loads as the list closes on it, not through the message
-// queue: an editor closed right after the choice would lose it.
+// queue: an editor closed right after the choice would lose it. The box takes the loaded
+// preset's row first, so the row it still showed, chosen after the host chose another
+// preset, loads as any other.
 void PresetComboBox::showPopup()
 {
-    ComboSlider::selectItemsAsChosen (*this);
+    ComboSlider::selectItemsAsChosen (*this, [this] { showCurrentPreset(); });
     juce::ComboBox::showPopup();
 }
 
@@ -136,8 +138,8 @@ bool PresetComboBox::keyPressed (const juce::KeyPress& key)
 
 // The box shows a preset the host chose on its own thread only from the editor's next
 // frame: a key's step from the row it still shows would load the neighbour of the preset
-// before, or nothing when that neighbour is the row shown. A name shown in place of a row
-// is left as it is.
+// before, or nothing when that neighbour is the row shown, and that row chosen from the
+// list would look like no change. A name shown in place of a row is left as it is.
 void PresetComboBox::showCurrentPreset()
 {
     auto* editor = dynamic_cast<VennbrookEditor*> (getParentComponent());

@@ -176,6 +176,20 @@ protected:
             editor->timerCallback();
     }
 
+    // Shows the editor past its curtain, opens the preset box's list and returns it
+    // (null when it does not open).
+    juce::Component* openPresetList (XTestInput& input)
+    {
+        if (! input.showOnDesktop (*editor, { 200, 200 }))
+            return nullptr;
+        liftCurtain();
+        if (! input.click (editor->getPresetBox().getScreenBounds().getCentre()))
+            return nullptr;
+        juce::Component* list = nullptr;
+        pumpMessagesUntil ([&] { return (list = frontWindowOtherThan (*editor)) != nullptr; });
+        return list;
+    }
+
     // The editor on the desktop past its curtain, its preset box holding the keyboard
     // focus: a click opens the list and gives the box the focus, Escape closes the list.
     void focusPresetBox (XTestInput& input)
@@ -1225,14 +1239,9 @@ TEST_F (EditorCommands, ClosingTheEditorRightAfterAPresetChosenFromTheListLoadsI
 {
     CloseOnListRelease closer;
     XTestInput input;
-    ASSERT_TRUE (input.showOnDesktop (*editor, { 200, 200 }));
-    liftCurtain();
-    auto& box = editor->getPresetBox();
     ASSERT_EQ (controller().getParamManager().getCurrentSlot(), 0);
-
-    ASSERT_TRUE (input.click (box.getScreenBounds().getCentre()));
-    juce::Component* list = nullptr;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (list = frontWindowOtherThan (*editor)) != nullptr; }));
+    auto* list = openPresetList (input);
+    ASSERT_NE (list, nullptr);
     const auto row = list->getChildComponent (1)->getScreenBounds().getCentre();
     ASSERT_TRUE (input.moveTo (row));
     pumpMessages (400);   // a menu takes no click in its first quarter second
@@ -1382,4 +1391,27 @@ TEST_F (EditorCommands, AnArrowKeyOnThePresetBoxRightAfterTheHostChoseAPresetSte
         editor->timerCallback();
         EXPECT_EQ (box.getSelectedId(), expected + 1);
     }
+}
+
+TEST_F (EditorCommands, APresetChosenFromTheListRightAfterTheHostChoseAnotherIsLoaded)
+{
+    // The host chooses its program on its own thread while the list is open, and the
+    // preset the box still shows is chosen before the editor's next frame shows the
+    // host's: to the box the choice looked like no change, and it was dropped.
+    XTestInput input;
+    ASSERT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+    auto* list = openPresetList (input);
+    ASSERT_NE (list, nullptr);
+    auto& box = editor->getPresetBox();
+    const auto row = list->getChildComponent (0)->getScreenBounds().getCentre();
+    ASSERT_TRUE (input.moveTo (row));
+    pumpMessages (400);   // a menu takes no click in its first quarter second
+    std::thread host ([this] { processor->setCurrentProgram (3); });
+    host.join();
+
+    ASSERT_TRUE (input.click (row));
+    ASSERT_TRUE (pumpMessagesUntil ([&box] { return ! box.isPopupActive(); }));
+    EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 0);
+    editor->timerCallback();
+    EXPECT_EQ (box.getSelectedId(), 1);
 }
