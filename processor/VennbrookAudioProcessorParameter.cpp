@@ -48,6 +48,11 @@ bool Adaptor::isBoolean() const { return parameter().getNumSteps() == 2; }
 
 juce::String Adaptor::getText (float normalisedValue, int) const
 {
+    // A host that let such a value through keeps it as the parameter's value; setValue
+    // ignored it, so it stands for the value held.
+    if (std::isnan (normalisedValue))
+        return parameter().getValueText();
+
     return parameter().normalisedToText (normalisedValue);
 }
 

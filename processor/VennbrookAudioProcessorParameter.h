@@ -25,6 +25,7 @@ public:
     int getNumSteps() const override;
     bool isDiscrete() const override;
     bool isBoolean() const override;
+    // For a value that is not a number, the text of the value held.
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     // -1 when the text does not read.
     float getValueForText (const juce::String& text) const override;

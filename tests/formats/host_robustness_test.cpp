@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -1284,4 +1285,30 @@ TEST_F (HostRobustness, APrepareAtZeroHertzLeavesNothingBehind)
         EXPECT_GT (std::abs (output[(size_t) preparedBlock]), 0.0f);
         EXPECT_TRUE (output == render (rate));
     }
+}
+
+// A host that passes on a value that is not a number (a plug-in validator setting
+// one from its test thread) keeps that value for the parameter and shows the text
+// the plug-in gives for it. The plug-in ignores such a value, so the text is of the
+// value it holds; it was "nan" for a gain, "0" for a frequency and the first choice
+// for a choice, none of which the plug-in held.
+TEST_F (HostRobustness, Vst3TextOfAValueThatIsNotANumberIsOfTheValueHeld)
+{
+    auto plugin = loadPreparedVst3WithProgramLast();
+    ASSERT_NE (plugin, nullptr);
+
+    for (int index = 0; index < 21; ++index)
+    {
+        auto* parameter = plugin->getParameters()[index];
+        parameter->setValueNotifyingHost (0.3f);
+        processBlock (*plugin);
+        const auto held = parameter->getCurrentValueAsText();
+
+        onWorkerThread ([parameter] { parameter->setValue (std::numeric_limits<float>::quiet_NaN()); });
+        processBlock (*plugin);
+        pump (10);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), held) << parameter->getName (64);
+    }
+
+    plugin->releaseResources();
 }
