@@ -112,6 +112,7 @@ void VennbrookAudioProcessor::setCurrentProgram (int index)
         return;
 
     paramController.selectPresetIfExists (index);
+    applyRestoredRanges();
     applyHostValue();
 
     // JUCE's VST3 wrapper keeps the host's program value after this call returns, so a

@@ -72,6 +72,33 @@ void processNoise (juce::AudioProcessor& p, int numSamples, juce::Random& random
             buffer.setSample (c, i, random.nextFloat() - 0.5f);
     processInBlocks (p, buffer, numSamples);
 }
+
+// A model for the instance, and the German model's LOW frequency range when one is
+// given.
+void useModelWithLowRange (VennbrookAudioProcessor& p, int model, const char* min, const char* max)
+{
+    if (*min != 0)
+    {
+        const juce::ScopedLock lock (p.getParamController().getLock());
+        p.getParamController().getParamManager().mergeDataStrings (
+            { { "CUSTOM_MODEL_German_LOW_FREQ_MIN", min }, { "CUSTOM_MODEL_German_LOW_FREQ_MAX", max } });
+    }
+    setHostValue (p, Index::eqModel, model);
+}
+
+juce::String lowFrequencyIn (VennbrookAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    const auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return root->getChildByName ("logical")->getStringAttribute (param (p, Index::lowBandFreq).getID());
+}
+
+// A LOW frequency one range allows and the other cuts: a custom range wider than the
+// product's, or the product's against a narrower custom one ("" for the product's).
+const struct
+{
+    const char *wideMin, *wideMax, *narrowMin, *narrowMax;
+    double frequency;
+} lowRangeCases[] = { { "10", "2000", "", "", 1500.0 }, { "", "", "50", "500", 40.0 } };
 }   // namespace
 
 TEST_F (ProcessorTest, HostAutomationLeavesTheDeliveryToABusyAudioThread)
@@ -101,33 +128,18 @@ TEST_F (ProcessorTest, AStateSavedRightAfterALoadDuringAnAudioBlockHoldsTheLoade
     const auto germanWithLowRange = [this] (const char* min, const char* max)
     {
         auto p = makeProcessor();
-        {
-            const juce::ScopedLock lock (p->getParamController().getLock());
-            p->getParamController().getParamManager().mergeDataStrings (
-                { { "CUSTOM_MODEL_German_LOW_FREQ_MIN", min }, { "CUSTOM_MODEL_German_LOW_FREQ_MAX", max } });
-        }
-        setHostValue (*p, Index::eqModel, 2);
+        useModelWithLowRange (*p, 2, min, max);
         return p;
     };
-    const auto lowFrequencyIn = [] (VennbrookAudioProcessor& p, const juce::MemoryBlock& block)
-    {
-        const auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        return root->getChildByName ("logical")->getStringAttribute (param (p, Index::lowBandFreq).getID());
-    };
-    const struct
-    {
-        const char *sourceMin, *sourceMax, *targetMin, *targetMax;
-        double frequency;
-    } cases[] = { { "10", "2000", "", "", 1500.0 }, { "", "", "50", "500", 40.0 } };
 
-    for (const auto& c : cases)
+    for (const auto& c : lowRangeCases)
     {
-        auto source = germanWithLowRange (c.sourceMin, c.sourceMax);
+        auto source = germanWithLowRange (c.wideMin, c.wideMax);
         setHostValue (*source, Index::lowBandFreq, c.frequency);
         juce::MemoryBlock loaded, saved;
         source->getStateInformation (loaded);
 
-        auto target = germanWithLowRange (c.targetMin, c.targetMax);
+        auto target = germanWithLowRange (c.narrowMin, c.narrowMax);
         {
             const CallbackLockHolder audioBlock (*target);
             target->setStateInformation (loaded.getData(), (int) loaded.getSize());
@@ -135,6 +147,40 @@ TEST_F (ProcessorTest, AStateSavedRightAfterALoadDuringAnAudioBlockHoldsTheLoade
         }
         EXPECT_NEAR (lowFrequencyIn (*source, loaded).getDoubleValue(), c.frequency, 0.01);
         EXPECT_EQ (lowFrequencyIn (*target, saved), lowFrequencyIn (*source, loaded)) << c.frequency;
+    }
+}
+
+// The same for a program the host chooses, a preset of another model than the
+// instance runs: the host reads, and saves, the preset's band frequency.
+TEST_F (ProcessorTest, AModelChangedDuringAnAudioBlockShowsAndSavesTheValuesOfTheNewModel)
+{
+    const struct
+    {
+        int valueModel, otherModel;
+    } models[] = { { 2, 0 }, { 0, 2 } };
+
+    for (size_t i = 0; i < std::size (models); ++i)
+    {
+        const auto& c = lowRangeCases[i];
+        auto p = makeProcessor();
+        auto& controller = p->getParamController();
+        useModelWithLowRange (*p, models[i].valueModel, c.wideMin, c.wideMax);
+        setHostValue (*p, Index::lowBandFreq, c.frequency);
+        const auto slot = controller.findFreeUserPresetSlot();
+        controller.saveAsUserPreset (slot, "Preset");
+        p->setCurrentProgram (0);
+        useModelWithLowRange (*p, models[i].otherModel, c.narrowMin, c.narrowMax);
+
+        juce::MemoryBlock saved;
+        juce::String shown;
+        {
+            const CallbackLockHolder audioBlock (*p);
+            p->setCurrentProgram (slot);
+            shown = p->getHostParameter (Index::lowBandFreq)->getCurrentValueAsText();
+            p->getStateInformation (saved);
+        }
+        EXPECT_NEAR (lowFrequencyIn (*p, saved).getDoubleValue(), c.frequency, 0.01);
+        EXPECT_EQ (shown, param (*p, Index::lowBandFreq).valueToText (c.frequency));
     }
 }
 
