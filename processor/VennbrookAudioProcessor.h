@@ -192,11 +192,11 @@ public:
 protected:
     // Reports a latency now, or defers it while audio runs (formats other than AAX).
     void updateLatency (int samples);
-    // On the restoring thread right after a state (or the default preset, under the
-    // state lock) or a program is in: the parameter ranges the restored values depend
-    // on. They would otherwise follow only with the values' delivery, which an audio
-    // block holding the callback lock puts off, and the host would read, and a state
-    // saved meanwhile would hold, the restored values cut to the ranges of before.
+    // Right after a state (under the state lock, on the restoring thread), a program or
+    // a host's EQ model is in: the parameter ranges the values depend on. They would
+    // otherwise follow only with the values' delivery, which an audio block holding
+    // the callback lock puts off, and the host would read, and a state saved meanwhile
+    // would hold, the values cut to the ranges of before.
     virtual void applyRestoredRanges() {}
     // One parameter to the engine when its engine bit was set.
     void deliverParameter (int index);

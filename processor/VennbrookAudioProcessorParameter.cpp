@@ -20,6 +20,14 @@ void Adaptor::setValue (float newValue)
         return;
 
     owner.getParamController().setParameterNormalised (index, juce::jlimit (0.0f, 1.0f, newValue));
+
+    // A meta parameter (the EQ model) brings the ranges of other parameters, which an
+    // audio block holding the callback lock would put off until the refresh thread
+    // delivers it; the host reads those parameters back, or saves them, before that.
+    // On the audio thread they wait for the delivery, as reading the model allocates.
+    if (isMetaParameter() && ! owner.isOnAudioThread())
+        owner.applyRestoredRanges();
+
     owner.applyHostValue();
     // A host setting a parameter from its UI thread hears of a latency the change
     // brought; JUCE's wrapper holds back parameter reports during this call.

@@ -150,8 +150,9 @@ TEST_F (ProcessorTest, AStateSavedRightAfterALoadDuringAnAudioBlockHoldsTheLoade
     }
 }
 
-// The same for a program the host chooses, a preset of another model than the
-// instance runs: the host reads, and saves, the preset's band frequency.
+// The same for a model the host sets from its own thread, or a program it chooses, a
+// preset of another model than the instance runs: the host reads, and saves, the
+// band frequency as the new model's range has it.
 TEST_F (ProcessorTest, AModelChangedDuringAnAudioBlockShowsAndSavesTheValuesOfTheNewModel)
 {
     const struct
@@ -159,28 +160,41 @@ TEST_F (ProcessorTest, AModelChangedDuringAnAudioBlockShowsAndSavesTheValuesOfTh
         int valueModel, otherModel;
     } models[] = { { 2, 0 }, { 0, 2 } };
 
-    for (size_t i = 0; i < std::size (models); ++i)
+    for (const auto viaProgram : { true, false })
     {
-        const auto& c = lowRangeCases[i];
-        auto p = makeProcessor();
-        auto& controller = p->getParamController();
-        useModelWithLowRange (*p, models[i].valueModel, c.wideMin, c.wideMax);
-        setHostValue (*p, Index::lowBandFreq, c.frequency);
-        const auto slot = controller.findFreeUserPresetSlot();
-        controller.saveAsUserPreset (slot, "Preset");
-        p->setCurrentProgram (0);
-        useModelWithLowRange (*p, models[i].otherModel, c.narrowMin, c.narrowMax);
-
-        juce::MemoryBlock saved;
-        juce::String shown;
+        for (size_t i = 0; i < std::size (models); ++i)
         {
-            const CallbackLockHolder audioBlock (*p);
-            p->setCurrentProgram (slot);
-            shown = p->getHostParameter (Index::lowBandFreq)->getCurrentValueAsText();
-            p->getStateInformation (saved);
+            const auto& c = lowRangeCases[i];
+            auto p = makeProcessor();
+            auto& controller = p->getParamController();
+            useModelWithLowRange (*p, models[i].valueModel, c.wideMin, c.wideMax);
+            setHostValue (*p, Index::lowBandFreq, c.frequency);
+            const auto slot = controller.findFreeUserPresetSlot();
+
+            if (viaProgram)
+            {
+                controller.saveAsUserPreset (slot, "Preset");
+                p->setCurrentProgram (0);
+            }
+
+            useModelWithLowRange (*p, models[i].otherModel, c.narrowMin, c.narrowMax);
+
+            juce::MemoryBlock saved;
+            juce::String shown;
+            {
+                const CallbackLockHolder audioBlock (*p);
+
+                if (viaProgram)
+                    p->setCurrentProgram (slot);
+                else
+                    setHostValue (*p, Index::eqModel, models[i].valueModel);
+
+                shown = p->getHostParameter (Index::lowBandFreq)->getCurrentValueAsText();
+                p->getStateInformation (saved);
+            }
+            EXPECT_NEAR (lowFrequencyIn (*p, saved).getDoubleValue(), c.frequency, 0.01) << viaProgram;
+            EXPECT_EQ (shown, param (*p, Index::lowBandFreq).valueToText (c.frequency)) << viaProgram;
         }
-        EXPECT_NEAR (lowFrequencyIn (*p, saved).getDoubleValue(), c.frequency, 0.01);
-        EXPECT_EQ (shown, param (*p, Index::lowBandFreq).valueToText (c.frequency));
     }
 }
 
