@@ -95,6 +95,55 @@ namespace
         finish (n - 1, odd);
     }
 
+    LUSTRE_BEGIN_VECTOR512
+    // The first two bands of a stereo chain in one 256-bit vector, the second
+    // two samples behind the first: one set of multiplies serves both, and what
+    // the first hands the second crosses the vector's lanes two samples before
+    // the second needs it. Built for the wide target but not forced inline: the
+    // loops' lambdas are built for the base target and may only call it; once
+    // they are inlined into a wide loop, so is this.
+    struct SkewedFrontBands
+    {
+        using Pair = StereoBiquadPair;
+
+        // The first band has run alone on the first two samples, giving first0 and first1.
+        SkewedFrontBands (const Biquad<S_Sample>& first, const Biquad<S_Sample>& second, S_Sample first0,
+                          S_Sample first1) noexcept
+            : pair (first, second), older (Pair::join (first0, S_Sample {})), newer (Pair::join (first1, S_Sample {}))
+        {
+        }
+
+        // The first band's output for the sample the second band takes next.
+        inline S_Sample firstOutput() const noexcept { return Pair::first (older); }
+
+        // The first band on `ahead`, two samples on, and the second band on its
+        // next sample, whose output this gives.
+        inline S_Sample step (S_Sample ahead) noexcept
+        {
+            const Pair::Vector out = pair.tick (Pair::join (ahead, Pair::first (older)));
+            older = newer;
+            newer = out;
+            return Pair::second (out);
+        }
+
+        // After the last step, whatever the first band took past the end: the
+        // first band's state from the last two dry samples and the second
+        // band's input history, the second band's as it is.
+        void save (Biquad<S_Sample>& first, Biquad<S_Sample>& second, S_Sample dryLast,
+                   S_Sample dryBeforeLast) const noexcept
+        {
+            pair.save (first, second);
+            first.x1 = dryLast;
+            first.x2 = dryBeforeLast;
+            first.y1 = second.x1;
+            first.y2 = second.x2;
+        }
+
+        Pair pair;
+        Pair::Vector older, newer;
+    };
+    LUSTRE_END_TARGET
+
     // The bands alone skewed (SkewedSections.h), for a loop built without 32 vector
     // registers: called only while they are in use.
     template <typename T>
@@ -760,18 +809,30 @@ void EQBandSet<T>::runOutputChainWide (Biquad<T>* const* sections, T* samples, i
 }
 
 // runOutputChainBody for three bands, Silky and the saturator on a stereo pair
-// whose sections each took, up to now, what the one before gave (as they do
-// after any block of two samples or more run in this order): each of the
-// second and third bands and Silky's side chain then takes its input history
-// from the output history of the one before, and the second envelope from the
-// first, instead of keeping a copy, which spares registers in the loop. The
-// arithmetic is the same term for term, so the bits are too.
+// whose Silky side chain took, up to now, what the third band gave (as it does
+// after any block of two samples or more run in this order): the side chain
+// then takes its input history from the third band's output history, and the
+// second envelope from the first, instead of keeping a copy. The first two
+// bands share one 256-bit vector, the second working two samples behind the
+// first, so that one set of multiplies serves both and what the first hands
+// the second crosses the vector's lanes two samples early. The arithmetic is
+// the same term for term, so the bits are too.
 template <typename T>
 template <int Boosts, bool HighPass>
 void EQBandSet<T>::runOutputChainChained (Biquad<T>* const* sections, T* samples, int n) noexcept
 {
-    BiquadRegisters<T> s0 (*sections[0]);
-    BiquadRegisters<T> s1 (*sections[1]);
+    if (n < 2)
+    {
+        runOutputChainBody<3, Boosts, true, true, HighPass> (sections, samples, n, nullptr);
+        return;
+    }
+    // The first band alone runs two samples ahead before the pair starts.
+    const T dryLast = samples[n - 1], dryBeforeLast = samples[n - 2];
+    BiquadRegisters<T> ahead (*sections[0]);
+    const T first0 = ahead.tick (samples[0]);
+    const T first1 = ahead.tick (samples[1]);
+    ahead.save (*sections[0]);
+    SkewedFrontBands front (*sections[0], *sections[1], first0, first1);
     BiquadRegisters<T> s2 (*sections[2]);
     auto drive = loadDriveRegisters<true, true>();
     FirstOrderRegisters<T> highPass1 (highPass.firstOrder);
@@ -779,20 +840,18 @@ void EQBandSet<T>::runOutputChainChained (Biquad<T>* const* sections, T* samples
 
     auto begin = [&] (int i) LUSTRE_ALWAYS_INLINE
     {
-        const T dry = samples[i];
         T e {};
-        const T back1 = s0.y1, back2 = s0.y2;
-        T x = s0.tick (dry);
         if constexpr (Boosts == 1)
-            e = x - dry;
-        const T back3 = s1.y1, back4 = s1.y2;
-        x = s1.tickAfter (x, back1, back2);
+            e = front.firstOutput() - samples[i];
+        // The first band takes sample i + 2; past the end it takes any sample,
+        // and save() puts its state right.
+        T x = front.step (samples[std::min (i + 2, n - 1)]);
         if constexpr (Boosts == 2)
-            e = x - dry;
+            e = x - samples[i];
         const T back5 = s2.y1, back6 = s2.y2;
-        x = s2.tickAfter (x, back3, back4);
+        x = s2.tick (x);
         if constexpr (Boosts == 3)
-            e = x - dry;
+            e = x - samples[i];
         return drive.beginChained (x, e, back5, back6);
     };
     auto finish = [&] (int i, const auto& pending) LUSTRE_ALWAYS_INLINE
@@ -804,13 +863,8 @@ void EQBandSet<T>::runOutputChainChained (Biquad<T>* const* sections, T* samples
     };
     runFinishingTwoLater (n, begin, finish);
 
-    s0.save (*sections[0]);
-    s1.save (*sections[1]);
+    front.save (*sections[0], *sections[1], dryLast, dryBeforeLast);
     s2.save (*sections[2]);
-    sections[1]->x1 = s0.y1;
-    sections[1]->x2 = s0.y2;
-    sections[2]->x1 = s1.y1;
-    sections[2]->x2 = s1.y2;
     drive.saveChained (outLevelDetector, outputStage, eqSatLevelDetector, saturator, s2.y1, s2.y2);
     if constexpr (HighPass)
     {
