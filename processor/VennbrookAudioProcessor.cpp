@@ -113,6 +113,11 @@ void VennbrookAudioProcessor::setCurrentProgram (int index)
 
     paramController.selectPresetIfExists (index);
     applyRestoredRanges();
+
+    // Delivered here only while no audio block runs, and then no more than a block's
+    // share: the rest would follow one value a frame, the program mixed with the one
+    // before. The next block delivers whatever is left before its first sample.
+    changeLeftToAudio = true;
     applyHostValue();
 
     // JUCE's VST3 wrapper keeps the host's program value after this call returns, so a

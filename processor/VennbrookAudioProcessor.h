@@ -282,9 +282,10 @@ private:
     // `budget` of them, in passes while a pass marks any again (up to a bound).
     // The caller holds the callback lock.
     void deliverPendingPasses (int budget);
-    // At the start of an audio block: the values of a restore that found an earlier
-    // block holding the callback lock, all before the block's first sample.
-    void deliverRestoredState();
+    // At the start of an audio block: what a restore or a program change left pending
+    // (an earlier block held the callback lock, or the delivery's budget ran out), all
+    // before the block's first sample.
+    void deliverChangeLeftToAudio();
     // A double block from the host: in place, unless it lacks channels of the layout.
     void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);
     // A block through the temporary double buffer, which holds every channel of the layout.
@@ -321,8 +322,9 @@ private:
     // host still shows the one it asked for until it hears which program is current.
     std::atomic<bool> programReportPending { false };
     std::atomic<bool> handOverLeftByAudioThread { false };
-    // A restore could not deliver its values: the next audio block delivers them all.
-    std::atomic<bool> restoreLeftToAudio { false };
+    // A restore or a program change may have left values pending: the next audio block
+    // delivers them all.
+    std::atomic<bool> changeLeftToAudio { false };
 
 protected:
     // Declared last: the first member to go, so no hand-over runs into a processor

@@ -60,28 +60,28 @@ void flushSubnormalOutput (juce::AudioBuffer<double>& buffer, int outputChannels
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
-    deliverRestoredState();
+    deliverChangeLeftToAudio();
     processFloat (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
-    deliverRestoredState();
+    deliverChangeLeftToAudio();
     processFloat (buffer, midi, true);
 }
 
 void VennbrookAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
-    deliverRestoredState();
+    deliverChangeLeftToAudio();
     processDoubleBlock (buffer, midi, false);
 }
 
 void VennbrookAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
 {
     const ScopedAudioCallback callback (insideAudioCallback, audioThread);
-    deliverRestoredState();
+    deliverChangeLeftToAudio();
     processDoubleBlock (buffer, midi, true);
 }
 
@@ -252,12 +252,12 @@ void VennbrookAudioProcessor::deliverPendingPasses (int budget)
     }
 }
 
-// One value a frame would play the restored state mixed with the one before for as
+// One value a frame would play the new values mixed with the ones before for as
 // many frames as there are parameters (a band raised before the output gain that
 // takes it back). What allocates is left to the refresh thread, as in any block.
-void VennbrookAudioProcessor::deliverRestoredState()
+void VennbrookAudioProcessor::deliverChangeLeftToAudio()
 {
-    if (! restoreLeftToAudio.load() || ! restoreLeftToAudio.exchange (false) || hasRemoteConnection())
+    if (! changeLeftToAudio.load() || ! changeLeftToAudio.exchange (false) || hasRemoteConnection())
         return;
 
     const juce::ScopedNoDenormals noDenormals;

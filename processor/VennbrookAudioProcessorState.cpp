@@ -98,7 +98,7 @@ void VennbrookAudioProcessor::setStateInformation (const void* data, int sizeInB
         if (whileFree.isLocked())
             applyAllPendingParameters();
         else
-            restoreLeftToAudio = true;
+            changeLeftToAudio = true;
     }
 
     // Nothing from before the restore may reach the host after it; a new latency

@@ -5,6 +5,7 @@
 #include "tests/support/SavesWhileLoading.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -198,44 +199,82 @@ TEST_F (ProcessorTest, AModelChangedDuringAnAudioBlockShowsAndSavesTheValuesOfTh
     }
 }
 
-// A state loaded while an audio block holds the callback lock plays whole from the
-// next block on, as one loaded between blocks does: one value a frame raised the LOW
-// band by 18 dB frames before the output gain took the 18 dB back.
-TEST_F (ProcessorTest, AStateLoadedDuringAnAudioBlockPlaysWholeFromTheNextBlock)
+// Values changed together play whole from the next audio block on, changed between
+// blocks or while a block holds the callback lock: delivered one a frame (or a short
+// block's share at once, then one a frame), the bands raised by 18 dB sounded frames
+// before the output gain that takes the 18 dB back. Each row starts flat, beside a
+// flat preset and one of that raise, and is heard against the raise loaded between
+// blocks.
+TEST_F (ProcessorTest, ValuesChangedTogetherPlayWholeFromTheNextBlock)
 {
-    juce::MemoryBlock state;
+    const auto makeRaised = [] (VennbrookAudioProcessor& p)
+    {
+        for (const auto& band : ProductParameters::bands)
+            setHostValue (p, band.gainIndex, 18.0);
+        setHostValue (p, Index::outGain, -18.0);
+    };
+    juce::MemoryBlock raisedState;
+    int flatPreset = -1, raisedPreset = -1;
     {
         auto source = makeProcessor();
+        auto& controller = source->getParamController();
         makeFlat (*source);
-        setHostValue (*source, Index::lowBandGain, 18.0);
-        setHostValue (*source, Index::outGain, -18.0);
-        source->getStateInformation (state);
+        flatPreset = controller.findFreeUserPresetSlot();
+        controller.saveAsUserPreset (flatPreset, "Flat");
+        makeRaised (*source);
+        raisedPreset = controller.findFreeUserPresetSlot();
+        controller.saveAsUserPreset (raisedPreset, "Raised");
+        source->getStateInformation (raisedState);
     }
-    const auto outputAfterLoad = [&] (bool duringABlock)
+    struct Row
+    {
+        const char* path;
+        std::function<void (VennbrookAudioProcessor&)> change;
+    };
+    const Row rows[] = {
+        { "state", [&] (auto& p) { p.setStateInformation (raisedState.getData(), (int) raisedState.getSize()); } },
+        { "host program", [&] (auto& p) { p.setCurrentProgram (raisedPreset); } },
+    };
+
+    const auto outputAfterChange = [&] (const Row& row, int blockSize, bool duringABlock)
     {
         auto p = makeProcessor();
-        p->prepareToPlay (44100.0, 512);
+        p->getParamController().selectPresetIfExists (flatPreset);
+        EXPECT_EQ (p->getCurrentProgram(), flatPreset);
+        p->setRateAndBufferSizeDetails (44100.0, blockSize);
+        p->prepareToPlay (44100.0, blockSize);
         {
             std::optional<CallbackLockHolder> audioBlock;
             if (duringABlock)
                 audioBlock.emplace (*p);
-            p->setStateInformation (state.getData(), (int) state.getSize());
+            row.change (*p);
         }
-        juce::AudioBuffer<float> buffer (2, 512);
+        juce::AudioBuffer<float> buffer (2, 1024);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (c, i,
                                   0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 50.0 * i / 44100.0));
-        processInBlocks (*p, buffer, 512);
+        processInBlocks (*p, buffer, blockSize);
         return buffer;
     };
 
-    const auto betweenBlocks = outputAfterLoad (false);
-    const auto duringABlock = outputAfterLoad (true);
-    float worst = 0.0f;
-    for (int i = 0; i < betweenBlocks.getNumSamples(); ++i)
-        worst = std::max (worst, std::abs (duringABlock.getSample (0, i) - betweenBlocks.getSample (0, i)));
-    EXPECT_LT (worst, 1.0e-6f);
+    for (const auto blockSize : { 64, 512 })
+    {
+        const auto whole = outputAfterChange (rows[0], blockSize, false);
+
+        for (const auto& row : rows)
+        {
+            for (const auto duringABlock : { false, true })
+            {
+                const auto heard = outputAfterChange (row, blockSize, duringABlock);
+                float worst = 0.0f;
+                for (int i = 0; i < whole.getNumSamples(); ++i)
+                    worst = std::max (worst, std::abs (heard.getSample (0, i) - whole.getSample (0, i)));
+                EXPECT_LT (worst, 1.0e-6f) << row.path << ", blocks of " << blockSize
+                                           << (duringABlock ? ", during a block" : ", between blocks");
+            }
+        }
+    }
 }
 
 TEST_F (ProcessorTest, EditorEditsAreReportedEvenWhileTheAudioThreadIsBusy)
