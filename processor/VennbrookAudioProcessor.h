@@ -109,6 +109,12 @@ public:
     // Takes the callback lock itself. A delivery may mark others again (a mode that
     // changes the active engine marks them all): they are delivered too.
     void applyAllPendingParameters();
+    // After the editor changed many values at once (a preset, an undo step, a paste,
+    // the other A/B state): delivered here only while no audio block runs, and then no
+    // more than a block's share, the rest would follow one a frame, mixed with the
+    // values before. The next block delivers what is left before its first sample.
+    void applyValuesChangedTogether();
+    // The same, and the host is told that names and values changed.
     void applyPendingAndUpdateHostDisplay();
     void notifyHostOfChangedParameters();
     void setParameterFromEditor (int index, float normalisedValue);
@@ -282,7 +288,7 @@ private:
     // `budget` of them, in passes while a pass marks any again (up to a bound).
     // The caller holds the callback lock.
     void deliverPendingPasses (int budget);
-    // At the start of an audio block: what a restore or a program change left pending
+    // At the start of an audio block: what a restore or a change of many values left pending
     // (an earlier block held the callback lock, or the delivery's budget ran out), all
     // before the block's first sample.
     void deliverChangeLeftToAudio();
@@ -322,8 +328,8 @@ private:
     // host still shows the one it asked for until it hears which program is current.
     std::atomic<bool> programReportPending { false };
     std::atomic<bool> handOverLeftByAudioThread { false };
-    // A restore or a program change may have left values pending: the next audio block
-    // delivers them all.
+    // A restore or a change of many values may have left values pending: the next audio
+    // block delivers them all.
     std::atomic<bool> changeLeftToAudio { false };
 
 protected:

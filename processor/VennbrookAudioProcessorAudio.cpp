@@ -265,9 +265,15 @@ void VennbrookAudioProcessor::deliverChangeLeftToAudio()
     deliverPendingPasses (std::numeric_limits<int>::max());
 }
 
+void VennbrookAudioProcessor::applyValuesChangedTogether()
+{
+    changeLeftToAudio = true;
+    applyPendingParametersOffAudio();
+}
+
 void VennbrookAudioProcessor::applyPendingAndUpdateHostDisplay()
 {
-    applyPendingParametersOffAudio();
+    applyValuesChangedTogether();
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 

@@ -229,11 +229,42 @@ TEST_F (ProcessorTest, ValuesChangedTogetherPlayWholeFromTheNextBlock)
     struct Row
     {
         const char* path;
-        std::function<void (VennbrookAudioProcessor&)> change;
+        std::function<void (VennbrookAudioProcessor&)> before, change;
     };
+    const auto select = [&] (auto& p) { p.getParamController().selectPresetIfExists (raisedPreset); };
     const Row rows[] = {
-        { "state", [&] (auto& p) { p.setStateInformation (raisedState.getData(), (int) raisedState.getSize()); } },
-        { "host program", [&] (auto& p) { p.setCurrentProgram (raisedPreset); } },
+        { "state", {}, [&] (auto& p) { p.setStateInformation (raisedState.getData(), (int) raisedState.getSize()); } },
+        { "host program", {}, [&] (auto& p) { p.setCurrentProgram (raisedPreset); } },
+        // What the editor does once its preset box, undo or reset changed the values.
+        { "editor preset",
+          {},
+          [&] (auto& p)
+          {
+              select (p);
+              p.applyPendingAndUpdateHostDisplay();
+          } },
+        { "editor redo",
+          [&] (auto& p)
+          {
+              select (p);
+              p.getParamController().undo();
+          },
+          [] (auto& p)
+          {
+              p.getParamController().redo();
+              p.applyPendingAndUpdateHostDisplay();
+          } },
+        { "editor reset",
+          [&] (auto& p)
+          {
+              select (p);
+              makeFlat (p);
+          },
+          [] (auto& p)
+          {
+              p.getParamController().revertCurrentPreset();
+              p.applyPendingAndUpdateHostDisplay();
+          } },
     };
 
     const auto outputAfterChange = [&] (const Row& row, int blockSize, bool duringABlock)
@@ -241,6 +272,8 @@ TEST_F (ProcessorTest, ValuesChangedTogetherPlayWholeFromTheNextBlock)
         auto p = makeProcessor();
         p->getParamController().selectPresetIfExists (flatPreset);
         EXPECT_EQ (p->getCurrentProgram(), flatPreset);
+        if (row.before)
+            row.before (*p);
         p->setRateAndBufferSizeDetails (44100.0, blockSize);
         p->prepareToPlay (44100.0, blockSize);
         {
