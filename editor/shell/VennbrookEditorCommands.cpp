@@ -245,6 +245,7 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
         else
             paramController.switchToA();
         vennbrookProcessor.notifyHostOfChangedParameters();
+        vennbrookProcessor.applyValuesChangedTogether();
         // The other state's button takes this one's place now, not on the next frame: the
         // second click of a double click would land on this one again and switch nothing.
         updateTopBarStates();
@@ -256,6 +257,7 @@ void VennbrookEditor::buttonClicked (juce::Button* button)
         else
             paramController.copyBToA();
         vennbrookProcessor.notifyHostOfChangedParameters();
+        vennbrookProcessor.applyValuesChangedTogether();
     }
     else if (button == &patronButton)
     {

@@ -22,8 +22,7 @@ void VennbrookEditor::pasteState (const juce::String& text)
 
     paramController.importPresetXml (*element);
     vennbrookProcessor.notifyHostOfChangedParameters();
-    // The audio thread delivers what is left when it holds the callback lock.
-    vennbrookProcessor.applyPendingParametersOffAudio();
+    vennbrookProcessor.applyValuesChangedTogether();
 
     if (! element->hasAttribute (StateCode::presetNameAttribute))
         return;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace GuiTestSupport;
@@ -1414,4 +1415,85 @@ TEST_F (EditorCommands, APresetChosenFromTheListRightAfterTheHostChoseAnotherIsL
     EXPECT_EQ (controller().getParamManager().getCurrentSlot(), 0);
     editor->timerCallback();
     EXPECT_EQ (box.getSelectedId(), 1);
+}
+
+// A paste, a switch to the other A/B state and a copy onto the state in use change many
+// values at once: all of them reach the engine before the next audio block's first
+// sample. Left to the frames, one value a frame, bands raised by 18 dB played before the
+// output gain that takes the 18 dB back.
+TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheNextBlock)
+{
+    const auto setGains = [this] (double bandGain, double outputGain)
+    {
+        const auto set = [this] (int index, double v)
+        {
+            const auto normalised = controller().getParamManager().getParam (index).valueToNormalised (v);
+            controller().setParameterFromEditor (index, normalised);
+        };
+        for (const auto& band : ProductParameters::bands)
+            set (band.gainIndex, bandGain);
+        set (ProductParameters::outGain, outputGain);
+    };
+    juce::String code;
+    const auto click = [this] (const char* id)
+    {
+        editor->timerCallback();
+        auto* button = dynamic_cast<juce::Button*> (editor->findChildWithID (id));
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        pumpMessagesUntil ([this] { return value (ProductParameters::outGain) < -17.9; });
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> before, change;
+    } rows[] = {
+        { "paste",
+          [&]
+          {
+              setGains (18.0, -18.0);
+              code = StateCode::makeStateCode (controller());
+              setGains (0.0, 0.0);
+          },
+          [&] { editor->pasteState (code); } },
+        { "A/B switch",
+          [&]
+          {
+              setGains (18.0, -18.0);
+              controller().copyAToB();
+              setGains (0.0, 0.0);
+          },
+          [&] { click ("stateA"); } },
+        { "A/B copy",
+          [&]
+          {
+              setGains (18.0, -18.0);
+              controller().copyAToB();
+              controller().switchToB();
+              setGains (0.0, 0.0);
+          },
+          [&] { click ("copyAToB"); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SetUp();
+        row.before();
+        processor->setRateAndBufferSizeDetails (44100.0, 64);
+        processor->prepareToPlay (44100.0, 64);
+        row.change();
+        EXPECT_NEAR (value (ProductParameters::outGain), -18.0, 0.01) << row.what;
+
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        juce::MidiBuffer midi;
+        {
+            const juce::ScopedLock lock (processor->getCallbackLock());
+            processor->processBlock (block, midi);
+        }
+        for (const auto index : { ProductParameters::lowBandGain, ProductParameters::midBandGain,
+                                  ProductParameters::highBandGain, ProductParameters::outGain })
+            EXPECT_FALSE (controller().getParamManager().getParam (index).isChanged (Parameter::changedEngine))
+                << row.what << ": " << index;
+    }
 }
