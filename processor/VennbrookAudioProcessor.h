@@ -110,9 +110,10 @@ public:
     // changes the active engine marks them all): they are delivered too.
     void applyAllPendingParameters();
     // After the editor changed many values at once (a preset, an undo step, a paste,
-    // the other A/B state): delivered here only while no audio block runs, and then no
-    // more than a block's share, the rest would follow one a frame, mixed with the
-    // values before. The next block delivers what is left before its first sample.
+    // the other A/B state, a reset of the panel): delivered here only while no audio
+    // block runs, and then no more than a block's share, the rest would follow one a
+    // frame, mixed with the values before. The next block delivers what is left before
+    // its first sample.
     void applyValuesChangedTogether();
     // The same, and the host is told that names and values changed.
     void applyPendingAndUpdateHostDisplay();
@@ -288,9 +289,9 @@ private:
     // `budget` of them, in passes while a pass marks any again (up to a bound).
     // The caller holds the callback lock.
     void deliverPendingPasses (int budget);
-    // At the start of an audio block: what a restore or a change of many values left pending
-    // (an earlier block held the callback lock, or the delivery's budget ran out), all
-    // before the block's first sample.
+    // At the start of an audio block: what a restore or a change of many values left
+    // pending (an earlier block held the callback lock, or the delivery's budget ran
+    // out), all before the block's first sample.
     void deliverChangeLeftToAudio();
     // A double block from the host: in place, unless it lacks channels of the layout.
     void processDoubleBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, bool bypassed);

@@ -143,7 +143,10 @@ bool OutputSection::handleClick (juce::Button* button, VennbrookAudioProcessor& 
     const auto switchOver = [this, &processor, button] (int index, bool reset)
     {
         if (reset)
+        {
             paramController.resetFlaggedToDefault();
+            processor.applyValuesChangedTogether();
+        }
         else
             processor.setParameterFromEditor (index, paramController.getValueAsBool (index) ? 0.0f : 1.0f);
         button->setToggleState (paramController.getValueAsBool (index), juce::dontSendNotification);

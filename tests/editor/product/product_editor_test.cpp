@@ -1958,3 +1958,31 @@ TEST_F (ProductEditor, SnapshotsOfEveryModelAtEveryScale)
         }
     }
 }
+
+// An alt-click on the bypass button resets the panel's gains at once: all of them reach
+// the engine before the next audio block's first sample. Left to the frames, one a
+// frame, the output gain came back from -18 dB while the bands still played 18 dB up.
+TEST_F (ProductEditor, AnAltClickOnBypassResetsThePanelWithinTheNextAudioBlock)
+{
+    const int gains[] = { PP::lowBandGain, PP::midBandGain, PP::highBandGain, PP::outGain };
+    for (const auto index : gains)
+        setFromHost (index, index == PP::outGain ? -18.0 : 18.0);
+    processor->setRateAndBufferSizeDetails (44100.0, 64);
+    processor->prepareToPlay (44100.0, 64);
+    XTestInput input;
+    ASSERT_TRUE (showForInput (input));
+
+    const auto where = editor->getOutput().bypassButton.getScreenBounds().getCentre();
+    ASSERT_TRUE (input.click (where, 1, juce::ModifierKeys (juce::ModifierKeys::altModifier)));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return param (PP::outGain).getValue() == 0.0; }));
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    juce::MidiBuffer midi;
+    {
+        const juce::ScopedLock lock (processor->getCallbackLock());
+        processor->processBlock (block, midi);
+    }
+
+    for (const auto index : gains)
+        EXPECT_FALSE (param (index).isChanged (Parameter::changedEngine)) << index;
+}
