@@ -431,6 +431,7 @@ void VennbrookEditor::actionListenerCallback (const juce::String& message)
         {
             paramController.revertDefaultPreset();
             vennbrookProcessor.notifyHostOfChangedParameters();
+            vennbrookProcessor.applyValuesChangedTogether();
         }
     }
     else if (message == "overwriteDefaultPresetOverlay_overwrite")

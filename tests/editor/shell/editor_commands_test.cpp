@@ -1417,11 +1417,11 @@ TEST_F (EditorCommands, APresetChosenFromTheListRightAfterTheHostChoseAnotherIsL
     EXPECT_EQ (box.getSelectedId(), 1);
 }
 
-// A paste, a switch to the other A/B state and a copy onto the state in use change many
-// values at once: all of them reach the engine before the next audio block's first
+// A paste, a switch to the other A/B state, a copy onto the state in use and the revert
+// of the Default change many values at once: all of them reach the engine before the next audio block's first
 // sample. Left to the frames, one value a frame, bands raised by 18 dB played before the
 // output gain that takes the 18 dB back.
-TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheNextBlock)
+TEST_F (EditorCommands, ValuesAPasteTheABButtonsOrARevertChangeReachTheEngineWithinTheNextBlock)
 {
     const auto setGains = [this] (double bandGain, double outputGain)
     {
@@ -1447,6 +1447,7 @@ TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheN
     {
         const char* what;
         std::function<void()> before, change;
+        double outGainAfter;
     } rows[] = {
         { "paste",
           [&]
@@ -1455,7 +1456,7 @@ TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheN
               code = StateCode::makeStateCode (controller());
               setGains (0.0, 0.0);
           },
-          [&] { editor->pasteState (code); } },
+          [&] { editor->pasteState (code); }, -18.0 },
         { "A/B switch",
           [&]
           {
@@ -1463,7 +1464,7 @@ TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheN
               controller().copyAToB();
               setGains (0.0, 0.0);
           },
-          [&] { click ("stateA"); } },
+          [&] { click ("stateA"); }, -18.0 },
         { "A/B copy",
           [&]
           {
@@ -1472,7 +1473,20 @@ TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheN
               controller().switchToB();
               setGains (0.0, 0.0);
           },
-          [&] { click ("copyAToB"); } },
+          [&] { click ("copyAToB"); }, -18.0 },
+        // Back to the factory Default from a stored one of the raised values.
+        { "Default reverted",
+          [&]
+          {
+              setGains (18.0, -18.0);
+              controller().overwriteDefaultPreset();
+          },
+          [&]
+          {
+              editor->handleMenuCommand (PresetComboBox::revertDefault);
+              confirmDialog();
+          },
+          0.0 },
     };
 
     for (const auto& row : rows)
@@ -1482,7 +1496,7 @@ TEST_F (EditorCommands, ValuesAPasteOrTheABButtonsChangeReachTheEngineWithinTheN
         processor->setRateAndBufferSizeDetails (44100.0, 64);
         processor->prepareToPlay (44100.0, 64);
         row.change();
-        EXPECT_NEAR (value (ProductParameters::outGain), -18.0, 0.01) << row.what;
+        EXPECT_NEAR (value (ProductParameters::outGain), row.outGainAfter, 0.01) << row.what;
 
         juce::AudioBuffer<float> block (2, 64);
         block.clear();
