@@ -4,6 +4,7 @@
 #include "processor/VennbrookAudioProcessor.h"
 
 #include "params/settings/MakerData.h"
+#include "params/settings/ValidUtf8.h"
 
 namespace
 {
@@ -31,9 +32,10 @@ std::optional<juce::String> unpackStateText (const void* data, int sizeInBytes)
 
     const auto available = juce::jmin ((int) length, sizeInBytes - stateHeaderSize);
     const auto* text = reinterpret_cast<const char*> (bytes + stateHeaderSize);
-    // The text may end early at its closing zero byte.
-    const auto textLength = (int) ::strnlen (text, (size_t) available);
-    return juce::String::fromUTF8 (text, textLength);
+    // The text may end early at its closing zero byte. A damaged chunk may hold bytes
+    // that are not UTF-8, which a JUCE string would take on trust: they are read as
+    // U+FFFD before the text becomes one.
+    return toValidUtf8 (text, (size_t) available);
 }
 }   // namespace
 

@@ -45,6 +45,22 @@ void loadState (VennbrookAudioProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+// Collects JUCE's assertion reports (its test build logs them) while it lives.
+class AssertionReports final : public juce::Logger
+{
+public:
+    AssertionReports() { juce::Logger::setCurrentLogger (this); }
+    ~AssertionReports() override { juce::Logger::setCurrentLogger (nullptr); }
+    juce::String reports;
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("JUCE Assertion failure"))
+            reports << message << "\n";
+    }
+};
+
 // Moves the processor away from its default preset: another preset, a changed value
 // and B active with its own value.
 void moveAwayFromDefault (VennbrookAudioProcessor& p)
@@ -181,12 +197,17 @@ TEST_F (ProcessorTest, ChunkReadingFollowsTheHeaderRules)
     EXPECT_EQ (q->getVersionText(), "1.2.0");
 
     // Bytes that are not UTF-8, inside a value or cut off at the end, read as U+FFFD
-    // and the state is taken.
+    // and the state is taken; they never reach a JUCE string as they are (a character
+    // cut off at the end is stepped over past the text's end).
     auto r = makeProcessor();
     setHostValue (*r, Index::outGain, 6.0);
     const std::string bytes (
         "<VBKKELLustreEQ outGainParam=\"-3.0\"><param instance=\"Caf\xe9\"/></VBKKELLustreEQ>\xf3");
-    loadState (*r, chunkOfBytes (0x21324356, (juce::uint32) bytes.size(), bytes));
+    {
+        AssertionReports assertions;
+        loadState (*r, chunkOfBytes (0x21324356, (juce::uint32) bytes.size(), bytes));
+        EXPECT_TRUE (assertions.reports.isEmpty()) << assertions.reports;
+    }
     EXPECT_EQ (r->getInstanceName(), "Caf" + juce::String::charToString (0xfffd));
     EXPECT_EQ (param (*r, Index::outGain).getValue(), -3.0);
 }
