@@ -14,10 +14,15 @@ bool isNameChar (juce::juce_wchar c) noexcept
            || c == ':' || c == '.';
 }
 
+bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+
+// JUCE's parser takes a name that starts with a digit, "-" or ".", which is no XML
+// name: its element and attribute classes assert on one. A damaged text that holds
+// one is refused.
+bool isNameStartChar (juce::juce_wchar c) noexcept { return isNameChar (c) && ! isDigit (c) && c != '-' && c != '.'; }
+
 // The parser's whitespace between tokens.
 bool isSpace (juce::juce_wchar c) noexcept { return c == ' ' || (c >= 9 && c <= 13); }
-
-bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
 bool isHexDigit (juce::juce_wchar c) noexcept
 {
@@ -92,7 +97,7 @@ private:
     // p at "<" of a start tag; afterwards past its ">" (opens) or "/>".
     bool readStartTag (bool& opens) noexcept
     {
-        if (*p != '<' || ! isNameChar (p[1]))
+        if (*p != '<' || ! isNameStartChar (p[1]))
             return false;
         ++p;
         skipName();
@@ -116,7 +121,7 @@ private:
 
     bool readAttribute() noexcept
     {
-        if (! isNameChar (*p) || ++attributes > limits.maxAttributes)
+        if (! isNameStartChar (*p) || ++attributes > limits.maxAttributes)
             return false;
         skipName();
         if (! skipSpaceAndMarkup() || *p != '=')

@@ -13,12 +13,13 @@
 // unit, so quotes, "/>" or "</" inside them hide no level. Where the parser's
 // reading could drift from this one (a malformed tag or reference, an
 // unterminated construct, a "<" that starts nothing the parser knows) the text
-// is refused, as the parser would reject or misread it anyway. So is a reference
-// the parser would turn into other text than the document's: an entity other
-// than amp, lt, gt, quot and apos, or a character reference to 0 or beyond
-// U+10FFFF, and a processing instruction inside an element that text follows,
-// which the parser loops on forever. Reading stops where the parser stops, after
-// the root element.
+// is refused, as the parser would reject or misread it anyway. So is a tag or
+// attribute name that is no XML name (one starting with a digit, "-" or "."),
+// which the parser takes and JUCE's element asserts on, and a reference the parser
+// would turn into other text than the document's: an entity other than amp, lt,
+// gt, quot and apos, or a character reference to 0 or beyond U+10FFFF, and a
+// processing instruction inside an element that text follows, which the parser
+// loops on forever. Reading stops where the parser stops, after the root element.
 //
 // True when the text is read through to the end of its root element and no
 // element nests deeper than maxDepth.

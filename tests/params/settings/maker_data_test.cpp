@@ -80,6 +80,12 @@ std::vector<OutsideText> outsideTexts()
         { "hexadecimal reference beyond Unicode", "<r a=\"&#x110000;\"/>", false },
         { "reference to the null character", "<r a=\"&#0;\"/>", false },
         { "hexadecimal reference to the null character", "<r>&#x00;</r>", false },
+        // Names the parser takes but that are no XML names.
+        { "attribute name starting with a digit", "<r 1a=\"x\"/>", false },
+        { "attribute name starting with a dash", "<r -a=\"x\"/>", false },
+        { "tag name starting with a dot", "<r><.a/></r>", false },
+        { "names with digits, dashes, dots and colons after the first character", "<r a1-b.c:d_=\"x\"><e2.f-/></r>",
+          true },
         { "the five entities in any case and character references up to the last code point",
           "<r a=\"&amp;&lt;&gt;&quot;&apos;&AMP;&Lt;\" b=\"&#1;&#9;&#55295;&#xD800;&#57343;&#xE000;&#xFFFD;&#128512;&#x10FFFF;\">"
           "&#233;&amp;</r>",
