@@ -24,7 +24,8 @@ void Adaptor::setValue (float newValue)
     // A meta parameter (the EQ model) brings the ranges of other parameters, which an
     // audio block holding the callback lock would put off until the refresh thread
     // delivers it; the host reads those parameters back, or saves them, before that.
-    // On the audio thread they wait for the delivery, as reading the model allocates.
+    // On the audio thread they follow with the model's delivery, as the rest of the
+    // model does.
     if (isMetaParameter() && ! owner.isOnAudioThread())
         owner.applyRestoredRanges();
 
