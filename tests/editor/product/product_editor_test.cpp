@@ -713,7 +713,7 @@ TEST_F (ProductEditor, AltClickOnBypassResetsTheMainSettingsAndLeavesBypass)
         setFromHost (index, 6.0);
     frames();
 
-    auto& bypass = editor->getOutput().bypassButton;
+    juce::Button& bypass = editor->getOutput().bypassButton;
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys::altModifier;
     sendClick (bypass, bypass.getLocalBounds().getCentre().toFloat(),
                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
@@ -1972,7 +1972,11 @@ TEST_F (ProductEditor, AnAltClickOnBypassResetsThePanelWithinTheNextAudioBlock)
     XTestInput input;
     ASSERT_TRUE (showForInput (input));
 
-    const auto where = editor->getOutput().bypassButton.getScreenBounds().getCentre();
+    // An image button takes a click only where its image was painted.
+    juce::Button& bypass = editor->getOutput().bypassButton;
+    ASSERT_TRUE (
+        pumpMessagesUntil ([&bypass] { return bypass.hitTest (bypass.getWidth() / 2, bypass.getHeight() / 2); }));
+    const auto where = bypass.getScreenBounds().getCentre();
     ASSERT_TRUE (input.click (where, 1, juce::ModifierKeys (juce::ModifierKeys::altModifier)));
     ASSERT_TRUE (pumpMessagesUntil ([this] { return param (PP::outGain).getValue() == 0.0; }));
     juce::AudioBuffer<float> block (2, 64);
