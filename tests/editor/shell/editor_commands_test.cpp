@@ -113,7 +113,9 @@ protected:
     void SetUp() override
     {
         // Each test starts without user presets: the settings file is the process's.
+        // A test that starts again from here has an editor on the processor before.
         const auto settings = processor->getParamController().getSettingsFile();
+        editor.reset();
         processor.reset();
         settings.deleteFile();
         processor = std::make_unique<VennbrookTemplateAudioProcessor>();
